@@ -1,0 +1,67 @@
+#pragma once
+// A lexical token: the unit in which the syntax tree keeps names, literals
+// and operators, and from which every diagnostic takes its position.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Korvo {
+
+// Values 0 to 30 come from the lexer; 31 to 33 are markers it never produces.
+enum class TokenType : std::int32_t {
+    LeftParen = 0,
+    RightParen = 1,
+    LeftBrace = 2,
+    RightBrace = 3,
+    LeftBracket = 4,
+    RightBracket = 5,
+    Dot = 6,
+    Minus = 7,
+    Plus = 8,
+    Colon = 9,
+    Slash = 10,
+    Star = 11,
+    Comma = 12,
+    Arrow = 13,
+    Identifier = 14,
+    StringLiteral = 15,
+    AtString = 16,
+    MultilineString = 17,
+    Number = 18,
+    Is = 19,
+    Becomes = 20,
+    Fn = 21,
+    Static = 22,
+    True = 23,
+    False = 24,
+    Operator = 25,
+    Const = 26,
+    External = 27,
+    ImportKeyword = 28,
+    As = 29,
+    EndOfFile = 30,
+    NoPreviousToken = 31,
+    Unset = 32,
+    Absent = 33,
+};
+
+struct Token {
+    TokenType type = TokenType::Unset;
+    std::string lexeme;
+    size_t line = 0;    // 1-based; 0 for tokens made without source text
+    size_t column = 0;  // 1-based, counting bytes
+
+    Token() = default;
+    Token(TokenType type, std::string lexeme, size_t line, size_t column)
+        : type(type), lexeme(std::move(lexeme)), line(line), column(column) {}
+
+    // The marker for an optional token that is not present.
+    static Token None();
+    // A keyword token without position, e.g. Keyword(TokenType::Becomes).
+    static Token Keyword(TokenType type);
+    // The keyword text of a keyword kind ("is", "becomes", ...); empty otherwise.
+    static std::string keywordText(TokenType type);
+};
+
+}  // namespace Korvo

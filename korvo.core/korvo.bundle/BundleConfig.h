@@ -1,0 +1,18 @@
+#pragma once
+// The description of one bundle: its name, its config.korvo, its model files
+// and the names of the bundles it depends on. A plain value, copied freely.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Korvo::Bundle {
+
+struct BundleConfig {
+    std::string name;
+    std::filesystem::path configPath;
+    std::vector<std::filesystem::path> files;
+    std::vector<std::string> dependencies;
+};
+
+} // namespace Korvo::Bundle

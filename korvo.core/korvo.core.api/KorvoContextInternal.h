@@ -1,0 +1,81 @@
+#pragma once
+// The state of one loading session: bundle path, plugins, bundles found,
+// documents, the shared error reporter, and the analysis and evaluator contexts.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "korvo.bundle/BundleConfig.h"
+#include "korvo.core.api/DocumentContext.h"
+
+namespace Korvo {
+class Document;
+class ErrorReporter;
+class Plugin;
+namespace Analysis {
+class AnalysisContext;
+}
+namespace Core {
+class EvaluatorContext;
+}
+} // namespace Korvo
+
+namespace Korvo::Core::Api {
+
+class KorvoContextInternal {
+public:
+    explicit KorvoContextInternal(std::vector<std::string> bundlePaths);
+    ~KorvoContextInternal();
+
+    KorvoContextInternal(const KorvoContextInternal&) = delete;
+    KorvoContextInternal& operator=(const KorvoContextInternal&) = delete;
+
+    std::vector<std::shared_ptr<DocumentContext>>& documents();
+    std::shared_ptr<Analysis::AnalysisContext> analysisContext();
+    std::shared_ptr<EvaluatorContext> evaluatorContext();
+    std::shared_ptr<ErrorReporter> getErrorReporter() const;
+
+    void registerPlugin(std::shared_ptr<Plugin> plugin);
+    std::vector<std::shared_ptr<Plugin>> getRegisteredPlugins();
+    std::unordered_set<std::string> resolvePluginExtensions();
+
+    std::optional<Bundle::BundleConfig> getBundleConfig(const std::string& name);
+
+    // Groups the documents by bundle and installs a fresh analysis context.
+    void prepareAnalysis();
+
+    void setNestedDeclarationsAllowed(bool allowed);
+    bool isNestedDeclarationsAllowed() const;
+
+    // Parse entry points: each resolves the bundles afresh and parses the
+    // documents the loaded model needs.
+    std::shared_ptr<Document> parseString(const std::string& text);
+    std::shared_ptr<Document> parseBundlesWithDocument(const std::shared_ptr<Document>& document);
+    std::shared_ptr<Document> parseFile(const std::filesystem::path& path);
+    std::optional<Bundle::BundleConfig> parseBundle(const std::filesystem::path& path);
+
+    // Reads and parses the files of the given bundle and its dependencies,
+    // parses every document of the context and resolves their imports.
+    void parseBundles(Bundle::BundleConfig& config);
+
+private:
+    void resolveBundles();
+    Bundle::BundleConfig defaultBundleConfig() const;
+
+    // Sorted by extension, so listings come in the same order on every run.
+    std::map<std::string, std::shared_ptr<Plugin>> pluginsByExtension;
+    std::vector<Bundle::BundleConfig> bundleConfigs;
+    std::vector<std::string> bundlePaths;
+    std::vector<std::shared_ptr<DocumentContext>> documentContexts;
+    std::shared_ptr<ErrorReporter> reporter;
+    std::shared_ptr<Analysis::AnalysisContext> analysisCtx;
+    std::shared_ptr<EvaluatorContext> evaluatorCtx;
+    bool nestedDeclarationsAllowed = true;
+};
+
+} // namespace Korvo::Core::Api

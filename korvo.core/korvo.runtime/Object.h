@@ -1,0 +1,143 @@
+#pragma once
+// Base class of every runtime model object: type list, name, owner, dynamic
+// members, annotations, defaults, once-only initialisation and readers.
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "korvo.runtime/Any.h"
+
+namespace Korvo {
+class Annotation;
+class ModelDeclaration;
+}  // namespace Korvo
+
+namespace Korvo::Core {
+
+class Object {
+public:
+    Object();
+    explicit Object(std::string name);
+    virtual ~Object();
+
+    // Virtual operations, in slot order after the destructor.
+    virtual void onInit();
+    virtual void setDynamic(const std::string& name, Any&& value);
+    virtual void extractObjectFieldsTo(std::vector<std::shared_ptr<Object>>& out) const;
+    virtual void extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) const;
+    virtual Any getDynamic(const std::string& name) const;
+    virtual Any callDynamic(const std::string& name, const std::vector<Any>& args);
+    // Once-only: members first, then onInit. Ends on reference cycles.
+    virtual void triggerOnInit();
+
+    const std::vector<std::string>& getTypeList() const;
+    std::shared_ptr<ModelDeclaration> getType() const;
+    void setType(std::shared_ptr<ModelDeclaration> type);
+    std::string getName() const;
+    void setName(const std::string& name);
+    // The owner is held weakly, so a dropped tree is freed; this returns it
+    // while it lives, else null.
+    std::shared_ptr<Object> getOwner() const;
+    void setOwner(const std::shared_ptr<Object>& owner);
+    bool isDefault(const std::string& name) const;
+    void addDefault(const std::string& name);
+    const std::unordered_set<std::string>& getDefaults() const;
+    bool isInitialized() const;
+
+    const std::vector<std::shared_ptr<Annotation>>& getAnnotations() const;
+    void appendToAnnotations(std::shared_ptr<Annotation> annotation);
+    std::vector<std::shared_ptr<Annotation>> findAnnotations(const std::string& identifier) const;
+
+    // One member by name (not split at dots). Instantiated for double, long,
+    // std::string and bool; throws std::runtime_error when missing or of the wrong kind.
+    template <typename T>
+    T get(const std::string& key) const;
+
+    // Dotted paths; ".name" and "member..name" address annotations.
+    std::shared_ptr<Object> getObject(const std::string& path) const;
+    double getNumber(const std::string& path) const;
+    std::string getString(const std::string& path) const;
+    bool getBool(const std::string& path) const;
+
+    // Member objects of class T, in listing order.
+    template <typename T>
+    std::vector<std::shared_ptr<T>> getValues() const;
+    template <typename T>
+    std::vector<std::pair<std::string, std::shared_ptr<T>>> getEntries() const;
+
+    // One line of JSON text for the tree below this object.
+    std::string toJson() const;
+    void writeMembersAsJson(std::ostringstream& stream, unsigned count,
+                            std::unordered_set<const Object*>& writing) const;
+    void writeValueAsJson(std::ostringstream& stream, const Any& value,
+                          std::unordered_set<const Object*>& writing) const;
+
+protected:
+    // For triggerOnInit overrides: marks the object and returns true the
+    // first time only, so an object reached again through a cycle is not
+    // entered twice. An override reads:
+    //     void X::triggerOnInit() {
+    //         if (!beginInit()) return;
+    //         triggerOnInitMembers();
+    //         onInit();
+    //     }
+    // where X::triggerOnInitMembers() (non-virtual, hiding the base's)
+    // initialises X's own set object members, then calls
+    // Base::triggerOnInitMembers(). The chain ends here, with the dynamic members.
+    bool beginInit();
+    void triggerOnInitMembers();
+
+    std::vector<std::string> typeList;
+    std::unordered_map<std::string, Any> dynamicFields;
+    std::vector<std::shared_ptr<Annotation>> annotations;
+    std::unordered_set<std::string> defaults;
+    std::shared_ptr<ModelDeclaration> type;
+    std::string name;
+    std::weak_ptr<Object> owner;
+    bool initialized = false;
+};
+
+template <typename T>
+std::vector<std::shared_ptr<T>> Object::getValues() const {
+    std::vector<std::shared_ptr<Object>> fields;
+    extractObjectFieldsTo(fields);
+    std::vector<std::shared_ptr<T>> result;
+    for (const auto& field : fields) {
+        if (auto typed = std::dynamic_pointer_cast<T>(field)) {
+            result.push_back(std::move(typed));
+        }
+    }
+    return result;
+}
+
+template <typename T>
+std::vector<std::pair<std::string, std::shared_ptr<T>>> Object::getEntries() const {
+    std::vector<std::pair<std::string, Any>> entries;
+    extractEntriesTo(entries);
+    std::vector<std::pair<std::string, std::shared_ptr<T>>> result;
+    for (auto& entry : entries) {
+        if (!entry.second.isObject()) {
+            continue;
+        }
+        if (auto typed = std::dynamic_pointer_cast<T>(entry.second.asObject())) {
+            result.emplace_back(entry.first, std::move(typed));
+        }
+    }
+    return result;
+}
+
+template <>
+double Object::get<double>(const std::string& key) const;
+template <>
+long Object::get<long>(const std::string& key) const;
+template <>
+std::string Object::get<std::string>(const std::string& key) const;
+template <>
+bool Object::get<bool>(const std::string& key) const;
+
+}  // namespace Korvo::Core

@@ -1,0 +1,178 @@
+#include "korvo.parser/Lexer.h"
+
+#include "korvo.error/ErrorReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Korvo {
+namespace {
+
+using T = TokenType;
+
+struct Tok {
+    TokenType type;
+    std::string lexeme;
+    size_t line;
+    size_t column;
+};
+
+struct Diag {
+    unsigned long code;
+    unsigned long line;
+    unsigned long column;
+};
+
+bool operator==(const Tok& a, const Token& b) {
+    return a.type == b.type && a.lexeme == b.lexeme && a.line == b.line && a.column == b.column;
+}
+
+std::string describe(const std::vector<Token>& tokens) {
+    std::string out;
+    for (const auto& t : tokens) {
+        out += std::to_string(static_cast<int>(t.type)) + "'" + t.lexeme + "'@" + std::to_string(t.line) +
+               ":" + std::to_string(t.column) + " ";
+    }
+    return out;
+}
+
+std::string describe(const ErrorReporter& reporter) {
+    std::string out;
+    for (const auto& e : reporter) {
+        out += std::to_string(e->getErrorCode()) + "@" + std::to_string(e->getLine()) + ":" +
+               std::to_string(e->getColumn()) + " ";
+    }
+    return out;
+}
+
+std::vector<Token> lex(const std::string& text, ErrorReporter& reporter) {
+    return Lexer::tokenize(text.data(), text.size(), "test.korvo", reporter);
+}
+
+struct TokenCase {
+    std::string name;
+    std::string text;
+    std::vector<Tok> tokens;  // without the end token
+    Tok end;
+};
+
+class LexerTokens : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(LexerTokens, ProducesTokensWithPositions) {
+    const auto& c = GetParam();
+    ErrorReporter reporter;
+    auto tokens = lex(c.text, reporter);
+    EXPECT_EQ(reporter.getErrorCount(), 0u) << describe(reporter);
+    std::vector<Tok> expected = c.tokens;
+    expected.push_back(c.end);
+    ASSERT_EQ(tokens.size(), expected.size()) << describe(tokens);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_TRUE(expected[i] == tokens[i]) << "token " << i << ": " << describe(tokens);
+    }
+}
+
+const Tok kEnd = {T::EndOfFile, "", 1, 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LexerTokens,
+    ::testing::Values(
+        TokenCase{"Empty", "", {}, kEnd},
+        TokenCase{"TwoNames", "a b", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 1, 3}}, {T::EndOfFile, "", 1, 4}},
+        TokenCase{"TabIsOneColumn", "\tx", {{T::Identifier, "x", 1, 2}}, {T::EndOfFile, "", 1, 3}},
+        TokenCase{"NewLineStartsAtColumnOne", "a\n  b\n", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 3}}, {T::EndOfFile, "", 3, 1}},
+        TokenCase{"CarriageReturnIsWhitespace", "a\r\nb", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}, {T::EndOfFile, "", 2, 2}},
+        TokenCase{"Punctuation", "(){}[].-+:/*,->",
+                  {{T::LeftParen, "(", 1, 1}, {T::RightParen, ")", 1, 2}, {T::LeftBrace, "{", 1, 3},
+                   {T::RightBrace, "}", 1, 4}, {T::LeftBracket, "[", 1, 5}, {T::RightBracket, "]", 1, 6},
+                   {T::Dot, ".", 1, 7}, {T::Minus, "-", 1, 8}, {T::Plus, "+", 1, 9}, {T::Colon, ":", 1, 10},
+                   {T::Slash, "/", 1, 11}, {T::Star, "*", 1, 12}, {T::Comma, ",", 1, 13}, {T::Arrow, "->", 1, 14}},
+                  {T::EndOfFile, "", 1, 16}},
+        TokenCase{"ArrowBetweenNames", "a->b", {{T::Identifier, "a", 1, 1}, {T::Arrow, "->", 1, 2}, {T::Identifier, "b", 1, 4}}, {T::EndOfFile, "", 1, 5}},
+        TokenCase{"MinusAtEnd", "-", {{T::Minus, "-", 1, 1}}, {T::EndOfFile, "", 1, 2}},
+        TokenCase{"NumberWithExponent", "1.5e-3", {{T::Number, "1.5e-3", 1, 1}}, {T::EndOfFile, "", 1, 7}},
+        TokenCase{"NumberWithCapitalExponent", "12E4", {{T::Number, "12E4", 1, 1}}, {T::EndOfFile, "", 1, 5}},
+        TokenCase{"LeadingDotNumber", ".25", {{T::Number, ".25", 1, 1}}, {T::EndOfFile, "", 1, 4}},
+        TokenCase{"OneDigit", "7", {{T::Number, "7", 1, 1}}, {T::EndOfFile, "", 1, 2}},
+        TokenCase{"DigitsBareDotThenName", "1.x", {{T::Number, "1.", 1, 1}, {T::Identifier, "x", 1, 3}}, {T::EndOfFile, "", 1, 4}},
+        TokenCase{"BareDotStopsExponent", "1.e5", {{T::Number, "1.", 1, 1}, {T::Identifier, "e5", 1, 3}}, {T::EndOfFile, "", 1, 5}},
+        TokenCase{"TwoNumbersFromTwoDots", "1.5.5", {{T::Number, "1.5", 1, 1}, {T::Number, ".5", 1, 4}}, {T::EndOfFile, "", 1, 6}},
+        TokenCase{"LeadingDotTakesOneMoreDot", ".5.5", {{T::Number, ".5.5", 1, 1}}, {T::EndOfFile, "", 1, 5}},
+        TokenCase{"DigitThenLetter", "3x", {{T::Number, "3", 1, 1}, {T::Identifier, "x", 1, 2}}, {T::EndOfFile, "", 1, 3}},
+        TokenCase{"NameDotDigit", "a.5", {{T::Identifier, "a", 1, 1}, {T::Number, ".5", 1, 2}}, {T::EndOfFile, "", 1, 4}},
+        TokenCase{"Keywords", "is becomes fn static true false operator const external import as",
+                  {{T::Is, "is", 1, 1}, {T::Becomes, "becomes", 1, 4}, {T::Fn, "fn", 1, 12}, {T::Static, "static", 1, 15},
+                   {T::True, "true", 1, 22}, {T::False, "false", 1, 27}, {T::Operator, "operator", 1, 33},
+                   {T::Const, "const", 1, 42}, {T::External, "external", 1, 48}, {T::ImportKeyword, "import", 1, 57},
+                   {T::As, "as", 1, 64}},
+                  {T::EndOfFile, "", 1, 66}},
+        TokenCase{"KeywordLookalikes", "Is isx `is`", {{T::Identifier, "Is", 1, 1}, {T::Identifier, "isx", 1, 4}, {T::Identifier, "is", 1, 8}}, {T::EndOfFile, "", 1, 12}},
+        TokenCase{"BackquotedName", "x `a b.c`", {{T::Identifier, "x", 1, 1}, {T::Identifier, "a b.c", 1, 3}}, {T::EndOfFile, "", 1, 10}},
+        TokenCase{"EmptyString", "\"\"", {{T::StringLiteral, "\"\"", 1, 1}}, {T::EndOfFile, "", 1, 3}},
+        TokenCase{"String", "x \"a b\"", {{T::Identifier, "x", 1, 1}, {T::StringLiteral, "\"a b\"", 1, 3}}, {T::EndOfFile, "", 1, 8}},
+        TokenCase{"EmptyTripleString", "\"\"\"\"\"\"", {{T::MultilineString, "\"\"\"\"\"\"", 1, 1}}, {T::EndOfFile, "", 1, 7}},
+        TokenCase{"TripleStringOverThreeLines", " \"\"\"a\nb\nc\"\"\" x",
+                  {{T::MultilineString, "\"\"\"a\nb\nc\"\"\"", 1, 2}, {T::Identifier, "x", 3, 6}}, {T::EndOfFile, "", 3, 7}},
+        TokenCase{"AtString", "@\"m.obj\"", {{T::AtString, "@\"m.obj\"", 1, 1}}, {T::EndOfFile, "", 1, 9}},
+        TokenCase{"CommentOnly", "# x", {}, {T::EndOfFile, "", 1, 4}},
+        TokenCase{"HashAsLastByte", "#", {}, {T::EndOfFile, "", 1, 2}},
+        TokenCase{"CommentThenLine", "a # c\nb", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}, {T::EndOfFile, "", 2, 2}}),
+    [](const auto& info) { return info.param.name; });
+
+struct ErrorCase {
+    std::string name;
+    std::string text;
+    std::vector<Diag> errors;
+    std::vector<Tok> tokens;  // without the end token
+};
+
+class LexerErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(LexerErrors, ReportsAtPositionAndKeepsLexing) {
+    const auto& c = GetParam();
+    ErrorReporter reporter;
+    auto tokens = lex(c.text, reporter);
+    ASSERT_EQ(reporter.getErrorCount(), c.errors.size()) << describe(reporter);
+    for (size_t i = 0; i < c.errors.size(); ++i) {
+        const auto& e = reporter.getErrors()[i];
+        EXPECT_EQ(e->getErrorCode(), c.errors[i].code) << describe(reporter);
+        EXPECT_EQ(e->getLine(), c.errors[i].line) << describe(reporter);
+        EXPECT_EQ(e->getColumn(), c.errors[i].column) << describe(reporter);
+        EXPECT_EQ(e->getSourceId(), "test.korvo");
+    }
+    ASSERT_EQ(tokens.size(), c.tokens.size() + 1) << describe(tokens);
+    EXPECT_EQ(tokens.back().type, T::EndOfFile);
+    for (size_t i = 0; i < c.tokens.size(); ++i) {
+        EXPECT_TRUE(c.tokens[i] == tokens[i]) << "token " << i << ": " << describe(tokens);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LexerErrors,
+    ::testing::Values(
+        ErrorCase{"MinusSpaceGreater", "- >", {{10004, 1, 4}}, {{T::Minus, "-", 1, 1}}},
+        ErrorCase{"UnexpectedBeforeLineFeed", "a;\nb", {{10004, 1, 3}}, {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}},
+        ErrorCase{"HighBytes", "\x80\xff", {{10004, 1, 2}, {10004, 1, 3}}, {}},
+        ErrorCase{"PrintableStrays", "!$%&'<=>?\\^|~;", {{10004, 1, 2}, {10004, 1, 3}, {10004, 1, 4}, {10004, 1, 5}, {10004, 1, 6}, {10004, 1, 7}, {10004, 1, 8}, {10004, 1, 9}, {10004, 1, 10}, {10004, 1, 11}, {10004, 1, 12}, {10004, 1, 13}, {10004, 1, 14}, {10004, 1, 15}}, {}},
+        ErrorCase{"ControlByte", std::string("a\0b", 3), {{10004, 1, 3}}, {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 1, 3}}},
+        ErrorCase{"AtFollowedByLetter", "@x y\nz", {{10004, 1, 2}}, {{T::Identifier, "z", 2, 1}}},
+        ErrorCase{"AtAsLastByte", "a @", {{10014, 1, 4}}, {{T::Identifier, "a", 1, 1}}},
+        ErrorCase{"ExponentWithPlus", "1e+2 x", {{10016, 1, 3}}, {{T::Number, "1", 1, 1}, {T::Identifier, "x", 1, 6}}},
+        ErrorCase{"ExponentWithLetters", "2eab c", {{10016, 1, 3}}, {{T::Number, "2", 1, 1}, {T::Identifier, "c", 1, 6}}},
+        ErrorCase{"ExponentMinusWithoutDigits", "2.5e-x", {{10016, 1, 6}}, {{T::Number, "2.5", 1, 1}}},
+        ErrorCase{"ExponentAtEnd", "3e", {{10016, 1, 3}}, {{T::Number, "3", 1, 1}}},
+        ErrorCase{"StringBrokenByLineFeed", "x \"ab\ny", {{10017, 1, 6}}, {{T::Identifier, "x", 1, 1}, {T::Identifier, "y", 2, 1}}},
+        ErrorCase{"StringAtEnd", "\"ab", {{10017, 1, 4}}, {}},
+        ErrorCase{"QuoteAsLastByte", "a \"", {{10017, 1, 4}}, {{T::Identifier, "a", 1, 1}}},
+        ErrorCase{"TripleStringUnterminated", "\"\"\"a\nbc", {{10017, 2, 3}}, {}},
+        ErrorCase{"AtStringBrokenByLineFeed", "@\"a\nb", {{10017, 1, 4}}, {{T::Identifier, "b", 2, 1}}},
+        ErrorCase{"BackquoteAsLastByte", "`", {{10017, 1, 2}}, {}},
+        ErrorCase{"BackquoteBrokenByLineFeed", "`ab\nc", {{10017, 1, 4}}, {{T::Identifier, "c", 2, 1}}},
+        ErrorCase{"BackquoteAtEnd", "`ab", {{10017, 1, 4}}, {}},
+        ErrorCase{"EmptyBackquotes", "a ``", {{10021, 1, 3}}, {{T::Identifier, "a", 1, 1}, {T::Identifier, "", 1, 3}}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace Korvo

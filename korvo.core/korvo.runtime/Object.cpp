@@ -1,0 +1,392 @@
+#include "korvo.runtime/Object.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/ModelDeclaration.h"
+
+namespace Korvo::Core {
+
+namespace {
+
+// Pieces between the dots; empty pieces stay, so "" gives one empty piece.
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (true) {
+        size_t dot = path.find('.', start);
+        if (dot == std::string::npos) {
+            pieces.push_back(path.substr(start));
+            return pieces;
+        }
+        pieces.push_back(path.substr(start, dot - start));
+        start = dot + 1;
+    }
+}
+
+// What one path reader accepts and how it words its errors.
+template <typename T>
+struct PathReader;
+
+template <>
+struct PathReader<std::string> {
+    static constexpr const char* prefix = "Object::getString - ";
+    static constexpr const char* kindPhrase = " does not represent a string in ";
+    static bool fromValue(const Any& value, std::string& out) {
+        if (!value.isString()) return false;
+        out = value.asString();
+        return true;
+    }
+    static bool fromAnnotation(const Annotation& annotation, std::string& out) {
+        if (!annotation.isString()) return false;
+        out = annotation.asString();
+        return true;
+    }
+};
+
+template <>
+struct PathReader<double> {
+    static constexpr const char* prefix = "Object::getNumber - ";
+    static constexpr const char* kindPhrase = " does not represent a numeric in ";
+    static bool fromValue(const Any& value, double& out) {
+        if (!value.isReal() && !value.isInt()) return false;
+        out = value.asReal();
+        return true;
+    }
+    static bool fromAnnotation(const Annotation& annotation, double& out) {
+        if (!annotation.isNumber()) return false;
+        out = annotation.asReal();
+        return true;
+    }
+};
+
+template <>
+struct PathReader<bool> {
+    static constexpr const char* prefix = "Object::getBool - ";
+    static constexpr const char* kindPhrase = " does not represent a bool in ";
+    static bool fromValue(const Any& value, bool& out) {
+        if (!value.isBool()) return false;
+        out = value.asBool();
+        return true;
+    }
+    static bool fromAnnotation(const Annotation& annotation, bool& out) {
+        if (annotation.isTrue()) {
+            out = true;
+            return true;
+        }
+        if (annotation.isFalse()) {
+            out = false;
+            return true;
+        }
+        return false;
+    }
+};
+
+template <typename T>
+T readPath(const Object& self, const std::string& path) {
+    using Reader = PathReader<T>;
+    auto notValue = [&] {
+        return std::runtime_error(Reader::prefix + path + Reader::kindPhrase + self.getName());
+    };
+    auto notFound = [&] {
+        return std::runtime_error(Reader::prefix + path + " was not found in " + self.getName());
+    };
+    const auto segments = splitPath(path);
+    const size_t n = segments.size();
+    T result{};
+    if (n == 1) {
+        if (!Reader::fromValue(self.getDynamic(segments[0]), result)) throw notValue();
+        return result;
+    }
+    std::shared_ptr<Object> holder;  // keeps the current member object alive
+    const Object* current = &self;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (segments[i].empty() && i == n - 2) {
+            const auto found = current->findAnnotations(segments[n - 1]);
+            for (const auto& annotation : found) {
+                if (annotation && Reader::fromAnnotation(*annotation, result)) return result;
+            }
+            if (!found.empty()) throw notValue();
+        }
+        const Any member = current->getDynamic(segments[i]);
+        if (!member.isObject()) throw notFound();
+        holder = member.asObject();
+        current = holder.get();
+    }
+    if (!Reader::fromValue(current->getDynamic(segments[n - 1]), result)) throw notValue();
+    return result;
+}
+
+// A JSON string literal: quotes, backslashes and control characters escaped.
+void writeJsonString(std::ostringstream& stream, const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    stream << '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': stream << "\\\""; break;
+            case '\\': stream << "\\\\"; break;
+            case '\b': stream << "\\b"; break;
+            case '\f': stream << "\\f"; break;
+            case '\n': stream << "\\n"; break;
+            case '\r': stream << "\\r"; break;
+            case '\t': stream << "\\t"; break;
+            default:
+                if (byte < 0x20) {
+                    stream << "\\u00" << hex[byte >> 4] << hex[byte & 0xf];
+                } else {
+                    stream << c;
+                }
+        }
+    }
+    stream << '"';
+}
+
+// JSON has no infinities or NaN; those are written as null.
+void writeJsonNumber(std::ostringstream& stream, double value) {
+    if (std::isfinite(value)) {
+        stream << value;
+    } else {
+        stream << "null";
+    }
+}
+
+}  // namespace
+
+Object::Object() : typeList{"Korvo::Core::Object"} {}
+
+Object::Object(std::string name) : typeList{"Korvo::Core::Object"}, name(std::move(name)) {}
+
+Object::~Object() = default;
+
+void Object::onInit() {}
+
+void Object::setDynamic(const std::string& memberName, Any&& value) {
+    dynamicFields[memberName] = std::move(value);
+}
+
+void Object::extractObjectFieldsTo(std::vector<std::shared_ptr<Object>>& out) const {
+    for (const auto& [memberName, value] : dynamicFields) {
+        if (!value.isObject()) continue;
+        auto object = value.asObject();
+        if (!object) {
+            SPDLOG_ERROR("Invalid object in __dynamicFields");
+            continue;
+        }
+        out.push_back(std::move(object));
+    }
+}
+
+void Object::extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) const {
+    for (const auto& [memberName, value] : dynamicFields) {
+        out.emplace_back(memberName, value);
+    }
+}
+
+Any Object::getDynamic(const std::string& memberName) const {
+    auto found = dynamicFields.find(memberName);
+    return found == dynamicFields.end() ? Any() : found->second;
+}
+
+Any Object::callDynamic(const std::string& methodName, const std::vector<Any>&) {
+    SPDLOG_ERROR("{} was not found and will return Any::Undefined", methodName);
+    return Any();
+}
+
+void Object::triggerOnInit() {
+    if (!beginInit()) return;
+    triggerOnInitMembers();
+    onInit();
+}
+
+bool Object::beginInit() {
+    if (initialized) return false;
+    initialized = true;
+    return true;
+}
+
+void Object::triggerOnInitMembers() {
+    // Collected first: an onInit below may add members to this map.
+    std::vector<std::shared_ptr<Object>> members;
+    for (const auto& entry : dynamicFields) {
+        if (entry.second.isObject()) {
+            if (auto object = entry.second.asObject()) members.push_back(std::move(object));
+        }
+    }
+    for (const auto& member : members) member->triggerOnInit();
+}
+
+const std::vector<std::string>& Object::getTypeList() const { return typeList; }
+
+std::shared_ptr<ModelDeclaration> Object::getType() const { return type; }
+
+void Object::setType(std::shared_ptr<ModelDeclaration> declaration) { type = std::move(declaration); }
+
+std::string Object::getName() const { return name; }
+
+void Object::setName(const std::string& newName) { name = newName; }
+
+std::shared_ptr<Object> Object::getOwner() const { return owner.lock(); }
+
+void Object::setOwner(const std::shared_ptr<Object>& newOwner) { owner = newOwner; }
+
+bool Object::isDefault(const std::string& memberName) const { return defaults.count(memberName) != 0; }
+
+void Object::addDefault(const std::string& memberName) { defaults.insert(memberName); }
+
+const std::unordered_set<std::string>& Object::getDefaults() const { return defaults; }
+
+bool Object::isInitialized() const { return initialized; }
+
+const std::vector<std::shared_ptr<Annotation>>& Object::getAnnotations() const { return annotations; }
+
+void Object::appendToAnnotations(std::shared_ptr<Annotation> annotation) {
+    annotations.push_back(std::move(annotation));
+}
+
+std::vector<std::shared_ptr<Annotation>> Object::findAnnotations(const std::string& identifier) const {
+    std::vector<std::shared_ptr<Annotation>> found;
+    for (const auto& annotation : annotations) {
+        if (annotation && annotation->getIdentifier().lexeme == identifier) found.push_back(annotation);
+    }
+    return found;
+}
+
+template <>
+double Object::get<double>(const std::string& key) const {
+    const Any value = getDynamic(key);
+    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
+    if (value.isReal() || value.isInt()) return value.asReal();
+    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
+                             Any::typeToString(value.getType()));
+}
+
+template <>
+long Object::get<long>(const std::string& key) const {
+    const Any value = getDynamic(key);
+    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
+    if (value.isInt()) return value.asInt();
+    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
+                             Any::typeToString(value.getType()));
+}
+
+template <>
+std::string Object::get<std::string>(const std::string& key) const {
+    const Any value = getDynamic(key);
+    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
+    if (value.isString()) return value.asString();
+    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
+                             Any::typeToString(value.getType()));
+}
+
+template <>
+bool Object::get<bool>(const std::string& key) const {
+    const Any value = getDynamic(key);
+    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
+    if (value.isBool()) return value.asBool();
+    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
+                             Any::typeToString(value.getType()));
+}
+
+std::shared_ptr<Object> Object::getObject(const std::string& path) const {
+    std::shared_ptr<Object> current;
+    const Object* reader = this;
+    for (const auto& segment : splitPath(path)) {
+        const Any value = reader->getDynamic(segment);
+        if (!value.isObject()) return nullptr;
+        current = value.asObject();
+        reader = current.get();
+    }
+    return current;
+}
+
+double Object::getNumber(const std::string& path) const { return readPath<double>(*this, path); }
+
+std::string Object::getString(const std::string& path) const { return readPath<std::string>(*this, path); }
+
+bool Object::getBool(const std::string& path) const { return readPath<bool>(*this, path); }
+
+std::string Object::toJson() const {
+    std::ostringstream stream;
+    stream << "{";
+    std::unordered_set<const Object*> writing{this};
+    writeMembersAsJson(stream, 0, writing);
+    writing.erase(this);
+    stream << "}";
+    return stream.str();
+}
+
+void Object::writeMembersAsJson(std::ostringstream& stream, unsigned count,
+                                std::unordered_set<const Object*>& writing) const {
+    std::vector<std::pair<std::string, Any>> entries;
+    extractEntriesTo(entries);
+    for (const auto& [memberName, value] : entries) {
+        if (count++ != 0) stream << ",";
+        writeJsonString(stream, memberName);
+        stream << ":";
+        writeValueAsJson(stream, value, writing);
+    }
+    for (const auto& annotation : annotations) {
+        if (!annotation) continue;
+        if (count++ != 0) stream << ",";
+        writeJsonString(stream, "." + annotation->getIdentifier().lexeme);
+        stream << ":";
+        if (annotation->isNumber()) {
+            writeJsonNumber(stream, annotation->asReal());
+        } else if (annotation->isTrue()) {
+            stream << "true";
+        } else if (annotation->isFalse()) {
+            stream << "false";
+        } else if (annotation->isString()) {
+            writeJsonString(stream, annotation->asString());
+        } else {
+            SPDLOG_ERROR("Unexpected annotation value in Object::writeMembersAsJson for {}", name);
+            stream << "null";
+        }
+    }
+}
+
+void Object::writeValueAsJson(std::ostringstream& stream, const Any& value,
+                              std::unordered_set<const Object*>& writing) const {
+    switch (value.getType()) {
+        case AnyType::Object: {
+            const auto child = value.asObject();
+            if (!child) {
+                stream << "null";
+                return;
+            }
+            stream << "{";
+            if (writing.count(child.get()) != 0) {
+                SPDLOG_ERROR("Loop detected for {} in {}", child->getName(), name);
+            } else {
+                writing.insert(child.get());
+                child->writeMembersAsJson(stream, 0, writing);
+                writing.erase(child.get());
+            }
+            stream << "}";
+            return;
+        }
+        case AnyType::Array: {
+            stream << "[";
+            bool first = true;
+            for (const auto& element : value.asArray()) {
+                if (!first) stream << ",";
+                first = false;
+                writeValueAsJson(stream, element, writing);
+            }
+            stream << "]";
+            return;
+        }
+        case AnyType::Real: writeJsonNumber(stream, value.asReal()); return;
+        case AnyType::Int: stream << value.asInt(); return;
+        case AnyType::String: writeJsonString(stream, value.asString()); return;
+        case AnyType::Bool: stream << (value.asBool() ? "true" : "false"); return;
+        case AnyType::Undefined: break;
+    }
+    stream << "null";
+}
+
+}  // namespace Korvo::Core

@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace Korvo {
-class Error;
-using Errors = std::vector<std::shared_ptr<Error>>;
-} // namespace Korvo
+#include "korvo.error/Error.h"
 
 namespace Korvo::Core::Api {
 

@@ -1,0 +1,294 @@
+#include "korvo.core.api/KorvoContextInternal.h"
+
+#include <stdexcept>
+#include <unordered_set>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "korvo.analysis/AnalysisContext.h"
+#include "korvo.analysis/BundleLookup.h"
+#include "korvo.bundle/FindBundle.h"
+#include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.error/ImportedFileNotFound.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Import.h"
+#include "korvo.parser/Parser.h"
+#include "korvo.runtime/EvaluatorContext.h"
+#include "korvo.utils/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace Korvo::Core::Api {
+
+namespace {
+
+const char* const defaultBundleName = "<default>";
+const char* const noFile = "<no file>";
+
+std::shared_ptr<DocumentContext> makeDocumentContext(const Bundle::BundleConfig& bundle, fs::path path,
+                                                     std::string source, std::shared_ptr<Document> document) {
+    auto context = std::make_shared<DocumentContext>();
+    context->bundle = bundle;
+    context->path = std::move(path);
+    context->source = std::move(source);
+    context->document = std::move(document);
+    return context;
+}
+
+// Files are one file however their path is spelled.
+bool samePath(const fs::path& a, const fs::path& b) {
+    return a == b || fs::weakly_canonical(a) == fs::weakly_canonical(b);
+}
+
+} // namespace
+
+KorvoContextInternal::KorvoContextInternal(std::vector<std::string> bundlePaths)
+    : bundlePaths(std::move(bundlePaths)),
+      reporter(std::make_shared<ErrorReporter>()),
+      evaluatorCtx(std::make_shared<EvaluatorContext>()) {}
+
+KorvoContextInternal::~KorvoContextInternal() = default;
+
+std::vector<std::shared_ptr<DocumentContext>>& KorvoContextInternal::documents() {
+    return documentContexts;
+}
+
+std::shared_ptr<Analysis::AnalysisContext> KorvoContextInternal::analysisContext() {
+    return analysisCtx;
+}
+
+std::shared_ptr<EvaluatorContext> KorvoContextInternal::evaluatorContext() {
+    return evaluatorCtx;
+}
+
+std::shared_ptr<ErrorReporter> KorvoContextInternal::getErrorReporter() const {
+    return reporter;
+}
+
+void KorvoContextInternal::registerPlugin(std::shared_ptr<Plugin> plugin) {
+    for (const auto& extension : plugin->extensions()) {
+        if (pluginsByExtension.count(extension) != 0) {
+            SPDLOG_WARN("Conflicting plugins for file extension: {}", extension);
+            continue;
+        }
+        pluginsByExtension.emplace(extension, plugin);
+    }
+}
+
+std::vector<std::shared_ptr<Plugin>> KorvoContextInternal::getRegisteredPlugins() {
+    std::vector<std::shared_ptr<Plugin>> plugins;
+    plugins.reserve(pluginsByExtension.size());
+    for (const auto& entry : pluginsByExtension) {
+        plugins.push_back(entry.second);
+    }
+    return plugins;
+}
+
+std::unordered_set<std::string> KorvoContextInternal::resolvePluginExtensions() {
+    std::unordered_set<std::string> extensions;
+    for (const auto& entry : pluginsByExtension) {
+        extensions.insert(entry.first);
+    }
+    return extensions;
+}
+
+std::optional<Bundle::BundleConfig> KorvoContextInternal::getBundleConfig(const std::string& name) {
+    for (const auto& config : bundleConfigs) {
+        if (config.name == name) {
+            return config;
+        }
+    }
+    return std::nullopt;
+}
+
+void KorvoContextInternal::prepareAnalysis() {
+    std::vector<Analysis::BundleLookup> lookups;
+    for (const auto& context : documentContexts) {
+        auto lookup = lookups.begin();
+        while (lookup != lookups.end() && lookup->bundleName != context->bundle.name) {
+            ++lookup;
+        }
+        if (lookup == lookups.end()) {
+            lookups.push_back(Analysis::BundleLookup{context->bundle.name, {}});
+            lookup = std::prev(lookups.end());
+        }
+        lookup->documentContexts.push_back(context);
+    }
+    analysisCtx = std::make_shared<Analysis::AnalysisContext>(lookups, reporter);
+}
+
+void KorvoContextInternal::setNestedDeclarationsAllowed(bool allowed) {
+    nestedDeclarationsAllowed = allowed;
+}
+
+bool KorvoContextInternal::isNestedDeclarationsAllowed() const {
+    return nestedDeclarationsAllowed;
+}
+
+void KorvoContextInternal::resolveBundles() {
+    bundleConfigs = Bundle::FindBundle::resolveBundleConfigFromPaths(bundlePaths);
+}
+
+// Model text and files outside every bundle see every bundle found.
+Bundle::BundleConfig KorvoContextInternal::defaultBundleConfig() const {
+    Bundle::BundleConfig config;
+    config.name = defaultBundleName;
+    for (const auto& bundle : bundleConfigs) {
+        config.dependencies.push_back(bundle.name);
+    }
+    return config;
+}
+
+std::shared_ptr<Document> KorvoContextInternal::parseString(const std::string& text) {
+    auto context = makeDocumentContext(Bundle::BundleConfig{defaultBundleName, {}, {}, {}}, noFile, text, nullptr);
+    documentContexts.push_back(context);
+    resolveBundles();
+    auto config = defaultBundleConfig();
+    parseBundles(config);
+    for (const auto& candidate : documentContexts) {
+        if (candidate->bundle.name == defaultBundleName && candidate->path == noFile) {
+            return candidate->document;
+        }
+    }
+    throw std::runtime_error("Unexpected error - could not find parsed document");
+}
+
+std::shared_ptr<Document> KorvoContextInternal::parseBundlesWithDocument(const std::shared_ptr<Document>& document) {
+    resolveBundles();
+    auto config = defaultBundleConfig();
+    parseBundles(config);
+    documentContexts.push_back(makeDocumentContext(config, "<document>", noFile, document));
+    return document;
+}
+
+std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) {
+    const fs::path absolute = fs::absolute(path);
+    if (!fs::exists(absolute)) {
+        reporter->reportError(Error::create(SemanticError::FileNotFound, 0, 0, absolute.string()));
+        return nullptr;
+    }
+    Bundle::BundleConfig config;
+    if (auto owner = Bundle::FindBundle::findBundleFrom(absolute)) {
+        bundlePaths.push_back(owner->configPath.parent_path().string());
+        resolveBundles();
+        config = *owner;
+    } else {
+        std::string source = Korvo::Internal::fileGetContents(absolute);
+        resolveBundles();
+        config = defaultBundleConfig();
+        documentContexts.push_back(makeDocumentContext(config, absolute, std::move(source), nullptr));
+    }
+    parseBundles(config);
+    for (const auto& candidate : documentContexts) {
+        if (candidate->bundle.name == config.name && samePath(candidate->path, absolute)) {
+            return candidate->document;
+        }
+    }
+    throw std::runtime_error(
+        fmt::format("Unexpected error - could not find file {} in parsed bundle", absolute.string()));
+}
+
+std::optional<Bundle::BundleConfig> KorvoContextInternal::parseBundle(const fs::path& path) {
+    auto owner = Bundle::FindBundle::findBundleFrom(path);
+    if (!owner) {
+        return std::nullopt;
+    }
+    bundlePaths.push_back(owner->configPath.parent_path().string());
+    resolveBundles();
+    parseBundles(*owner);
+    return owner;
+}
+
+namespace {
+
+void giveNamespace(Document& document, const DocumentContext& context) {
+    if (context.bundle.name != defaultBundleName) {
+        document.appendToNamespace(context.bundle.name);
+    }
+    if (context.bundle.configPath.empty()) {
+        return;
+    }
+    const fs::path directory = context.path.parent_path();
+    const fs::path root = context.bundle.configPath.parent_path();
+    if (directory == root) {
+        return;
+    }
+    for (const auto& segment : directory.lexically_relative(root)) {
+        document.appendToNamespace(segment.string());
+    }
+}
+
+} // namespace
+
+void KorvoContextInternal::parseBundles(Bundle::BundleConfig& config) {
+    // Reading: the files of the bundle itself and of its direct dependencies.
+    for (const auto& bundle : bundleConfigs) {
+        bool selected = bundle.name == config.name;
+        for (const auto& dependency : config.dependencies) {
+            selected = selected || bundle.name == dependency;
+        }
+        if (!selected) {
+            continue;
+        }
+        for (const auto& file : bundle.files) {
+            documentContexts.push_back(
+                makeDocumentContext(bundle, file, Korvo::Internal::fileGetContents(file), nullptr));
+        }
+    }
+
+    // Parsing every document of the context, gathering imports in written order.
+    std::vector<ImportPtr> imports;
+    std::unordered_set<const Import*> gathered;
+    const size_t end = documentContexts.size();
+    for (size_t i = 0; i < end; ++i) {
+        auto& context = *documentContexts[i];
+        SPDLOG_DEBUG("Parsing document {}", context.path.string());
+        auto document = Parser::parseDocument(context.source, context.path.string(), *reporter);
+        for (const auto& import : document->findImports()) {
+            import->setOwningDocument(document);
+            if (gathered.insert(import.get()).second) {
+                imports.push_back(import);
+            }
+        }
+        giveNamespace(*document, context);
+        context.document = document;
+        SPDLOG_DEBUG("Parsing complete of {}", context.path.string());
+    }
+
+    // Imports: each file goes to the plugin of its extension.
+    for (const auto& import : imports) {
+        const std::string path = import->getPath();
+        const Token token = import->getPathToken();
+        if (!fs::exists(path)) {
+            reporter->reportError(
+                ImportedFileNotFound::create(token.line, token.column, import->getSourceIdOrDefault(), path));
+            continue;
+        }
+        SPDLOG_DEBUG("Parsing imported document {}", path);
+        auto plugin = pluginsByExtension.find(fs::path(path).extension().string());
+        if (plugin == pluginsByExtension.end()) {
+            reporter->reportError(Error::create(SyntaxError::NoPluginForImport, token.line, token.column,
+                                                import->getSourceIdOrDefault()));
+            continue;
+        }
+        const std::string key =
+            plugin->second->keyShouldBeSource() ? Korvo::Internal::fileGetContents(fs::path(path)) : path;
+        auto document = plugin->second->parse(key, import, *reporter);
+        if (!document) {
+            continue;
+        }
+        documentContexts.push_back(makeDocumentContext(config, path, key, document));
+        if (auto owner = import->getOwningDocument()) {
+            document->copyNamespace(*owner);
+        }
+        const auto& segments = import->getTypeSegments();
+        for (size_t i = 0; i + 1 < segments.size(); ++i) {
+            document->appendToNamespace(segments[i].lexeme);
+        }
+    }
+}
+
+} // namespace Korvo::Core::Api

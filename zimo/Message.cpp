@@ -1,0 +1,7 @@
+#include "zimo/Message.h"
+
+namespace zimo {
+
+Message::~Message() = default;
+
+} // namespace zimo

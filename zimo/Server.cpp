@@ -1,0 +1,93 @@
+#include "zimo/Server.h"
+
+#include "zimo/MessageSerializer.h"
+#include "zimo/zmqpp/context.h"
+#include "zimo/zmqpp/socket.h"
+
+#include <spdlog/spdlog.h>
+
+#include <stdexcept>
+
+namespace zimo {
+
+Server::Server() {
+    GOOGLE_PROTOBUF_VERIFY_VERSION;
+    context_ = std::make_unique<zmqpp::context>();
+    socket_ = std::make_unique<zmqpp::socket>(*context_, zmqpp::socket_type::reply);
+}
+
+void Server::bind(const std::string& endpoint) {
+    socket_->bind(endpoint);
+}
+
+bool Server::send(const std::string& bytes) {
+    if (!socket_->send(bytes))
+        return false;
+    must_send_ = false;
+    return true;
+}
+
+bool Server::receive_bytes(std::string& bytes) {
+    return takeFrame(bytes, false);
+}
+
+bool Server::send(const Message& message) {
+    return send(MessageSerializer().serializeToString(message));
+}
+
+bool Server::must_send() {
+    return must_send_;
+}
+
+bool Server::must_recv() {
+    return !must_send_;
+}
+
+std::unique_ptr<Message> Server::receive(bool wait) {
+    std::string bytes;
+    if (!takeFrame(bytes, wait))
+        return nullptr;
+    return MessageSerializer().fromBytes(bytes);
+}
+
+std::unique_ptr<Message> Server::blocking_receive() {
+    return receive(true);
+}
+
+void Server::terminate() {
+    if (socket_) {
+        socket_->close();
+        socket_.reset();
+    }
+    if (context_) {
+        context_->terminate();
+        context_.reset();
+    }
+}
+
+Server::~Server() {
+    try {
+        terminate();
+    } catch (const std::exception& error) {
+        SPDLOG_ERROR("Closing the remote-control server failed: {}", error.what());
+    }
+}
+
+bool Server::takeFrame(std::string& bytes, bool wait) {
+    if (!socket_->receive(bytes, !wait))
+        return false;
+    // The reply socket only lets us answer once the whole request is read, so
+    // the parts of a multi-part request are drained; the request is refused.
+    std::size_t parts = 1;
+    std::string extra;
+    while (socket_->has_more_parts())
+        if (socket_->receive(extra))
+            ++parts;
+    must_send_ = true;
+    if (parts > 1)
+        throw std::runtime_error("Malformed message: " + std::to_string(parts) +
+                                 " frames where one was expected");
+    return true;
+}
+
+} // namespace zimo

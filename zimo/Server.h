@@ -1,0 +1,53 @@
+#pragma once
+// The simulation's end of the remote-control connection: a ZeroMQ reply
+// socket carrying one message per frame, and whether a reply is owed.
+
+#include "zimo/Message.h"
+
+#include <memory>
+#include <string>
+
+namespace zmqpp {
+class context;
+class socket;
+} // namespace zmqpp
+
+namespace zimo {
+
+class Server {
+public:
+    // Throws zmqpp::zmq_internal_exception when ZeroMQ cannot make the
+    // context or the socket.
+    Server();
+
+    // Throws zmqpp::zmq_internal_exception for a malformed or busy endpoint.
+    virtual void bind(const std::string& endpoint);
+    // Sends one frame, waiting if need be. False when interrupted; a reply
+    // is then still owed.
+    virtual bool send(const std::string& bytes);
+    // Takes one frame without waiting. False when nothing was waiting.
+    virtual bool receive_bytes(std::string& bytes);
+    virtual bool send(const Message& message);
+    // A request was taken and its reply not yet sent.
+    virtual bool must_send();
+    virtual bool must_recv();
+    // Takes and decodes one frame; empty when nothing was taken. A frame that
+    // does not decode throws std::runtime_error and still leaves a reply owed.
+    virtual std::unique_ptr<Message> receive(bool wait);
+    virtual std::unique_ptr<Message> blocking_receive();
+    // Closes the socket, then terminates the context; a second call does nothing.
+    virtual void terminate();
+    virtual ~Server();
+
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+private:
+    bool takeFrame(std::string& bytes, bool wait);
+
+    std::unique_ptr<zmqpp::socket> socket_;
+    std::unique_ptr<zmqpp::context> context_;
+    bool must_send_ = false;
+};
+
+} // namespace zimo

@@ -1,0 +1,50 @@
+#pragma once
+// A ZeroMQ socket with the blocking and non-blocking single-frame transfers
+// of the remote-control server.
+
+#include <memory>
+#include <string>
+
+#include <zmq.h>
+
+namespace zmq {
+class socket_t;
+}
+
+namespace zmqpp {
+
+class context;
+
+enum class socket_type : int {
+    reply = ZMQ_REP,
+};
+
+class socket {
+public:
+    // Throws zmq_internal_exception when ZeroMQ cannot create the socket.
+    socket(const context& owner, socket_type type);
+    ~socket();
+
+    socket(const socket&) = delete;
+    socket& operator=(const socket&) = delete;
+
+    void bind(const std::string& endpoint);
+
+    // Sends one frame. False when dont_block is set and the frame cannot go
+    // out at once, or when the call was interrupted; throws on other errors.
+    bool send(const std::string& frame, bool dont_block = false);
+
+    // Takes one frame. False when dont_block is set and nothing is waiting,
+    // or when the call was interrupted; throws on other errors.
+    bool receive(std::string& frame, bool dont_block = false);
+
+    // Whether the last frame taken is followed by more frames of its message.
+    bool has_more_parts() const;
+
+    void close();
+
+private:
+    std::unique_ptr<zmq::socket_t> socket_;
+};
+
+} // namespace zmqpp

@@ -66,9 +66,8 @@ public:
     // Second phase: valued paths and double assignments.
     void grow_max_paths(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                         OpenPaths& openModelPaths);
-    // False when a branch was missing and the caller must stop.
-    bool grow_max_paths_from_members(const PathPtr& path, const Members& members, AssignedNodes& assignedNodes);
-    bool grow_max_paths_from_types(const PathPtr& path, const Members& members, OpenPaths& openModelPaths);
+    void grow_max_paths_from_members(const PathPtr& path, const Members& members, AssignedNodes& assignedNodes);
+    void grow_max_paths_from_types(const PathPtr& path, const Members& members, OpenPaths& openModelPaths);
 
     std::shared_ptr<SymbolTreeNode> getChild(const std::string& name) const;
     const Internal::InsertionOrderedMap<std::string, std::shared_ptr<SymbolTreeNode>>& getChildren() const {

@@ -1,0 +1,525 @@
+#include "korvo.analysis/BindExpressionTypesVisitor.h"
+
+#include "korvo.analysis/AnalysisContext.h"
+#include "korvo.analysis/TopologicalPath.h"
+#include "korvo.error/Error.h"
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.error/VariableNotFound.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Array.h"
+#include "korvo.nodes/ArrayType.h"
+#include "korvo.nodes/BinaryOp.h"
+#include "korvo.nodes/Call.h"
+#include "korvo.nodes/Constant.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Indexing.h"
+#include "korvo.nodes/MemberAccess.h"
+#include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/OperatorOverload.h"
+#include "korvo.nodes/Parameter.h"
+#include "korvo.nodes/PrimitiveType.h"
+#include "korvo.nodes/Unary.h"
+#include "korvo.nodes/VarAssignment.h"
+
+namespace Korvo {
+
+namespace {
+
+bool isNumber(PrimitiveTypeType kind) {
+    return kind == PrimitiveTypeType::Real || kind == PrimitiveTypeType::Int;
+}
+
+bool isPrimitiveOfKind(const TypePtr& type, PrimitiveTypeType kind) {
+    return type && type->isPrimitiveType() && type->asPrimitiveType()->getTypeType() == kind;
+}
+
+std::shared_ptr<MethodDeclaration> findMethod(const ModelDeclaration& model, const std::string& name) {
+    auto member = model.findFirstMemberOfType(name, NodeType::MethodDeclaration);
+    return member ? member->asMethodDeclaration() : nullptr;
+}
+
+}  // namespace
+
+BindExpressionTypesVisitor::BindExpressionTypesVisitor(std::shared_ptr<Analysis::AnalysisContext> context,
+                                                       std::shared_ptr<ErrorReporter> reporter)
+    : reporter(std::move(reporter)),
+      context(std::move(context)),
+      realType(PrimitiveType::create(PrimitiveTypeType::Real)),
+      stringType(PrimitiveType::create(PrimitiveTypeType::String)),
+      boolType(PrimitiveType::create(PrimitiveTypeType::Bool)),
+      intType(PrimitiveType::create(PrimitiveTypeType::Int)) {}
+
+void BindExpressionTypesVisitor::bind(std::shared_ptr<Document> document) {
+    if (document)
+        document->accept(*this);
+}
+
+void BindExpressionTypesVisitor::bind(std::shared_ptr<ModelDeclaration> model) {
+    if (model)
+        model->accept(*this);
+}
+
+void BindExpressionTypesVisitor::bind(std::shared_ptr<VarAssignment> assignment) {
+    if (assignment)
+        assignment->accept(*this);
+}
+
+// ---- error reporting -------------------------------------------------------
+
+void BindExpressionTypesVisitor::reportError(unsigned long code, const Token& a, const Token& /*b*/) {
+    const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
+    auto target = context && context->getErrorReporter() ? context->getErrorReporter() : reporter;
+    if (code == SemanticError::VariableNotFound)
+        target->reportError(VariableNotFound::create(a.line, a.column, sourceId, a.lexeme));
+    else
+        target->reportError(Error::create(code, a.line, a.column, sourceId));
+}
+
+void BindExpressionTypesVisitor::reportError(unsigned long code, const std::vector<Token>& tokens) {
+    if (!tokens.empty())
+        reportError(code, tokens.front(), tokens.back());
+}
+
+void BindExpressionTypesVisitor::reportError(unsigned long code, const Token& token) {
+    reportError(code, token, token);
+}
+
+void BindExpressionTypesVisitor::reportError(unsigned long code, unsigned long line, unsigned long column) {
+    const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
+    auto target = context && context->getErrorReporter() ? context->getErrorReporter() : reporter;
+    target->reportError(Error::create(code, line, column, sourceId));
+}
+
+// ---- traversal -------------------------------------------------------------
+
+void BindExpressionTypesVisitor::enterPath(const NodePtr& node) {
+    if (!currentPath)
+        currentPath = TopologicalPath::fromNode(node);
+    else
+        currentPath->appendNode(node);
+}
+
+std::shared_ptr<Type> BindExpressionTypesVisitor::thisType() const {
+    if (!currentPath || currentPath->getPath().empty())
+        return nullptr;
+    auto thisPath = currentPath->calculateThisPath();
+    if (!thisPath || thisPath->getPath().empty())
+        return nullptr;
+    return thisPath->getPath().back().getType();
+}
+
+std::shared_ptr<ModelDeclaration> BindExpressionTypesVisitor::enclosingModel() const {
+    auto type = thisType();
+    return type && type->isModelDeclaration() ? type->asModelDeclaration() : nullptr;
+}
+
+void BindExpressionTypesVisitor::visitDocument(const DocPtr& document) {
+    for (const auto& member : document->getMembers())
+        if (member && (member->isModelDeclaration() || member->isVarAssignment()))
+            member->accept(*this);
+}
+
+void BindExpressionTypesVisitor::visitModelDeclaration(const ModelDeclPtr& model) {
+    if (auto document = model->getOwningDocument())
+        currentDocument = document;
+    enterPath(model);
+    // A model that extends itself through a chain stops at the repeat.
+    if (!currentPath->detectLoop()) {
+        for (const auto& annotation : model->getAnnotations())
+            annotation->accept(*this);
+        for (const auto& member : model->getMembers())
+            if (member)
+                member->accept(*this);
+        auto base = model->getExtends();
+        if (base && base->isValid())
+            base->accept(*this);
+    }
+    currentPath->pop();
+}
+
+void BindExpressionTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
+    if (!assignment->isValid())
+        return;
+    if (auto document = assignment->getOwningDocument())
+        currentDocument = document;
+    enterPath(assignment);
+    for (const auto& annotation : assignment->getAnnotations())
+        annotation->accept(*this);
+    for (const auto& member : assignment->getMembers())
+        if (member)
+            member->accept(*this);
+
+    if (auto value = assignment->getValue()) {
+        value->accept(*this);
+        auto target = assignment->getResolvedType();
+        auto type = value->getType();
+        if (target && value->isValid() && type && (!type->isAssignableTo(target) || assignment->isExtended())) {
+            reportError(SemanticError::TypeMismatch, value->getFirstToken());
+            value->setValid(false);
+        }
+        if (!value->isValid() && !assignment->hasType())
+            assignment->setValid(false);
+    }
+    currentPath->pop();
+}
+
+void BindExpressionTypesVisitor::visitAnnotation(const AnnotationPtr& annotation) {
+    if (annotation->isValid())
+        if (auto value = annotation->getValue())
+            value->accept(*this);
+}
+
+void BindExpressionTypesVisitor::visitArray(const ArrayPtr& array) {
+    if (!array->isValid())
+        return;
+    if (array->getElements().empty()) {
+        array->setType(ArrayType::empty());
+        return;
+    }
+    for (const auto& element : array->getElements())
+        element->accept(*this);
+    array->setType(ArrayType::create(array));
+}
+
+// ---- constants and names ---------------------------------------------------
+
+void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
+    if (!constant->isValid())
+        return;
+    const Token token = constant->getToken();
+    switch (token.type) {
+    case TokenType::Number:
+        if (token.lexeme.find_first_of(".eE") != std::string::npos)
+            constant->setType(realType);
+        else
+            constant->setType(intType);
+        break;
+    case TokenType::StringLiteral:
+    case TokenType::MultilineString:
+        constant->setType(stringType);
+        break;
+    case TokenType::True:
+    case TokenType::False:
+        constant->setType(boolType);
+        break;
+    case TokenType::Identifier:
+        typeIdentifier(constant);
+        break;
+    default:
+        break;
+    }
+}
+
+void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
+    const Token token = constant->getToken();
+    const std::string& name = token.lexeme;
+    TypePtr type;
+    if (name == "this") {
+        type = thisType();
+    } else {
+        auto resolved = currentDocument ? currentDocument->nsLookupConstOrVar(name) : nullptr;
+        if (resolved && resolved->isVarAssignment()) {
+            type = resolved->asVarAssignment()->getType();
+        } else if (resolved && resolved->isModelDeclaration()) {
+            type = resolved->asModelDeclaration();
+        } else if (auto model = enclosingModel()) {
+            if (auto member = model->findFirstMemberWithType(name))
+                type = member->getType();
+        }
+    }
+    constant->setType(type);
+    if (!type) {
+        reportError(SemanticError::VariableNotFound, token);
+        constant->setValid(false);
+    }
+}
+
+// ---- member access ---------------------------------------------------------
+
+void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
+    if (!access->isValid())
+        return;
+    const Token member = access->getMemberToken();
+
+    if (access->isFlat() && currentDocument) {
+        auto resolved = currentDocument->nsLookupConstOrVar(access->toFlatString(false, false));
+        if (resolved && resolved->isVarAssignment() && resolved->asVarAssignment()->getType()) {
+            access->setType(resolved->asVarAssignment()->getType());
+            return;
+        }
+        if (resolved && resolved->isModelDeclaration()) {
+            access->setType(resolved->asModelDeclaration());
+            return;
+        }
+    }
+
+    auto receiver = access->getReceiver();
+    if (!receiver) {
+        access->setValid(false);
+        return;
+    }
+    receiver->accept(*this);
+    auto receiverType = receiver->getType();
+    if (!receiverType || !receiverType->isModelDeclaration()) {
+        if (receiver->isValid())
+            reportError(SemanticError::MemberNotFound, member);
+        access->setValid(false);
+        return;
+    }
+    auto receiverModel = receiverType->asModelDeclaration();
+    if (auto declaration = receiverModel->findFirstMemberWithType(member.lexeme)) {
+        access->setType(declaration->getType());
+        access->setMember(declaration);
+        return;
+    }
+    if (!receiver->isValid())
+        return;
+
+    // Members introduced by nested declarations of an inherited member.
+    VarAssignPtr declaration;
+    if (access->isFlat()) {
+        std::vector<Token> tokens;
+        access->flattenTokensInto(tokens, true);
+        if (!tokens.empty()) {
+            const std::size_t last = tokens.size() - 1;
+            if (auto model = enclosingModel())
+                declaration = model->lookupDeclarationFromSegments(tokens, 0, last);
+            if (!declaration && receiver->isMemberAccess()) {
+                auto found = receiver->asMemberAccess()->lookupDeclarationFromSegments(tokens, last);
+                declaration = found ? found->asVarAssignment() : nullptr;
+            } else if (!declaration) {
+                declaration = receiverModel->lookupDeclarationFromSegments(tokens, 1, last);
+            }
+        }
+    }
+    if (declaration && declaration->getType()) {
+        access->setType(declaration->getType());
+        access->setMember(declaration);
+        return;
+    }
+    reportError(SemanticError::MemberNotFound, member);
+    access->setValid(false);
+}
+
+// ---- operators -------------------------------------------------------------
+
+void BindExpressionTypesVisitor::visitUnary(const UnaryPtr& unary) {
+    auto operand = unary->getOperand();
+    if (!unary->isValid() || !operand)
+        return;
+    operand->accept(*this);
+    auto type = operand->getType();
+    if (!type) {
+        unary->setValid(false);
+        return;
+    }
+    if (type->isPrimitiveType()) {
+        if (isNumber(type->asPrimitiveType()->getTypeType())) {
+            unary->setType(type);
+        } else {
+            reportError(SemanticError::TypeMismatch, unary->getFirstToken());
+            unary->setValid(false);
+        }
+        return;
+    }
+    auto overload = context->findUnaryOperator(unary->getOperatorToken().type, type);
+    if (!overload) {
+        reportError(SemanticError::TypeMismatch, unary->getFirstToken());
+        unary->setValid(false);
+        return;
+    }
+    unary->setType(overload->getReturnType());
+    unary->setOverloadedOperator(overload);
+}
+
+// Arithmetic is defined on numbers only: Int with Int stays Int, any other
+// mix of numbers is Real, division is always Real.
+std::shared_ptr<Type> BindExpressionTypesVisitor::builtinBinaryType(TokenType op,
+                                                                   const std::shared_ptr<PrimitiveType>& lhs,
+                                                                   const std::shared_ptr<PrimitiveType>& rhs) const {
+    const auto a = lhs->getTypeType();
+    const auto b = rhs->getTypeType();
+    if (!isNumber(a) || !isNumber(b))
+        return nullptr;
+    if (op == TokenType::Slash)
+        return context->getRealType();
+    if (a == b)
+        return lhs;
+    return a == PrimitiveTypeType::Int ? std::static_pointer_cast<Type>(rhs) : std::static_pointer_cast<Type>(lhs);
+}
+
+void BindExpressionTypesVisitor::visitBinaryOp(const BinaryOpPtr& op) {
+    if (!op->isValid())
+        return;
+    auto lhs = op->getLhs();
+    auto rhs = op->getRhs();
+    if (lhs)
+        lhs->accept(*this);
+    if (!rhs)
+        return;
+    rhs->accept(*this);
+    if (!lhs || !lhs->getType() || !rhs->getType())
+        return;
+
+    auto lhsType = lhs->getType();
+    auto rhsType = rhs->getType();
+    const TokenType operatorType = op->getOperatorToken().type;
+    if (lhsType->isPrimitiveType() && rhsType->isPrimitiveType()) {
+        auto type = builtinBinaryType(operatorType, lhsType->asPrimitiveType(), rhsType->asPrimitiveType());
+        if (type) {
+            op->setType(type);
+        } else {
+            reportError(SemanticError::TypeMismatch, op->getFirstToken());
+            op->setValid(false);
+        }
+        return;
+    }
+    auto overload = context->findBinaryOperator(operatorType, lhsType, rhsType);
+    if (!overload) {
+        reportError(SemanticError::TypeMismatch, op->getFirstToken());
+        op->setValid(false);
+        return;
+    }
+    op->setType(overload->getReturnType());
+    op->setOverloadedOperator(overload);
+}
+
+void BindExpressionTypesVisitor::visitIndexing(const IndexingPtr& indexing) {
+    if (!indexing->isValid())
+        return;
+    auto receiver = indexing->getReceiver();
+    auto index = indexing->getIndex();
+    if (receiver)
+        receiver->accept(*this);
+    if (index)
+        index->accept(*this);
+    if (!receiver || !receiver->getType())
+        return;
+    auto receiverType = receiver->getType();
+    if (!receiverType->isArrayType() || receiverType->asArrayType()->isAnonymousArray())
+        reportError(SemanticError::TypeMismatch, receiver->getFirstToken());
+    else
+        indexing->setType(receiverType->asArrayType()->getTypeOfArray());
+    if (index && index->getType() && !isPrimitiveOfKind(index->getType(), PrimitiveTypeType::Int))
+        reportError(SemanticError::TypeMismatch, index->getFirstToken());
+}
+
+// ---- calls -----------------------------------------------------------------
+
+void BindExpressionTypesVisitor::bindMethod(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method) {
+    call->setType(method->getReturnType());
+    call->setMethod(method);
+}
+
+// The static form: Model.method(...) through a model's dotted name.
+bool BindExpressionTypesVisitor::bindStaticCall(const CallPtr& call) {
+    auto callee = call->getReceiver();
+    if (!callee->isMemberAccess() || !currentDocument)
+        return false;
+    auto access = callee->asMemberAccess();
+    if (!access->isFlat())
+        return false;
+    auto named = currentDocument->nsLookup(access->toFlatString(true, false));
+    if (!named || !named->isModelDeclaration())
+        return false;
+    auto method = findMethod(*named->asModelDeclaration(), access->getMemberToken().lexeme);
+    if (method && method->isStatic()) {
+        bindMethod(call, method);
+        callee->setType(method);
+    } else {
+        reportError(SemanticError::MethodNotFound, callee->getLastToken());
+        call->setValid(false);
+    }
+    return true;
+}
+
+void BindExpressionTypesVisitor::visitCall(const CallPtr& call) {
+    auto callee = call->getReceiver();
+    if (!call->isValid() || !callee)
+        return;
+    call->setMethod(nullptr);
+
+    const bool staticForm = bindStaticCall(call);
+    if (!callee->isMemberAccess() && !callee->isConstant()) {
+        reportError(SyntaxError::InvalidExpression, callee->getFirstToken());
+        callee->setValid(false);
+        call->setValid(false);
+    }
+
+    if (!staticForm && call->isValid()) {
+        if (callee->isMemberAccess()) {
+            auto access = callee->asMemberAccess();
+            auto receiver = access->getReceiver();
+            if (receiver)
+                receiver->accept(*this);
+            auto receiverType = receiver ? receiver->getType() : nullptr;
+            if (receiver && receiver->isValid() && receiverType && receiverType->isModelDeclaration()) {
+                const Token member = access->getMemberToken();
+                if (auto method = findMethod(*receiverType->asModelDeclaration(), member.lexeme)) {
+                    bindMethod(call, method);
+                } else {
+                    reportError(SemanticError::MemberNotFound, member);
+                    call->setValid(false);
+                }
+            }
+        } else if (callee->isConstant()) {
+            const Token token = callee->asConstant()->getToken();
+            if (token.type != TokenType::Identifier) {
+                reportError(SyntaxError::InvalidExpression, callee->getFirstToken());
+                callee->setValid(false);
+                call->setValid(false);
+            } else if (auto model = enclosingModel()) {
+                if (auto method = findMethod(*model, token.lexeme)) {
+                    bindMethod(call, method);
+                } else {
+                    reportError(SemanticError::VariableNotFound, token);
+                    call->setValid(false);
+                }
+            }
+        }
+    }
+
+    auto method = call->getMethod();
+    if (method)
+        checkArgumentCount(call, method);
+    if (call->isValid())
+        checkArguments(call, method);
+}
+
+void BindExpressionTypesVisitor::checkArgumentCount(const CallPtr& call,
+                                                    const std::shared_ptr<MethodDeclaration>& method) {
+    const auto& arguments = call->getArguments();
+    const std::size_t expected = method->getParameters().size();
+    if (arguments.size() > expected) {
+        reportError(SemanticError::WrongNumberOfArguments, arguments[expected]->getFirstToken());
+        call->setValid(false);
+    } else if (arguments.size() < expected) {
+        // The position of the closing parenthesis when written without blanks.
+        const Token last = arguments.empty() ? call->getReceiver()->getLastToken() : arguments.back()->getLastToken();
+        const unsigned long column = last.column + last.lexeme.size() + (arguments.empty() ? 1 : 0);
+        reportError(SemanticError::WrongNumberOfArguments, last.line, column);
+        call->setValid(false);
+    }
+}
+
+void BindExpressionTypesVisitor::checkArguments(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method) {
+    const auto& arguments = call->getArguments();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const auto& argument = arguments[i];
+        argument->accept(*this);
+        if (method && i < method->getParameters().size()) {
+            auto parameterType = method->getParameters()[i]->getType();
+            auto argumentType = argument->getType();
+            if (parameterType && argumentType && !argumentType->isAssignableTo(parameterType)) {
+                reportError(SemanticError::TypeMismatch, argument->getFirstToken());
+                argument->setValid(false);
+            }
+        }
+        if (!argument->isValid())
+            call->setValid(false);
+    }
+}
+
+}  // namespace Korvo

@@ -1,0 +1,74 @@
+#pragma once
+// The typing pass: gives every expression of a document its static type,
+// binds the member, method or operator overload an expression names, and
+// reports what does not fit.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Token.h"
+
+namespace Korvo {
+
+class Document;
+class ErrorReporter;
+class PrimitiveType;
+class TopologicalPath;
+class Type;
+class MethodDeclaration;
+
+namespace Analysis {
+class AnalysisContext;
+}
+
+class BindExpressionTypesVisitor : private NodeVisitor {
+public:
+    BindExpressionTypesVisitor(std::shared_ptr<Analysis::AnalysisContext> context,
+                               std::shared_ptr<ErrorReporter> reporter);
+
+    void bind(std::shared_ptr<Document> document);
+    void bind(std::shared_ptr<ModelDeclaration> model);
+    void bind(std::shared_ptr<VarAssignment> assignment);
+
+    void reportError(unsigned long code, const Token& a, const Token& b);
+    void reportError(unsigned long code, const std::vector<Token>& tokens);
+    void reportError(unsigned long code, const Token& token);
+    void reportError(unsigned long code, unsigned long line, unsigned long column);
+
+private:
+    void visitDocument(const std::shared_ptr<Document>& document) override;
+    void visitModelDeclaration(const std::shared_ptr<ModelDeclaration>& model) override;
+    void visitVarAssignment(const std::shared_ptr<VarAssignment>& assignment) override;
+    void visitConstant(const ConstantPtr& constant) override;
+    void visitCall(const CallPtr& call) override;
+    void visitMemberAccess(const MemberAccessPtr& access) override;
+    void visitArray(const ArrayPtr& array) override;
+    void visitUnary(const UnaryPtr& unary) override;
+    void visitBinaryOp(const BinaryOpPtr& op) override;
+    void visitIndexing(const IndexingPtr& indexing) override;
+    void visitAnnotation(const std::shared_ptr<Annotation>& annotation) override;
+
+    void enterPath(const NodePtr& node);
+    std::shared_ptr<Type> thisType() const;
+    std::shared_ptr<ModelDeclaration> enclosingModel() const;
+    void typeIdentifier(const ConstantPtr& constant);
+    bool bindStaticCall(const CallPtr& call);
+    void bindMethod(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
+    void checkArgumentCount(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
+    void checkArguments(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
+    std::shared_ptr<Type> builtinBinaryType(TokenType op, const std::shared_ptr<PrimitiveType>& lhs,
+                                            const std::shared_ptr<PrimitiveType>& rhs) const;
+
+    std::shared_ptr<ErrorReporter> reporter;
+    std::shared_ptr<Analysis::AnalysisContext> context;
+    std::shared_ptr<Document> currentDocument;
+    std::shared_ptr<TopologicalPath> currentPath;
+    std::shared_ptr<PrimitiveType> realType;
+    std::shared_ptr<PrimitiveType> stringType;
+    std::shared_ptr<PrimitiveType> boolType;
+    std::shared_ptr<PrimitiveType> intType;
+};
+
+}  // namespace Korvo

@@ -1,0 +1,120 @@
+#include "korvo.analysis/FindEdgesVisitor.h"
+
+#include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/TopologicalPath.h"
+#include "korvo.nodes/Array.h"
+#include "korvo.nodes/BinaryOp.h"
+#include "korvo.nodes/Call.h"
+#include "korvo.nodes/Constant.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Indexing.h"
+#include "korvo.nodes/MemberAccess.h"
+#include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/Unary.h"
+
+namespace Korvo {
+
+namespace {
+
+void dispatch(const ExprPtr& expression, NodeVisitor& visitor) {
+    if (expression)
+        expression->accept(visitor);
+}
+
+}  // namespace
+
+FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree,
+                                   std::vector<std::shared_ptr<TopologicalPath>> paths)
+    : tree(std::move(tree)), paths(std::move(paths)) {}
+
+void FindEdgesVisitor::findEdgesType1(const std::shared_ptr<TopologicalPath>& path) {
+    if (!path || path->getPath().empty())
+        return;
+    auto value = path->getValue();
+    if (!value)
+        return;
+    currentPath = path;
+    thisPath = path->calculateThisPath();
+    document = path->getPath().back().getOwningDocument();
+    value->accept(*this);
+}
+
+void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& path) {
+    for (const auto& below : tree->lookupMaximalValuedPathsFromPath(path))
+        if (below != path)
+            path->addEdge(below);
+}
+
+void FindEdgesVisitor::addValueEdges(const std::vector<std::shared_ptr<TopologicalPath>>& sources) {
+    for (const auto& source : sources)
+        source->addEdge(currentPath);
+}
+
+void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
+    const Token token = constant->getToken();
+    if (token.type != TokenType::Identifier)
+        return;
+    auto resolved = document ? document->nsLookupConstOrVar(token.lexeme) : nullptr;
+    if (resolved)
+        addValueEdges(tree->lookupMaximalValuedPathsFromPath(TopologicalPath::fromNode(resolved)));
+    else
+        addValueEdges(tree->lookupMaximalValuedPathsFromFromIdentifier(thisPath, token));
+}
+
+void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
+    if (!access->isFlat()) {
+        dispatch(access->getReceiver(), *this);
+        return;
+    }
+    std::vector<std::string> segments;
+    access->flattenInto(segments);
+
+    std::vector<std::shared_ptr<TopologicalPath>> sources;
+    bool resolvedPrefix = false;
+    std::string prefix;
+    for (std::size_t k = 1; k <= segments.size() && document; ++k) {
+        prefix += (k == 1 ? "" : ".") + segments[k - 1];
+        if (auto resolved = document->nsLookupConstOrVar(prefix)) {
+            sources = tree->lookupMaximalValuedPathsFromMemberAccess(TopologicalPath::fromNode(resolved), access, k);
+            resolvedPrefix = true;
+            break;
+        }
+    }
+    if (!resolvedPrefix)
+        sources = tree->lookupMaximalValuedPathsFromMemberAccess(thisPath, access, 0);
+
+    if (!sources.empty())
+        addValueEdges(sources);
+    else
+        dispatch(access->getReceiver(), *this);
+}
+
+void FindEdgesVisitor::visitCall(const CallPtr& call) {
+    auto callee = call->getReceiver();
+    auto method = call->getMethod();
+    if (callee && (!method || !method->isStatic()) && callee->isMemberAccess())
+        dispatch(callee->asMemberAccess()->getReceiver(), *this);
+    for (const auto& argument : call->getArguments())
+        dispatch(argument, *this);
+}
+
+void FindEdgesVisitor::visitArray(const ArrayPtr& array) {
+    for (const auto& element : array->getElements())
+        dispatch(element, *this);
+}
+
+void FindEdgesVisitor::visitUnary(const UnaryPtr& unary) {
+    dispatch(unary->getOperand(), *this);
+}
+
+void FindEdgesVisitor::visitBinaryOp(const BinaryOpPtr& op) {
+    dispatch(op->getLhs(), *this);
+    dispatch(op->getRhs(), *this);
+}
+
+void FindEdgesVisitor::visitIndexing(const IndexingPtr& indexing) {
+    dispatch(indexing->getReceiver(), *this);
+    dispatch(indexing->getIndex(), *this);
+}
+
+}  // namespace Korvo

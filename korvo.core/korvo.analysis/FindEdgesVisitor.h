@@ -1,0 +1,44 @@
+#pragma once
+// Finds the ordering constraints between the valued paths of a symbol tree:
+// a path comes after every valued path its value reads (value edges) and
+// after every valued path above it in the tree (containment edges).
+
+#include <memory>
+#include <vector>
+
+#include "korvo.nodes/NodeVisitor.h"
+
+namespace Korvo {
+
+class Document;
+class SymbolTree;
+class TopologicalPath;
+
+class FindEdgesVisitor : private NodeVisitor {
+public:
+    FindEdgesVisitor(std::shared_ptr<SymbolTree> tree, std::vector<std::shared_ptr<TopologicalPath>> paths);
+
+    // Adds the current path to the edges of every valued path its value reads.
+    void findEdgesType1(const std::shared_ptr<TopologicalPath>& path);
+    // Adds every valued path below the path to the path's edges.
+    void findEdgesType2(const std::shared_ptr<TopologicalPath>& path);
+
+private:
+    void visitConstant(const ConstantPtr& constant) override;
+    void visitCall(const CallPtr& call) override;
+    void visitMemberAccess(const MemberAccessPtr& access) override;
+    void visitArray(const ArrayPtr& array) override;
+    void visitUnary(const UnaryPtr& unary) override;
+    void visitBinaryOp(const BinaryOpPtr& op) override;
+    void visitIndexing(const IndexingPtr& indexing) override;
+
+    void addValueEdges(const std::vector<std::shared_ptr<TopologicalPath>>& sources);
+
+    std::shared_ptr<SymbolTree> tree;
+    std::vector<std::shared_ptr<TopologicalPath>> paths;
+    std::shared_ptr<Document> document;
+    std::shared_ptr<TopologicalPath> currentPath;
+    std::shared_ptr<TopologicalPath> thisPath;
+};
+
+}  // namespace Korvo

@@ -1,0 +1,432 @@
+#include "korvo.analysis/SymbolTreeNode.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/TopologicalPath.h"
+#include "korvo.error/CircularDependency.h"
+#include "korvo.error/Error.h"
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.error/MissingAssignmentError.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Expression.h"
+#include "korvo.nodes/MemberAccess.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/Type.h"
+#include "korvo.nodes/VarAssignment.h"
+
+namespace Korvo {
+
+namespace {
+
+// The assignments among a model's members, in source order.
+SymbolTreeNode::Members assignmentsOf(const ModelDeclaration& model) {
+    SymbolTreeNode::Members result;
+    for (const auto& member : model.getMembers())
+        if (member && member->isVarAssignment())
+            result.push_back(member->asVarAssignment());
+    return result;
+}
+
+std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignment>& member) {
+    auto type = member->getType();
+    return type && type->isModelDeclaration() ? type->asModelDeclaration() : nullptr;
+}
+
+bool endsAt(const SymbolTree::PathPtr& path, const Node* node) {
+    return !path->getPath().empty() && path->getPath().back().getNode().get() == node;
+}
+
+bool isOpen(const SymbolTreeNode::OpenPaths& open, const ModelDeclaration* model) {
+    return std::any_of(open.begin(), open.end(), [&](const auto& path) { return endsAt(path, model); });
+}
+
+void closePath(SymbolTreeNode::OpenPaths& open, const SymbolTree::PathPtr& path) {
+    auto it = std::find(open.begin(), open.end(), path);
+    if (it != open.end())
+        open.erase(it);
+}
+
+// The considered elements of a walk: the first n + 1, or all.
+std::size_t consideredCount(const TopologicalPath& path, std::size_t n) {
+    const auto length = path.getPath().size();
+    return (n != 0 && n < length) ? n + 1 : length;
+}
+
+std::vector<std::string> flatNames(const std::shared_ptr<MemberAccess>& memberAccess) {
+    std::vector<std::string> names;
+    if (memberAccess && memberAccess->isFlat())
+        memberAccess->flattenInto(names);
+    return names;
+}
+
+}  // namespace
+
+SymbolTreeNode::SymbolTreeNode(std::weak_ptr<SymbolTree> tree, std::shared_ptr<ErrorReporter> reporter)
+    : reporter(std::move(reporter)), tree(std::move(tree)) {}
+
+SymbolTreeNode::~SymbolTreeNode() {
+    annotationPaths.clear();
+    children.clear();
+}
+
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::create(std::weak_ptr<SymbolTree> tree,
+                                                       std::shared_ptr<ErrorReporter> reporter) {
+    return std::make_shared<SymbolTreeNode>(std::move(tree), std::move(reporter));
+}
+
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::getChild(const std::string& name) const {
+    return children.find(name);
+}
+
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::childOrCreate(const std::string& name) {
+    auto child = children.find(name);
+    if (!child) {
+        child = create(tree, reporter);
+        children.insert(name, child);
+    }
+    return child;
+}
+
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::followPath(const PathPtr& path, std::size_t n) {
+    auto current = shared_from_this();
+    const auto& elements = path->getPath();
+    const auto count = consideredCount(*path, n);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!elements[i].isSymbol())
+            continue;
+        current = current->getChild(elements[i].getSymbol());
+        if (!current)
+            return nullptr;
+    }
+    return current;
+}
+
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::followMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
+                                                                   std::size_t start) {
+    if (!memberAccess || !memberAccess->isFlat())
+        return nullptr;
+    const auto names = flatNames(memberAccess);
+    auto current = shared_from_this();
+    for (std::size_t i = start; i < names.size(); ++i) {
+        current = current->getChild(names[i]);
+        if (!current)
+            return nullptr;
+    }
+    return current;
+}
+
+std::vector<std::shared_ptr<Type>> SymbolTreeNode::followOuterTypes(const PathPtr& path, std::size_t n) {
+    std::vector<std::shared_ptr<Type>> types;
+    auto current = shared_from_this();
+    const auto& elements = path->getPath();
+    const auto count = consideredCount(*path, n);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& element = elements[i];
+        if (!element.isSymbol())
+            continue;
+        if (element.getNode() && element.getNode()->isAnnotation()) {
+            types.push_back(element.getType());
+            continue;
+        }
+        current = current->getChild(element.getSymbol());
+        if (!current)
+            break;
+        types.push_back(current->declaration ? current->declaration->getResolvedType() : nullptr);
+    }
+    return types;
+}
+
+void SymbolTreeNode::collectAnnotations(Paths& list) {
+    for (const auto& [identifier, path] : annotationPaths)
+        list.push_back(path);
+    for (const auto& [name, child] : children)
+        child->collectAnnotations(list);
+}
+
+void SymbolTreeNode::collectMaximalValuedPaths(Paths& list) {
+    if (valuedPath)
+        list.push_back(valuedPath);
+    for (const auto& [name, child] : children)
+        child->collectMaximalValuedPaths(list);
+}
+
+void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
+                                                              Paths& list, std::size_t start) {
+    if (!memberAccess || !memberAccess->isFlat())
+        return;
+    const auto names = flatNames(memberAccess);
+    auto current = shared_from_this();
+    for (std::size_t i = start; i < names.size(); ++i) {
+        if (names[i] == "this")
+            continue;
+        current = current->getChild(names[i]);
+        if (!current)
+            return;
+    }
+    current->collectMaximalValuedPaths(list);
+}
+
+void SymbolTreeNode::collectEmptyPaths(Paths& list, const PathPtr& path) {
+    if (!declaration) {
+        for (const auto& [name, child] : children)
+            child->collectEmptyPaths(list, path);
+        return;
+    }
+    path->appendNode(declaration);
+    auto type = declaration->getResolvedType();
+    if (type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
+        list.push_back(TopologicalPath::copy(*path, 0));
+    for (const auto& [name, child] : children)
+        child->collectEmptyPaths(list, path);
+    path->pop();
+}
+
+void SymbolTreeNode::insertValuedPathAndReportDuplicates(const PathPtr& path) {
+    if (auto owner = tree.lock()) {
+        auto value = path->getValue();
+        auto valueType = value ? value->getType() : nullptr;
+        auto declaredType = owner->lookupTypeFromPath(path);
+        if (valueType && declaredType && value->isValid() && !valueType->isAssignableTo(declaredType))
+            return;
+    }
+    if (!valuedPath)
+        valuedPath = path;
+}
+
+void SymbolTreeNode::invalidatePathsAndReportErrors(const PathPtr& path) {
+    if (!declaration) {
+        for (const auto& [name, child] : children)
+            child->invalidatePathsAndReportErrors(path);
+        return;
+    }
+    if (valuedPath)
+        return;
+    auto type = declaration->getResolvedType();
+    if (type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
+        return;
+
+    path->appendNode(declaration);
+    if (!children.empty()) {
+        for (const auto& [name, child] : children)
+            child->invalidatePathsAndReportErrors(path);
+    } else {
+        const auto& elements = path->getPath();
+        const Token token = elements.size() > 1 ? elements[1].getNameToken() : elements[0].getNameToken();
+        auto owningModel = declaration->getOwningModel();
+        const std::string sourceId = owningModel ? owningModel->getSourceIdOrDefault() : std::string();
+        reporter->reportError(
+            MissingAssignmentError::create(token.line, token.column, sourceId, path->toSymbolString()));
+    }
+    path->pop();
+}
+
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::walkTarget(const std::shared_ptr<VarAssignment>& member,
+                                                           bool createMissing, bool* covered) {
+    auto current = shared_from_this();
+    bool anyValued = false;
+    for (const auto& segment : member->getTargetSegments()) {
+        current = createMissing ? current->childOrCreate(segment.lexeme) : current->getChild(segment.lexeme);
+        if (!current)
+            return nullptr;
+        anyValued = anyValued || current->valuedPath != nullptr;
+    }
+    if (covered)
+        *covered = anyValued;
+    return current;
+}
+
+std::shared_ptr<ModelDeclaration> SymbolTreeNode::stopModelFor(const std::shared_ptr<VarAssignment>& member) {
+    if (member->getTypeModifier().type != TokenType::Becomes)
+        return nullptr;
+    const auto& targetTypes = member->getTargetTypes();
+    if (targetTypes.empty() || !targetTypes.back())
+        return nullptr;
+    return modelTypeOf(targetTypes.back());
+}
+
+void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model, const OpenPaths& openModelPaths) {
+    Token token = model->getNameToken();
+    if (!openModelPaths.empty()) {
+        auto prefix = TopologicalPath::commonPrefix(openModelPaths);
+        if (prefix && !prefix->getPath().empty())
+            token = prefix->getPath().back().getNameToken();
+    }
+    std::string text;
+    for (const auto& open : openModelPaths) {
+        if (!text.empty())
+            text += ", ";
+        text += open->toString();
+        open->setValid(false);
+        if (!open->getPath().empty() && open->getPath().back().getNode())
+            open->getPath().back().getNode()->setValid(false);
+    }
+    reporter->reportError(
+        CircularDependency::create(token.line, token.column, model->getSourceIdOrDefault(), text));
+}
+
+void SymbolTreeNode::grow_outer_types(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+                                      OpenPaths& openModelPaths) {
+    const auto& elements = path->getPath();
+    if (elements.empty())
+        return;
+    if (elements.size() == 1 && elements[0].getNode()->isVarAssignment()) {
+        declaration = elements[0].getNode()->asVarAssignment();
+        return;
+    }
+    const auto& last = elements.back().getNode();
+    std::vector<std::shared_ptr<Annotation>> annotations;
+    Members members;
+    std::shared_ptr<ModelDeclaration> model;
+    if (last->isModelDeclaration()) {
+        model = last->asModelDeclaration();
+        if (isOpen(openModelPaths, model.get())) {
+            reportCycle(model, openModelPaths);
+            return;
+        }
+        openModelPaths.push_back(path);
+        for (const auto& annotation : model->getAnnotations())
+            if (annotation->getIdentifier().lexeme != "doc")
+                annotations.push_back(annotation);
+        members = assignmentsOf(*model);
+    } else if (last->isVarAssignment()) {
+        auto assignment = last->asVarAssignment();
+        annotations = assignment->getAnnotations();
+        members = assignment->getMembers();
+    }
+
+    grow_outer_types_from_members(path, annotations, members);
+    grow_outer_types_from_types(path, members, openModelPaths);
+
+    if (model) {
+        auto base = model->getExtends();
+        if (base && base != stopModel)
+            grow_outer_types(TopologicalPath::fromAppend(path, base), stopModel, openModelPaths);
+        closePath(openModelPaths, path);
+    }
+}
+
+void SymbolTreeNode::grow_outer_types_from_members(const PathPtr& path,
+                                                   const std::vector<std::shared_ptr<Annotation>>& annotations,
+                                                   const Members& members) {
+    for (const auto& annotation : annotations) {
+        const auto key = annotation->getIdentifier().lexeme;
+        if (!annotationPaths.contains(key))
+            annotationPaths.insert(key, TopologicalPath::fromAppend(path, annotation));
+    }
+    for (const auto& member : members) {
+        if (!member || !member->isValid())
+            continue;
+        auto child = walkTarget(member, true, nullptr);
+        if (member->hasType() && !child->declaration)
+            child->declaration = member;
+        child->grow_outer_types_from_members(TopologicalPath::fromAppend(path, member), member->getAnnotations(),
+                                             member->getMembers());
+    }
+}
+
+void SymbolTreeNode::grow_outer_types_from_types(const PathPtr& path, const Members& members,
+                                                 OpenPaths& openModelPaths) {
+    for (const auto& member : members) {
+        if (!member || !member->isValid())
+            continue;
+        auto child = walkTarget(member, true, nullptr);
+        auto memberPath = TopologicalPath::fromAppend(path, member);
+        child->grow_outer_types_from_types(memberPath, member->getMembers(), openModelPaths);
+        if (!member->hasType())
+            continue;
+        if (auto type = modelTypeOf(member))
+            child->grow_outer_types(TopologicalPath::fromAppend(memberPath, type), stopModelFor(member),
+                                    openModelPaths);
+    }
+}
+
+void SymbolTreeNode::grow_max_paths(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+                                    OpenPaths& openModelPaths) {
+    const auto& elements = path->getPath();
+    if (elements.empty())
+        return;
+    if (elements.size() == 1 && elements[0].getNode()->isVarAssignment()) {
+        valuedPath = TopologicalPath::copy(*path, 0);
+        return;
+    }
+    const auto& last = elements.back().getNode();
+    Members members;
+    std::shared_ptr<ModelDeclaration> model;
+    if (last->isModelDeclaration()) {
+        model = last->asModelDeclaration();
+        if (isOpen(openModelPaths, model.get()))
+            return;  // reported by the first phase
+        openModelPaths.push_back(path);
+        members = assignmentsOf(*model);
+    } else if (last->isVarAssignment()) {
+        members = last->asVarAssignment()->getMembers();
+    }
+
+    AssignedNodes assignedNodes;
+    grow_max_paths_from_members(path, members, assignedNodes);
+    grow_max_paths_from_types(path, members, openModelPaths);
+
+    if (model) {
+        auto base = model->getExtends();
+        if (base && base != stopModel)
+            grow_max_paths(TopologicalPath::fromAppend(path, base), stopModel, openModelPaths);
+        closePath(openModelPaths, path);
+    }
+}
+
+void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Members& members,
+                                                 AssignedNodes& assignedNodes) {
+    for (const auto& member : members) {
+        if (!member || !member->isValid())
+            continue;
+        auto memberPath = TopologicalPath::fromAppend(path, member);
+        bool covered = false;
+        auto child = walkTarget(member, false, &covered);
+        if (!child) {
+            SPDLOG_ERROR("Missing branch for {}", memberPath->toString());
+            return;
+        }
+        if (!member->getValue()) {
+            if (!member->getMembers().empty() && !covered)
+                child->grow_max_paths_from_members(memberPath, member->getMembers(), assignedNodes);
+            continue;
+        }
+        if (assignedNodes.count(child)) {
+            const Token& segment = member->getTargetSegments().back();
+            reporter->reportError(Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
+                                                path->getPath().back().getSourceId()));
+            continue;
+        }
+        assignedNodes.insert(child);
+        if (!covered)
+            child->insertValuedPathAndReportDuplicates(memberPath);
+    }
+}
+
+void SymbolTreeNode::grow_max_paths_from_types(const PathPtr& path, const Members& members,
+                                               OpenPaths& openModelPaths) {
+    for (const auto& member : members) {
+        if (!member || !member->isValid())
+            continue;
+        auto memberPath = TopologicalPath::fromAppend(path, member);
+        bool covered = false;
+        auto child = walkTarget(member, false, &covered);
+        if (!child) {
+            SPDLOG_ERROR("Missing branch for {}", memberPath->toString());
+            return;
+        }
+        child->grow_max_paths_from_types(memberPath, member->getMembers(), openModelPaths);
+        if (!member->hasType() || covered)
+            continue;
+        if (auto type = modelTypeOf(member))
+            child->grow_max_paths(TopologicalPath::fromAppend(memberPath, type), stopModelFor(member),
+                                  openModelPaths);
+    }
+}
+
+}  // namespace Korvo

@@ -1,0 +1,23 @@
+#pragma once
+// Orders the valued paths of a model's symbol tree so that every assignment
+// comes after what it depends on, and stores the order on the model.
+
+#include <memory>
+
+namespace Korvo {
+
+class ModelDeclaration;
+class SymbolTree;
+class ErrorReporter;
+
+class TopologicalSort {
+public:
+    // Stores empty-type paths, the valued paths in dependency order (paths on
+    // a cycle last, invalid) and the annotation paths on the model. Reports
+    // 20012 for assignments into const models and 20008 for a cycle.
+    static void sortForModelDeclaration(const std::shared_ptr<ModelDeclaration>& model,
+                                        const std::shared_ptr<SymbolTree>& tree,
+                                        const std::shared_ptr<ErrorReporter>& reporter);
+};
+
+}  // namespace Korvo

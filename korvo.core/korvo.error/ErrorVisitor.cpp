@@ -1,0 +1,7 @@
+#include "korvo.error/ErrorVisitor.h"
+
+namespace Korvo {
+
+ErrorVisitor::~ErrorVisitor() = default;
+
+}  // namespace Korvo

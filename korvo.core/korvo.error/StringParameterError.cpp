@@ -1,0 +1,22 @@
+#include "korvo.error/StringParameterError.h"
+
+#include "korvo.error/ErrorVisitor.h"
+
+namespace Korvo {
+
+StringParameterError::StringParameterError(unsigned long code, unsigned long line, unsigned long column,
+                                           const std::string& sourceId, const std::string& parameter)
+    : Error(code, line, column, sourceId), stringParameter(parameter) {}
+
+StringParameterError::~StringParameterError() = default;
+
+std::shared_ptr<Error> StringParameterError::create(unsigned long code, unsigned long line, unsigned long column,
+                                                    const std::string& sourceId, const std::string& parameter) {
+    return std::make_shared<StringParameterError>(code, line, column, sourceId, parameter);
+}
+
+std::string StringParameterError::accept(ErrorVisitor& visitor) const {
+    return visitor.visitStringParameterError(*this);
+}
+
+}  // namespace Korvo

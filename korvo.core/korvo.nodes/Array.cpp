@@ -1,0 +1,38 @@
+#include "korvo.nodes/Array.h"
+
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+Array::Array(const std::vector<ExprPtr>& elements) : Expression(NodeType::Array), elements(elements) {}
+
+Array::~Array() = default;
+
+ArrayPtr Array::create(const std::vector<ExprPtr>& elements, const Token& open, const Token& close) {
+    ArrayPtr node(new Array(elements));
+    node->setFirstToken(open);
+    node->setLastToken(close);
+    return node;
+}
+
+ArrayPtr Array::asArray() { return shared_from_this(); }
+
+void Array::accept(NodeVisitor& visitor) {
+    visitor.visitArray(shared_from_this());
+}
+
+void Array::appendToElements(ExprPtr element) {
+    elements.push_back(std::move(element));
+}
+
+void Array::unbind() {
+    for (const auto& element : elements) {
+        if (element) {
+            element->unbind();
+        }
+    }
+    Expression::unbind();
+}
+
+}  // namespace Korvo

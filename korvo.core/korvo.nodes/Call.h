@@ -1,0 +1,32 @@
+#pragma once
+// An expression applied to an argument list.
+
+#include "korvo.nodes/Expression.h"
+
+namespace Korvo {
+
+class Call : public Expression, public std::enable_shared_from_this<Call> {
+public:
+    static CallPtr create(ExprPtr receiver, const std::vector<ExprPtr>& arguments);
+
+    CallPtr asCall() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~Call() override;
+
+    ExprPtr getReceiver() const { return receiver; }
+    void setReceiver(ExprPtr expression) { receiver = std::move(expression); }
+    MethodDeclPtr getMethod() const { return method; }
+    void setMethod(MethodDeclPtr declaration) { method = std::move(declaration); }
+    const std::vector<ExprPtr>& getArguments() const { return arguments; }
+    void appendToArguments(ExprPtr argument);
+
+private:
+    Call(ExprPtr receiver, const std::vector<ExprPtr>& arguments);
+
+    ExprPtr receiver;
+    MethodDeclPtr method;
+    std::vector<ExprPtr> arguments;
+};
+
+}  // namespace Korvo

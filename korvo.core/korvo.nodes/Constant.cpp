@@ -1,0 +1,45 @@
+#include "korvo.nodes/Constant.h"
+
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+Constant::Constant(const Token& token) : Expression(NodeType::Constant), token(token) {}
+
+Constant::~Constant() = default;
+
+ConstantPtr Constant::create(const Token& token) {
+    ConstantPtr node(new Constant(token));
+    node->setFirstToken(token);
+    node->setLastToken(token);
+    return node;
+}
+
+ConstantPtr Constant::asConstant() { return shared_from_this(); }
+
+void Constant::accept(NodeVisitor& visitor) {
+    visitor.visitConstant(shared_from_this());
+}
+
+void Constant::unbind() {
+    boundNode.reset();
+    Expression::unbind();
+}
+
+std::string Constant::asString() const {
+    const std::string& text = token.lexeme;
+    switch (token.type) {
+        case TokenType::StringLiteral:
+            return text.size() < 2 ? std::string() : text.substr(1, text.size() - 2);
+        case TokenType::MultilineString:
+            if (text.size() < 3) {
+                return std::string();
+            }
+            return text.size() < 6 ? text.substr(3) : text.substr(3, text.size() - 6);
+        default:
+            return std::string();
+    }
+}
+
+}  // namespace Korvo

@@ -1,0 +1,30 @@
+#pragma once
+// A literal or a plain name: one token.
+
+#include "korvo.nodes/Expression.h"
+
+namespace Korvo {
+
+class Constant : public Expression, public std::enable_shared_from_this<Constant> {
+public:
+    static ConstantPtr create(const Token& token);
+
+    ConstantPtr asConstant() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~Constant() override;
+
+    Token getToken() const { return token; }
+    NodePtr getBoundNode() const { return boundNode; }
+    void setBoundNode(NodePtr node) { boundNode = std::move(node); }
+    // The text of a string constant without its quotes; empty for other kinds.
+    std::string asString() const;
+
+private:
+    explicit Constant(const Token& token);
+
+    Token token;
+    NodePtr boundNode;
+};
+
+}  // namespace Korvo

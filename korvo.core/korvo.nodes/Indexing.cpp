@@ -1,0 +1,33 @@
+#include "korvo.nodes/Indexing.h"
+
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+Indexing::Indexing(ExprPtr&& receiver, ExprPtr&& index)
+    : Expression(NodeType::Indexing), receiver(std::move(receiver)), index(std::move(index)) {}
+
+Indexing::~Indexing() = default;
+
+IndexingPtr Indexing::create(ExprPtr receiver, ExprPtr index) {
+    return IndexingPtr(new Indexing(std::move(receiver), std::move(index)));
+}
+
+IndexingPtr Indexing::asIndexing() { return shared_from_this(); }
+
+void Indexing::accept(NodeVisitor& visitor) {
+    visitor.visitIndexing(shared_from_this());
+}
+
+void Indexing::unbind() {
+    if (receiver) {
+        receiver->unbind();
+    }
+    if (index) {
+        index->unbind();
+    }
+    Expression::unbind();
+}
+
+}  // namespace Korvo

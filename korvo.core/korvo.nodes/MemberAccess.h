@@ -1,0 +1,47 @@
+#pragma once
+// receiver.member; chains of these spell dotted paths such as a.b.c.
+
+#include "korvo.nodes/Expression.h"
+
+namespace Korvo {
+
+class MemberAccess : public Expression, public std::enable_shared_from_this<MemberAccess> {
+public:
+    static MemberAccessPtr create(ExprPtr receiver, const Token& member);
+
+    MemberAccessPtr asMemberAccess() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~MemberAccess() override;
+
+    Token getMemberToken() const { return memberToken; }
+    NodePtr getMember() const { return member; }
+    void setMember(NodePtr node) { member = std::move(node); }
+    ExprPtr getReceiver() const { return receiver; }
+    void setReceiver(ExprPtr expression) { receiver = std::move(expression); }
+
+    // A plain dotted name: identifier constant, then member accesses only.
+    bool isFlat() const;
+    // Number of names of a flat chain; 0 otherwise.
+    size_t flatLength() const;
+    // The dotted text; optionally without this access's member and without a leading "this".
+    std::string toFlatString(bool skipOwnMember, bool dropLeadingThis) const;
+    void flattenInto(std::vector<std::string>& out) const;
+    void flattenTokensInto(std::vector<Token>& out, bool dropLeadingThis) const;
+    // Whether the access denotes a constant model.
+    bool isConst() const;
+    // The declaration the segments name; offset is the index of this access's member.
+    NodePtr lookupDeclarationFromSegments(const std::vector<Token>& segments, size_t offset);
+
+private:
+    MemberAccess(ExprPtr receiver, const Token& member);
+
+    // Member accesses from this one inward, and the first receiver that is not one.
+    std::vector<const MemberAccess*> accessChain(ExprPtr& root) const;
+
+    Token memberToken;
+    NodePtr member;
+    ExprPtr receiver;
+};
+
+}  // namespace Korvo

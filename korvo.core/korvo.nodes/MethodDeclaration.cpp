@@ -1,0 +1,62 @@
+#include "korvo.nodes/MethodDeclaration.h"
+
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Parameter.h"
+
+namespace Korvo {
+
+MethodDeclaration::MethodDeclaration(const Token& qualifier, const Token& name,
+                                     const std::vector<ParamPtr>& parameters,
+                                     const std::vector<Token>& returnTypeSegments)
+    : Type(NodeType::MethodDeclaration),
+      qualifier(qualifier),
+      name(name),
+      parameters(parameters),
+      returnTypeSegments(returnTypeSegments) {}
+
+MethodDeclaration::~MethodDeclaration() = default;
+
+MethodDeclPtr MethodDeclaration::create(const Token& qualifier, const Token& name,
+                                        const std::vector<ParamPtr>& parameters,
+                                        const std::vector<Token>& returnTypeSegments) {
+    return MethodDeclPtr(new MethodDeclaration(qualifier, name, parameters, returnTypeSegments));
+}
+
+MethodDeclPtr MethodDeclaration::asMethodDeclaration() { return shared_from_this(); }
+
+void MethodDeclaration::accept(NodeVisitor& visitor) {
+    visitor.visitMethodDeclaration(shared_from_this());
+}
+
+void MethodDeclaration::unbind() {
+    owningModel.reset();
+    returnType.reset();
+    for (const auto& parameter : parameters) {
+        if (parameter) {
+            parameter->unbind();
+        }
+    }
+}
+
+std::string MethodDeclaration::toString() const {
+    return name.lexeme;
+}
+
+std::string MethodDeclaration::toKey() const {
+    return owningModel ? owningModel->toKey() + "_" + name.lexeme : name.lexeme;
+}
+
+bool MethodDeclaration::isAssignableTo(const TypePtr&) const {
+    return false;
+}
+
+void MethodDeclaration::appendToParameters(ParamPtr parameter) {
+    parameters.push_back(std::move(parameter));
+}
+
+std::string MethodDeclaration::getSourceIdOrDefault() const {
+    return owningModel ? owningModel->getSourceIdOrDefault() : std::string();
+}
+
+}  // namespace Korvo

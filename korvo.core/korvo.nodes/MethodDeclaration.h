@@ -1,0 +1,48 @@
+#pragma once
+// A method of a model: optional "static", name, parameters, optional return type.
+
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+class MethodDeclaration : public Type, public std::enable_shared_from_this<MethodDeclaration> {
+public:
+    static MethodDeclPtr create(const Token& qualifier, const Token& name, const std::vector<ParamPtr>& parameters,
+                                const std::vector<Token>& returnTypeSegments);
+
+    MethodDeclPtr asMethodDeclaration() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~MethodDeclaration() override;
+
+    std::string toString() const override;
+    std::string toKey() const override;
+    // A method is assignable to nothing.
+    bool isAssignableTo(const TypePtr& target) const override;
+
+    Token getQualifierToken() const { return qualifier; }
+    bool isStatic() const { return qualifier.type == TokenType::Static; }
+    Token getNameToken() const { return name; }
+    std::string getName() const { return name.lexeme; }
+    const std::vector<ParamPtr>& getParameters() const { return parameters; }
+    void appendToParameters(ParamPtr parameter);
+    const std::vector<Token>& getReturnTypeSegments() const { return returnTypeSegments; }
+    TypePtr getReturnType() const { return returnType; }
+    void setReturnType(TypePtr type) { returnType = std::move(type); }
+    ModelDeclPtr getOwningModel() const { return owningModel; }
+    void setOwningModel(ModelDeclPtr model) { owningModel = std::move(model); }
+    std::string getSourceIdOrDefault() const;
+
+private:
+    MethodDeclaration(const Token& qualifier, const Token& name, const std::vector<ParamPtr>& parameters,
+                      const std::vector<Token>& returnTypeSegments);
+
+    Token qualifier;
+    Token name;
+    std::vector<ParamPtr> parameters;
+    std::vector<Token> returnTypeSegments;
+    TypePtr returnType;
+    ModelDeclPtr owningModel;
+};
+
+}  // namespace Korvo

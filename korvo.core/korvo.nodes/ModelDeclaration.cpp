@@ -1,0 +1,419 @@
+#include "korvo.nodes/ModelDeclaration.h"
+
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.utils/Files.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+// Every walk up the base chain stops at a model it has already seen: a model
+// may name itself as its base (directly or through others). Analysis reports
+// such a cycle; the queries here only have to end.
+
+namespace Korvo {
+
+namespace {
+
+// Name under which findFirstMember and its variants compare a member.
+bool nameMatches(const NodePtr& member, const std::string& name) {
+    if (!member) {
+        return false;
+    }
+    if (member->isVarAssignment()) {
+        const auto& segments = static_cast<const VarAssignment*>(member.get())->getTargetSegments();
+        return !segments.empty() && segments.back().lexeme == name;
+    }
+    if (member->isMethodDeclaration()) {
+        return static_cast<const MethodDeclaration*>(member.get())->getName() == name;
+    }
+    return false;
+}
+
+// The outer name of a member: a former variable declaration's single
+// segment or a method's name; false for every other member.
+bool outerName(const NodePtr& member, std::string& key) {
+    if (!member) {
+        return false;
+    }
+    if (member->isVarAssignment()) {
+        const auto* var = static_cast<const VarAssignment*>(member.get());
+        if (!var->isFormerVarDeclaration()) {
+            return false;
+        }
+        key = var->getTargetSegments().front().lexeme;
+        return true;
+    }
+    if (member->isMethodDeclaration()) {
+        key = static_cast<const MethodDeclaration*>(member.get())->getName();
+        return true;
+    }
+    return false;
+}
+
+// isEmpty with a memo, so that shared member types are judged once and a
+// model met again while it is being judged (a cycle) counts as not empty.
+bool isEmptyModel(const ModelDeclaration* model, std::unordered_map<const ModelDeclaration*, int>& memo);
+
+bool isEmptyModelUncached(const ModelDeclaration* model, std::unordered_map<const ModelDeclaration*, int>& memo) {
+    if (!model->isValid()) {
+        return false;
+    }
+    const ModelDeclPtr base = model->getExtends();
+    if (base && base->isValid() && !isEmptyModel(base.get(), memo)) {
+        return false;
+    }
+    for (const auto& member : model->getMembers()) {
+        if (!member) {
+            continue;
+        }
+        if (!member->isValid()) {
+            return false;
+        }
+        if (!member->isVarAssignment()) {
+            continue;
+        }
+        const auto* var = static_cast<const VarAssignment*>(member.get());
+        const TypePtr type = var->getType();
+        if (!type || var->getValue() || !var->getMembers().empty() || !type->isModelDeclaration()) {
+            return false;
+        }
+        if (!isEmptyModel(static_cast<const ModelDeclaration*>(type.get()), memo)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isEmptyModel(const ModelDeclaration* model, std::unordered_map<const ModelDeclaration*, int>& memo) {
+    enum { InProgress = 0, NotEmpty = 1, Empty = 2 };
+    auto found = memo.find(model);
+    if (found != memo.end()) {
+        return found->second == Empty;
+    }
+    memo[model] = InProgress;
+    const bool empty = isEmptyModelUncached(model, memo);
+    memo[model] = empty ? Empty : NotEmpty;
+    return empty;
+}
+
+// A new-symbol entry that is a variable.
+VarAssignPtr variableEntry(const std::unordered_map<std::string, NodePtr>& table, const std::string& path) {
+    auto found = table.find(path);
+    if (found != table.end() && found->second && found->second->isVarAssignment()) {
+        return found->second->asVarAssignment();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ModelDeclaration::ModelDeclaration(const Token& qualifier, const Token& name, const Token& extendsQualifier,
+                                   const std::vector<Token>& extendsSegments,
+                                   const std::vector<AnnotationPtr>& annotations, const std::vector<NodePtr>& members)
+    : Type(NodeType::ModelDeclaration),
+      qualifier(qualifier),
+      name(name),
+      extendsQualifier(extendsQualifier),
+      extendsSegments(extendsSegments),
+      annotations(annotations),
+      members(members) {}
+
+ModelDeclaration::~ModelDeclaration() = default;
+
+ModelDeclPtr ModelDeclaration::create(const Token& qualifier, const Token& name, const Token& extendsQualifier,
+                                      const std::vector<Token>& extendsSegments,
+                                      const std::vector<AnnotationPtr>& annotations,
+                                      const std::vector<NodePtr>& members) {
+    return ModelDeclPtr(new ModelDeclaration(qualifier, name, extendsQualifier, extendsSegments, annotations, members));
+}
+
+ModelDeclPtr ModelDeclaration::asModelDeclaration() { return shared_from_this(); }
+
+TypePtr ModelDeclaration::asType() { return shared_from_this(); }
+
+void ModelDeclaration::accept(NodeVisitor& visitor) {
+    visitor.visitModelDeclaration(shared_from_this());
+}
+
+void ModelDeclaration::unbind() {
+    if (owningDocument) {
+        savedNamespace = owningDocument->getNamespace();
+    }
+    owningDocument.reset();
+    extends.reset();
+    for (const auto& annotation : annotations) {
+        if (annotation) {
+            annotation->unbind();
+        }
+    }
+    for (const auto& member : members) {
+        if (member) {
+            member->unbind();
+        }
+    }
+}
+
+std::vector<const ModelDeclaration*> ModelDeclaration::baseChain() const {
+    std::vector<const ModelDeclaration*> chain;
+    std::unordered_set<const ModelDeclaration*> seen;
+    for (const ModelDeclaration* model = this; model && seen.insert(model).second; model = model->extends.get()) {
+        chain.push_back(model);
+    }
+    return chain;
+}
+
+const std::vector<std::string>& ModelDeclaration::effectiveNamespace() const {
+    return owningDocument ? owningDocument->getNamespace() : savedNamespace;
+}
+
+std::string ModelDeclaration::toString() const {
+    return getNameWithNamespace(".");
+}
+
+std::string ModelDeclaration::toKey() const {
+    return getNameWithNamespace("_");
+}
+
+bool ModelDeclaration::isAssignableTo(const TypePtr& target) const {
+    if (!target || !target->isModelDeclaration()) {
+        return false;
+    }
+    for (const ModelDeclaration* model : baseChain()) {
+        if (model == target.get()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ModelDeclaration::extendsSegmentsAsString() const {
+    return segmentsAsString(extendsSegments);
+}
+
+void ModelDeclaration::appendToAnnotations(AnnotationPtr annotation) {
+    annotations.push_back(std::move(annotation));
+}
+
+void ModelDeclaration::appendToMembers(NodePtr member) {
+    members.push_back(std::move(member));
+}
+
+void ModelDeclaration::extendMembers(const std::vector<NodePtr>& more) {
+    members.insert(members.end(), more.begin(), more.end());
+}
+
+std::string ModelDeclaration::getSourceIdOrDefault() const {
+    return owningDocument ? owningDocument->getSourceId() : std::string();
+}
+
+void ModelDeclaration::replaceExternalExtendsSegments(const std::vector<Token>& segments) {
+    extendsQualifier = Token::None();
+    extendsSegments = segments;
+}
+
+NodePtr ModelDeclaration::findFirstMember(const std::string& name) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        for (const auto& member : model->members) {
+            if (nameMatches(member, name)) {
+                return member;
+            }
+        }
+    }
+    return nullptr;
+}
+
+NodePtr ModelDeclaration::findFirstMemberOfType(const std::string& name, NodeType kind) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        for (const auto& member : model->members) {
+            if (member && member->getNodeType() == kind && nameMatches(member, name)) {
+                return member;
+            }
+        }
+    }
+    return nullptr;
+}
+
+NodePtr ModelDeclaration::findFirstMemberExcludeType(const std::string& name, NodeType kind) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        for (const auto& member : model->members) {
+            if (member && member->getNodeType() != kind && nameMatches(member, name)) {
+                return member;
+            }
+        }
+    }
+    return nullptr;
+}
+
+VarAssignPtr ModelDeclaration::findFirstMemberWithType(const std::string& name) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        for (const auto& member : model->members) {
+            if (!member || !member->isVarAssignment()) {
+                continue;
+            }
+            const auto* var = static_cast<const VarAssignment*>(member.get());
+            if (var->hasType() && var->getTargetSegments().size() == 1 &&
+                var->getTargetSegments().front().lexeme == name) {
+                return member->asVarAssignment();
+            }
+        }
+    }
+    return nullptr;
+}
+
+void ModelDeclaration::collectMembersOfType(NodeType kind, std::vector<NodePtr>& out) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        for (const auto& member : model->members) {
+            if (member && member->getNodeType() == kind) {
+                out.push_back(member);
+            }
+        }
+    }
+}
+
+std::vector<NodePtr> ModelDeclaration::findMembersOfType(NodeType kind) const {
+    std::vector<NodePtr> found;
+    collectMembersOfType(kind, found);
+    return found;
+}
+
+std::vector<NodePtr> ModelDeclaration::findMembers(const std::string& name) const {
+    std::vector<NodePtr> found;
+    const auto chain = baseChain();
+    // The farthest base first, this model last.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        for (const auto& member : (*it)->members) {
+            std::string key;
+            if (outerName(member, key) && key == name) {
+                found.push_back(member);
+            }
+        }
+    }
+    return found;
+}
+
+void ModelDeclaration::collectOuterMembers(std::map<std::string, NodePtr>& out) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        for (const auto& member : model->members) {
+            std::string key;
+            if (outerName(member, key)) {
+                out.emplace(key, member);  // an entry already there stays
+            }
+        }
+    }
+}
+
+std::vector<NodePtr> ModelDeclaration::getOuterMembers() const {
+    std::map<std::string, NodePtr> byName;
+    collectOuterMembers(byName);
+    std::vector<NodePtr> outer;
+    outer.reserve(byName.size());
+    for (const auto& entry : byName) {
+        outer.push_back(entry.second);
+    }
+    return outer;
+}
+
+std::vector<AnnotationPtr> ModelDeclaration::findModelAnnotations(const std::string& name) const {
+    std::vector<AnnotationPtr> found;
+    for (const auto& annotation : annotations) {
+        if (annotation && annotation->getIdentifier().lexeme == name) {
+            found.push_back(annotation);
+        }
+    }
+    return found;
+}
+
+void ModelDeclaration::setIsNewSymbol(const std::string& name, NodePtr node) {
+    newSymbols.emplace(name, std::move(node));  // the first registration wins
+}
+
+bool ModelDeclaration::hasNewSymbol(const std::string& name) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        if (model->newSymbols.count(name) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ModelDeclaration::setIsExtendedSymbol(const std::string& name) {
+    extendedSymbols.insert(name);
+}
+
+bool ModelDeclaration::isExtendedSymbol(const std::string& name) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        if (model->extendedSymbols.count(name) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        if (auto found = variableEntry(model->newSymbols, path)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+VarAssignPtr ModelDeclaration::lookupDeclarationFromSegments(const std::vector<Token>& segments, std::size_t first,
+                                                             std::size_t last) const {
+    std::string path;
+    if (!segments.empty()) {
+        last = std::min(last, segments.size() - 1);  // a longer range reads what there is
+        for (std::size_t i = first; i <= last; ++i) {
+            if (i > first) {
+                path += '.';
+            }
+            path += segments[i].lexeme;
+        }
+    }
+    return lookupDeclaration(path);
+}
+
+bool ModelDeclaration::isEmpty() const {
+    std::unordered_map<const ModelDeclaration*, int> memo;
+    return isEmptyModel(this, memo);
+}
+
+std::size_t ModelDeclaration::countMembers() const {
+    std::size_t count = 0;
+    for (const ModelDeclaration* model : baseChain()) {
+        count += model->members.size();
+    }
+    return count;
+}
+
+std::string ModelDeclaration::getNameWithNamespace(const std::string& separator) const {
+    const auto& ns = effectiveNamespace();
+    return ns.empty() ? name.lexeme : Internal::join(ns, separator, 0) + separator + name.lexeme;
+}
+
+std::string ModelDeclaration::getNameWithNamespaceSkipFirst(const std::string& separator) const {
+    const auto& ns = effectiveNamespace();
+    return ns.size() < 2 ? name.lexeme : Internal::join(ns, separator, 1) + separator + name.lexeme;
+}
+
+std::string ModelDeclaration::getNameWithNamespaceWithPrefix(const std::string& separator,
+                                                             const std::string& prefix) const {
+    return prefix + separator + getNameWithNamespace(separator);
+}
+
+void ModelDeclaration::removeMember(const NodePtr& node) {
+    members.erase(std::remove(members.begin(), members.end(), node), members.end());
+}
+
+void ModelDeclaration::removeInvalidMembers() {
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [](const NodePtr& member) { return member && !member->isValid(); }),
+                  members.end());
+}
+
+}  // namespace Korvo

@@ -1,0 +1,107 @@
+#pragma once
+// A model type declaration: qualifier, name, base model, annotations, members,
+// and what analysis binds on it (base model, owner, symbols, evaluation order).
+
+#include "korvo.nodes/Type.h"
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace Korvo {
+
+class ModelDeclaration : public Type, public std::enable_shared_from_this<ModelDeclaration> {
+public:
+    static ModelDeclPtr create(const Token& qualifier, const Token& name, const Token& extendsQualifier,
+                               const std::vector<Token>& extendsSegments, const std::vector<AnnotationPtr>& annotations,
+                               const std::vector<NodePtr>& members);
+
+    ModelDeclPtr asModelDeclaration() override;
+    TypePtr asType() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~ModelDeclaration() override;
+
+    std::string toString() const override;
+    std::string toKey() const override;
+    bool isAssignableTo(const TypePtr& target) const override;
+
+    Token getQualifierToken() const { return qualifier; }
+    Token getNameToken() const { return name; }
+    std::string getName() const { return name.lexeme; }
+    Token getExtendsQualifierToken() const { return extendsQualifier; }
+    const std::vector<Token>& getExtendsSegments() const { return extendsSegments; }
+    std::string extendsSegmentsAsString() const;
+    ModelDeclPtr getExtends() const { return extends; }
+    void setExtends(ModelDeclPtr base) { extends = std::move(base); }
+    const std::vector<AnnotationPtr>& getAnnotations() const { return annotations; }
+    void appendToAnnotations(AnnotationPtr annotation);
+    const std::vector<NodePtr>& getMembers() const { return members; }
+    void appendToMembers(NodePtr member);
+    void extendMembers(const std::vector<NodePtr>& more);
+    DocPtr getOwningDocument() const { return owningDocument; }
+    void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
+    std::vector<std::shared_ptr<TopologicalPath>> getTopologicalSort() const { return topologicalSort; }
+    void setTopologicalSort(const std::vector<std::shared_ptr<TopologicalPath>>& paths) { topologicalSort = paths; }
+    std::string getSourceIdOrDefault() const;
+    bool isConst() const { return qualifier.type == TokenType::Const; }
+    bool isExternal() const { return extendsQualifier.type == TokenType::External; }
+    // Drops the "external" qualifier and takes the given base path.
+    void replaceExternalExtendsSegments(const std::vector<Token>& segments);
+
+    // Member searches; they go on into the bound base models.
+    NodePtr findFirstMember(const std::string& name) const;
+    NodePtr findFirstMemberOfType(const std::string& name, NodeType kind) const;
+    NodePtr findFirstMemberExcludeType(const std::string& name, NodeType kind) const;
+    VarAssignPtr findFirstMemberWithType(const std::string& name) const;
+    void collectMembersOfType(NodeType kind, std::vector<NodePtr>& out) const;
+    std::vector<NodePtr> findMembersOfType(NodeType kind) const;
+    std::vector<NodePtr> findMembers(const std::string& name) const;
+    void collectOuterMembers(std::map<std::string, NodePtr>& out) const;
+    std::vector<NodePtr> getOuterMembers() const;
+    std::vector<AnnotationPtr> findModelAnnotations(const std::string& name) const;
+
+    // Symbols this model introduces and extends.
+    void setIsNewSymbol(const std::string& name, NodePtr node);
+    bool hasNewSymbol(const std::string& name) const;
+    void setIsExtendedSymbol(const std::string& name);
+    bool isExtendedSymbol(const std::string& name) const;
+    VarAssignPtr lookupDeclaration(const std::string& path) const;
+    VarAssignPtr lookupDeclarationFromSegments(const std::vector<Token>& segments, std::size_t first,
+                                               std::size_t last) const;
+
+    bool isEmpty() const;
+    std::size_t countMembers() const;
+
+    std::string getNameWithNamespace(const std::string& separator) const;
+    std::string getNameWithNamespaceSkipFirst(const std::string& separator) const;
+    std::string getNameWithNamespaceWithPrefix(const std::string& separator, const std::string& prefix) const;
+
+    void removeMember(const NodePtr& node);
+    void removeInvalidMembers();
+
+private:
+    ModelDeclaration(const Token& qualifier, const Token& name, const Token& extendsQualifier,
+                     const std::vector<Token>& extendsSegments, const std::vector<AnnotationPtr>& annotations,
+                     const std::vector<NodePtr>& members);
+
+    // This model and its bound bases, nearest first; a cycle ends the chain.
+    std::vector<const ModelDeclaration*> baseChain() const;
+    // The namespace the qualified name uses: the document's, else the saved copy.
+    const std::vector<std::string>& effectiveNamespace() const;
+
+    Token qualifier;
+    Token name;
+    Token extendsQualifier;
+    std::vector<Token> extendsSegments;
+    ModelDeclPtr extends;
+    std::vector<AnnotationPtr> annotations;
+    std::vector<NodePtr> members;
+    DocPtr owningDocument;
+    std::vector<std::shared_ptr<TopologicalPath>> topologicalSort;
+    std::vector<std::string> savedNamespace;
+    std::unordered_map<std::string, NodePtr> newSymbols;
+    std::unordered_set<std::string> extendedSymbols;
+};
+
+}  // namespace Korvo

@@ -1,0 +1,27 @@
+#include "korvo.nodes/Parameter.h"
+
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+Parameter::Parameter(const Token& name, const std::vector<Token>& typeSegments)
+    : Node(NodeType::Parameter), name(name), typeSegments(typeSegments) {}
+
+Parameter::~Parameter() = default;
+
+ParamPtr Parameter::create(const Token& name, const std::vector<Token>& typeSegments) {
+    return ParamPtr(new Parameter(name, typeSegments));
+}
+
+ParamPtr Parameter::asParameter() { return shared_from_this(); }
+
+void Parameter::accept(NodeVisitor& visitor) {
+    visitor.visitParameter(shared_from_this());
+}
+
+void Parameter::unbind() {
+    type.reset();
+}
+
+}  // namespace Korvo

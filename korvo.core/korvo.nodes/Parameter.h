@@ -1,0 +1,31 @@
+#pragma once
+// One parameter "name: Type" of a method or an operator overload.
+
+#include "korvo.nodes/Node.h"
+
+namespace Korvo {
+
+class Parameter : public Node, public std::enable_shared_from_this<Parameter> {
+public:
+    static ParamPtr create(const Token& name, const std::vector<Token>& typeSegments);
+
+    ParamPtr asParameter() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~Parameter() override;
+
+    Token getNameToken() const { return name; }
+    std::string getName() const { return name.lexeme; }
+    const std::vector<Token>& getTypeSegments() const { return typeSegments; }
+    TypePtr getType() const { return type; }
+    void setType(TypePtr bound) { type = std::move(bound); }
+
+private:
+    Parameter(const Token& name, const std::vector<Token>& typeSegments);
+
+    Token name;
+    std::vector<Token> typeSegments;
+    TypePtr type;
+};
+
+}  // namespace Korvo

@@ -1,0 +1,48 @@
+#include "korvo.nodes/PrimitiveType.h"
+
+#include "korvo.nodes/NodeVisitor.h"
+
+namespace Korvo {
+
+PrimitiveType::PrimitiveType(PrimitiveTypeType typeType) : Type(NodeType::PrimitiveType), typeType(typeType) {}
+
+PrimitiveType::~PrimitiveType() = default;
+
+PrimitiveTypePtr PrimitiveType::create(PrimitiveTypeType typeType) {
+    return PrimitiveTypePtr(new PrimitiveType(typeType));
+}
+
+PrimitiveTypePtr PrimitiveType::asPrimitiveType() { return shared_from_this(); }
+
+TypePtr PrimitiveType::asType() { return shared_from_this(); }
+
+void PrimitiveType::accept(NodeVisitor& visitor) {
+    visitor.visitPrimitiveType(shared_from_this());
+}
+
+std::string PrimitiveType::toString() const {
+    switch (typeType) {
+        case PrimitiveTypeType::Real: return "Real";
+        case PrimitiveTypeType::Int: return "Int";
+        case PrimitiveTypeType::Bool: return "Bool";
+        case PrimitiveTypeType::String: return "String";
+    }
+    return "<Unknown primitive type>";
+}
+
+std::string PrimitiveType::toKey() const {
+    return toString();
+}
+
+bool PrimitiveType::isAssignableTo(const TypePtr& target) const {
+    if (!target || !target->isPrimitiveType()) {
+        return false;
+    }
+    const PrimitiveTypeType expected = static_cast<const PrimitiveType*>(target.get())->typeType;
+    if (expected == typeType) {
+        return true;
+    }
+    return typeType == PrimitiveTypeType::Int && expected == PrimitiveTypeType::Real;
+}
+
+}  // namespace Korvo

@@ -1,0 +1,37 @@
+#pragma once
+// The built-in types Real, Int, Bool and String.
+
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+enum class PrimitiveTypeType : std::int32_t {
+    Real = 0,
+    Int = 1,
+    Bool = 2,
+    String = 3,
+};
+
+class PrimitiveType : public Type, public std::enable_shared_from_this<PrimitiveType> {
+public:
+    static PrimitiveTypePtr create(PrimitiveTypeType typeType);
+
+    PrimitiveTypePtr asPrimitiveType() override;
+    TypePtr asType() override;
+    void accept(NodeVisitor& visitor) override;
+    ~PrimitiveType() override;
+
+    std::string toString() const override;
+    std::string toKey() const override;
+    // Same kind, or Int where Real is expected.
+    bool isAssignableTo(const TypePtr& target) const override;
+
+    PrimitiveTypeType getTypeType() const { return typeType; }
+
+private:
+    explicit PrimitiveType(PrimitiveTypeType typeType);
+
+    PrimitiveTypeType typeType;
+};
+
+}  // namespace Korvo

@@ -1,0 +1,7 @@
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+Type::~Type() = default;
+
+}  // namespace Korvo

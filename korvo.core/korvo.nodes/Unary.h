@@ -1,0 +1,33 @@
+#pragma once
+// A prefix operator (a minus sign) and its operand.
+
+#include "korvo.nodes/Expression.h"
+
+namespace Korvo {
+
+class Unary : public Expression, public std::enable_shared_from_this<Unary> {
+public:
+    // The operand must not be null: its last token ends the expression.
+    static UnaryPtr create(const Token& op, ExprPtr operand);
+
+    UnaryPtr asUnary() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~Unary() override;
+
+    Token getOperatorToken() const { return op; }
+    std::string getOpStr() const { return op.lexeme; }
+    ExprPtr getOperand() const { return operand; }
+    void setOperand(ExprPtr expression) { operand = std::move(expression); }
+    OpOverloadPtr getOverloadedOperator() const { return overloadedOperator; }
+    void setOverloadedOperator(OpOverloadPtr overload) { overloadedOperator = std::move(overload); }
+
+private:
+    Unary(const Token& op, ExprPtr operand);
+
+    Token op;
+    ExprPtr operand;
+    OpOverloadPtr overloadedOperator;
+};
+
+}  // namespace Korvo

@@ -1,0 +1,197 @@
+#include "korvo.nodes/VarAssignment.h"
+
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Expression.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.utils/Files.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Korvo {
+
+VarAssignment::VarAssignment(const std::vector<Token>& targetSegments, const Token& typeModifier,
+                             const std::vector<Token>& typeSegments, const std::vector<AnnotationPtr>& annotations,
+                             const std::vector<VarAssignPtr>& members, ExprPtr value)
+    : Node(NodeType::VarAssignment),
+      targetSegments(targetSegments),
+      typeModifier(typeModifier),
+      typeSegments(typeSegments),
+      annotations(annotations),
+      members(members),
+      value(std::move(value)) {}
+
+VarAssignment::~VarAssignment() = default;
+
+VarAssignPtr VarAssignment::create(const std::vector<Token>& targetSegments, const Token& typeModifier,
+                                   const std::vector<Token>& typeSegments,
+                                   const std::vector<AnnotationPtr>& annotations,
+                                   const std::vector<VarAssignPtr>& members, ExprPtr value) {
+    return VarAssignPtr(
+        new VarAssignment(targetSegments, typeModifier, typeSegments, annotations, members, std::move(value)));
+}
+
+VarAssignPtr VarAssignment::asVarAssignment() { return shared_from_this(); }
+
+void VarAssignment::accept(NodeVisitor& visitor) {
+    visitor.visitVarAssignment(shared_from_this());
+}
+
+void VarAssignment::unbind() {
+    owningDocument.reset();
+    owningModel.reset();
+    owningDeclaration.reset();
+    targetTypes.clear();
+    boundType.reset();
+    for (const auto& annotation : annotations) {
+        if (annotation) {
+            annotation->unbind();
+        }
+    }
+    for (const auto& member : members) {
+        if (member) {
+            member->unbind();
+        }
+    }
+    if (value) {
+        value->unbind();
+    }
+}
+
+void VarAssignment::appendToAnnotations(AnnotationPtr annotation) {
+    annotations.push_back(std::move(annotation));
+}
+
+void VarAssignment::appendToMembers(VarAssignPtr member) {
+    members.push_back(std::move(member));
+}
+
+bool VarAssignment::isFormerVarDeclaration() const {
+    return owningModel && !owningDeclaration && targetSegments.size() == 1 && !typeSegments.empty();
+}
+
+bool VarAssignment::isNestedDeclaration() const {
+    const bool nested = owningDeclaration || targetSegments.size() >= 2;
+    // A default token is no modifier either.
+    const bool modifier = typeModifier.type != TokenType::Absent && typeModifier.type != TokenType::Unset;
+    return nested && (modifier || !typeSegments.empty());
+}
+
+std::vector<const VarAssignment*> VarAssignment::enclosingChain() const {
+    std::vector<const VarAssignment*> chain;
+    std::unordered_set<const VarAssignment*> seen;
+    for (const VarAssignment* node = this; node && seen.insert(node).second; node = node->owningDeclaration.get()) {
+        chain.push_back(node);
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+std::string VarAssignment::getSourceIdOrDefault() const {
+    std::unordered_set<const VarAssignment*> seen;
+    for (const VarAssignment* node = this; node && seen.insert(node).second; node = node->owningDeclaration.get()) {
+        if (node->owningDocument) {
+            return node->owningDocument->getSourceId();
+        }
+        if (node->owningModel) {
+            return node->owningModel->getSourceIdOrDefault();
+        }
+    }
+    return std::string();
+}
+
+std::string VarAssignment::targetSegmentsAsString() const {
+    return segmentsAsString(targetSegments);
+}
+
+std::string VarAssignment::targetSegmentsAsStringSkipLast() const {
+    return segmentsAsStringSkipLast(targetSegments);
+}
+
+std::string VarAssignment::targetSegmentsUpToAsString(size_t n) const {
+    return segmentsUpToAsString(targetSegments, n);
+}
+
+std::string VarAssignment::typeSegmentsAsString() const {
+    return segmentsAsString(typeSegments);
+}
+
+void VarAssignment::collectCompleteTargetSegments(std::vector<Token>& out) const {
+    for (const VarAssignment* node : enclosingChain()) {
+        out.insert(out.end(), node->targetSegments.begin(), node->targetSegments.end());
+    }
+}
+
+std::vector<Token> VarAssignment::getCompleteTargetSegments() const {
+    std::vector<Token> segments;
+    collectCompleteTargetSegments(segments);
+    return segments;
+}
+
+std::string VarAssignment::completeTargetSegmentsAsString() const {
+    std::string path;
+    bool first = true;
+    for (const VarAssignment* node : enclosingChain()) {
+        if (!first) {
+            path += '.';
+        }
+        path += node->targetSegmentsAsString();
+        first = false;
+    }
+    return path;
+}
+
+std::string VarAssignment::completeTargetSegmentsAsStringSkipLast() const {
+    const auto chain = enclosingChain();
+    std::string path;
+    if (chain.size() > 1) {
+        path = chain[chain.size() - 2]->completeTargetSegmentsAsString();
+        if (targetSegments.size() > 1) {
+            path += '.';
+        }
+    }
+    return path + targetSegmentsAsStringSkipLast();
+}
+
+void VarAssignment::collectCompleteTargetTypes(std::vector<VarAssignPtr>& out) const {
+    for (const VarAssignment* node : enclosingChain()) {
+        out.insert(out.end(), node->targetTypes.begin(), node->targetTypes.end());
+    }
+}
+
+std::vector<VarAssignPtr> VarAssignment::getCompleteTargetTypes() const {
+    std::vector<VarAssignPtr> types;
+    collectCompleteTargetTypes(types);
+    return types;
+}
+
+TypePtr VarAssignment::getResolvedType() const {
+    if (boundType) {
+        return boundType;
+    }
+    if (!targetTypes.empty() && targetTypes.back()) {
+        return targetTypes.back()->getType();
+    }
+    return nullptr;
+}
+
+bool VarAssignment::isExtended() const {
+    if (!owningModel) {
+        return false;
+    }
+    const ModelDeclPtr base = owningModel->getExtends();
+    return base && base->isExtendedSymbol(completeTargetSegmentsAsString());
+}
+
+std::string VarAssignment::getNameWithNamespace(const std::string& separator) const {
+    if (owningModel || !owningDocument || targetSegments.size() != 1) {
+        return std::string();
+    }
+    const auto& ns = owningDocument->getNamespace();
+    const std::string& name = targetSegments.front().lexeme;
+    return ns.empty() ? name : Internal::join(ns, separator, 0) + separator + name;
+}
+
+}  // namespace Korvo

@@ -1,0 +1,86 @@
+#pragma once
+// One member line: a dotted target, an optional "is"/"becomes" type, and a
+// value or a nested block of assignments, plus annotations.
+
+#include "korvo.nodes/Node.h"
+
+namespace Korvo {
+
+class VarAssignment : public Node, public std::enable_shared_from_this<VarAssignment> {
+public:
+    static VarAssignPtr create(const std::vector<Token>& targetSegments, const Token& typeModifier,
+                               const std::vector<Token>& typeSegments, const std::vector<AnnotationPtr>& annotations,
+                               const std::vector<VarAssignPtr>& members, ExprPtr value);
+
+    VarAssignPtr asVarAssignment() override;
+    void accept(NodeVisitor& visitor) override;
+    void unbind() override;
+    ~VarAssignment() override;
+
+    const std::vector<Token>& getTargetSegments() const { return targetSegments; }
+    Token getTypeModifier() const { return typeModifier; }
+    const std::vector<Token>& getTypeSegments() const { return typeSegments; }
+    TypePtr getType() const { return boundType; }
+    void setType(TypePtr type) { boundType = std::move(type); }
+    const std::vector<AnnotationPtr>& getAnnotations() const { return annotations; }
+    void appendToAnnotations(AnnotationPtr annotation);
+    const std::vector<VarAssignPtr>& getMembers() const { return members; }
+    void appendToMembers(VarAssignPtr member);
+    ExprPtr getValue() const { return value; }
+    void setValue(ExprPtr expression) { value = std::move(expression); }
+    DocPtr getOwningDocument() const { return owningDocument; }
+    void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
+    ModelDeclPtr getOwningModel() const { return owningModel; }
+    void setOwningModel(ModelDeclPtr model) { owningModel = std::move(model); }
+    VarAssignPtr getOwningDeclaration() const { return owningDeclaration; }
+    void setOwningDeclaration(VarAssignPtr declaration) { owningDeclaration = std::move(declaration); }
+
+    bool hasType() const { return !typeSegments.empty(); }
+    bool isRootVarDeclaration() const { return !owningModel; }
+    bool isFormerVarDeclaration() const;
+    bool isNestedDeclaration() const;
+    std::string getSourceIdOrDefault() const;
+    std::string targetSegmentsAsString() const;
+    std::string targetSegmentsAsStringSkipLast() const;
+    std::string targetSegmentsUpToAsString(size_t n) const;
+    std::string typeSegmentsAsString() const;
+
+    // The target path with those of all enclosing assignments, outermost first.
+    void collectCompleteTargetSegments(std::vector<Token>& out) const;
+    std::vector<Token> getCompleteTargetSegments() const;
+    std::string completeTargetSegmentsAsString() const;
+    std::string completeTargetSegmentsAsStringSkipLast() const;
+
+    // The declarations the target segments resolve to (set by analysis).
+    const std::vector<VarAssignPtr>& getTargetTypes() const { return targetTypes; }
+    void setTargetTypes(const std::vector<VarAssignPtr>& types) { targetTypes = types; }
+    void collectCompleteTargetTypes(std::vector<VarAssignPtr>& out) const;
+    std::vector<VarAssignPtr> getCompleteTargetTypes() const;
+    TypePtr getResolvedType() const;
+    // Whether a base model of the owning model extends this variable.
+    bool isExtended() const;
+    // Namespace-qualified name of a top-level variable; empty otherwise.
+    std::string getNameWithNamespace(const std::string& separator) const;
+
+private:
+    VarAssignment(const std::vector<Token>& targetSegments, const Token& typeModifier,
+                  const std::vector<Token>& typeSegments, const std::vector<AnnotationPtr>& annotations,
+                  const std::vector<VarAssignPtr>& members, ExprPtr value);
+
+    // The enclosing assignments, outermost first, this one last.
+    std::vector<const VarAssignment*> enclosingChain() const;
+
+    std::vector<Token> targetSegments;
+    Token typeModifier;
+    std::vector<Token> typeSegments;
+    std::vector<VarAssignPtr> targetTypes;
+    TypePtr boundType;
+    std::vector<AnnotationPtr> annotations;
+    std::vector<VarAssignPtr> members;
+    ExprPtr value;
+    DocPtr owningDocument;
+    ModelDeclPtr owningModel;
+    VarAssignPtr owningDeclaration;
+};
+
+}  // namespace Korvo

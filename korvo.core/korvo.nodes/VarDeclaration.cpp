@@ -1,0 +1,45 @@
+#include "korvo.nodes/VarDeclaration.h"
+
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Expression.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodeVisitor.h"
+
+namespace Korvo {
+
+VarDeclaration::VarDeclaration(const Token& name, const Token& typeModifier, const Token& typeQualifier,
+                               const std::vector<Token>& typeSegments, ExprPtr value)
+    : Node(NodeType::VarDeclaration),
+      name(name),
+      typeModifier(typeModifier),
+      typeQualifier(typeQualifier),
+      typeSegments(typeSegments),
+      value(std::move(value)) {}
+
+VarDeclaration::~VarDeclaration() = default;
+
+VarDeclPtr VarDeclaration::create(const Token& name, const Token& typeModifier, const Token& typeQualifier,
+                                  const std::vector<Token>& typeSegments, ExprPtr value) {
+    return VarDeclPtr(new VarDeclaration(name, typeModifier, typeQualifier, typeSegments, std::move(value)));
+}
+
+VarDeclPtr VarDeclaration::asVarDeclaration() { return shared_from_this(); }
+
+void VarDeclaration::accept(NodeVisitor& visitor) {
+    visitor.visitVarDeclaration(shared_from_this());
+}
+
+void VarDeclaration::unbind() {
+    owningDocument.reset();
+    owningModel.reset();
+    boundType.reset();
+    if (value) {
+        value->unbind();
+    }
+}
+
+std::string VarDeclaration::typeSegmentsAsString() const {
+    return segmentsAsString(typeSegments);
+}
+
+}  // namespace Korvo

@@ -1,0 +1,287 @@
+#include "korvo.analysis/AnalysisContext.h"
+
+#include <unordered_set>
+
+#include "korvo.analysis/SymbolTree.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.nodes/ArrayType.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/OperatorOverload.h"
+#include "korvo.nodes/Parameter.h"
+#include "korvo.nodes/PrimitiveType.h"
+#include "korvo.nodes/VarAssignment.h"
+
+namespace Korvo::Analysis {
+
+namespace {
+
+// Index of the first segment of the path that cannot be followed through the
+// members of the model and the model types of those members.
+std::size_t findFirstMissingTypeWithOffset(const std::vector<Token>& segments, ModelDeclaration& model,
+                                           std::size_t offset) {
+    // Iterative: a member typed with its own model must not recurse for ever.
+    ModelDeclaration* current = &model;
+    std::shared_ptr<ModelDeclaration> hold;
+    std::size_t i = offset;
+    while (true) {
+        auto member = current->findFirstMemberWithType(segments[i].lexeme);
+        if (!member || !member->isFormerVarDeclaration() || i + 1 == segments.size())
+            return i;
+        auto type = member->getType();
+        auto next = type ? type->asModelDeclaration() : nullptr;
+        if (!next)
+            return i + 1;
+        hold = next;
+        current = hold.get();
+        ++i;
+    }
+}
+
+std::size_t sharedLeadingSegments(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::size_t c = 0;
+    while (c < a.size() && c < b.size() && a[c] == b[c])
+        ++c;
+    return c;
+}
+
+std::string joinFrom(const std::vector<std::string>& segments, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < segments.size(); ++i) {
+        if (i > from)
+            text += ".";
+        text += segments[i];
+    }
+    return text;
+}
+
+// The name under which a top-level member is cached; empty when it is not cached.
+std::string cacheName(const std::shared_ptr<Node>& member) {
+    if (auto model = member->asModelDeclaration())
+        return model->getName();
+    if (auto assignment = member->asVarAssignment()) {
+        const auto& segments = assignment->getTargetSegments();
+        return segments.empty() ? std::string() : segments.front().lexeme;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+AnalysisContext::AnalysisContext(std::vector<BundleLookup> bundles, std::shared_ptr<ErrorReporter> reporter)
+    : realType(PrimitiveType::create(PrimitiveTypeType::Real)),
+      stringType(PrimitiveType::create(PrimitiveTypeType::String)),
+      boolType(PrimitiveType::create(PrimitiveTypeType::Bool)),
+      intType(PrimitiveType::create(PrimitiveTypeType::Int)),
+      bundles(std::move(bundles)),
+      reporter(std::move(reporter)) {}
+
+AnalysisContext::~AnalysisContext() {
+    for (const auto& document : findAllDocuments())
+        document->unbind();
+}
+
+void AnalysisContext::release() {
+    bundles.clear();
+}
+
+std::vector<std::shared_ptr<Document>> AnalysisContext::findAllDocuments() const {
+    std::vector<std::shared_ptr<Document>> documents;
+    for (const auto& bundle : bundles)
+        for (const auto& context : bundle.documentContexts)
+            if (context && context->document)
+                documents.push_back(context->document);
+    return documents;
+}
+
+std::shared_ptr<Type> AnalysisContext::findType(Document& doc, const std::vector<Token>& segments) {
+    if (segments.size() == 1) {
+        const auto& name = segments.front().lexeme;
+        if (name == "Real")
+            return realType;
+        if (name == "Bool")
+            return boolType;
+        if (name == "String")
+            return stringType;
+        if (name == "Int")
+            return intType;
+        return findModelDeclaration(doc, segments);
+    }
+    if (segments.size() > 2 && segments.back().type == TokenType::RightBracket) {
+        const std::vector<Token> element(segments.begin(), segments.end() - 2);
+        auto elementType = findType(doc, element);
+        return elementType ? ArrayType::create(elementType) : nullptr;
+    }
+    return findModelDeclaration(doc, segments);
+}
+
+std::shared_ptr<ModelDeclaration> AnalysisContext::findModelDeclaration(Document& doc,
+                                                                        const std::vector<Token>& segments) {
+    auto node = doc.nsLookup(Node::segmentsAsString(segments));
+    return node && node->isModelDeclaration() ? node->asModelDeclaration() : nullptr;
+}
+
+std::shared_ptr<ModelDeclaration> AnalysisContext::findModelDeclarationByNameIn(const std::string& name,
+                                                                                Document& doc) {
+    for (const auto& member : doc.getMembers())
+        if (auto model = member->asModelDeclaration(); model && model->getName() == name)
+            return model;
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Node>> AnalysisContext::findMembersInAllDocuments(const Token& name, Document& doc) {
+    std::vector<std::shared_ptr<Node>> result;
+    for (const auto& document : findAllDocuments()) {
+        if (!document->compareNamespace(doc))
+            continue;
+        auto found = document->findMembers(name.lexeme);
+        result.insert(result.end(), found.begin(), found.end());
+    }
+    return result;
+}
+
+std::shared_ptr<OperatorOverload> AnalysisContext::findBinaryOperator(TokenType op, const std::shared_ptr<Type>& lhs,
+                                                                      const std::shared_ptr<Type>& rhs) {
+    for (const auto& document : findAllDocuments()) {
+        for (const auto& member : document->getMembers()) {
+            auto overload = member->isOperatorOverload() ? member->asOperatorOverload() : nullptr;
+            if (!overload || overload->getParameters().size() != 2 || overload->getOpToken().type != op)
+                continue;
+            const auto& params = overload->getParameters();
+            if (lhs && lhs->isAssignableTo(params[0]->getType()) && rhs && rhs->isAssignableTo(params[1]->getType()))
+                return overload;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<OperatorOverload> AnalysisContext::findUnaryOperator(TokenType op,
+                                                                     const std::shared_ptr<Type>& operand) {
+    for (const auto& document : findAllDocuments()) {
+        for (const auto& member : document->getMembers()) {
+            auto overload = member->isOperatorOverload() ? member->asOperatorOverload() : nullptr;
+            if (!overload || overload->getParameters().size() != 1 || overload->getOpToken().type != op)
+                continue;
+            if (operand && operand->isAssignableTo(overload->getParameters()[0]->getType()))
+                return overload;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<VarAssignment>> AnalysisContext::findTypeOf(const std::vector<Token>& segments,
+                                                                        ModelDeclaration& model) {
+    std::vector<std::shared_ptr<VarAssignment>> out;
+    if (!segments.empty())
+        findTypeOfWithOffset(segments, model, out, 0);
+    return out;
+}
+
+void AnalysisContext::findTypeOfWithOffset(const std::vector<Token>& segments, ModelDeclaration& model,
+                                           std::vector<std::shared_ptr<VarAssignment>>& out, std::size_t offset) {
+    // Walks one segment per step rather than recursing, so that a path
+    // through a self-typed member is bounded by the number of segments.
+    ModelDeclaration* current = &model;
+    std::shared_ptr<ModelDeclaration> hold;
+    for (std::size_t i = offset; i < segments.size(); ++i) {
+        auto member = current->findFirstMemberWithType(segments[i].lexeme);
+        if (!member || !member->isFormerVarDeclaration()) {
+            out.clear();
+            return;
+        }
+        if (i + 1 == segments.size()) {
+            out.push_back(member);
+            return;
+        }
+        auto type = member->getType();
+        auto next = type ? type->asModelDeclaration() : nullptr;
+        if (!next) {
+            out.clear();
+            return;
+        }
+        out.push_back(member);
+        hold = next;
+        current = hold.get();
+    }
+}
+
+Token AnalysisContext::findFirstMissingType(const std::vector<Token>& segments, ModelDeclaration& model) {
+    if (segments.empty())
+        return Token::None();
+    auto index = findFirstMissingTypeWithOffset(segments, model, 0);
+    return index < segments.size() ? segments[index] : segments.back();
+}
+
+std::vector<std::string> AnalysisContext::resolveNsPaths(Document& from, Document& to) {
+    const auto& target = to.getNamespace();
+    const std::size_t c = sharedLeadingSegments(from.getNamespace(), target);
+    std::vector<std::string> prefixes;
+    for (std::size_t i = c + 1; i-- > 0;)
+        prefixes.push_back(joinFrom(target, i));
+    return prefixes;
+}
+
+void AnalysisContext::cacheNsLookups() {
+    const auto documents = findAllDocuments();
+    std::unordered_map<std::string, std::shared_ptr<Document>> built;
+    for (const auto& d : documents) {
+        const auto key = d->joinNamespace(".");
+        if (auto it = built.find(key); it != built.end()) {
+            d->copyNsCacheFrom(*it->second);
+            continue;
+        }
+        for (const auto& e : documents) {
+            const auto prefixes = resolveNsPaths(*d, *e);
+            for (const auto& member : e->getMembers()) {
+                const auto name = cacheName(member);
+                if (name.empty())
+                    continue;
+                for (const auto& prefix : prefixes)
+                    d->cacheNsLookup(prefix.empty() ? name : prefix + "." + name, member, e);
+            }
+        }
+        built.emplace(key, d);
+    }
+}
+
+void AnalysisContext::clearNsLookups() {
+    for (const auto& document : findAllDocuments())
+        document->clearNsCache();
+}
+
+std::unordered_map<std::string, unsigned long> AnalysisContext::countSymbols() {
+    std::unordered_map<std::string, unsigned long> counts;
+    for (const auto& document : findAllDocuments()) {
+        for (const auto& member : document->getMembers()) {
+            std::string name;
+            if (auto model = member->asModelDeclaration())
+                name = model->getNameWithNamespace(".");
+            else if (auto assignment = member->asVarAssignment())
+                name = assignment->getNameWithNamespace(".");
+            if (!name.empty())
+                ++counts[name];
+        }
+    }
+    return counts;
+}
+
+std::vector<std::shared_ptr<Node>> AnalysisContext::findTopoNodesFor(const std::shared_ptr<ModelDeclaration>& model) {
+    std::vector<std::shared_ptr<Node>> roots;
+    for (const auto& document : findAllDocuments()) {
+        for (const auto& member : document->getMembers()) {
+            if (member->isVarAssignment()) {
+                roots.push_back(member);
+            } else if (auto declaration = member->asModelDeclaration()) {
+                if (declaration->isConst() || declaration == model)
+                    roots.push_back(member);
+            }
+        }
+    }
+    return roots;
+}
+
+void AnalysisContext::initSymbolTree(const std::vector<std::shared_ptr<Node>>& roots) {
+    symbolTree = SymbolTree::fromRootNodes(roots, reporter);
+}
+
+}  // namespace Korvo::Analysis

@@ -1,0 +1,82 @@
+#include "korvo.analysis/InvalidateGlobalDuplicateSymbolsVisitor.h"
+
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.error/SymbolAlreadyDefined.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+
+namespace Korvo {
+
+InvalidateGlobalDuplicateSymbolsVisitor::InvalidateGlobalDuplicateSymbolsVisitor(
+    std::unordered_map<std::string, unsigned long> counts, std::shared_ptr<ErrorReporter> reporter)
+    : counts(std::move(counts)), reporter(std::move(reporter)) {}
+
+void InvalidateGlobalDuplicateSymbolsVisitor::validate(const DocPtr& document) {
+    if (document)
+        document->accept(*this);
+}
+
+unsigned long InvalidateGlobalDuplicateSymbolsVisitor::getSymbolCount(const std::string& name) const {
+    auto it = counts.find(name);
+    return it == counts.end() ? 0 : it->second;
+}
+
+void InvalidateGlobalDuplicateSymbolsVisitor::visitDocument(const DocPtr& document) {
+    for (const auto& member : document->getMembers()) {
+        std::string name;
+        Token at;
+        if (auto model = member->asModelDeclaration()) {
+            name = model->getNameWithNamespace(".");
+            at = model->getNameToken();
+        } else if (auto assignment = member->asVarAssignment()) {
+            name = assignment->getNameWithNamespace(".");
+            if (!assignment->getTargetSegments().empty())
+                at = assignment->getTargetSegments().front();
+        }
+        // Every declaration of a duplicated name is rejected: none of them wins.
+        if (!name.empty() && getSymbolCount(name) > 1) {
+            reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, document->getSourceId(), name));
+            member->setValid(false);
+        }
+        member->accept(*this);
+    }
+}
+
+void InvalidateGlobalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelDeclPtr& model) {
+    for (const auto& member : model->getMembers())
+        member->accept(*this);
+}
+
+void InvalidateGlobalDuplicateSymbolsVisitor::visitMethodDeclaration(const MethodDeclPtr& method) {
+    auto owner = method->getOwningModel();
+    auto base = owner ? owner->getExtends() : nullptr;
+    if (!base || method->getName() == "onInit" || !base->hasNewSymbol(method->getName()))
+        return;
+    const auto name = method->getNameToken();
+    reporter->reportError(
+        SymbolAlreadyDefined::create(name.line, name.column, method->getSourceIdOrDefault(), method->getName()));
+    method->setValid(false);
+}
+
+void InvalidateGlobalDuplicateSymbolsVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
+    if (assignment->getTypeModifier().type == TokenType::Is) {
+        const auto path = assignment->completeTargetSegmentsAsString();
+        auto owner = assignment->getOwningModel();
+        auto base = owner ? owner->getExtends() : nullptr;
+        if (base && base->hasNewSymbol(path)) {
+            const auto& last = assignment->getTargetSegments().back();
+            reporter->reportError(
+                SymbolAlreadyDefined::create(last.line, last.column, assignment->getSourceIdOrDefault(), path));
+            assignment->setValid(false);
+        }
+    }
+    for (const auto& annotation : assignment->getAnnotations())
+        annotation->accept(*this);
+    for (const auto& member : assignment->getMembers())
+        member->accept(*this);
+}
+
+}  // namespace Korvo

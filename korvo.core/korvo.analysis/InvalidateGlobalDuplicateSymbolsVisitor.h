@@ -1,0 +1,35 @@
+#pragma once
+// Rejects top-level models and variables whose namespaced name is declared
+// more than once across all documents, and members that redeclare a symbol a
+// base model already introduces (error 20006).
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "korvo.nodes/NodeVisitor.h"
+
+namespace Korvo {
+
+class ErrorReporter;
+
+class InvalidateGlobalDuplicateSymbolsVisitor : NodeVisitor {
+public:
+    InvalidateGlobalDuplicateSymbolsVisitor(std::unordered_map<std::string, unsigned long> counts,
+                                            std::shared_ptr<ErrorReporter> reporter);
+
+    void validate(const DocPtr& document);
+    // The number of declarations of the name; 0 for a name never declared.
+    unsigned long getSymbolCount(const std::string& name) const;
+
+private:
+    void visitDocument(const DocPtr& document) override;
+    void visitModelDeclaration(const ModelDeclPtr& model) override;
+    void visitVarAssignment(const VarAssignPtr& assignment) override;
+    void visitMethodDeclaration(const MethodDeclPtr& method) override;
+
+    std::unordered_map<std::string, unsigned long> counts;
+    std::shared_ptr<ErrorReporter> reporter;
+};
+
+}  // namespace Korvo

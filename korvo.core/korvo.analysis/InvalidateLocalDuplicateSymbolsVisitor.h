@@ -1,0 +1,34 @@
+#pragma once
+// Rejects a second declaration of one name within one scope (the top level of
+// a document, or one model) with error 20006; the first declaration stays.
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "korvo.nodes/NodeVisitor.h"
+
+namespace Korvo {
+
+class ErrorReporter;
+
+class InvalidateLocalDuplicateSymbolsVisitor : NodeVisitor {
+public:
+    explicit InvalidateLocalDuplicateSymbolsVisitor(std::shared_ptr<ErrorReporter> reporter);
+
+    void validate(const DocPtr& document);
+
+private:
+    void visitDocument(const DocPtr& document) override;
+    void visitModelDeclaration(const ModelDeclPtr& model) override;
+    void visitVarAssignment(const VarAssignPtr& assignment) override;
+    void visitMethodDeclaration(const MethodDeclPtr& method) override;
+
+    // True when the name was already seen; enters it otherwise.
+    bool seenBefore(const std::string& name);
+
+    std::shared_ptr<ErrorReporter> reporter;
+    std::unordered_set<std::string> seen;
+};
+
+}  // namespace Korvo

@@ -1,0 +1,122 @@
+#include "korvo.analysis/PathNode.h"
+
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Expression.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+
+namespace Korvo {
+
+PathNode::PathNode(std::shared_ptr<Node> node, std::string symbol, std::size_t index)
+    : node(std::move(node)), symbol(std::move(symbol)), index(index) {}
+
+std::size_t PathNode::createInto(std::shared_ptr<Node> node, std::vector<PathNode>& into) {
+    if (!node)
+        return 0;
+    if (auto assignment = node->asVarAssignment()) {
+        const auto& segments = assignment->getTargetSegments();
+        for (std::size_t i = 0; i < segments.size(); ++i)
+            into.emplace_back(node, segments[i].lexeme, i);
+        return segments.size();
+    }
+    if (node->isModelDeclaration()) {
+        into.emplace_back(node, std::string(), 0);
+        return 0;
+    }
+    if (auto annotation = node->asAnnotation()) {
+        // An annotation stands one level below its owner, hence index 1.
+        into.emplace_back(node, annotation->getIdentifier().lexeme, 1);
+        return 1;
+    }
+    return 0;
+}
+
+void PathNode::setOuterType(std::shared_ptr<Type> type) {
+    outerType = std::move(type);
+}
+
+bool PathNode::isModel() const {
+    return node && node->isModelDeclaration();
+}
+
+bool PathNode::isValid() const {
+    return node && node->isValid();
+}
+
+bool PathNode::isConstModel() const {
+    auto model = node ? node->asModelDeclaration() : nullptr;
+    return model && model->isConst();
+}
+
+std::shared_ptr<Expression> PathNode::getValue() const {
+    auto assignment = node ? node->asVarAssignment() : nullptr;
+    return assignment ? assignment->getValue() : nullptr;
+}
+
+std::shared_ptr<Type> PathNode::getType() const {
+    if (!node)
+        return nullptr;
+    if (auto model = node->asModelDeclaration())
+        return model;
+    if (auto assignment = node->asVarAssignment()) {
+        if (auto own = assignment->getType())
+            return own;
+        const auto& targetTypes = assignment->getTargetTypes();
+        // Unresolved targets have no entry; answer no type instead of reading past the end.
+        if (index < targetTypes.size() && targetTypes[index])
+            return targetTypes[index]->getType();
+        return nullptr;
+    }
+    if (auto annotation = node->asAnnotation()) {
+        auto value = annotation->getValue();
+        return value ? value->getType() : nullptr;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Document> PathNode::getOwningDocument() const {
+    if (!node)
+        return nullptr;
+    if (auto model = node->asModelDeclaration())
+        return model->getOwningDocument();
+    if (auto assignment = node->asVarAssignment())
+        return assignment->getOwningDocument();
+    if (auto annotation = node->asAnnotation())
+        return annotation->getOwningDocument();
+    return nullptr;
+}
+
+std::string PathNode::getSourceId() const {
+    auto document = getOwningDocument();
+    return document ? document->getSourceId() : std::string("<null>");
+}
+
+std::string PathNode::toString() const {
+    if (auto model = isModel() ? node->asModelDeclaration() : nullptr)
+        return model->getNameWithNamespace(".");
+    return symbol;
+}
+
+Token PathNode::getNameToken() const {
+    if (node) {
+        if (auto model = node->asModelDeclaration())
+            return model->getNameToken();
+        if (auto annotation = node->asAnnotation())
+            return annotation->getIdentifier();
+        if (auto assignment = node->asVarAssignment()) {
+            const auto& segments = assignment->getTargetSegments();
+            if (index < segments.size())
+                return segments[index];
+        }
+    }
+    return Token::None();
+}
+
+bool PathNode::operator==(const PathNode& other) const {
+    if (isModel() && other.isModel())
+        return node == other.node;
+    return symbol == other.symbol;
+}
+
+}  // namespace Korvo

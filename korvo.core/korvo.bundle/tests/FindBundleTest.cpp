@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "korvo.bundle/FindBundle.h"
+#include "korvo.bundle/tests/TempTree.h"
+
+namespace fs = std::filesystem;
+using Korvo::Bundle::BundleConfig;
+using Korvo::Bundle::FindBundle;
+using KorvoTest::LogCapture;
+using KorvoTest::TempTree;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<BundleConfig>& bundles) {
+    std::vector<std::string> result;
+    for (const auto& bundle : bundles) {
+        result.push_back(bundle.name);
+    }
+    return result;
+}
+
+// Runs a test body with the working directory set to dir.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const fs::path& dir) : previous(fs::current_path()) { fs::current_path(dir); }
+    ~WorkingDirectory() { fs::current_path(previous); }
+
+private:
+    fs::path previous;
+};
+
+} // namespace
+
+TEST(ResolveBundles, EntryThatIsABundleGivesOnlyThatBundle) {
+    TempTree tree;
+    tree.bundle("Top", "Top");
+    tree.bundle("Top/Inner", "Inner");
+    auto bundles = FindBundle::resolveBundleConfigFromPaths({(tree / "Top").string()});
+    EXPECT_EQ(names(bundles), (std::vector<std::string>{"Top"}));
+    EXPECT_EQ(bundles[0].configPath, tree / "Top/config.korvo");
+}
+
+TEST(ResolveBundles, EntryHoldingBundlesGivesItsImmediateBundlesSorted) {
+    TempTree tree;
+    tree.bundle("lib/zeta", "Zeta");
+    tree.bundle("lib/alpha", "Alpha");
+    tree.bundle("lib/plain/deep", "TooDeep");
+    tree.write("lib/loose.korvo", "model M:\n");
+    tree.bundle("other/Twin", "Alpha");
+    LogCapture log;
+    auto bundles = FindBundle::resolveBundleConfigFromPaths({(tree / "lib").string(), (tree / "other").string()});
+    EXPECT_EQ(names(bundles), (std::vector<std::string>{"Alpha", "Zeta", "Alpha"}));
+    EXPECT_TRUE(log.contains("[trace] Iterating " + (tree / "lib/loose.korvo").string()));
+}
+
+TEST(ResolveBundles, MissingEntryIsLoggedAndSkipped) {
+    TempTree tree;
+    tree.bundle("lib/A", "A");
+    LogCapture log;
+    auto missing = (tree / "nowhere").string();
+    auto bundles = FindBundle::resolveBundleConfigFromPaths({missing, "", (tree / "lib").string()});
+    EXPECT_EQ(names(bundles), (std::vector<std::string>{"A"}));
+    EXPECT_TRUE(log.contains("[debug] Directory not found " + missing + ", ignoring...")) << log.text();
+}
+
+TEST(ResolveBundles, OneBundleIsListedOnceHoweverItsPathIsSpelled) {
+    TempTree tree;
+    tree.bundle("lib/A", "A");
+    fs::create_directory_symlink(tree / "lib", tree / "link");
+    WorkingDirectory cwd(tree.root);
+    auto bundles = FindBundle::resolveBundleConfigFromPaths(
+        {"lib", (tree / "lib").string(), "./lib/A", (tree / "lib/../lib/A").string(), (tree / "link").string()});
+    EXPECT_EQ(names(bundles), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(bundles[0].configPath, fs::path("lib/A/config.korvo"));
+}
+
+TEST(ResolveBundles, MalformedConfigurationEndsTheWholeResolution) {
+    TempTree tree;
+    tree.bundle("lib/A", "A");
+    tree.write("lib/B/config.korvo", "");
+    EXPECT_THROW(FindBundle::resolveBundleConfigFromPaths({(tree / "lib").string()}), std::runtime_error);
+}
+
+TEST(ResolveBundles, EntryThatIsAFileThrowsTheFileSystemError) {
+    TempTree tree;
+    auto file = tree.write("file.txt", "");
+    EXPECT_THROW(FindBundle::resolveBundleConfigFromPaths({file.string()}), fs::filesystem_error);
+}
+
+TEST(FindBundleFrom, FindsTheNearestConfigurationAtOrAbovePath) {
+    TempTree tree;
+    tree.bundle("Outer", "Outer");
+    tree.bundle("Outer/Inner", "Inner");
+    auto deep = tree.write("Outer/sub/dir/m.korvo", "");
+    auto inner = tree.write("Outer/Inner/x/m.korvo", "");
+    struct Case {
+        fs::path path;
+        const char* bundle;
+    };
+    const Case cases[] = {
+        {deep, "Outer"},
+        {inner, "Inner"},
+        {tree / "Outer/sub", "Outer"},
+        {tree / "Outer/Inner/config.korvo", "Inner"},
+        {tree / "Outer/sub/not-there.korvo", "Outer"},
+    };
+    for (const auto& c : cases) {
+        auto bundle = FindBundle::findBundleFrom(c.path);
+        ASSERT_TRUE(bundle.has_value()) << c.path;
+        EXPECT_EQ(bundle->name, c.bundle) << c.path;
+    }
+}
+
+TEST(FindBundleFrom, PathOutsideEveryBundleHasNone) {
+    TempTree tree;
+    auto file = tree.write("free/m.korvo", "");
+    EXPECT_FALSE(FindBundle::findBundleFrom(file).has_value());
+    WorkingDirectory cwd(tree / "free");
+    EXPECT_FALSE(FindBundle::findBundleFrom("m.korvo").has_value());
+    EXPECT_FALSE(FindBundle::findBundleFrom("a/b/c.korvo").has_value());
+}
+
+TEST(FindBundleByName, FirstBundleWithTheNameAlongTheEntries) {
+    TempTree tree;
+    tree.bundle("one/X", "Wanted");
+    tree.bundle("two/Wanted", "Other");
+    tree.bundle("two/Y", "Wanted");
+    auto found = FindBundle::findBundle("Wanted", {(tree / "missing").string(), (tree / "two").string(),
+                                                    (tree / "one").string()});
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->configPath, tree / "two/Y/config.korvo");
+    EXPECT_FALSE(FindBundle::findBundle("wanted", {(tree / "two").string()}).has_value());
+}
+
+TEST(FindBundleByName, EntryThatIsABundleHidesItsSubDirectories) {
+    TempTree tree;
+    tree.bundle("root", "Root");
+    tree.bundle("root/Wanted", "Wanted");
+    EXPECT_FALSE(FindBundle::findBundle("Wanted", {(tree / "root").string()}).has_value());
+}

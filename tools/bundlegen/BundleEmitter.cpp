@@ -1,0 +1,555 @@
+#include "BundleEmitter.h"
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+namespace Korvo::BundleGen {
+
+namespace {
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        out += (i ? separator : "") + parts[i];
+    }
+    return out;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string cppClass(const std::string& key) { return "::Korvo::" + key; }
+
+// Member and parameter names that C++ reserves get a trailing underscore.
+std::string identifier(const std::string& name) {
+    static const std::set<std::string> reserved{
+        "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
+        "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export",
+        "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable",
+        "namespace", "new", "noexcept", "not", "nullptr", "operator", "or", "private", "protected", "public",
+        "register", "return", "short", "signed", "sizeof", "static", "struct", "switch", "template", "this",
+        "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual",
+        "void", "volatile", "while", "xor"};
+    return reserved.count(name) ? name + "_" : name;
+}
+
+std::string fieldName(const std::string& member) { return member + "_"; }
+
+std::string elementType(const TypeRef& type) {
+    switch (type.kind) {
+        case ValueKind::Real: return "double";
+        case ValueKind::Int: return "long";
+        case ValueKind::Bool: return "bool";
+        case ValueKind::String: return "std::string";
+        case ValueKind::Object: return "std::shared_ptr<" + cppClass(type.classKey) + ">";
+        case ValueKind::None: return "void";
+    }
+    return "void";
+}
+
+std::string valueType(const TypeRef& type) {
+    return type.array ? "std::vector<" + elementType(type) + ">" : elementType(type);
+}
+
+std::string initialiser(const TypeRef& type) {
+    if (type.array) {
+        return "";
+    }
+    switch (type.kind) {
+        case ValueKind::Real: return " = 0.0";
+        case ValueKind::Int: return " = 0";
+        case ValueKind::Bool: return " = false";
+        default: return "";
+    }
+}
+
+// Converts one Any (named `value`) as name-based access and entries do.
+std::string convert(const TypeRef& type, const std::string& value) {
+    switch (type.kind) {
+        case ValueKind::Real: return value + ".asReal()";
+        case ValueKind::Int: return value + ".asInt()";
+        case ValueKind::Bool: return value + ".asBool()";
+        case ValueKind::String: return value + ".asString()";
+        case ValueKind::Object: return "toObject<" + cppClass(type.classKey) + ">(" + value + ")";
+        case ValueKind::None: break;
+    }
+    throw std::runtime_error("a value without type cannot be converted");
+}
+
+std::string memberKind(const TypeRef& type) {
+    switch (type.kind) {
+        case ValueKind::Real: return "Real";
+        case ValueKind::Int: return "Int";
+        case ValueKind::Bool: return "Bool";
+        case ValueKind::String: return "String";
+        default: return "Object";
+    }
+}
+
+// Operator type text as in operator keys: "Real", "Math.Vec3", "Real[]".
+std::string displayName(const TypeRef& type) {
+    std::string base;
+    switch (type.kind) {
+        case ValueKind::Object: base = replaceAll(type.classKey, "::", "."); break;
+        case ValueKind::None: base = "?"; break;
+        default: base = memberKind(type); break;
+    }
+    return type.array ? base + "[]" : base;
+}
+
+std::string signWord(const std::string& sign) {
+    if (sign == "+") return "Plus";
+    if (sign == "-") return "Minus";
+    if (sign == "*") return "Star";
+    if (sign == "/") return "Slash";
+    throw std::runtime_error("unknown operator " + sign);
+}
+
+std::string operatorFunction(const OperatorDecl& op) {
+    std::string name = "operator_" + signWord(op.sign);
+    for (const auto& parameter : op.parameters) {
+        auto text = replaceAll(displayName(parameter.type), ".", "_");
+        name += "_" + replaceAll(text, "[]", "_arr");
+    }
+    return name;
+}
+
+std::string operatorKey(const std::string& bundle, const OperatorDecl& op) {
+    std::string key = bundle + "::operator_" + op.sign;
+    for (const auto& parameter : op.parameters) {
+        key += "::" + displayName(parameter.type);
+    }
+    return key;
+}
+
+std::string tableName(const ClassDecl& decl) { return replaceAll(decl.key, "::", "__") + "__methodMap"; }
+
+std::string wrapperName(const ClassDecl& decl, const MethodDecl& method) {
+    return join(decl.namespaces, "__") + "_" + decl.name + "_wrapper_" + method.name;
+}
+
+std::string factoryName(const ClassDecl& decl) { return decl.name + "__factory__create"; }
+
+std::string namespaceOf(const ClassDecl& decl) { return "Korvo::" + join(decl.namespaces, "::"); }
+
+std::string parameterList(const std::vector<ParameterDecl>& parameters) {
+    std::vector<std::string> out;
+    for (const auto& parameter : parameters) {
+        out.push_back(valueType(parameter.type) + " " + identifier(parameter.name));
+    }
+    return join(out, ", ");
+}
+
+const char* kAny = "::Korvo::Core::Any";
+const char* kObject = "::Korvo::Core::Object";
+
+}  // namespace
+
+BundleEmitter::BundleEmitter(const BundleModel& bundle, EmitOptions options)
+    : bundle(bundle), options(std::move(options)) {
+    for (const auto& decl : bundle.classes) {
+        classes[decl.key] = &decl;
+    }
+    for (const auto& decl : bundle.foreignClasses) {
+        classes[decl.key] = &decl;
+    }
+}
+
+const ClassDecl& BundleEmitter::classOf(const std::string& key) const {
+    auto found = classes.find(key);
+    if (found == classes.end()) {
+        throw std::runtime_error("unknown class " + key);
+    }
+    return *found->second;
+}
+
+namespace {
+
+// Every member a class answers, by name: the declaration of the most-derived
+// level that declares it, and that level's key.
+struct ChainMember {
+    MemberDecl member;
+    std::string levelKey;
+};
+
+}  // namespace
+
+std::string BundleEmitter::header() const {
+    auto chainOf = [this](const ClassDecl& decl) {
+        std::vector<const ClassDecl*> levels;
+        for (const ClassDecl* level = &decl;; level = &classOf(level->baseKey)) {
+            levels.push_back(level);
+            if (level->baseKey.empty()) {
+                break;
+            }
+        }
+        return levels;
+    };
+    (void)chainOf;
+
+    std::ostringstream out;
+    out << "#pragma once\n// Generated from the model text of the " << bundle.name
+        << " bundle by korvo_bundlegen; do not edit.\n\n";
+    out << "#include <memory>\n#include <string>\n#include <utility>\n#include <vector>\n\n";
+    out << "#include \"bundles/BundleSupport.h\"\n";
+    for (const auto& dependency : bundle.dependencies) {
+        out << "#include \"bundles/" << dependency << "/" << dependency << ".h\"\n";
+    }
+    out << "\n";
+    for (const auto& decl : bundle.classes) {
+        out << "namespace " << namespaceOf(decl) << " {\nclass " << decl.name << ";\n}\n";
+    }
+
+    // Bases before the classes built on them.
+    std::vector<const ClassDecl*> ordered;
+    std::set<std::string> done;
+    std::function<void(const ClassDecl&)> visit = [&](const ClassDecl& decl) {
+        if (done.count(decl.key)) {
+            return;
+        }
+        done.insert(decl.key);
+        if (!decl.baseKey.empty()) {
+            auto own = std::find_if(bundle.classes.begin(), bundle.classes.end(),
+                                    [&](const ClassDecl& c) { return c.key == decl.baseKey; });
+            if (own != bundle.classes.end()) {
+                visit(*own);
+            }
+        }
+        ordered.push_back(&decl);
+    };
+    for (const auto& decl : bundle.classes) {
+        visit(decl);
+    }
+
+    for (const ClassDecl* declPtr : ordered) {
+        const auto& decl = *declPtr;
+        auto base = decl.baseKey.empty() ? std::string(kObject) : cppClass(decl.baseKey);
+        out << "\nnamespace " << namespaceOf(decl) << " {\n\n";
+        out << "class " << decl.name << " : public " << base << " {\npublic:\n";
+        out << "    " << decl.name << "();\n    ~" << decl.name << "() override;\n\n";
+        for (const auto& member : decl.members) {
+            out << "    " << valueType(member.type) << " " << identifier(member.name) << "() const;\n";
+        }
+        out << "\n    " << kAny << " getDynamic(const std::string& name) const override;\n";
+        out << "    void setDynamic(const std::string& name, " << kAny << "&& value) override;\n";
+        out << "    void extractEntriesTo(std::vector<std::pair<std::string, " << kAny
+            << ">>& out) const override;\n";
+        out << "    void extractObjectFieldsTo(std::vector<std::shared_ptr<" << kObject
+            << ">>& out) const override;\n";
+        out << "    void triggerOnInit() override;\n";
+        out << "    " << kAny << " callDynamic(const std::string& name, const std::vector<" << kAny
+            << ">& args) override;\n";
+        out << "    // The member natives registered for this very class.\n";
+        out << "    static const ::Korvo::Bundles::MethodTable& methodTable();\n";
+        if (!decl.methods.empty()) {
+            out << "\n    // Native methods, written by hand.\n";
+        }
+        for (const auto& method : decl.methods) {
+            out << "    " << (method.isStatic ? "static " : "") << valueType(method.result) << " "
+                << identifier(method.name) << "(" << parameterList(method.parameters) << ")"
+                << (method.isStatic ? "" : " const") << ";\n";
+        }
+        if (decl.handWrittenOnInit) {
+            out << "    void onInit() override;\n";
+        }
+        out << "\nprotected:\n    void triggerOnInitMembers();\n";
+        for (const auto& member : decl.members) {
+            if (!member.redeclared) {
+                out << "    " << valueType(member.type) << " " << fieldName(member.name) << initialiser(member.type)
+                    << ";\n";
+            }
+        }
+        if (decl.handWrittenConstructor) {
+            out << "\nprivate:\n    // Written by hand: stores what a new object holds beyond empty fields.\n";
+            out << "    void constructFields();\n";
+        }
+        out << "};\n\n}  // namespace " << namespaceOf(decl) << "\n";
+    }
+
+    if (!bundle.operators.empty()) {
+        out << "\n// Free operators, written by hand.\n";
+    }
+    for (const auto& op : bundle.operators) {
+        std::vector<std::string> parameters;
+        for (const auto& parameter : op.parameters) {
+            auto type = valueType(parameter.type);
+            parameters.push_back(parameter.type.kind == ValueKind::Object || parameter.type.array
+                                     ? "const " + type + "& " + identifier(parameter.name)
+                                     : type + " " + identifier(parameter.name));
+        }
+        out << valueType(op.result) << " operator" << op.sign << "(" << join(parameters, ", ") << ");\n";
+    }
+    out << "\nextern \"C\" void " << bundle.name
+        << "_register_factories(::Korvo::Core::EvaluatorContext* context);\n";
+    out << "// Every class generated for the bundle, for tests that walk the scheme.\n";
+    out << "const std::vector<::Korvo::Bundles::ClassInfo>& " << bundle.name << "_generated_classes();\n";
+    return out.str();
+}
+
+std::string BundleEmitter::source() const {
+    // Members of every level, by name; a deeper level's declaration wins.
+    auto chainMembers = [this](const ClassDecl& decl) {
+        std::vector<const ClassDecl*> levels;
+        for (const ClassDecl* level = &decl;; level = &classOf(level->baseKey)) {
+            levels.push_back(level);
+            if (level->baseKey.empty()) {
+                break;
+            }
+        }
+        std::map<std::string, ChainMember> members;
+        for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+            for (const auto& member : (*level)->members) {
+                members[member.name] = {member, (*level)->key};
+            }
+        }
+        return members;
+    };
+
+    std::ostringstream out;
+    out << "// Generated from the model text of the " << bundle.name
+        << " bundle by korvo_bundlegen; do not edit.\n\n";
+    out << "#include \"bundles/" << bundle.name << "/" << bundle.name << ".h\"\n\n";
+    out << "using ::Korvo::Core::Any;\nusing ::Korvo::Core::Object;\n";
+    out << "using ::Korvo::Bundles::Internal::narrowAll;\nusing ::Korvo::Bundles::Internal::toObject;\n";
+    out << "using ::Korvo::Bundles::Internal::wrap;\n\n";
+
+    out << "namespace {\n// One process-wide table per class, empty until registration.\n";
+    for (const auto& decl : bundle.classes) {
+        out << "::Korvo::Bundles::MethodTable " << tableName(decl) << ";\n";
+    }
+    out << "}  // namespace\n";
+
+    for (const auto& decl : bundle.classes) {
+        auto base = decl.baseKey.empty() ? std::string(kObject) : cppClass(decl.baseKey);
+        const auto& C = decl.name;
+        out << "\nnamespace " << namespaceOf(decl) << " {\n\n";
+        out << "namespace {\nstd::shared_ptr<Object> " << factoryName(decl) << "() {\n    return std::make_shared<"
+            << C << ">();\n}\n}  // namespace\n\n";
+        out << C << "::" << C << "() {\n    typeList.emplace_back(\"Korvo::" << decl.key << "\");\n";
+        if (decl.handWrittenConstructor) {
+            out << "    constructFields();\n";
+        }
+        out << "}\n\n" << C << "::~" << C << "() = default;\n\n";
+
+        for (const auto& member : decl.members) {
+            auto getter = identifier(member.name);
+            out << valueType(member.type) << " " << C << "::" << getter << "() const {\n";
+            if (!member.redeclared) {
+                out << "    return " << fieldName(member.name) << ";\n";
+            } else if (member.type.array) {
+                out << "    return narrowAll<" << cppClass(member.type.classKey) << ">(this->"
+                    << fieldName(member.name) << ");\n";
+            } else {
+                out << "    return std::dynamic_pointer_cast<" << cppClass(member.type.classKey) << ">(this->"
+                    << fieldName(member.name) << ");\n";
+            }
+            out << "}\n\n";
+        }
+
+        out << "Any " << C << "::getDynamic(const std::string& name) const {\n";
+        for (const auto& member : decl.members) {
+            out << "    if (name == \"" << member.name << "\") {\n        return wrap(" << identifier(member.name)
+                << "());\n    }\n";
+        }
+        out << "    return " << base << "::getDynamic(name);\n}\n\n";
+
+        out << "void " << C << "::setDynamic(const std::string& name, Any&& value) {\n";
+        for (const auto& member : decl.members) {
+            auto field = "this->" + fieldName(member.name);
+            out << "    if (name == \"" << member.name << "\") {\n";
+            if (member.type.array) {
+                out << "        " << field << ".clear();\n";
+                out << "        for (const auto& element : value.asArray()) {\n";
+                out << "            " << field << ".push_back(" << convert(member.type, "element") << ");\n";
+                out << "        }\n";
+            } else {
+                out << "        " << field << " = " << convert(member.type, "value") << ";\n";
+            }
+            out << "        return;\n    }\n";
+        }
+        out << "    " << base << "::setDynamic(name, std::move(value));\n}\n\n";
+
+        auto members = chainMembers(decl);
+        out << "void " << C << "::extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) const {\n";
+        for (const auto& [name, entry] : members) {
+            out << "    out.emplace_back(\"" << name << "\", getDynamic(\"" << name << "\"));\n";
+        }
+        out << "    Object::extractEntriesTo(out);\n}\n\n";
+
+        out << "void " << C << "::extractObjectFieldsTo(std::vector<std::shared_ptr<Object>>& out) const {\n";
+        for (const auto& [name, entry] : members) {
+            if (entry.member.type.isSingleObject()) {
+                out << "    out.push_back(this->" << cppClass(entry.levelKey) << "::" << identifier(name)
+                    << "());\n";
+            }
+        }
+        out << "    Object::extractObjectFieldsTo(out);\n}\n\n";
+
+        out << "void " << C << "::triggerOnInit() {\n    if (!beginInit()) {\n        return;\n    }\n";
+        out << "    triggerOnInitMembers();\n    onInit();\n}\n\n";
+        out << "void " << C << "::triggerOnInitMembers() {\n";
+        for (bool redeclaredGroup : {true, false}) {
+            for (const auto& member : decl.members) {
+                if (member.redeclared == redeclaredGroup && member.type.isSingleObject()) {
+                    out << "    if (auto member = " << identifier(member.name)
+                        << "()) {\n        member->triggerOnInit();\n    }\n";
+                }
+            }
+        }
+        out << "    " << base << "::triggerOnInitMembers();\n}\n\n";
+
+        out << "Any " << C << "::callDynamic(const std::string& name, const std::vector<Any>& args) {\n";
+        out << "    auto entry = " << tableName(decl) << ".find(name);\n";
+        out << "    if (entry == " << tableName(decl) << ".end()) {\n        return Object::callDynamic(name, args);\n    }\n";
+        out << "    return entry->second(this, args);\n}\n\n";
+        out << "const ::Korvo::Bundles::MethodTable& " << C << "::methodTable() {\n    return " << tableName(decl)
+            << ";\n}\n\n";
+        out << "}  // namespace " << namespaceOf(decl) << "\n";
+    }
+
+    // Native entries: convert by position (arrays first), refuse a short
+    // argument list, call the hand-written method and wrap its result.
+    out << "\nnamespace {\n";
+    for (const auto& decl : bundle.classes) {
+        for (const auto& method : decl.methods) {
+            const auto& parameters = method.parameters;
+            out << "\nAny " << wrapperName(decl, method) << "("
+                << (method.isStatic ? "" : "Object* receiver, ") << "std::vector<Any>"
+                << (parameters.empty() ? "" : " args") << ") {\n";
+            if (!method.isStatic) {
+                out << "    auto* self = dynamic_cast<" << cppClass(decl.key)
+                    << "*>(receiver);\n    if (self == nullptr) {\n        return Any();\n    }\n";
+            }
+            if (!parameters.empty()) {
+                out << "    if (args.size() < " << parameters.size() << ") {\n        return Any();\n    }\n";
+            }
+            for (bool arrays : {true, false}) {
+                for (size_t i = 0; i < parameters.size(); ++i) {
+                    const auto& type = parameters[i].type;
+                    if (type.array != arrays) {
+                        continue;
+                    }
+                    auto local = "a" + std::to_string(i);
+                    if (type.array) {
+                        out << "    " << valueType(type) << " " << local << ";\n";
+                        out << "    for (const auto& element : args[" << i << "].asArray()) {\n";
+                        out << "        " << local << ".push_back(" << convert(type, "element") << ");\n    }\n";
+                    } else {
+                        out << "    auto " << local << " = " << convert(type, "args[" + std::to_string(i) + "]")
+                            << ";\n";
+                    }
+                }
+            }
+            auto methodKey = decl.key + "::" + method.name;
+            for (size_t i = 0; i < parameters.size(); ++i) {
+                bool mayBeEmpty = options.acceptEmpty.count(methodKey) ||
+                                  options.acceptEmpty.count(methodKey + ":" + std::to_string(i));
+                if (options.requireObjects && parameters[i].type.isSingleObject() && !mayBeEmpty) {
+                    out << "    if (!a" << i << ") {\n        return Any();\n    }\n";
+                }
+            }
+            std::vector<std::string> arguments;
+            for (size_t i = 0; i < parameters.size(); ++i) {
+                arguments.push_back("std::move(a" + std::to_string(i) + ")");
+            }
+            auto call = (method.isStatic ? cppClass(decl.key) + "::" : std::string("self->")) +
+                        identifier(method.name) + "(" + join(arguments, ", ") + ")";
+            if (method.result.kind == ValueKind::None) {
+                out << "    " << call << ";\n    return Any();\n}\n";
+            } else {
+                out << "    return wrap(" << call << ");\n}\n";
+            }
+        }
+    }
+    out << "\n}  // namespace\n";
+
+    if (!bundle.operators.empty()) {
+        out << "\nnamespace Korvo::" << bundle.name << " {\n";
+        for (const auto& op : bundle.operators) {
+            bool binary = op.parameters.size() == 2;
+            out << "\nAny " << operatorFunction(op) << (binary ? "(Any left, Any right) {\n" : "(Any operand) {\n");
+            std::vector<std::string> names = binary ? std::vector<std::string>{"left", "right"}
+                                                    : std::vector<std::string>{"operand"};
+            std::vector<std::string> locals;
+            for (size_t i = 0; i < op.parameters.size(); ++i) {
+                const auto& type = op.parameters[i].type;
+                auto local = names[i] + "Value";
+                if (type.array) {
+                    out << "    " << valueType(type) << " " << local << ";\n";
+                    out << "    for (const auto& element : " << names[i] << ".asArray()) {\n";
+                    out << "        " << local << ".push_back(" << convert(type, "element") << ");\n    }\n";
+                } else {
+                    out << "    auto " << local << " = " << convert(type, names[i]) << ";\n";
+                }
+                locals.push_back(local);
+            }
+            for (size_t i = 0; i < op.parameters.size(); ++i) {
+                if (options.requireObjects && op.parameters[i].type.isSingleObject()) {
+                    out << "    if (!" << locals[i] << ") {\n        return Any();\n    }\n";
+                }
+            }
+            out << "    return wrap(::operator" << op.sign << "(" << join(locals, ", ") << "));\n}\n";
+        }
+        out << "\n}  // namespace Korvo::" << bundle.name << "\n";
+    }
+
+    // Registration: operators first, then every class in key order with its
+    // factory and its natives in declaration order.
+    out << "\nextern \"C\" void " << bundle.name
+        << "_register_factories(::Korvo::Core::EvaluatorContext* context) {\n";
+    for (const auto& op : bundle.operators) {
+        auto function = "&::Korvo::" + bundle.name + "::" + operatorFunction(op);
+        if (op.parameters.size() == 2) {
+            out << "    context->registerBinaryOperatorMethod(\"" << operatorKey(bundle.name, op) << "\", " << function
+                << ");\n";
+        } else {
+            out << "    context->unaryOperatorMethods[\"" << operatorKey(bundle.name, op) << "\"] = " << function
+                << ";\n";
+        }
+    }
+    for (const auto& decl : bundle.classes) {
+        out << "    context->registerFactory(\"" << decl.key << "\", &::" << namespaceOf(decl)
+            << "::" << factoryName(decl) << ");\n";
+        for (const auto& method : decl.methods) {
+            if (method.isStatic) {
+                out << "    context->registerStaticMethod(\"" << decl.key << "::" << method.name << "\", &"
+                    << wrapperName(decl, method) << ");\n";
+            } else {
+                out << "    " << tableName(decl) << "[\"" << method.name << "\"] = &" << wrapperName(decl, method)
+                    << ";\n";
+            }
+        }
+    }
+    out << "}\n";
+
+    out << "\nconst std::vector<::Korvo::Bundles::ClassInfo>& " << bundle.name << "_generated_classes() {\n";
+    out << "    using ::Korvo::Bundles::MemberKind;\n";
+    out << "    static const std::vector<::Korvo::Bundles::ClassInfo> classes{\n";
+    for (const auto& decl : bundle.classes) {
+        out << "        {\"" << decl.key << "\", \"Korvo::" << decl.key << "\", &::" << namespaceOf(decl)
+            << "::" << factoryName(decl) << ",\n         {\n";
+        for (const auto& [name, entry] : chainMembers(decl)) {
+            const auto& type = entry.member.type;
+            out << "             {\"" << name << "\", MemberKind::" << memberKind(type) << ", "
+                << (type.array ? "true" : "false") << ", \"" << type.classKey << "\", ";
+            if (type.isObject()) {
+                out << "[]() -> std::shared_ptr<Object> { return std::make_shared<" << cppClass(type.classKey)
+                    << ">(); }";
+            } else {
+                out << "nullptr";
+            }
+            out << "},\n";
+        }
+        out << "         },\n         &" << tableName(decl) << "},\n";
+    }
+    out << "    };\n    return classes;\n}\n";
+    return out.str();
+}
+
+}  // namespace Korvo::BundleGen

@@ -1,0 +1,341 @@
+#include "korvo.parser/NodeToStringVisitor.h"
+
+#include "korvo.nodes/Nodes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Korvo {
+
+namespace {
+
+constexpr const char* kKeywords[] = {"is",    "becomes",  "fn",    "static",   "true", "false",
+                                     "operator", "const", "external", "import", "as"};
+
+bool isPlainName(const std::string& text) {
+    if (text.empty()) return false;
+    auto nameStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!nameStart(text[0])) return false;
+    for (char c : text) {
+        if (!nameStart(c) && !(c >= '0' && c <= '9')) return false;
+    }
+    for (const char* keyword : kKeywords) {
+        if (text == keyword) return false;
+    }
+    return true;
+}
+
+// A one-line string with every byte that would end it early (a double
+// quote or a line feed) written as "_".
+std::string oneLineString(const std::string& lexeme) {
+    std::string inner = lexeme;
+    if (lexeme.size() >= 2 && lexeme.front() == '"' && lexeme.back() == '"') {
+        inner = lexeme.substr(1, lexeme.size() - 2);
+    }
+    for (char& c : inner) {
+        if (c == '"' || c == '\n') c = '_';
+    }
+    return "\"" + inner + "\"";
+}
+
+// A triple-quoted string whose text can close it early (three quotes in a
+// row, or a quote at its end) has the offending quotes written as "_".
+std::string multilineString(const std::string& lexeme) {
+    std::string inner = lexeme;
+    if (lexeme.size() >= 6 && lexeme.compare(0, 3, "\"\"\"") == 0 &&
+        lexeme.compare(lexeme.size() - 3, 3, "\"\"\"") == 0) {
+        inner = lexeme.substr(3, lexeme.size() - 6);
+    }
+    size_t run = 0;
+    for (char& c : inner) {
+        if (c != '"') {
+            run = 0;
+            continue;
+        }
+        if (++run == 3) {
+            c = '_';
+            run = 0;
+        }
+    }
+    if (!inner.empty() && inner.back() == '"') inner.back() = '_';
+    return "\"\"\"" + inner + "\"\"\"";
+}
+
+int precedence(const ExprPtr& expr) {
+    if (!expr) return 4;
+    if (auto binary = expr->asBinaryOp()) {
+        std::string op = binary->getOpStr();
+        return op == "*" || op == "/" ? 2 : 1;
+    }
+    if (expr->isUnary()) return 3;
+    return 4;
+}
+
+// A receiver of a call, index or member access must bind tighter than the
+// postfix operation; a number before "." would read as a decimal point.
+bool receiverNeedsParentheses(const ExprPtr& receiver, bool memberAccess) {
+    if (precedence(receiver) < 4) return true;
+    if (!memberAccess) return false;
+    auto constant = receiver ? receiver->asConstant() : nullptr;
+    return constant && constant->getToken().type == TokenType::Number;
+}
+
+std::string nodeToSortKey(const std::shared_ptr<Node>& node) {
+    if (auto model = node->asModelDeclaration()) return model->getName();
+    if (auto var = node->asVarDeclaration()) return var->getName();
+    if (auto assignment = node->asVarAssignment()) return assignment->targetSegmentsAsString();
+    if (auto op = node->asOperatorOverload()) return op->getOpToken().lexeme;
+    return "";
+}
+
+// Byte-wise order with bytes taken as signed values.
+bool keyLess(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<signed char>(a[i]);
+        auto y = static_cast<signed char>(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+}  // namespace
+
+NodeToStringVisitor::NodeToStringVisitor(bool sortMembers)
+    : sortMembersEnabled(sortMembers), out(buffer.rdbuf()) {}
+
+NodeToStringVisitor::~NodeToStringVisitor() = default;
+
+std::string NodeToStringVisitor::getText() const {
+    return buffer.str();
+}
+
+void NodeToStringVisitor::write(const std::string& piece) {
+    if (atLineStart) {
+        for (int i = 0; i < indentLevel; ++i) out << indentUnit;
+    }
+    atLineStart = false;
+    out << piece;
+}
+
+void NodeToStringVisitor::endLine() {
+    out << '\n';
+    out.flush();
+}
+
+std::string NodeToStringVisitor::identifierToString(const Token& token) {
+    if (isPlainName(token.lexeme)) return token.lexeme;
+    std::string text = token.lexeme;
+    for (char& c : text) {
+        if (c == '\n' || c == '`') c = '_';
+    }
+    return "`" + text + "`";
+}
+
+void NodeToStringVisitor::printSegments(const std::vector<Token>& segments) {
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Token& token = segments[i];
+        bool bracket = token.type == TokenType::LeftBracket || token.type == TokenType::RightBracket;
+        write(bracket ? token.lexeme : identifierToString(token));
+        if (i + 1 < segments.size() && segments[i + 1].type == TokenType::Identifier) write(".");
+    }
+}
+
+std::vector<std::shared_ptr<Node>> NodeToStringVisitor::sortMembers(
+    const std::vector<std::shared_ptr<Node>>& members) const {
+    auto sorted = members;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return keyLess(nodeToSortKey(a), nodeToSortKey(b)); });
+    return sorted;
+}
+
+std::vector<std::shared_ptr<VarAssignment>> NodeToStringVisitor::sortMembers(
+    const std::vector<std::shared_ptr<VarAssignment>>& members) const {
+    auto sorted = members;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return keyLess(a->targetSegmentsAsString(), b->targetSegmentsAsString());
+    });
+    return sorted;
+}
+
+void NodeToStringVisitor::visitDocument(const DocPtr& node) {
+    auto members = sortMembersEnabled ? sortMembers(node->getMembers()) : node->getMembers();
+    for (const auto& member : members) member->accept(*this);
+}
+
+void NodeToStringVisitor::visitModelDeclaration(const ModelDeclPtr& node) {
+    if (node->getQualifierToken().type == TokenType::Const) write("const ");
+    write(identifierToString(node->getNameToken()));
+    if (!node->getExtendsSegments().empty()) {
+        write(" is ");
+        if (node->isExternal()) write("external ");
+        printSegments(node->getExtendsSegments());
+    }
+    if (!node->getMembers().empty() || !node->getAnnotations().empty()) write(":");
+    ++indentLevel;
+    atLineStart = true;
+    endLine();
+    for (const auto& annotation : node->getAnnotations()) annotation->accept(*this);
+    auto members = sortMembersEnabled ? sortMembers(node->getMembers()) : node->getMembers();
+    for (const auto& member : members) member->accept(*this);
+    --indentLevel;
+    atLineStart = true;
+    endLine();
+    atLineStart = true;
+}
+
+void NodeToStringVisitor::visitVarAssignment(const VarAssignPtr& node) {
+    printSegments(node->getTargetSegments());
+    if (!node->getTypeSegments().empty()) {
+        // A type needs its keyword to read back; trees built in code may lack it.
+        std::string modifier = node->getTypeModifier().lexeme;
+        write(" " + (modifier.empty() ? std::string("is") : modifier) + " ");
+        printSegments(node->getTypeSegments());
+    }
+    if (!node->getMembers().empty() || !node->getAnnotations().empty()) {
+        write(":");
+        ++indentLevel;
+        atLineStart = true;
+        endLine();
+        for (const auto& annotation : node->getAnnotations()) annotation->accept(*this);
+        auto members = sortMembersEnabled ? sortMembers(node->getMembers()) : node->getMembers();
+        for (const auto& member : members) member->accept(*this);
+        --indentLevel;
+        atLineStart = true;
+    }
+    if (auto value = node->getValue()) {
+        write(": ");
+        value->accept(*this);
+    }
+    endLine();
+    atLineStart = true;
+}
+
+void NodeToStringVisitor::parameterList(const std::vector<ParamPtr>& parameters) {
+    write("(");
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0) write(", ");
+        parameters[i]->accept(*this);
+    }
+    write(")");
+}
+
+void NodeToStringVisitor::visitMethodDeclaration(const MethodDeclPtr& node) {
+    if (node->isStatic()) write("static ");
+    write("fn ");
+    write(identifierToString(node->getNameToken()));
+    parameterList(node->getParameters());
+    if (!node->getReturnTypeSegments().empty()) {
+        write(" -> ");
+        printSegments(node->getReturnTypeSegments());
+    }
+    endLine();
+    atLineStart = true;
+}
+
+void NodeToStringVisitor::visitOperatorOverload(const OpOverloadPtr& node) {
+    write("operator ");
+    write(node->getOpToken().lexeme);
+    parameterList(node->getParameters());
+    if (!node->getReturnTypeSegments().empty()) {
+        write(" -> ");
+        printSegments(node->getReturnTypeSegments());
+    }
+    endLine();
+    atLineStart = true;
+}
+
+void NodeToStringVisitor::visitParameter(const ParamPtr& node) {
+    write(identifierToString(node->getNameToken()));
+    write(": ");
+    printSegments(node->getTypeSegments());
+}
+
+void NodeToStringVisitor::visitAnnotation(const AnnotationPtr& node) {
+    write(".");
+    write(identifierToString(node->getIdentifier()));
+    write(": ");
+    if (auto value = node->getValue()) value->accept(*this);
+    endLine();
+    atLineStart = true;
+}
+
+void NodeToStringVisitor::visitConstant(const ConstantPtr& node) {
+    Token token = node->getToken();
+    switch (token.type) {
+        case TokenType::Identifier: return write(identifierToString(token));
+        case TokenType::StringLiteral: return write(oneLineString(token.lexeme));
+        case TokenType::AtString:
+            if (!token.lexeme.empty() && token.lexeme[0] == '@') return write("@" + oneLineString(token.lexeme.substr(1)));
+            return write(oneLineString(token.lexeme));
+        case TokenType::MultilineString: return write(multilineString(token.lexeme));
+        default: return write(token.lexeme);
+    }
+}
+
+void NodeToStringVisitor::visitArray(const ArrayPtr& node) {
+    write("[");
+    const auto& elements = node->getElements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0) write(", ");
+        elements[i]->accept(*this);
+    }
+    write("]");
+}
+
+void NodeToStringVisitor::operand(const ExprPtr& expr, bool parenthesise) {
+    if (!expr) return;
+    if (parenthesise) write("(");
+    expr->accept(*this);
+    if (parenthesise) write(")");
+}
+
+void NodeToStringVisitor::visitCall(const CallPtr& node) {
+    operand(node->getReceiver(), receiverNeedsParentheses(node->getReceiver(), false));
+    write("(");
+    const auto& arguments = node->getArguments();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) write(", ");
+        arguments[i]->accept(*this);
+    }
+    write(")");
+}
+
+void NodeToStringVisitor::visitIndexing(const IndexingPtr& node) {
+    operand(node->getReceiver(), receiverNeedsParentheses(node->getReceiver(), false));
+    write("[");
+    if (auto index = node->getIndex()) index->accept(*this);
+    write("]");
+}
+
+void NodeToStringVisitor::visitMemberAccess(const MemberAccessPtr& node) {
+    operand(node->getReceiver(), receiverNeedsParentheses(node->getReceiver(), true));
+    write(".");
+    write(identifierToString(node->getMemberToken()));
+}
+
+void NodeToStringVisitor::visitUnary(const UnaryPtr& node) {
+    write(node->getOpStr());
+    operand(node->getOperand(), precedence(node->getOperand()) < 3);
+}
+
+void NodeToStringVisitor::visitBinaryOp(const BinaryOpPtr& node) {
+    int own = precedence(node);
+    operand(node->getLhs(), precedence(node->getLhs()) < own);
+    write(" ");
+    write(node->getOpStr());
+    write(" ");
+    operand(node->getRhs(), precedence(node->getRhs()) <= own);
+}
+
+void NodeToStringVisitor::visitPrimitiveType(const PrimitiveTypePtr& node) {
+    switch (node->getTypeType()) {
+        case PrimitiveTypeType::Real: return write("Real");
+        case PrimitiveTypeType::Int: return write("Int");
+        case PrimitiveTypeType::Bool: return write("Bool");
+        case PrimitiveTypeType::String: return write("String");
+        default: return write("<Unknown primitive type>");
+    }
+}
+
+}  // namespace Korvo

@@ -1,0 +1,323 @@
+// Top-level members of a document and the small rules the whole grammar
+// shares: annotations, dotted names, type names and parameter lists.
+
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Constant.h"
+#include "korvo.nodes/Expression.h"
+#include "korvo.nodes/Import.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/OperatorOverload.h"
+#include "korvo.nodes/Parameter.h"
+#include "korvo.nodes/Unary.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.parser/ParserImpl.h"
+
+namespace ParserImpl {
+
+namespace SE = Korvo::SyntaxError;
+
+namespace {
+
+Korvo::NodePtr importRule(ParserState& s) {
+    Token keyword = consume(s);
+    size_t line = keyword.line;
+    if (!check2(s, TokenType::StringLiteral, TokenType::AtString, line)) {
+        reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+        return nullptr;
+    }
+    Token path = consume(s);
+    if (path.type == TokenType::AtString) resolve_at_string(s, path);
+    std::vector<Token> segments;
+    if (check(s, TokenType::As, line)) {
+        Token as = consume(s);
+        bool error = false;
+        segments = symbolSegments(s, line, error);
+        if (error) return nullptr;
+        if (segments.empty()) {
+            reportError(s, SE::ExpectedIdentifier, as.line, as.column + as.lexeme.size() + 1);
+            return nullptr;
+        }
+    }
+    std::vector<Korvo::AnnotationPtr> annotations;
+    if (match(s, TokenType::Colon, line)) {
+        size_t currentLine = line;
+        while (peekType(s) == TokenType::Dot && peekNextType(s) == TokenType::Identifier &&
+               peekLine(s) > currentLine) {
+            if (auto a = annotation(s)) {
+                currentLine = a->getIdentifier().line;
+                annotations.push_back(std::move(a));
+            }
+        }
+    }
+    return Korvo::Import::create(path, segments, annotations);
+}
+
+// The closing parenthesis of a parameter list opened by `open`; reports and
+// returns false when it is missing.
+bool closingParen(ParserState& s, const Token& open) {
+    if (peekLine(s) == open.line) {
+        if (peekType(s) == TokenType::EndOfFile) {
+            reportError(s, SE::UnexpectedEndOfFile, open.line, peekColumn(s));
+            return false;
+        }
+        if (peekType(s) != TokenType::RightParen) {
+            reportError(s, SE::InvalidSyntax, open.line, peekColumn(s));
+            return false;
+        }
+        return true;
+    }
+    Token prev = peekPrevToken(s);
+    reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.lexeme.size());
+    return false;
+}
+
+Korvo::NodePtr operatorRule(ParserState& s) {
+    Token keyword = consume(s);
+    size_t line = keyword.line;
+    if (!check2(s, TokenType::Plus, TokenType::Minus, line) && !check2(s, TokenType::Star, TokenType::Slash, line)) {
+        reportError(s, SE::ExpectedOperator, line, keyword.column + 9);
+        return nullptr;
+    }
+    Token symbol = consume(s);
+    if (!check(s, TokenType::LeftParen, line)) {
+        reportError(s, SE::InvalidSyntax, line, symbol.column + symbol.lexeme.size());
+        return nullptr;
+    }
+    Token open = consume(s);
+    std::vector<Korvo::ParamPtr> params;
+    if (!parameters(s, open, line, params)) return nullptr;
+    if (!closingParen(s, open)) return nullptr;
+    advance(s);
+    std::vector<Token> returnType;
+    if (peekType(s) == TokenType::Arrow) {
+        Token arrow = consume(s);
+        bool error = false;
+        returnType = typeSegments(s, arrow.line, error);
+        if (error) return nullptr;
+        if (returnType.empty()) {
+            reportError(s, SE::ExpectedReturnType, line, arrow.column + 4);
+            return nullptr;
+        }
+    }
+    return Korvo::OperatorOverload::create(symbol, params, returnType);
+}
+
+Korvo::NodePtr topLevelVariable(ParserState& s, const Token& qualifier, const Token& name, const Token& is,
+                                const Token& colon, const std::vector<Token>& type) {
+    if (qualifier.type == TokenType::Const) {
+        reportError(s, SE::MisplacedConstQualifier, qualifier.line, qualifier.column);
+        sync_from_next_line_to_next_indent_leq(s, 1);
+        return nullptr;
+    }
+    Korvo::ExprPtr value;
+    if (peekLine(s) == name.line) {
+        value = expression(s, name.line);
+        if (!value) {
+            sync_from_curr_line_to_next_indent_leq(s, name.column);
+        } else if (peekLine(s) == name.line && peekType(s) != TokenType::EndOfFile) {
+            reportError(s, SE::InvalidExpression, name.line, peekColumn(s));
+            sync_from_curr_line_to_next_indent_leq(s, name.column);
+            value = nullptr;
+        }
+    } else if (peekColumn(s) > name.column) {
+        unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
+        reportError(s, code, name.line, name.column + name.lexeme.size());
+        sync_from_curr_line_to_next_indent_leq(s, name.column);
+    } else {
+        reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
+        sync_from_curr_line_to_next_indent_leq(s, name.column);
+    }
+    return Korvo::VarAssignment::create({name}, is, type, {}, {}, value);
+}
+
+// After "is": an extended model, a model with a body, or a top-level variable.
+Korvo::NodePtr extendsClause(ParserState& s, const Token& qualifier, Token& name, size_t declColumn) {
+    Token is = consume(s);
+    Token extendsQualifier = absentToken();
+    if (check(s, TokenType::External, is.line)) extendsQualifier = consume(s);
+    bool error = false;
+    std::vector<Token> type = typeSegments(s, is.line, error);
+    if (error) {
+        sync_from_curr_line_to_next_indent_leq(s, declColumn);
+        return createSimpleModelDeclaration(qualifier, name);
+    }
+    if (type.empty()) {
+        reportError(s, SE::ExpectedModelReference, is.line, is.column + 3);
+        sync_from_curr_line_to_next_indent_leq(s, declColumn);
+        return createSimpleModelDeclaration(qualifier, name);
+    }
+    bool isArray = type.back().type == TokenType::RightBracket;
+    if (check(s, TokenType::Colon, is.line)) {
+        Token colon = consume(s);
+        if (peekLine(s) > name.line && !isArray) {
+            return modelDeclaration(s, qualifier, name, extendsQualifier, type);
+        }
+        return topLevelVariable(s, qualifier, name, is, colon, type);
+    }
+    if (isArray) {
+        const Token& bracket = type.back();
+        reportError(s, SE::ExpectedColon, bracket.line, bracket.column + 1);
+        sync_from_curr_line_to_next_indent_leq(s, declColumn);
+        return nullptr;
+    }
+    return Korvo::ModelDeclaration::create(qualifier, name, extendsQualifier, type, {}, {});
+}
+
+Korvo::NodePtr declaration(ParserState& s, const Token& qualifier) {
+    Token name = consume(s);
+    size_t declColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
+    if (peekLine(s) > name.line) return createSimpleModelDeclaration(qualifier, name);
+    if (peekType(s) == TokenType::Is) return extendsClause(s, qualifier, name, declColumn);
+    if (check(s, TokenType::Colon, name.line)) {
+        advance(s);
+        return modelDeclaration(s, qualifier, name, absentToken(), std::nullopt);
+    }
+    unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::InvalidSyntax;
+    reportError(s, code, peekLine(s), peekColumn(s));
+    sync_from_next_line_to_next_indent_leq(s, 1);
+    return createSimpleModelDeclaration(qualifier, name);
+}
+
+bool isNegativeNumber(const Korvo::ExprPtr& value) {
+    auto unary = value->asUnary();
+    if (!unary || unary->getOperatorToken().type != TokenType::Minus) return false;
+    auto operand = unary->getOperand();
+    auto constant = operand ? operand->asConstant() : nullptr;
+    return constant && constant->getToken().type == TokenType::Number;
+}
+
+bool isConstantValue(const Korvo::ExprPtr& value) {
+    if (isNegativeNumber(value)) return true;
+    auto constant = value->asConstant();
+    return constant && constant->getToken().type != TokenType::Identifier;
+}
+
+}  // namespace
+
+Korvo::NodePtr documentMember(ParserState& s) {
+    if (peekColumn(s) > 1) reportError(s, SE::UnexpectedIndentation, peekLine(s), peekColumn(s));
+    switch (peekType(s)) {
+        case TokenType::ImportKeyword: {
+            auto node = importRule(s);
+            if (!node) sync_from_curr_line_to_next_indent_leq(s, 1);
+            return node;
+        }
+        case TokenType::Operator: {
+            auto node = operatorRule(s);
+            if (!node) sync_from_curr_line_to_next_indent_leq(s, 1);
+            return node;
+        }
+        case TokenType::Const: {
+            Token qualifier = consume(s);
+            if (peekLine(s) != qualifier.line) {
+                reportError(s, SE::MisplacedConstQualifier, qualifier.line, qualifier.column);
+                sync_from_curr_line_to_next_indent_leq(s, 1);
+                return nullptr;
+            }
+            if (peekType(s) != TokenType::Identifier) {
+                reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+                sync_from_next_line_to_next_indent_leq(s, 1);
+                return nullptr;
+            }
+            return declaration(s, qualifier);
+        }
+        case TokenType::Identifier: return declaration(s, absentToken());
+        default:
+            reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+            sync_from_next_line_to_next_indent_leq(s, 1);
+            return nullptr;
+    }
+}
+
+Korvo::AnnotationPtr annotation(ParserState& s) {
+    Token dot = consume(s);
+    size_t line = dot.line;
+    if (!check(s, TokenType::Identifier, line)) {
+        reportError(s, SE::ExpectedIdentifier, line, dot.column + 1);
+        sync_from_curr_line_to_next_indent_leq(s, dot.column);
+        return nullptr;
+    }
+    Token name = consume(s);
+    if (!match(s, TokenType::Colon, line)) {
+        reportError(s, SE::ExpectedColon, line, name.column + name.lexeme.size());
+        sync_from_curr_line_to_next_indent_leq(s, dot.column);
+        return nullptr;
+    }
+    Korvo::ExprPtr value = expression(s, line);
+    if (!value) {
+        sync_from_curr_line_to_next_indent_leq(s, dot.column);
+        return nullptr;
+    }
+    if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
+        reportError(s, SE::InvalidExpression, line, peekColumn(s));
+        sync_from_curr_line_to_next_indent_leq(s, dot.column);
+        return nullptr;
+    }
+    if (!isConstantValue(value)) {
+        Token first = value->getFirstToken();
+        reportError(s, SE::AnnotationNotConstant, first.line, first.column);
+        return nullptr;
+    }
+    return Korvo::Annotation::create(name, value);
+}
+
+std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error) {
+    std::vector<Token> segments;
+    while (check(s, TokenType::Identifier, line)) {
+        segments.push_back(consume(s));
+        if (!check(s, TokenType::Dot, line)) break;
+        Token dot = consume(s);
+        if (!check(s, TokenType::Identifier, line)) {
+            reportError(s, SE::ExpectedIdentifier, dot.line, dot.column + 1);
+            error = true;
+            break;
+        }
+    }
+    return segments;
+}
+
+std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error) {
+    std::vector<Token> segments = symbolSegments(s, line, error);
+    if (error) return segments;
+    if (check(s, TokenType::LeftBracket, line)) {
+        Token open = consume(s);
+        if (check(s, TokenType::RightBracket, line)) {
+            segments.push_back(open);
+            segments.push_back(consume(s));
+        } else {
+            reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+            error = true;
+        }
+    }
+    return segments;
+}
+
+bool parameters(ParserState& s, const Token& open, size_t line, std::vector<Korvo::ParamPtr>& params) {
+    while (true) {
+        if (peekType(s) == TokenType::EndOfFile || peekLine(s) != open.line || peekType(s) == TokenType::RightParen) {
+            return true;
+        }
+        Token name = consume(s);
+        if (name.type != TokenType::Identifier) {
+            reportError(s, SE::ExpectedIdentifier, line, name.column);
+            return false;
+        }
+        if (!check(s, TokenType::Colon, open.line)) {
+            reportError(s, SE::ExpectedColon, line, name.column + name.lexeme.size());
+            return false;
+        }
+        Token colon = consume(s);
+        bool error = false;
+        std::vector<Token> type = typeSegments(s, colon.line, error);
+        if (error) return false;
+        if (type.empty()) {
+            reportError(s, SE::ExpectedType, line, colon.column + 1);
+            return false;
+        }
+        params.push_back(Korvo::Parameter::create(name, type));
+        if (!match(s, TokenType::Comma, open.line)) return true;
+    }
+}
+
+}  // namespace ParserImpl

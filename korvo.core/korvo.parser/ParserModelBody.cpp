@@ -1,0 +1,228 @@
+// Model bodies: annotations, member assignments with their nested blocks,
+// and method declarations, until the indentation falls back.
+
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Expression.h"
+#include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/Parameter.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.parser/ParserImpl.h"
+
+#include <stdexcept>
+
+namespace ParserImpl {
+
+namespace SE = Korvo::SyntaxError;
+
+namespace {
+
+bool startsAssignment(TokenType after) {
+    return after == TokenType::Is || after == TokenType::Becomes || after == TokenType::Colon ||
+           after == TokenType::Dot;
+}
+
+Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
+    size_t line = peekLine(s);
+    Token qualifier = absentToken();
+    if (peekType(s) == TokenType::Static) qualifier = consume(s);
+    if (peekLine(s) != line) {
+        Token prev = peekPrevToken(s);
+        reportError(s, SE::UnexpectedEndOfLine, line, prev.column + prev.lexeme.size());
+        return nullptr;
+    }
+    if (peekType(s) != TokenType::Fn) {
+        reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+        return nullptr;
+    }
+    Token fn = consume(s);
+    if (!check(s, TokenType::Identifier, line)) {
+        reportError(s, SE::ExpectedIdentifier, line, fn.column + 3);
+        return nullptr;
+    }
+    Token name = consume(s);
+    if (!check(s, TokenType::LeftParen, line)) {
+        reportError(s, SE::InvalidSyntax, line, name.column + name.lexeme.size());
+        return nullptr;
+    }
+    Token open = consume(s);
+    std::vector<Korvo::ParamPtr> params;
+    if (!parameters(s, open, line, params)) return nullptr;
+    if (peekLine(s) == open.line) {
+        if (peekType(s) == TokenType::EndOfFile) {
+            reportError(s, SE::UnexpectedEndOfFile, open.line, peekColumn(s));
+            return nullptr;
+        }
+        if (peekType(s) != TokenType::RightParen) {
+            reportError(s, SE::InvalidSyntax, open.line, peekColumn(s));
+            return nullptr;
+        }
+    } else {
+        Token prev = peekPrevToken(s);
+        reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.lexeme.size());
+        return nullptr;
+    }
+    advance(s);
+    std::vector<Token> returnType;
+    if (peekType(s) == TokenType::Arrow) {
+        Token arrow = consume(s);
+        bool error = false;
+        returnType = typeSegments(s, arrow.line, error);
+        if (error) return nullptr;
+        if (returnType.empty()) {
+            reportError(s, SE::ExpectedReturnType, line, arrow.column + 4);
+            return nullptr;
+        }
+    }
+    return Korvo::MethodDeclaration::create(qualifier, name, params, returnType);
+}
+
+// The lines of a nested block right of `column`: annotations and assignments.
+void nestedBlock(ParserState& s, size_t column, std::vector<Korvo::AnnotationPtr>& annotations,
+                 std::vector<Korvo::VarAssignPtr>& members) {
+    while (peekType(s) != TokenType::EndOfFile && peekColumn(s) > column) {
+        TokenType type = peekType(s);
+        TokenType after = peekNextType(s);
+        if (type == TokenType::Dot && after == TokenType::Identifier) {
+            if (auto a = annotation(s)) annotations.push_back(std::move(a));
+        } else if (type == TokenType::Identifier && startsAssignment(after)) {
+            if (auto v = varAssignment(s)) members.push_back(std::move(v));
+        } else {
+            reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+            sync_from_curr_line_to_next_indent_leq(s, column);
+        }
+    }
+}
+
+}  // namespace
+
+Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const Token& qualifier, Token& name,
+                                     const Token& extendsQualifier,
+                                     std::optional<std::vector<Token>> extendsSegments) {
+    size_t bodyColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
+    if (peekColumn(s) <= bodyColumn || peekLine(s) == name.line) {
+        reportError(s, SE::ExpectedIndentedBlock, peekLine(s), peekColumn(s));
+        sync_from_curr_line_to_next_indent_leq(s, 1);
+        return nullptr;
+    }
+    bool error = false;
+    std::vector<Korvo::AnnotationPtr> annotations;
+    std::vector<Korvo::NodePtr> members;
+    while (peekType(s) != TokenType::EndOfFile && peekColumn(s) > bodyColumn) {
+        TokenType type = peekType(s);
+        TokenType after = peekNextType(s);
+        if (type == TokenType::Dot && after == TokenType::Identifier) {
+            if (auto a = annotation(s)) {
+                annotations.push_back(std::move(a));
+            } else {
+                error = true;
+            }
+        } else if (type == TokenType::Identifier && startsAssignment(after)) {
+            if (auto v = varAssignment(s)) {
+                members.push_back(std::move(v));
+            } else {
+                error = true;
+            }
+        } else if (type == TokenType::Fn || type == TokenType::Static) {
+            size_t column = peekColumn(s);
+            if (auto m = methodDeclaration(s)) {
+                members.push_back(std::move(m));
+            } else {
+                sync_from_curr_line_to_next_indent_leq(s, column);
+                error = true;
+            }
+        } else if (type == TokenType::Identifier) {
+            Token id = consume(s);
+            size_t column = peekLine(s) == id.line ? peekColumn(s) : id.column + id.lexeme.size() + 1;
+            reportError(s, SE::ExpectedIsKeyword, id.line, column);
+            sync_from_curr_line_to_next_indent_leq(s, id.column);
+            error = true;
+        } else {
+            size_t column = peekColumn(s);
+            reportError(s, SE::InvalidSyntax, peekLine(s), column);
+            sync_from_next_line_to_next_indent_leq(s, column);
+            error = true;
+        }
+    }
+    if (members.empty() && annotations.empty() && !error) {
+        if (atEnd(s)) {
+            reportError(s, SE::ExpectedModelMembers, 0, 0);
+        } else {
+            reportError(s, SE::ExpectedModelMembers, peekLine(s), peekColumn(s));
+        }
+    }
+    std::vector<Token> extends = extendsSegments ? *extendsSegments : std::vector<Token>{};
+    return Korvo::ModelDeclaration::create(qualifier, name, extendsQualifier, extends, annotations, members);
+}
+
+Korvo::VarAssignPtr varAssignment(ParserState& s) {
+    size_t line = peekLine(s);
+    size_t column = peekColumn(s);
+    DepthGuard guard(s);
+    if (!guard.ok()) {
+        // Blocks nested deeper than the limit are not read.
+        reportError(s, SE::InvalidSyntax, line, column);
+        sync_from_curr_line_to_next_indent_leq(s, column - 1);
+        return nullptr;
+    }
+    bool error = false;
+    std::vector<Token> target = symbolSegments(s, line, error);
+    if (error) {
+        sync_from_curr_line_to_next_indent_leq(s, column);
+        return nullptr;
+    }
+    if (target.empty()) throw std::runtime_error("Missing symbolref - should never happen");
+    if (peekLine(s) != line) {
+        unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
+        const Token& last = target.back();
+        reportError(s, code, line, last.column + last.lexeme.size());
+        sync_from_curr_line_to_next_indent_leq(s, column);
+        return nullptr;
+    }
+    Token modifier = absentToken();
+    std::vector<Token> type;
+    if (check2(s, TokenType::Is, TokenType::Becomes, line)) {
+        modifier = consume(s);
+        type = typeSegments(s, line, error);
+        if (error) {
+            sync_from_curr_line_to_next_indent_leq(s, column);
+            return nullptr;
+        }
+        if (type.empty()) {
+            reportError(s, SE::ExpectedType, modifier.line, modifier.column + modifier.lexeme.size() + 1);
+            sync_from_curr_line_to_next_indent_leq(s, column);
+            return nullptr;
+        }
+    }
+    std::vector<Korvo::AnnotationPtr> annotations;
+    std::vector<Korvo::VarAssignPtr> members;
+    Korvo::ExprPtr value;
+    if (check(s, TokenType::Colon, line)) {
+        Token colon = consume(s);
+        TokenType next = peekType(s);
+        if ((next == TokenType::Identifier || next == TokenType::Dot) && peekLine(s) > line && peekColumn(s) > column) {
+            nestedBlock(s, column, annotations, members);
+        } else if (peekLine(s) == line) {
+            value = expression(s, line);
+            if (!value) {
+                sync_from_curr_line_to_next_indent_leq(s, column);
+            } else if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
+                reportError(s, SE::InvalidExpression, line, peekColumn(s));
+                sync_from_curr_line_to_next_indent_leq(s, column);
+                value = nullptr;
+            }
+        } else {
+            reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
+            sync_from_curr_line_to_next_indent_leq(s, column);
+        }
+        if (!value && members.empty() && annotations.empty() && modifier.type == TokenType::Absent) return nullptr;
+    } else if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
+        reportError(s, SE::InvalidSyntax, line, peekColumn(s));
+        sync_from_curr_line_to_next_indent_leq(s, column);
+        return nullptr;
+    }
+    return Korvo::VarAssignment::create(target, modifier, type, annotations, members, value);
+}
+
+}  // namespace ParserImpl

@@ -1,0 +1,165 @@
+#include "korvo.core.api/KorvoCoreApi.h"
+
+#include <spdlog/spdlog.h>
+
+#include "korvo.analysis/AnalysisContext.h"
+#include "korvo.analysis/BindExpressionTypesVisitor.h"
+#include "korvo.analysis/BindExtendedSymbolsVisitor.h"
+#include "korvo.analysis/BindImplicitRhsVisitor.h"
+#include "korvo.analysis/BindLhsTypesVisitor.h"
+#include "korvo.analysis/BindOwningModelAndDocumentVisitor.h"
+#include "korvo.analysis/InvalidateGlobalDuplicateSymbolsVisitor.h"
+#include "korvo.analysis/InvalidateLocalDuplicateSymbolsVisitor.h"
+#include "korvo.analysis/InvalidateNestedDeclarationsVisitor.h"
+#include "korvo.analysis/Pass1Visitor.h"
+#include "korvo.analysis/Pass2Visitor.h"
+#include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/TopologicalSort.h"
+#include "korvo.core.api/KorvoContextInternal.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.error/ModelDeclarationNotFound.h"
+#include "korvo.eval/Evaluator.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.runtime/Object.h"
+
+namespace Korvo::Core::Api {
+
+namespace {
+
+std::vector<std::shared_ptr<Document>> allDocuments(KorvoContext& ctx) {
+    std::vector<std::shared_ptr<Document>> documents;
+    for (const auto& context : ctx.internal->documents()) {
+        documents.push_back(context->document);
+    }
+    return documents;
+}
+
+template <typename Run>
+void forEachDocument(const std::vector<std::shared_ptr<Document>>& documents, Run run) {
+    for (const auto& document : documents) {
+        run(document);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Analysis::AnalysisContext> analyze(KorvoContext& ctx, std::shared_ptr<ModelDeclaration> model) {
+    auto& internal = *ctx.internal;
+    internal.prepareAnalysis();
+    auto analysis = internal.analysisContext();
+    auto reporter = internal.getErrorReporter();
+    analysis->cacheNsLookups();
+
+    const auto documents = allDocuments(ctx);
+    BindOwningModelAndDocumentVisitor owners;
+    for (const auto& document : documents) {
+        if (!document) {
+            SPDLOG_ERROR("Corrupt korvo context");
+            return nullptr;
+        }
+        owners.bind(document);
+    }
+
+    if (!internal.isNestedDeclarationsAllowed()) {
+        InvalidateNestedDeclarationsVisitor nested(reporter);
+        forEachDocument(documents, [&](const auto& document) { nested.validate(document); });
+    }
+    InvalidateLocalDuplicateSymbolsVisitor localDuplicates(reporter);
+    forEachDocument(documents, [&](const auto& document) { localDuplicates.validate(document); });
+
+    Pass1Visitor pass1(analysis.get());
+    forEachDocument(documents, [&](const auto& document) { document->accept(pass1); });
+    BindExtendedSymbolsVisitor extendedSymbols;
+    forEachDocument(documents, [&](const auto& document) { extendedSymbols.bind(document); });
+    BindImplicitRhsVisitor implicitRhs;
+    forEachDocument(documents, [&](const auto& document) { implicitRhs.bind(document); });
+    Pass2Visitor pass2(analysis.get());
+    forEachDocument(documents, [&](const auto& document) { document->accept(pass2); });
+    BindLhsTypesVisitor lhsTypes(reporter);
+    forEachDocument(documents, [&](const auto& document) { lhsTypes.bind(document); });
+    InvalidateGlobalDuplicateSymbolsVisitor globalDuplicates(analysis->countSymbols(), reporter);
+    forEachDocument(documents, [&](const auto& document) { globalDuplicates.validate(document); });
+
+    if (!model) {
+        return analysis;
+    }
+
+    BindExpressionTypesVisitor expressionTypes(analysis, reporter);
+    forEachDocument(documents, [&](const auto& document) { expressionTypes.bind(document); });
+    analysis->initSymbolTree(analysis->findTopoNodesFor(model));
+    analysis->getSymbolTree()->invalidatePathsAndReportErrors();
+    return analysis;
+}
+
+std::shared_ptr<Core::Object> analyzeAndEvaluate(KorvoContext& ctx, const std::shared_ptr<Document>& document,
+                                                 std::optional<std::string> modelName) {
+    auto reporter = ctx.internal->getErrorReporter();
+    auto found = modelName ? document->findFirstMemberOfType(*modelName, NodeType::ModelDeclaration)
+                           : document->findLastMemberOfType(NodeType::ModelDeclaration);
+    auto model = found ? found->asModelDeclaration() : nullptr;
+    if (!model) {
+        const std::string name = modelName.value_or("");
+        reporter->reportError(ModelDeclarationNotFound::create(1, 1, document->getSourceId(), name));
+        const std::string label = modelName ? fmt::format("for model named \"{}\" ", name) : std::string();
+        SPDLOG_ERROR("No model declaration could be found {} in {}", label, document->getSourceId());
+        return nullptr;
+    }
+
+    auto analysis = analyze(ctx, model);
+    if (!analysis) {
+        return nullptr;
+    }
+    TopologicalSort::sortForModelDeclaration(model, analysis->getSymbolTree(), reporter);
+
+    auto evaluator = std::make_shared<Evaluator>(ctx.internal->evaluatorContext(), reporter);
+    auto root = evaluator->evalModel(model);
+    if (root && reporter->getErrorCount() == 0) {
+        root->triggerOnInit();
+    }
+    return root;
+}
+
+std::shared_ptr<Core::Object> loadModelFromFile(const std::filesystem::path& path,
+                                                std::optional<std::string> modelName, KorvoContext& ctx) {
+    auto document = ctx.internal->parseFile(path);
+    if (!document) {
+        return nullptr;
+    }
+    return analyzeAndEvaluate(ctx, document, std::move(modelName));
+}
+
+std::shared_ptr<Core::Object> loadModelFromString(const std::string& text, std::optional<std::string> modelName,
+                                                  KorvoContext& ctx) {
+    auto document = ctx.internal->parseString(text);
+    if (!document) {
+        return nullptr;
+    }
+    return analyzeAndEvaluate(ctx, document, std::move(modelName));
+}
+
+std::shared_ptr<Core::Object> loadModelFromDocument(const std::shared_ptr<Document>& document,
+                                                    std::optional<std::string> modelName, KorvoContext& ctx) {
+    ctx.internal->parseBundlesWithDocument(document);
+    return analyzeAndEvaluate(ctx, document, std::move(modelName));
+}
+
+ParseResult parseFromFile(const std::filesystem::path& path, KorvoContext& ctx) {
+    auto document = ctx.internal->parseFile(path);
+    return {document, allDocuments(ctx)};
+}
+
+ParseResult parseFromString(const std::string& text, KorvoContext& ctx) {
+    auto document = ctx.internal->parseString(text);
+    return {document, allDocuments(ctx)};
+}
+
+void registerPlugin(std::shared_ptr<Plugin> plugin, KorvoContext& ctx) {
+    ctx.internal->registerPlugin(std::move(plugin));
+}
+
+std::vector<std::shared_ptr<Plugin>> getRegisteredPlugins(KorvoContext& ctx) {
+    return ctx.internal->getRegisteredPlugins();
+}
+
+} // namespace Korvo::Core::Api

@@ -1,0 +1,197 @@
+#include "TreeHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Korvo;
+using namespace KorvoTest;
+
+namespace {
+
+struct KindCase {
+    const char* name;
+    std::function<NodePtr()> make;
+    NodeType kind;
+    bool isType;
+};
+
+std::vector<KindCase> kindCases() {
+    return {
+        {"Document", [] { return Document::create("src", {}); }, NodeType::Document, false},
+        {"ModelDeclaration", [] { return model("M"); }, NodeType::ModelDeclaration, true},
+        {"VarDeclaration",
+         [] { return VarDeclaration::create(ident("v"), Token::None(), Token::None(), {}, nullptr); },
+         NodeType::VarDeclaration, false},
+        {"VarAssignment", [] { return assign("x", number("1")); }, NodeType::VarAssignment, false},
+        {"BinaryOp", [] { return BinaryOp::create(number("1"), number("2"), tok(TokenType::Plus, "+")); },
+         NodeType::BinaryOp, false},
+        {"MethodDeclaration", [] { return method("f"); }, NodeType::MethodDeclaration, false},
+        {"Parameter", [] { return Parameter::create(ident("p"), path("Real")); }, NodeType::Parameter, false},
+        {"Array", [] { return Array::create({}, tok(TokenType::LeftBracket, "["), tok(TokenType::RightBracket, "]")); },
+         NodeType::Array, false},
+        {"ArrayType", [] { return ArrayType::empty(); }, NodeType::ArrayType, true},
+        {"Constant", [] { return number("1"); }, NodeType::Constant, false},
+        {"Call", [] { return Call::create(Constant::create(ident("f")), {}); }, NodeType::Call, false},
+        {"MemberAccess", [] { return MemberAccess::create(Constant::create(ident("a")), ident("b")); },
+         NodeType::MemberAccess, false},
+        {"PrimitiveType", [] { return PrimitiveType::create(PrimitiveTypeType::Real); }, NodeType::PrimitiveType,
+         true},
+        {"Unary", [] { return Unary::create(tok(TokenType::Minus, "-"), number("1")); }, NodeType::Unary, false},
+        {"Indexing", [] { return Indexing::create(Constant::create(ident("a")), number("0")); }, NodeType::Indexing,
+         false},
+        {"OperatorOverload", [] { return OperatorOverload::create(tok(TokenType::Plus, "+"), {}, {}); },
+         NodeType::OperatorOverload, false},
+        {"Annotation", [] { return Annotation::create(ident("a"), number("1")); }, NodeType::Annotation, false},
+        {"Import", [] { return Import::create(tok(TokenType::StringLiteral, "\"f.korvo\""), {}, {}); },
+         NodeType::Import, false},
+    };
+}
+
+// Which casts answer for a node: each name maps to a cast and a kind test.
+struct CastProbe {
+    NodeType kind;
+    std::function<bool(const NodePtr&)> castHits;
+    std::function<bool(const NodePtr&)> kindTest;
+};
+
+std::vector<CastProbe> castProbes() {
+    return {
+        {NodeType::Document, [](const NodePtr& n) { return n->asDocument() != nullptr; }, [](const NodePtr& n) { return n->isDocument(); }},
+        {NodeType::ModelDeclaration, [](const NodePtr& n) { return n->asModelDeclaration() != nullptr; }, [](const NodePtr& n) { return n->isModelDeclaration(); }},
+        {NodeType::VarDeclaration, [](const NodePtr& n) { return n->asVarDeclaration() != nullptr; }, [](const NodePtr& n) { return n->isVarDeclaration(); }},
+        {NodeType::VarAssignment, [](const NodePtr& n) { return n->asVarAssignment() != nullptr; }, [](const NodePtr& n) { return n->isVarAssignment(); }},
+        {NodeType::BinaryOp, [](const NodePtr& n) { return n->asBinaryOp() != nullptr; }, [](const NodePtr& n) { return n->isBinaryOp(); }},
+        {NodeType::MethodDeclaration, [](const NodePtr& n) { return n->asMethodDeclaration() != nullptr; }, [](const NodePtr& n) { return n->isMethodDeclaration(); }},
+        {NodeType::Parameter, [](const NodePtr& n) { return n->asParameter() != nullptr; }, [](const NodePtr& n) { return n->isParameter(); }},
+        {NodeType::Array, [](const NodePtr& n) { return n->asArray() != nullptr; }, [](const NodePtr& n) { return n->isArray(); }},
+        {NodeType::ArrayType, [](const NodePtr& n) { return n->asArrayType() != nullptr; }, [](const NodePtr& n) { return n->isArrayType(); }},
+        {NodeType::Constant, [](const NodePtr& n) { return n->asConstant() != nullptr; }, [](const NodePtr& n) { return n->isConstant(); }},
+        {NodeType::Call, [](const NodePtr& n) { return n->asCall() != nullptr; }, [](const NodePtr& n) { return n->isCall(); }},
+        {NodeType::MemberAccess, [](const NodePtr& n) { return n->asMemberAccess() != nullptr; }, [](const NodePtr& n) { return n->isMemberAccess(); }},
+        {NodeType::PrimitiveType, [](const NodePtr& n) { return n->asPrimitiveType() != nullptr; }, [](const NodePtr& n) { return n->isPrimitiveType(); }},
+        {NodeType::Unary, [](const NodePtr& n) { return n->asUnary() != nullptr; }, [](const NodePtr& n) { return n->isUnary(); }},
+        {NodeType::Indexing, [](const NodePtr& n) { return n->asIndexing() != nullptr; }, [](const NodePtr& n) { return n->isIndexing(); }},
+        {NodeType::OperatorOverload, [](const NodePtr& n) { return n->asOperatorOverload() != nullptr; }, [](const NodePtr& n) { return n->isOperatorOverload(); }},
+        {NodeType::Annotation, [](const NodePtr& n) { return n->asAnnotation() != nullptr; }, [](const NodePtr& n) { return n->isAnnotation(); }},
+        {NodeType::Import, [](const NodePtr& n) { return n->asImport() != nullptr; }, [](const NodePtr& n) { return n->isImport(); }},
+    };
+}
+
+// Records which visit operation a node's accept reached.
+class KindRecorder : public NodeVisitor {
+public:
+    std::vector<std::string> calls;
+    void visitDocument(const DocPtr&) override { calls.push_back("Document"); }
+    void visitModelDeclaration(const ModelDeclPtr&) override { calls.push_back("ModelDeclaration"); }
+    void visitVarDeclaration(const VarDeclPtr&) override { calls.push_back("VarDeclaration"); }
+    void visitVarAssignment(const VarAssignPtr&) override { calls.push_back("VarAssignment"); }
+    void visitMethodDeclaration(const MethodDeclPtr&) override { calls.push_back("MethodDeclaration"); }
+    void visitConstant(const ConstantPtr&) override { calls.push_back("Constant"); }
+    void visitCall(const CallPtr&) override { calls.push_back("Call"); }
+    void visitMemberAccess(const MemberAccessPtr&) override { calls.push_back("MemberAccess"); }
+    void visitArray(const ArrayPtr&) override { calls.push_back("Array"); }
+    void visitUnary(const UnaryPtr&) override { calls.push_back("Unary"); }
+    void visitBinaryOp(const BinaryOpPtr&) override { calls.push_back("BinaryOp"); }
+    void visitPrimitiveType(const PrimitiveTypePtr&) override { calls.push_back("PrimitiveType"); }
+    void visitArrayType(const ArrayTypePtr&) override { calls.push_back("ArrayType"); }
+    void visitParameter(const ParamPtr&) override { calls.push_back("Parameter"); }
+    void visitIndexing(const IndexingPtr&) override { calls.push_back("Indexing"); }
+    void visitOperatorOverload(const OpOverloadPtr&) override { calls.push_back("OperatorOverload"); }
+    void visitAnnotation(const AnnotationPtr&) override { calls.push_back("Annotation"); }
+    void visitImport(const ImportPtr&) override { calls.push_back("Import"); }
+};
+
+}  // namespace
+
+TEST(NodeKinds, EachNodeAnswersOnlyItsOwnCastAndKindTest) {
+    const auto probes = castProbes();
+    for (const auto& c : kindCases()) {
+        SCOPED_TRACE(c.name);
+        NodePtr node = c.make();
+        EXPECT_EQ(node->getNodeType(), c.kind);
+        for (const auto& probe : probes) {
+            const bool own = probe.kind == c.kind;
+            EXPECT_EQ(probe.castHits(node), own) << "cast for kind " << static_cast<int>(probe.kind);
+            EXPECT_EQ(probe.kindTest(node), own) << "kind test for kind " << static_cast<int>(probe.kind);
+        }
+        EXPECT_EQ(node->isType(), c.isType);
+        EXPECT_EQ(node->asType() != nullptr, c.isType) << "asType agrees with isType";
+    }
+}
+
+TEST(NodeKinds, AcceptReachesTheVisitOperationOfTheNodesClassOnly) {
+    for (const auto& c : kindCases()) {
+        KindRecorder recorder;
+        c.make()->accept(recorder);
+        EXPECT_EQ(recorder.calls, std::vector<std::string>{c.name});
+    }
+}
+
+TEST(NodeKinds, AcceptWithAVisitorThatOverridesNothingDoesNothing) {
+    NodeVisitor visitor;
+    for (const auto& c : kindCases()) {
+        EXPECT_NO_THROW(c.make()->accept(visitor));
+    }
+}
+
+TEST(NodeKinds, CastSharesOwnershipWithTheFactoryPointer) {
+    ConstantPtr constant = number("2");
+    NodePtr node = constant;
+    EXPECT_EQ(node->asDocument(), nullptr);
+    ConstantPtr again = node->asConstant();
+    EXPECT_EQ(again.get(), constant.get());
+    EXPECT_EQ(constant.use_count(), 3);
+}
+
+TEST(NodeKinds, ValidFlagStartsTrueAndCanBeCleared) {
+    NodePtr node = assign("x", number("1"));
+    EXPECT_TRUE(node->isValid());
+    node->setValid(false);
+    EXPECT_FALSE(node->isValid());
+}
+
+TEST(Segments, JoinLexemesWithDots) {
+    struct Case {
+        std::vector<Token> segments;
+        size_t upTo;
+        std::string all, firstN, skipLast;
+    };
+    const Token empty = ident("");
+    const std::vector<Case> cases = {
+        {{}, 0, "", "", ""},
+        {path("a"), 1, "a", "a", ""},
+        {path("a.b.c"), 2, "a.b.c", "a.b", "a.b"},
+        {path("a.b.c"), 0, "a.b.c", "", "a.b"},
+        {path("a.b.c"), 3, "a.b.c", "a.b.c", "a.b"},
+        {{empty, empty}, 2, ".", ".", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.all);
+        EXPECT_EQ(Node::segmentsAsString(c.segments), c.all);
+        EXPECT_EQ(Node::segmentsUpToAsString(c.segments, c.upTo), c.firstN);
+        EXPECT_EQ(Node::segmentsAsStringSkipLast(c.segments), c.skipLast);
+    }
+}
+
+TEST(NodeBuilderReference, BuildsLeftNestedMemberAccessesOnTheFirstName) {
+    EXPECT_EQ(NodeBuilder::reference({}), nullptr);
+
+    ExprPtr single = NodeBuilder::reference(path("group"));
+    ASSERT_TRUE(single && single->isConstant());
+    EXPECT_EQ(single->asConstant()->getToken().lexeme, "group");
+    EXPECT_EQ(single->getFirstToken().lexeme, "group");
+
+    ExprPtr chain = NodeBuilder::reference(path("a.b.c"));
+    ASSERT_TRUE(chain && chain->isMemberAccess());
+    auto outer = chain->asMemberAccess();
+    EXPECT_EQ(outer->getMemberToken().lexeme, "c");
+    EXPECT_EQ(outer->getFirstToken().type, TokenType::Unset);
+    auto middle = outer->getReceiver()->asMemberAccess();
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(middle->getMemberToken().lexeme, "b");
+    auto root = middle->getReceiver()->asConstant();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getToken().lexeme, "a");
+    EXPECT_EQ(outer->toFlatString(false, false), "a.b.c");
+}

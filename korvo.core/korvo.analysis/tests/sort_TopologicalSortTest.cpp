@@ -1,0 +1,238 @@
+// Order of the stored assignment paths of a model and the diagnostics of the
+// sort: dependencies, containment, becomes, const models and cycles.
+
+#include <gtest/gtest.h>
+
+#include "AnalysisFixture.h"
+#include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/TopologicalSort.h"
+#include "korvo.error/ErrorCodes.h"
+#include "sort_DiagnosticText.h"
+
+namespace Korvo::Testing {
+namespace {
+
+struct SortCase {
+    const char* name;
+    const char* text;
+    std::vector<std::string> paths;        // stored paths, as toString texts
+    std::vector<std::string> diagnostics;  // every diagnostic of analysis and sort
+};
+
+AnalysisRun analyzeAndSort(const std::string& text, const std::string& model = "") {
+    auto run = analyze(text, model);
+    if (run.context && run.context->getSymbolTree())
+        TopologicalSort::sortForModelDeclaration(run.model, run.context->getSymbolTree(), run.reporter);
+    return run;
+}
+
+std::vector<bool> validFlags(const ModelDeclaration& model) {
+    std::vector<bool> flags;
+    for (const auto& path : model.getTopologicalSort())
+        flags.push_back(path->isValid());
+    return flags;
+}
+
+class SortOrder : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(SortOrder, StoresPathsInDependencyOrder) {
+    const auto& c = GetParam();
+    auto run = analyzeAndSort(c.text);
+    ASSERT_TRUE(run.model);
+    EXPECT_EQ(storedPathTexts(*run.model), c.paths);
+    EXPECT_EQ(diagnosticTexts(*run.reporter), c.diagnostics);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sort, SortOrder,
+    ::testing::Values(
+        SortCase{"ValueDependencyComesFirst",
+                 "M:\n"
+                 "    b is Real: a + 1\n"
+                 "    a is Real: 1\n",
+                 {"M.a", "M.b"},
+                 {}},
+        SortCase{"IndependentPathsComeOutLastInFirstOut",
+                 "M:\n"
+                 "    a is Real: 1\n"
+                 "    b is Real: 2\n"
+                 "    c is Real: 3\n",
+                 {"M.c", "M.b", "M.a"},
+                 {}},
+        SortCase{"PathsReleasedByOnePathFollowTheirEdgeOrder",
+                 "M:\n"
+                 "    a is Real: 1\n"
+                 "    b is Real: a\n"
+                 "    c is Real: a\n",
+                 {"M.a", "M.c", "M.b"},
+                 {}},
+        SortCase{"ChainOfDependencies",
+                 "M:\n"
+                 "    d is Real: c * 2\n"
+                 "    c is Real: b - 1\n"
+                 "    b is Real: a / 3\n"
+                 "    a is Real: 1\n",
+                 {"M.a", "M.b", "M.c", "M.d"},
+                 {}},
+        SortCase{"ContainedPathComesAfterItsContainer",
+                 "P:\n"
+                 "    x is Real\n"
+                 "M:\n"
+                 "    p.x: 2\n"
+                 "    p is P: q\n"
+                 "    q is P:\n"
+                 "        x: 1\n",
+                 {"M.q.x", "M.p", "M.p.x"},
+                 {}},
+        SortCase{"BecomesGrowsOnlyBelowTheOldType",
+                 "Foo:\n"
+                 "    a is Real: 1\n"
+                 "Bar is Foo:\n"
+                 "    b is Real: 2\n"
+                 "Base:\n"
+                 "    x is Foo\n"
+                 "M is Base:\n"
+                 "    x becomes Bar\n",
+                 {"M.Base.x.Foo.a", "M.x.Bar.b"},
+                 {}},
+        SortCase{"DerivedValueWinsOverBaseValue",
+                 "B:\n"
+                 "    x is Real: 1\n"
+                 "M is B:\n"
+                 "    x: 2\n",
+                 {"M.x"},
+                 {}},
+        SortCase{"CycleIsAppendedInvalidInTreeOrder",
+                 "M:\n"
+                 "    a is Real: b\n"
+                 "    b is Real: a\n"
+                 "    c is Real: 1\n",
+                 {"M.c", "M.a", "M.b"},
+                 {"20008 1:1 M: M.a, M.b"}},
+        SortCase{"SelfReferenceIsACycleOfOne",
+                 "M:\n"
+                 "    x is Real: x + 1\n",
+                 {"M.x"},
+                 {"20008 1:1 M: M.x"}},
+        SortCase{"DependentOfACycleJoinsTheRemainder",
+                 "M:\n"
+                 "    d is Real: a\n"
+                 "    a is Real: b\n"
+                 "    b is Real: a\n",
+                 {"M.d", "M.a", "M.b"},
+                 {"20008 1:1 M: M.d, M.a, M.b"}},
+        SortCase{"ModelWithoutValuesStoresEmptyTypesThenAnnotations",
+                 "E\n"
+                 "M:\n"
+                 "    .title: \"t\"\n"
+                 "    e is E\n",
+                 {"M.e", "M.title"},
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SortValidity, CycleMarksItsPathsInvalidAndKeepsTheOthers) {
+    auto run = analyzeAndSort(
+        "M:\n"
+        "    a is Real: b\n"
+        "    b is Real: a\n"
+        "    c is Real: 1\n");
+    ASSERT_TRUE(run.model);
+    EXPECT_EQ(validFlags(*run.model), (std::vector<bool>{true, false, false}));
+}
+
+TEST(SortValidity, SortingAgainReplacesTheStoredOrder) {
+    auto run = analyzeAndSort("M:\n    a is Real: 1\n    b is Real: a\n");
+    ASSERT_TRUE(run.model);
+    TopologicalSort::sortForModelDeclaration(run.model, run.context->getSymbolTree(), run.reporter);
+    EXPECT_EQ(storedPathTexts(*run.model), (std::vector<std::string>{"M.a", "M.b"}));
+}
+
+struct ConstCase {
+    const char* name;
+    const char* text;
+    std::vector<std::string> diagnostics;  // 20012 only
+};
+
+class ConstModelAssignment : public ::testing::TestWithParam<ConstCase> {};
+
+TEST_P(ConstModelAssignment, ReportsAssignmentsInsideConstModels) {
+    const auto& c = GetParam();
+    auto run = analyzeAndSort(c.text);
+    ASSERT_TRUE(run.model);
+    EXPECT_EQ(diagnosticTexts(*run.reporter, {SemanticError::ConstModelAssignment}), c.diagnostics);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sort, ConstModelAssignment,
+    ::testing::Values(
+        // A member typed with a const model refers to that model implicitly;
+        // an assignment inside it is recorded only when it comes first.
+        ConstCase{"MemberOfConstTypedMemberIsRejected",
+                  "const C:\n"
+                  "    v is Real: 1\n"
+                  "M:\n"
+                  "    c.v: 2\n"
+                  "    c is C\n",
+                  {"20012 4:7"}},
+        ConstCase{"WholeConstTypedMemberMayBeAssigned",
+                  "const C:\n"
+                  "    v is Real: 1\n"
+                  "M:\n"
+                  "    c is C: C\n",
+                  {}},
+        ConstCase{"ConstModelAssignsItsOwnMembers",
+                  "const C:\n"
+                  "    v is Real: 1\n"
+                  "M:\n"
+                  "    w is Real: 0\n",
+                  {}},
+        ConstCase{"TwoConstTypedMembersOnOnePathGiveTwoReports",
+                  "const D:\n"
+                  "    v is Real: 1\n"
+                  "const C:\n"
+                  "    d is D\n"
+                  "M:\n"
+                  "    c.d.v: 2\n"
+                  "    c is C\n",
+                  {"20012 6:9", "20012 6:9"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SortConstModel, ReportDoesNotChangeOrderOrValidity) {
+    auto run = analyzeAndSort(
+        "const C:\n"
+        "    v is Real: 1\n"
+        "M:\n"
+        "    c.v: 2\n"
+        "    c is C\n");
+    ASSERT_TRUE(run.model);
+    EXPECT_EQ(storedPathTexts(*run.model), (std::vector<std::string>{"C.v", "M.c", "M.c.v"}));
+    for (const auto& path : run.model->getTopologicalSort())
+        EXPECT_TRUE(path->isValid()) << path->toString();
+}
+
+TEST(SortDeterminism, TwoRunsOfOneTextGiveTheSameOrderAndReports) {
+    const char* text =
+        "T:\n"
+        "    u is Real\n"
+        "    v is Real\n"
+        "M:\n"
+        "    a is Real: 1\n"
+        "    b is Real: a\n"
+        "    c is Real: a\n"
+        "    d is Real: b + c\n"
+        "    e is Real: 5\n"
+        "    s is T\n"
+        "    t is T\n";
+    auto first = analyzeAndSort(text);
+    auto second = analyzeAndSort(text);
+    ASSERT_TRUE(first.model && second.model);
+    EXPECT_EQ(storedPathTexts(*first.model), storedPathTexts(*second.model));
+    EXPECT_EQ(diagnosticTexts(*first.reporter), diagnosticTexts(*second.reporter));
+    EXPECT_EQ(storedPathTexts(*first.model), (std::vector<std::string>{"M.e", "M.a", "M.c", "M.b", "M.d"}));
+    EXPECT_EQ(diagnosticTexts(*first.reporter, {SemanticError::MissingAssignment}),
+              (std::vector<std::string>{"30003 10:5 M.s.u", "30003 10:5 M.s.v", "30003 11:5 M.t.u",
+                                        "30003 11:5 M.t.v"}));
+}
+
+}  // namespace
+}  // namespace Korvo::Testing

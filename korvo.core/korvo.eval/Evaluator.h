@@ -1,0 +1,47 @@
+#pragma once
+// Turns one analysed model declaration into a tree of runtime objects by
+// walking the model's ordered assignment paths.
+
+#include <memory>
+
+#include "korvo.runtime/EvaluatorContext.h"
+
+namespace Korvo {
+class ErrorReporter;
+class ModelDeclaration;
+class TopologicalPath;
+}  // namespace Korvo
+
+namespace Korvo::Core {
+
+class Object;
+class ExpressionEvaluator;
+
+class Evaluator {
+public:
+    Evaluator(std::shared_ptr<EvaluatorContext> context, std::shared_ptr<ErrorReporter> reporter);
+    virtual ~Evaluator();
+
+    // The root object, or null (with an error record) when an object on a path
+    // cannot be created.
+    std::shared_ptr<Object> evalModel(const std::shared_ptr<ModelDeclaration>& model);
+    // Walks the path from the root, creating missing objects on the way; the
+    // last `skip` elements are not walked. Null when an object cannot be made.
+    std::shared_ptr<Object> getOrCreateTargetInstance(const std::shared_ptr<Object>& root,
+                                                      const std::shared_ptr<TopologicalPath>& path,
+                                                      unsigned long skip);
+
+private:
+    // One assignment or annotation path; false when the evaluation must end.
+    bool evalPath(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
+    bool evalAssignment(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
+    // getOrCreateTargetInstance; `ended` is set when a missing type ends the evaluation.
+    std::shared_ptr<Object> walk(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path,
+                                 unsigned long skip, bool& ended);
+
+    std::shared_ptr<EvaluatorContext> context;
+    std::shared_ptr<ErrorReporter> errorReporter;
+    std::shared_ptr<ExpressionEvaluator> expressionEvaluator;
+};
+
+}  // namespace Korvo::Core

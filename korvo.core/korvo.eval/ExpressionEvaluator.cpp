@@ -1,0 +1,530 @@
+#include "korvo.eval/ExpressionEvaluator.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "korvo.error/CircularDependency.h"
+#include "korvo.error/Error.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.nodes/Array.h"
+#include "korvo.nodes/BinaryOp.h"
+#include "korvo.nodes/Call.h"
+#include "korvo.nodes/Constant.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Indexing.h"
+#include "korvo.nodes/MemberAccess.h"
+#include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/OperatorOverload.h"
+#include "korvo.nodes/PrimitiveType.h"
+#include "korvo.nodes/Unary.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.runtime/Object.h"
+
+namespace Korvo::Core {
+
+namespace {
+
+// The primitive kind bound to an expression, if its bound type is primitive.
+std::optional<PrimitiveTypeType> primitiveTypeOf(const std::shared_ptr<Expression>& expression) {
+    const auto type = expression ? expression->getType() : nullptr;
+    if (!type || !type->isPrimitiveType()) return std::nullopt;
+    return type->asPrimitiveType()->getTypeType();
+}
+
+// Two's-complement arithmetic: computed unsigned, so overflow wraps without
+// undefined behaviour.
+long wrappingIntOp(const std::string& op, long left, long right, bool& known) {
+    const auto l = static_cast<unsigned long>(left);
+    const auto r = static_cast<unsigned long>(right);
+    known = true;
+    if (op == "+") return static_cast<long>(l + r);
+    if (op == "-") return static_cast<long>(l - r);
+    if (op == "*") return static_cast<long>(l * r);
+    known = false;
+    return 0;
+}
+
+double realOp(const std::string& op, double left, double right, bool& known) {
+    known = true;
+    if (op == "+") return left + right;
+    if (op == "-") return left - right;
+    if (op == "*") return left * right;
+    known = false;
+    return 0.0;
+}
+
+// Restores the current document and the set of variables in progress when a
+// variable's value is done, also when a native function throws.
+class VariableScope {
+public:
+    VariableScope(std::shared_ptr<Document>& current, std::unordered_set<const VarAssignment*>& inProgress,
+                  const VarAssignment* variable, std::shared_ptr<Document> own)
+        : current(current), saved(current), inProgress(inProgress), variable(variable) {
+        inProgress.insert(variable);
+        if (own) current = std::move(own);
+    }
+    ~VariableScope() {
+        current = saved;
+        inProgress.erase(variable);
+    }
+    VariableScope(const VariableScope&) = delete;
+    VariableScope& operator=(const VariableScope&) = delete;
+
+private:
+    std::shared_ptr<Document>& current;
+    std::shared_ptr<Document> saved;
+    std::unordered_set<const VarAssignment*>& inProgress;
+    const VarAssignment* variable;
+};
+
+}  // namespace
+
+ExpressionEvaluator::ExpressionEvaluator(std::shared_ptr<EvaluatorContext> context,
+                                         std::shared_ptr<ErrorReporter> reporter)
+    : context(std::move(context)), errorReporter(std::move(reporter)) {}
+
+ExpressionEvaluator::~ExpressionEvaluator() = default;
+
+void ExpressionEvaluator::setCurrentInstance(std::shared_ptr<Object> instance) {
+    currentInstance = std::move(instance);
+}
+
+const std::shared_ptr<Object>& ExpressionEvaluator::getCurrentInstance() const { return currentInstance; }
+
+void ExpressionEvaluator::setCurrentDocument(std::shared_ptr<Document> document) {
+    currentDocument = std::move(document);
+}
+
+const std::shared_ptr<Document>& ExpressionEvaluator::getCurrentDocument() const { return currentDocument; }
+
+void ExpressionEvaluator::report(unsigned long code, const Token& at) {
+    errorReporter->reportError(
+        Error::create(code, at.line, at.column, currentDocument ? currentDocument->getSourceId() : ""));
+}
+
+Any ExpressionEvaluator::evalDynamic(const std::shared_ptr<Expression>& expression) {
+    if (!expression || !expression->isValid()) return Any();
+    failed = false;
+    const auto depth = valueStack.size();
+    try {
+        expression->accept(*this);
+    } catch (const std::exception& error) {
+        // Native code of a bundle threw past the operation that called it.
+        SPDLOG_ERROR("Evaluation stopped by an exception: {}", error.what());
+        report(SemanticError::MissingImplementation, expression->getFirstToken());
+        failed = true;
+    } catch (...) {
+        SPDLOG_ERROR("Evaluation stopped by an unknown exception");
+        report(SemanticError::MissingImplementation, expression->getFirstToken());
+        failed = true;
+    }
+    if (failed || valueStack.size() <= depth) {
+        valueStack.resize(depth);
+        // A failure that left no record at all would let an incomplete tree
+        // pass as a clean load.
+        if (errorReporter->getErrorCount() == 0) {
+            report(SyntaxError::InvalidExpression, expression->getFirstToken());
+        }
+        return Any();
+    }
+    Any value = std::move(valueStack.back());
+    valueStack.pop_back();
+    return value;
+}
+
+bool ExpressionEvaluator::evaluate(const std::shared_ptr<Expression>& expression, Any& value) {
+    if (!expression) {
+        SPDLOG_ERROR("Missing sub-expression");
+        fail();
+        return false;
+    }
+    const auto depth = valueStack.size();
+    expression->accept(*this);
+    if (failed) return false;
+    if (valueStack.size() <= depth) {
+        // A node kind that yields no value.
+        SPDLOG_ERROR("Expression without a value");
+        fail();
+        return false;
+    }
+    value = std::move(valueStack.back());
+    valueStack.pop_back();
+    return true;
+}
+
+std::shared_ptr<Object> ExpressionEvaluator::createInstance(const std::shared_ptr<ModelDeclaration>& model,
+                                                            std::shared_ptr<Object> owner) {
+    if (model->isConst()) {
+        auto found = constInstances.find(model);
+        if (found != constInstances.end()) return found->second;
+    }
+    const auto factory = lookupExternalFactoryMethod(model);
+    std::shared_ptr<Object> object = factory ? (*factory)() : nullptr;
+    if (!object) object = std::make_shared<Object>();
+    object->setType(model);
+    if (model->isConst()) {
+        object->setName(model->getNameWithNamespace("."));
+        constInstances[model] = object;
+    } else {
+        object->setOwner(owner);
+    }
+    return object;
+}
+
+std::optional<ExpressionEvaluator::Factory> ExpressionEvaluator::lookupExternalFactoryMethod(
+    const std::shared_ptr<ModelDeclaration>& model) const {
+    std::unordered_set<const ModelDeclaration*> seen;  // a base cycle ends the search
+    for (auto current = model; current && seen.insert(current.get()).second; current = current->getExtends()) {
+        auto found = context->factories.find(current->getNameWithNamespace("::"));
+        if (found != context->factories.end()) return found->second;
+    }
+    return std::nullopt;
+}
+
+void ExpressionEvaluator::addReflectionData(const Any& value, const std::shared_ptr<Type>& type) {
+    if (!value.isObject() || !type) return;
+    auto object = value.asObject();
+    if (!object->getType() && type->isModelDeclaration()) object->setType(type->asModelDeclaration());
+}
+
+void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
+    const Token token = constant->getToken();
+    switch (token.type) {
+        case TokenType::Number:
+            visitNumber(constant);
+            return;
+        case TokenType::StringLiteral:
+        case TokenType::MultilineString:
+            push(Any::fromString(constant->asString()));
+            return;
+        case TokenType::True:
+        case TokenType::False:
+            push(Any(token.type == TokenType::True));
+            return;
+        case TokenType::Identifier:
+            break;
+        default:
+            SPDLOG_ERROR("Corrupt constant node");
+            fail();
+            return;
+    }
+    if (token.lexeme == "this") {
+        push(Any::fromObject(currentInstance));
+        return;
+    }
+    const auto type = constant->getType();
+    if (type && type->isMethodDeclaration()) {
+        push(Any::fromObject(currentInstance));
+        return;
+    }
+    if (const auto node = currentDocument ? currentDocument->nsLookupConstOrVar(token.lexeme) : nullptr) {
+        if (const auto variable = node->asVarAssignment()) {
+            visitVariable(variable, token);
+            return;
+        }
+        if (const auto model = node->asModelDeclaration()) {
+            push(Any::fromObject(createInstance(model, nullptr)));
+            return;
+        }
+    }
+    Any value = currentInstance ? currentInstance->getDynamic(token.lexeme) : Any();
+    if (value.isUndefined()) {
+        report(SemanticError::NotInstantiated, token);
+        fail();
+        return;
+    }
+    push(std::move(value));
+}
+
+void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
+    const Token token = constant->getToken();
+    const auto kind = primitiveTypeOf(constant);
+    if (kind == PrimitiveTypeType::Int) {
+        try {
+            push(Any(static_cast<long>(std::stoll(token.lexeme, nullptr, 10))));
+        } catch (const std::invalid_argument&) {
+            report(SyntaxError::InvalidExpression, token);
+            fail();
+        } catch (const std::out_of_range&) {
+            report(SemanticError::IntValueOutOfBounds, token);
+            fail();
+        }
+        return;
+    }
+    if (kind == PrimitiveTypeType::Real) {
+        const char* begin = token.lexeme.c_str();
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(begin, &end);
+        if (end == begin) {
+            report(SyntaxError::InvalidExpression, token);
+            fail();
+        } else if (errno == ERANGE && std::isinf(value)) {
+            // Too large for a double; a value too small to represent keeps
+            // the nearest double.
+            report(SemanticError::IntValueOutOfBounds, token);
+            fail();
+        } else {
+            push(Any(value));
+        }
+        return;
+    }
+    fail();
+}
+
+void ExpressionEvaluator::visitVariable(const VarAssignPtr& variable, const Token& at) {
+    const auto value = variable->getValue();
+    if (!value) {
+        fail();
+        return;
+    }
+    if (variablesInProgress.count(variable.get()) != 0) {
+        // The sort reports such a cycle as CycleFound; report it here only
+        // when nothing did, so the failure never goes unrecorded.
+        bool cycleReported = false;
+        for (const auto& error : errorReporter->getErrors()) {
+            cycleReported = cycleReported || error->getErrorCode() == SemanticError::CycleFound;
+        }
+        if (!cycleReported) {
+            errorReporter->reportError(CircularDependency::create(
+                at.line, at.column, currentDocument ? currentDocument->getSourceId() : "",
+                variable->targetSegmentsAsString()));
+        }
+        fail();
+        return;
+    }
+    VariableScope scope(currentDocument, variablesInProgress, variable.get(), variable->getOwningDocument());
+    value->accept(*this);
+}
+
+void ExpressionEvaluator::visitMemberAccess(const MemberAccessPtr& access) {
+    if (access->isFlat() && currentDocument) {
+        if (const auto node = currentDocument->nsLookupConstOrVar(access->toFlatString(false, false))) {
+            if (const auto variable = node->asVarAssignment()) {
+                if (!variable->getValue() || !variable->getMembers().empty()) {
+                    SPDLOG_ERROR("Corrupt var declaration node");
+                    fail();
+                    return;
+                }
+                visitVariable(variable, access->getLastToken());
+                return;
+            }
+            if (const auto model = node->asModelDeclaration()) {
+                push(Any::fromObject(createInstance(model, nullptr)));
+                return;
+            }
+        }
+    }
+    Any receiver;
+    if (!evaluate(access->getReceiver(), receiver)) return;
+    Any value = receiver.isObject() ? receiver.asObject()->getDynamic(access->getMemberToken().lexeme) : Any();
+    if (value.isUndefined()) {
+        report(SemanticError::NotInstantiated, access->getLastToken());
+        fail();
+        return;
+    }
+    push(std::move(value));
+}
+
+void ExpressionEvaluator::visitArray(const ArrayPtr& array) {
+    std::vector<Any> elements;
+    elements.reserve(array->getElements().size());
+    for (const auto& expression : array->getElements()) {
+        Any element;
+        if (!evaluate(expression, element)) return;
+        elements.push_back(std::move(element));
+    }
+    push(Any(std::move(elements)));
+}
+
+void ExpressionEvaluator::visitIndexing(const IndexingPtr& indexing) {
+    Any receiver;
+    Any index;
+    if (!evaluate(indexing->getReceiver(), receiver)) return;
+    if (!evaluate(indexing->getIndex(), index)) return;
+    if (!receiver.isArray() || !index.isInt()) {
+        fail();
+        return;
+    }
+    const auto& elements = receiver.asArray();
+    const auto position = static_cast<unsigned long>(index.asInt());  // negative is out of range
+    if (position >= elements.size()) {
+        report(SemanticError::IndexOutOfBounds, indexing->getIndex()->getFirstToken());
+        fail();
+        return;
+    }
+    push(elements[position]);
+}
+
+void ExpressionEvaluator::visitUnary(const UnaryPtr& unary) {
+    Any operand;
+    if (!evaluate(unary->getOperand(), operand)) return;
+    if (!primitiveTypeOf(unary->getOperand())) {
+        visitOverloadedOperator(unary->getOverloadedOperator(), unary->getOperatorToken(), true, operand, Any());
+        return;
+    }
+    try {
+        const auto kind = primitiveTypeOf(unary);
+        if (kind == PrimitiveTypeType::Real) {
+            push(Any(-operand.asReal()));
+        } else if (kind == PrimitiveTypeType::Int) {
+            push(Any(static_cast<long>(0UL - static_cast<unsigned long>(operand.asInt()))));
+        } else {
+            fail();
+        }
+    } catch (const std::exception& error) {
+        SPDLOG_DEBUG("Operand of {} is not a number: {}", unary->getOpStr(), error.what());
+        report(SemanticError::MissingImplementation, unary->getOperatorToken());
+        fail();
+    }
+}
+
+void ExpressionEvaluator::visitBinaryOp(const BinaryOpPtr& binaryOp) {
+    Any left;
+    Any right;
+    if (!evaluate(binaryOp->getLhs(), left)) return;
+    if (!evaluate(binaryOp->getRhs(), right)) return;
+    const auto leftKind = primitiveTypeOf(binaryOp->getLhs());
+    const auto rightKind = primitiveTypeOf(binaryOp->getRhs());
+    if (!leftKind || !rightKind) {
+        visitOverloadedOperator(binaryOp->getOverloadedOperator(), binaryOp->getOperatorToken(), false, left, right);
+        return;
+    }
+    const std::string op = binaryOp->getOpStr();
+    try {
+        bool known = false;
+        if (op == "/") {
+            if (right.asReal() == 0.0) {
+                report(SemanticError::DivisionByZero, binaryOp->getRhs()->getFirstToken());
+                fail();
+                return;
+            }
+            push(Any(left.asReal() / right.asReal()));
+            return;
+        }
+        if (leftKind == PrimitiveTypeType::Int && rightKind == PrimitiveTypeType::Int) {
+            const long result = wrappingIntOp(op, left.asInt(), right.asInt(), known);
+            if (known) push(Any(result));
+        } else {
+            const double result = realOp(op, left.asReal(), right.asReal(), known);
+            if (known) push(Any(result));
+        }
+        if (!known) fail();
+    } catch (const std::exception& error) {
+        SPDLOG_DEBUG("Operand of {} is not a number: {}", op, error.what());
+        report(SemanticError::MissingImplementation, binaryOp->getOperatorToken());
+        fail();
+    }
+}
+
+void ExpressionEvaluator::visitOverloadedOperator(const OpOverloadPtr& overload, const Token& at, bool unary,
+                                                  const Any& left, const Any& right) {
+    if (!overload) {
+        fail();
+        return;
+    }
+    const std::string key = overload->toKey();
+    Any result;
+    try {
+        if (unary) {
+            auto found = context->unaryOperatorMethods.find(key);
+            if (found != context->unaryOperatorMethods.end()) result = found->second(left);
+        } else {
+            auto found = context->binaryOperatorMethods.find(key);
+            if (found != context->binaryOperatorMethods.end()) result = found->second(left, right);
+        }
+    } catch (const std::exception& error) {
+        SPDLOG_DEBUG("Operator {} threw: {}", key, error.what());
+        result = Any();
+    } catch (...) {
+        SPDLOG_DEBUG("Operator {} threw", key);
+        result = Any();
+    }
+    if (result.isUndefined()) {
+        report(SemanticError::MissingImplementation, at);
+        fail();
+        return;
+    }
+    addReflectionData(result, overload->getReturnType());
+    push(std::move(result));
+}
+
+void ExpressionEvaluator::visitCall(const CallPtr& call) {
+    std::vector<Any> arguments;
+    arguments.reserve(call->getArguments().size());
+    for (const auto& expression : call->getArguments()) {
+        Any argument;
+        if (!evaluate(expression, argument)) return;
+        arguments.push_back(std::move(argument));
+    }
+    const auto method = call->getMethod();
+    if (!method) {
+        fail();
+        return;
+    }
+    const auto callee = call->getReceiver();
+    const Token at = callee ? callee->getLastToken() : Token::None();
+    Any result;
+    if (method->isStatic()) {
+        const auto owningModel = method->getOwningModel();
+        if (!owningModel) {
+            SPDLOG_ERROR("Missing owning model on method declaration {}", method->getName());
+            fail();
+            return;
+        }
+        const std::string key = owningModel->getNameWithNamespace("::") + "::" + method->getName();
+        try {
+            auto found = context->staticMethods.find(key);
+            if (found != context->staticMethods.end()) result = found->second(arguments);
+        } catch (const std::exception& error) {
+            SPDLOG_DEBUG("Static method {} threw: {}", key, error.what());
+            result = Any();
+        } catch (...) {
+            SPDLOG_DEBUG("Static method {} threw", key);
+            result = Any();
+        }
+        finishCall(result, method, at);
+        return;
+    }
+    std::shared_ptr<Object> target;
+    if (callee && callee->isConstant() && callee->asConstant()->getToken().type == TokenType::Identifier) {
+        target = currentInstance;
+    } else if (callee && callee->isMemberAccess()) {
+        Any receiver;
+        if (!evaluate(callee->asMemberAccess()->getReceiver(), receiver)) return;
+        if (receiver.isObject()) target = receiver.asObject();
+    } else {
+        SPDLOG_ERROR("Corrupt call");
+        fail();
+        return;
+    }
+    if (target) {
+        try {
+            result = target->callDynamic(method->getName(), arguments);
+        } catch (const std::exception& error) {
+            SPDLOG_DEBUG("Method {} threw: {}", method->getName(), error.what());
+            result = Any();
+        } catch (...) {
+            SPDLOG_DEBUG("Method {} threw", method->getName());
+            result = Any();
+        }
+    }
+    finishCall(result, method, at);
+}
+
+void ExpressionEvaluator::finishCall(const Any& result, const MethodDeclPtr& method, const Token& at) {
+    if (result.isUndefined()) {
+        report(SemanticError::MissingImplementation, at);
+        fail();
+        return;
+    }
+    addReflectionData(result, method->getReturnType());
+    push(result);
+}
+
+}  // namespace Korvo::Core

@@ -1,0 +1,81 @@
+#pragma once
+// Computes the value of one analysed expression as an Any on a value stack,
+// and creates the runtime objects of model declarations.
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Token.h"
+#include "korvo.runtime/Any.h"
+#include "korvo.runtime/EvaluatorContext.h"
+
+namespace Korvo {
+class ErrorReporter;
+}
+
+namespace Korvo::Core {
+
+class Object;
+
+class ExpressionEvaluator : private NodeVisitor {
+public:
+    using Factory = EvaluatorContext::Factory;
+
+    ExpressionEvaluator(std::shared_ptr<EvaluatorContext> context, std::shared_ptr<ErrorReporter> reporter);
+    ~ExpressionEvaluator() override;
+
+    // The value, or Undefined when it cannot be computed (the cause is reported).
+    Any evalDynamic(const std::shared_ptr<Expression>& expression);
+    // A new object of the model, or the one instance of a const model.
+    std::shared_ptr<Object> createInstance(const std::shared_ptr<ModelDeclaration>& model,
+                                           std::shared_ptr<Object> owner);
+    // The factory of the model or of its nearest extended model that has one.
+    std::optional<Factory> lookupExternalFactoryMethod(const std::shared_ptr<ModelDeclaration>& model) const;
+    // Gives an object value its model declaration when it has none.
+    static void addReflectionData(const Any& value, const std::shared_ptr<Type>& type);
+
+    // What "this" denotes, and the document whose names and source id a value uses.
+    void setCurrentInstance(std::shared_ptr<Object> instance);
+    const std::shared_ptr<Object>& getCurrentInstance() const;
+    void setCurrentDocument(std::shared_ptr<Document> document);
+    const std::shared_ptr<Document>& getCurrentDocument() const;
+
+private:
+    void visitConstant(const ConstantPtr& constant) override;
+    void visitCall(const CallPtr& call) override;
+    void visitMemberAccess(const MemberAccessPtr& access) override;
+    void visitArray(const ArrayPtr& array) override;
+    void visitUnary(const UnaryPtr& unary) override;
+    void visitBinaryOp(const BinaryOpPtr& binaryOp) override;
+    void visitIndexing(const IndexingPtr& indexing) override;
+
+    // Visits a sub-expression and takes its value off the stack; false when it failed.
+    bool evaluate(const std::shared_ptr<Expression>& expression, Any& value);
+    void visitNumber(const ConstantPtr& constant);
+    // A top-level variable's value, computed in its own document; a variable
+    // met again while its own value is computed is a cycle and fails.
+    void visitVariable(const VarAssignPtr& variable, const Token& at);
+    void visitOverloadedOperator(const OpOverloadPtr& overload, const Token& at, bool unary, const Any& left,
+                                 const Any& right);
+    void finishCall(const Any& result, const MethodDeclPtr& method, const Token& at);
+
+    void report(unsigned long code, const Token& at);
+    void fail() { failed = true; }
+    void push(Any value) { valueStack.push_back(std::move(value)); }
+
+    std::deque<Any> valueStack;
+    std::shared_ptr<Object> currentInstance;
+    std::shared_ptr<EvaluatorContext> context;
+    std::unordered_map<std::shared_ptr<ModelDeclaration>, std::shared_ptr<Object>> constInstances;
+    std::shared_ptr<ErrorReporter> errorReporter;
+    std::shared_ptr<Document> currentDocument;
+    bool failed = false;
+    // Top-level variables whose values are being computed, innermost last.
+    std::unordered_set<const VarAssignment*> variablesInProgress;
+};
+
+}  // namespace Korvo::Core

@@ -4,6 +4,7 @@
 
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Nodes.h"
+#include "korvo.parser/Lexer.h"
 #include "korvo.parser/NodeToStringVisitor.h"
 #include "korvo.parser/Parser.h"
 

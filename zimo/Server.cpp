@@ -3,12 +3,24 @@
 #include "zimo/MessageSerializer.h"
 #include "zimo/zmqpp/context.h"
 #include "zimo/zmqpp/socket.h"
+#include "zimo/zmqpp/zmq_internal_exception.h"
 
 #include <spdlog/spdlog.h>
 
 #include <stdexcept>
 
 namespace zimo {
+
+namespace {
+
+// After terminate the socket is gone; using it fails as ZeroMQ fails a closed socket.
+zmqpp::socket& open(const std::unique_ptr<zmqpp::socket>& socket) {
+    if (!socket)
+        throw zmqpp::zmq_internal_exception(ENOTSOCK);
+    return *socket;
+}
+
+} // namespace
 
 Server::Server() {
     GOOGLE_PROTOBUF_VERIFY_VERSION;
@@ -17,11 +29,11 @@ Server::Server() {
 }
 
 void Server::bind(const std::string& endpoint) {
-    socket_->bind(endpoint);
+    open(socket_).bind(endpoint);
 }
 
 bool Server::send(const std::string& bytes) {
-    if (!socket_->send(bytes))
+    if (!open(socket_).send(bytes))
         return false;
     must_send_ = false;
     return true;
@@ -55,14 +67,12 @@ std::unique_ptr<Message> Server::blocking_receive() {
 }
 
 void Server::terminate() {
-    if (socket_) {
-        socket_->close();
-        socket_.reset();
-    }
-    if (context_) {
-        context_->terminate();
-        context_.reset();
-    }
+    // Each member is released before its shutdown, so a failing step is not
+    // repeated by a later call; the socket always goes before its context.
+    if (auto socket = std::move(socket_))
+        socket->close();
+    if (auto context = std::move(context_))
+        context->terminate();
 }
 
 Server::~Server() {
@@ -74,7 +84,7 @@ Server::~Server() {
 }
 
 bool Server::takeFrame(std::string& bytes, bool wait) {
-    if (!socket_->receive(bytes, !wait))
+    if (!open(socket_).receive(bytes, !wait))
         return false;
     // The reply socket only lets us answer once the whole request is read, so
     // the parts of a multi-part request are drained; the request is refused.

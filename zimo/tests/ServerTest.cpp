@@ -267,5 +267,16 @@ TEST(Server, TerminateThenDestructionClosesOnce) {
     server.reset();
 }
 
+TEST(Server, TransfersAfterTerminateFailAsOnAClosedSocket) {
+    Server server;
+    server.terminate();
+    std::string frame;
+    EXPECT_THROW(server.receive(false), zmqpp::zmq_internal_exception);
+    EXPECT_THROW(server.receive_bytes(frame), zmqpp::zmq_internal_exception);
+    EXPECT_THROW(server.send(frame), zmqpp::zmq_internal_exception);
+    EXPECT_THROW(server.bind("tcp://127.0.0.1:*"), zmqpp::zmq_internal_exception);
+    EXPECT_FALSE(server.must_send());
+}
+
 } // namespace
 } // namespace zimo

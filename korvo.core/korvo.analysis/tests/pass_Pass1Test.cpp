@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include "AnalysisFixture.h"
-#include "korvo.nodes/Nodes.h"
-#include "pass_Diagnostics.h"
+#include "pass_TestRun.h"
 
 namespace Korvo::Testing {
 namespace {
@@ -18,14 +16,6 @@ struct Row {
     std::vector<SourceText> texts;
     std::vector<std::string> expected;
 };
-
-AnalysisRun runUpTo(const std::vector<SourceText>& texts, Stage stage) {
-    AnalysisOptions options;
-    options.upTo = stage;
-    auto run = analyze(texts, options);
-    EXPECT_EQ(run.syntaxErrors, 0u) << diagnostics(run.reporter->getErrors()).front();
-    return run;
-}
 
 TEST(Pass1Test, ReportsDeclarationFaults) {
     const Row rows[] = {
@@ -75,11 +65,6 @@ TEST(Pass1Test, ReportsDeclarationFaults) {
         auto run = runUpTo(row.texts, Stage::Pass1);
         EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
     }
-}
-
-ModelDeclPtr modelNamed(const DocPtr& document, const std::string& name) {
-    auto node = document->findFirstMemberOfType(name, NodeType::ModelDeclaration);
-    return node ? node->asModelDeclaration() : nullptr;
 }
 
 TEST(Pass1Test, BindsAndRemovesWhatTheChecksLeave) {

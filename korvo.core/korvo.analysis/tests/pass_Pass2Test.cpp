@@ -1,0 +1,56 @@
+// The second declaration check: duplicate operator overloads across all
+// documents, each reported at its own operator token and source.
+
+#include <gmock/gmock.h>
+
+#include "pass_TestRun.h"
+
+namespace Korvo::Testing {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+TEST(Pass2Test, ReportsDuplicateOperators) {
+    const struct {
+        const char* what;
+        std::vector<SourceText> texts;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {"the same overload in two documents, both reported",
+         {{"one.korvo", "operator +(a: Real, b: Real) -> Real\n"},
+          {"two.korvo", "Vec:\n    x is Real: 0\noperator +(a: Real, b: Real) -> Real\n"}},
+         {"20011 1:10 one.korvo", "20011 3:10 two.korvo"}},
+        {"Int is assignable to Real",
+         {{"a.korvo", "operator *(a: Int, b: Int) -> Int\noperator *(a: Real, b: Real) -> Real\n"}},
+         {"20011 1:10 a.korvo", "20011 2:10 a.korvo"}},
+        {"different operators or parameter types",
+         {{"a.korvo", "V:\n    x is Real: 0\noperator *(a: V, b: Real) -> V\noperator /(a: V, b: Real) -> V\n"
+                      "operator *(a: Real, b: V) -> V\noperator *(a: V, b: String) -> V\n"}},
+         {}},
+        {"a model is assignable to its base",
+         {{"a.korvo", "V:\n    x is Real: 0\nW is V:\n    y is Real: 0\n"
+                      "operator -(a: W) -> W\noperator -(a: V) -> V\noperator -(a: V, b: V) -> V\n"}},
+         {"20011 5:10 a.korvo", "20011 6:10 a.korvo"}},
+        {"overloads without parameters", {{"a.korvo", "operator -() -> Real\noperator -() -> Int\n"}},
+         {"20011 1:10 a.korvo", "20011 2:10 a.korvo"}},
+        {"an unknown parameter type never duplicates",
+         {{"a.korvo", "operator +(a: Nope, b: Real) -> Real\noperator +(a: Nope, b: Real) -> Real\n"}},
+         {"20001 1:15 a.korvo", "20001 2:15 a.korvo"}},
+    };
+    for (const auto& row : rows) {
+        auto run = runUpTo(row.texts, Stage::Pass2);
+        EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
+    }
+}
+
+TEST(Pass2Test, DuplicatesStayInTheirDocumentMarkedInvalid) {
+    auto run = runUpTo({{"a.korvo", "operator +(a: Real, b: Real) -> Real\noperator +(a: Real, b: Real) -> Real\n"}},
+                       Stage::Pass2);
+    const auto& members = run.documents[0]->getMembers();
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_FALSE(members[0]->isValid());
+    EXPECT_FALSE(members[1]->isValid());
+}
+
+}  // namespace
+}  // namespace Korvo::Testing

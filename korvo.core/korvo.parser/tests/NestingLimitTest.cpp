@@ -1,0 +1,94 @@
+// No input exhausts the stack: nesting past the fixed limit ends in a
+// syntax error, nesting within it parses.
+
+#include "TreeDump.h"
+
+#include <gtest/gtest.h>
+
+namespace Korvo {
+namespace {
+
+using Testing::parse;
+
+std::string repeat(const std::string& piece, size_t n) {
+    std::string out;
+    out.reserve(piece.size() * n);
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+constexpr size_t kDeep = 100000;
+
+struct Case {
+    std::string name;
+    std::string value;  // written after "x: "
+};
+
+class DeepValues : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DeepValues, EndInOneSyntaxErrorAndParsingGoesOn) {
+    auto p = parse("A:\n  x: " + GetParam().value + "\n  y: 1\nB\n");
+    ASSERT_GE(p.reporter.getErrorCount(), 1u);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::InvalidExpression);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getLine(), 2u);
+    ASSERT_EQ(p.doc->getMembers().size(), 2u);
+    auto model = p.doc->getMembers()[0]->asModelDeclaration();
+    ASSERT_EQ(model->getMembers().size(), 1u);
+    EXPECT_EQ(Testing::segments(model->getMembers()[0]->asVarAssignment()->getTargetSegments()), "y");
+    // Printing the partial tree must not recurse without bound either.
+    EXPECT_EQ(Testing::print(p.doc), "A:\n    y: 1\n\nB\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeepValues,
+    ::testing::Values(Case{"Parentheses", repeat("(", kDeep) + "1" + repeat(")", kDeep)},
+                      Case{"ArrayBrackets", repeat("[", kDeep) + repeat("]", kDeep)},
+                      Case{"IndexBrackets", repeat("a[", kDeep) + "0" + repeat("]", kDeep)},
+                      Case{"CallArguments", repeat("f(", kDeep) + repeat(")", kDeep)},
+                      Case{"PrefixMinus", repeat("-", kDeep) + "1"},
+                      Case{"SumChain", "1" + repeat(" + 1", kDeep)},
+                      Case{"ProductChain", "1" + repeat("*1", kDeep)},
+                      Case{"MemberChain", "a" + repeat(".b", kDeep)},
+                      Case{"CallChain", "f" + repeat("()", kDeep)},
+                      Case{"IndexChain", "a" + repeat("[0]", kDeep)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(NestingLimit, ParenthesesOverManyLinesEndInASyntaxError) {
+    auto p = parse("A:\n  x: " + repeat("(\n", kDeep) + "1" + repeat(")", kDeep) + "\nB\n");
+    ASSERT_GE(p.reporter.getErrorCount(), 1u);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::InvalidExpression);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getLine(), Parser::kMaxNestingDepth + 1);
+    EXPECT_EQ(p.doc->getMembers().back()->asModelDeclaration()->getName(), "B");
+}
+
+TEST(NestingLimit, NestingUpToTheLimitParses) {
+    size_t depth = Parser::kMaxNestingDepth - 2;
+    auto p = parse("A:\n  x: " + repeat("(", depth) + "1" + repeat(")", depth) + "\n  y: " + repeat("-", depth) + "1\n");
+    EXPECT_EQ(Testing::diagnostics(p.reporter), "");
+    EXPECT_EQ(p.doc->getMembers()[0]->asModelDeclaration()->getMembers().size(), 2u);
+}
+
+TEST(NestingLimit, DeeplyIndentedBlocksEndInASyntaxError) {
+    size_t levels = Parser::kMaxNestingDepth + 50;
+    std::string text = "A:\n";
+    for (size_t i = 1; i <= levels; ++i) text += std::string(i, ' ') + "m" + std::to_string(i) + ":\n";
+    text += std::string(levels + 1, ' ') + "v: 1\nB\n";
+    auto p = parse(text);
+    ASSERT_GE(p.reporter.getErrorCount(), 1u);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::InvalidSyntax);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getLine(), Parser::kMaxNestingDepth + 2);
+    ASSERT_EQ(p.doc->getMembers().size(), 2u);
+    EXPECT_EQ(p.doc->getMembers()[1]->asModelDeclaration()->getName(), "B");
+}
+
+TEST(NestingLimit, BlocksUpToTheLimitParse) {
+    size_t levels = 100;
+    std::string text = "A:\n";
+    for (size_t i = 1; i <= levels; ++i) text += std::string(i, ' ') + "m:\n";
+    text += std::string(levels + 1, ' ') + "v: 1\n";
+    auto p = parse(text);
+    EXPECT_EQ(Testing::diagnostics(p.reporter), "");
+}
+
+}  // namespace
+}  // namespace Korvo

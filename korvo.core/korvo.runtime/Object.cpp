@@ -165,7 +165,13 @@ Object::~Object() = default;
 void Object::onInit() {}
 
 void Object::setDynamic(const std::string& memberName, Any&& value) {
-    dynamicFields[memberName] = std::move(value);
+    auto found = dynamicIndex.find(memberName);
+    if (found != dynamicIndex.end()) {
+        dynamicFields[found->second].second = std::move(value);
+        return;
+    }
+    dynamicIndex.emplace(memberName, dynamicFields.size());
+    dynamicFields.emplace_back(memberName, std::move(value));
 }
 
 void Object::extractObjectFieldsTo(std::vector<std::shared_ptr<Object>>& out) const {
@@ -187,8 +193,8 @@ void Object::extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) con
 }
 
 Any Object::getDynamic(const std::string& memberName) const {
-    auto found = dynamicFields.find(memberName);
-    return found == dynamicFields.end() ? Any() : found->second;
+    auto found = dynamicIndex.find(memberName);
+    return found == dynamicIndex.end() ? Any() : dynamicFields[found->second].second;
 }
 
 Any Object::callDynamic(const std::string& methodName, const std::vector<Any>&) {

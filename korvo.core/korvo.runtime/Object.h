@@ -93,7 +93,10 @@ protected:
     void triggerOnInitMembers();
 
     std::vector<std::string> typeList;
-    std::unordered_map<std::string, Any> dynamicFields;
+    // Dynamic members in the order they were first set, so listings, JSON
+    // text and initialisation order are the same on every run.
+    std::vector<std::pair<std::string, Any>> dynamicFields;
+    std::unordered_map<std::string, std::size_t> dynamicIndex;
     std::vector<std::shared_ptr<Annotation>> annotations;
     std::unordered_set<std::string> defaults;
     std::shared_ptr<ModelDeclaration> type;

@@ -97,16 +97,21 @@ TEST(Object, StartsEmpty) {
     EXPECT_EQ(Holder().getTypeList(), (std::vector<std::string>{"Korvo::Core::Object", "Korvo::Testing::Holder"}));
 }
 
-TEST(Object, SetDynamicReplacesAndListsEveryMember) {
+TEST(Object, SetDynamicReplacesAndListsInFirstSetOrder) {
     Object object;
+    object.setDynamic("z", Any(long(0)));
     object.setDynamic("a", Any(long(1)));
+    object.setDynamic("m", Any::fromString("x"));
     object.setDynamic("a", Any(2.0));
-    object.setDynamic("b", Any::fromString("x"));
     std::vector<std::pair<std::string, Any>> entries;
     object.extractEntriesTo(entries);
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].first, "z");
+    EXPECT_EQ(entries[1].first, "a");
+    EXPECT_EQ(entries[1].second, Any(2.0));
+    EXPECT_EQ(entries[2].first, "m");
     EXPECT_EQ(object.getDynamic("a"), Any(2.0));
-    EXPECT_EQ(object.getDynamic("b"), Any::fromString("x"));
+    EXPECT_EQ(object.toJson(), R"({"z":0,"a":2,"m":"x"})");
 }
 
 TEST(Object, DefaultsRecordTypedMembers) {

@@ -3,6 +3,10 @@
 
 #include "korvo.nodes/Nodes.h"
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,5 +73,23 @@ inline void bindMembers(const ModelDeclPtr& owner) {
         }
     }
 }
+
+// Routes the default logger into a string ("<level>: <message>" lines) while alive.
+class LogCapture {
+public:
+    LogCapture() : previous(spdlog::default_logger()) {
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream);
+        auto logger = std::make_shared<spdlog::logger>("capture", sink);
+        logger->set_pattern("%l: %v");
+        logger->set_level(spdlog::level::trace);
+        spdlog::set_default_logger(logger);
+    }
+    ~LogCapture() { spdlog::set_default_logger(previous); }
+    std::string text() const { return stream.str(); }
+
+private:
+    std::ostringstream stream;
+    std::shared_ptr<spdlog::logger> previous;
+};
 
 }  // namespace KorvoTest

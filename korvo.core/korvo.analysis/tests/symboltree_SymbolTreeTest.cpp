@@ -1,0 +1,241 @@
+// The symbol tree of a model: which assignment gives each symbol its value,
+// the growth diagnostics (20007, 30004), the final check (30003), the
+// annotation paths and the lookups.
+
+#include <gtest/gtest.h>
+
+#include "AnalysisFixture.h"
+#include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/SymbolTreeNode.h"
+#include "korvo.analysis/TopologicalPath.h"
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Expression.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "sort_DiagnosticText.h"
+
+namespace Korvo::Testing {
+namespace {
+
+std::vector<std::string> pathTexts(const SymbolTree::Paths& paths) {
+    std::vector<std::string> texts;
+    for (const auto& path : paths)
+        texts.push_back(path->toString());
+    return texts;
+}
+
+// The first token of the value that a valued path records.
+std::string valueText(const std::shared_ptr<TopologicalPath>& path) {
+    auto value = path->getValue();
+    return value ? value->getFirstToken().lexeme : "";
+}
+
+std::string annotationValue(const std::shared_ptr<TopologicalPath>& path) {
+    auto annotation = path->getPath().back().getNode()->asAnnotation();
+    return annotation && annotation->getValue() ? annotation->getValue()->getFirstToken().lexeme : "";
+}
+
+ModelDeclPtr modelNamed(const AnalysisRun& run, const std::string& name) {
+    for (const auto& document : run.documents)
+        if (auto node = document->findFirstMemberOfType(name, NodeType::ModelDeclaration))
+            return node->asModelDeclaration();
+    return nullptr;
+}
+
+struct TreeCase {
+    const char* name;
+    const char* text;
+    const char* model;
+    std::vector<std::string> valued;       // lookupMaximalValuedPaths as toString texts
+    std::vector<std::string> values;       // first token of each recorded value
+    std::vector<std::string> diagnostics;  // growth and final-check diagnostics
+};
+
+class SymbolTreeGrowth : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(SymbolTreeGrowth, RecordsValuedPathsAndReports) {
+    const auto& c = GetParam();
+    auto run = analyze(c.text, c.model);
+    ASSERT_TRUE(run.context && run.context->getSymbolTree());
+    const auto valued = run.context->getSymbolTree()->lookupMaximalValuedPaths();
+    EXPECT_EQ(pathTexts(valued), c.valued);
+    std::vector<std::string> values;
+    for (const auto& path : valued)
+        values.push_back(valueText(path));
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(diagnosticTexts(*run.reporter, {SemanticError::SymbolAlreadyAssigned, SemanticError::MissingAssignment,
+                                              SemanticError::CircularDependency}),
+              c.diagnostics);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SymbolTreeGrowth,
+    ::testing::Values(
+        TreeCase{"SecondAssignmentInOneBodyIsReported",
+                 "M:\n"
+                 "    x is Real: 1\n"
+                 "    x: 2\n",
+                 "", {"M.x"}, {"1"}, {"20007 3:5"}},
+        TreeCase{"SecondAssignmentInNestedBlockIsReported",
+                 "T:\n"
+                 "    z is Real\n"
+                 "M:\n"
+                 "    y is T:\n"
+                 "        z: 1\n"
+                 "    y.z: 2\n",
+                 "M", {"M.y.z"}, {"1"}, {"20007 6:7"}},
+        TreeCase{"DerivedValueHidesBaseValue",
+                 "B:\n"
+                 "    x is Real: 1\n"
+                 "M is B:\n"
+                 "    x: 2\n",
+                 "", {"M.x"}, {"2"}, {}},
+        TreeCase{"ValueCoversEverythingBelow",
+                 "T:\n"
+                 "    z is Real\n"
+                 "M:\n"
+                 "    w is T:\n"
+                 "        z: 1\n"
+                 "    a is T: w\n"
+                 "    a.z: 2\n",
+                 "M", {"M.w.z", "M.a"}, {"1", "w"}, {}},
+        TreeCase{"OwnBodyBeatsMemberType",
+                 "T:\n"
+                 "    z is Real: 3\n"
+                 "M:\n"
+                 "    y is T\n"
+                 "    y.z: 4\n",
+                 "M", {"M.y.z"}, {"4"}, {}},
+        TreeCase{"MemberTypeSuppliesValues",
+                 "T:\n"
+                 "    z is Real: 3\n"
+                 "M:\n"
+                 "    y is T\n",
+                 "M", {"M.y.T.z"}, {"3"}, {}},
+        TreeCase{"TopLevelVariableIsItsOwnRoot",
+                 "g is Real: 5\n"
+                 "M:\n"
+                 "    x is Real: g\n",
+                 "", {"g", "M.x"}, {"5", "g"}, {}},
+        TreeCase{"PrimitiveWithoutValueIsMissing",
+                 "M:\n"
+                 "    x is Real\n",
+                 "", {}, {}, {"30003 2:5 M.x"}},
+        TreeCase{"EmptyModelTypeNeedsNoValue",
+                 "E\n"
+                 "M:\n"
+                 "    e is E\n",
+                 "", {}, {}, {}},
+        TreeCase{"MissingMembersOfMemberTypeInTreeOrder",
+                 "T:\n"
+                 "    u is Real\n"
+                 "    v is Real: 1\n"
+                 "    w is Real\n"
+                 "M:\n"
+                 "    y is T\n",
+                 "M", {"M.y.T.v"}, {"1"}, {"30003 6:5 M.y.u", "30003 6:5 M.y.w"}},
+        // A member typed with its own model directly is rejected before the
+        // tree grows; through a derived model the cycle reaches the tree.
+        TreeCase{"ModelTypedWithItsDerivedModel",
+                 "M:\n"
+                 "    x is N\n"
+                 "N is M\n",
+                 "M", {}, {}, {"30004 1:1 M, M.x.N", "30003 2:5 M.x"}},
+        TreeCase{"TwoModelsTypedWithEachOther",
+                 "A:\n"
+                 "    b is B\n"
+                 "B:\n"
+                 "    a is A\n",
+                 "A", {}, {}, {"30004 1:1 A, A.b.B", "30003 2:5 A.b.a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SymbolTreeFinalCheck, MissingMemberNamesTheTypeDocument) {
+    auto run = analyze({{"t.korvo", "T:\n    z is Real\n"}, {"m.korvo", "\nM:\n    y is T\n"}}, "M");
+    ASSERT_EQ(run.reporter->getErrorCount(), 1u);
+    const auto& error = *run.reporter->getErrors().front();
+    EXPECT_EQ(diagnosticText(error), "30003 3:5 M.y.z");
+    EXPECT_EQ(error.getSourceId(), "t.korvo");
+}
+
+TEST(SymbolTreeFinalCheck, CycleInvalidatesTheOpenModels) {
+    auto run = analyze("A:\n    b is B\nB:\n    a is A\n", "A");
+    EXPECT_FALSE(modelNamed(run, "A")->isValid());
+    EXPECT_FALSE(modelNamed(run, "B")->isValid());
+    auto b = run.context->getSymbolTree()->followPath(
+        TopologicalPath::fromAppend(TopologicalPath::fromNode(modelNamed(run, "A")),
+                                    modelNamed(run, "A")->getMembers().front()));
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->getChild("a"));
+    EXPECT_TRUE(b->getChild("a")->getChildren().empty());
+}
+
+TEST(SymbolTreeAnnotations, FirstOfAnIdentifierStaysAndDocAttachesOnlyToMembers) {
+    auto run = analyze(
+        "B:\n"
+        "    .unit: \"m\"\n"
+        "    .title: \"base\"\n"
+        "M is B:\n"
+        "    .doc: \"about M\"\n"
+        "    .title: \"one\"\n"
+        "    .title: \"two\"\n"
+        "    x is Real:\n"
+        "        .doc: \"about x\"\n");
+    ASSERT_TRUE(run.context && run.context->getSymbolTree());
+    const auto annotations = run.context->getSymbolTree()->lookupAnnotations();
+    EXPECT_EQ(pathTexts(annotations), (std::vector<std::string>{"M.title", "M.B.unit", "M.x.doc"}));
+    std::vector<std::string> values;
+    for (const auto& path : annotations)
+        values.push_back(annotationValue(path));
+    EXPECT_EQ(values, (std::vector<std::string>{"\"one\"", "\"m\"", "\"about x\""}));
+}
+
+TEST(SymbolTreeLookups, BaseAndOwnPathsReachOneNode) {
+    auto run = analyze("B:\n    x is Real: 1\nM is B:\n    y is Real: 2\n");
+    auto tree = run.context->getSymbolTree();
+    auto m = modelNamed(run, "M");
+    auto b = modelNamed(run, "B");
+    auto x = b->getMembers().front();
+    auto throughBase = TopologicalPath::fromAppend(TopologicalPath::fromAppend(TopologicalPath::fromNode(m), b), x);
+    auto direct = TopologicalPath::fromAppend(TopologicalPath::fromNode(m), x);
+    ASSERT_TRUE(tree->followPath(throughBase));
+    EXPECT_EQ(tree->followPath(throughBase), tree->followPath(direct));
+    EXPECT_EQ(tree->lookupTypeFromPath(direct)->toString(), "Real");
+    EXPECT_EQ(tree->lookupTypesFromPath(TopologicalPath::fromNode(m)).front()->toString(), "M");
+    EXPECT_EQ(pathTexts(tree->lookupMaximalValuedPathsFromPath(TopologicalPath::fromNode(m))),
+              (std::vector<std::string>{"M.y", "M.B.x"}));
+}
+
+TEST(SymbolTreeLookups, PathsFromOtherRootsOrNowhereGiveNothing) {
+    auto run = analyze("K:\n    k is Real: 1\nM:\n    y is Real: 2\n", "M");
+    auto tree = run.context->getSymbolTree();
+    auto notARoot = TopologicalPath::fromNode(modelNamed(run, "K"));
+    EXPECT_FALSE(tree->followPath(notARoot));
+    EXPECT_FALSE(tree->lookupTypeFromPath(notARoot));
+    EXPECT_TRUE(tree->lookupTypesFromPath(notARoot).empty());
+    EXPECT_TRUE(tree->lookupMaximalValuedPathsFromPath(notARoot).empty());
+    EXPECT_FALSE(tree->followPath(nullptr));
+    EXPECT_TRUE(tree->lookupMaximalValuedPathsFromPath(TopologicalPath::fromEmpty()).empty());
+}
+
+TEST(SymbolTreeLookups, TreeWithoutRootsIsEmpty) {
+    auto reporter = std::make_shared<ErrorReporter>();
+    auto tree = SymbolTree::fromRootNodes({}, reporter);
+    EXPECT_TRUE(tree->lookupMaximalValuedPaths().empty());
+    EXPECT_TRUE(tree->lookupAnnotations().empty());
+    EXPECT_TRUE(tree->lookupEmptyTypes().empty());
+    tree->invalidatePathsAndReportErrors();
+    EXPECT_EQ(reporter->getErrorCount(), 0u);
+}
+
+TEST(SymbolTreeLookups, RootListedTwiceKeepsOneNodeButGrowsTwice) {
+    auto run = analyze("M:\n    x is Real: 1\n    x: 2\n");
+    auto reporter = std::make_shared<ErrorReporter>();
+    auto tree = SymbolTree::fromRootNodes({run.model, run.model}, reporter);
+    EXPECT_EQ(pathTexts(tree->lookupMaximalValuedPaths()), (std::vector<std::string>{"M.x"}));
+    EXPECT_EQ(diagnosticTexts(*reporter), (std::vector<std::string>{"20007 3:5", "20007 3:5"}));
+}
+
+}  // namespace
+}  // namespace Korvo::Testing

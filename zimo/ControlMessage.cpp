@@ -17,7 +17,7 @@ MessageType ControlMessage::messageType() const {
 }
 
 std::string ControlMessage::serializeToBytes() const {
-    return message_->SerializeAsString();
+    return Internal::encode(*message_);
 }
 
 bool ControlMessage::has_object(const std::string& object) {

@@ -15,7 +15,7 @@ MessageType ErrorMessage::messageType() const {
 }
 
 std::string ErrorMessage::serializeToBytes() const {
-    return message_->SerializeAsString();
+    return Internal::encode(*message_);
 }
 
 std::string ErrorMessage::message() const {

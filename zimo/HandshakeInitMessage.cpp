@@ -15,7 +15,7 @@ MessageType HandshakeInitMessage::messageType() const {
 }
 
 std::string HandshakeInitMessage::serializeToBytes() const {
-    return message_->SerializeAsString();
+    return Internal::encode(*message_);
 }
 
 } // namespace zimo

@@ -1,10 +1,22 @@
 #include "zimo/HandshakeMessage.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zimo {
 
 namespace {
+
+// Map keys in sorted order: the map's own order changes from run to run.
+template <typename Map>
+std::vector<std::string> sortedKeys(const Map& map) {
+    std::vector<std::string> keys;
+    keys.reserve(map.size());
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
 
 template <typename Enums>
 std::vector<ValueType> toValueTypes(const Enums& wire) {
@@ -31,14 +43,11 @@ MessageType HandshakeMessage::messageType() const {
 }
 
 std::string HandshakeMessage::serializeToBytes() const {
-    return message_->SerializeAsString();
+    return Internal::encode(*message_);
 }
 
 std::vector<std::string> HandshakeMessage::objects() const {
-    std::vector<std::string> names;
-    for (const auto& entry : message_->objects())
-        names.push_back(entry.first);
-    return names;
+    return sortedKeys(message_->objects());
 }
 
 ValueType HandshakeMessage::controlType() const {
@@ -72,10 +81,7 @@ std::vector<ValueType> HandshakeMessage::objectSensors(const std::string& object
 }
 
 std::vector<std::string> HandshakeMessage::controlEvents(const std::string& object) const {
-    std::vector<std::string> names;
-    for (const auto& entry : this->object(object).controlevents())
-        names.push_back(entry.first);
-    return names;
+    return sortedKeys(this->object(object).controlevents());
 }
 
 ValueType HandshakeMessage::controlEvent(const std::string& object, const std::string& event) const {

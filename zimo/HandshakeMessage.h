@@ -24,7 +24,7 @@ public:
     MessageType messageType() const override;
     std::string serializeToBytes() const override;
 
-    // Object names in map order, which is not the order of insertion.
+    // Object names in sorted order, which is not the order of insertion.
     std::vector<std::string> objects() const;
     ValueType controlType() const;
     // A time step of 0.0 when the message carries no settings.
@@ -37,6 +37,7 @@ public:
     std::vector<std::string> jointSensorsInOrder(const std::string& object) const;
     std::vector<ValueType> jointSensors(const std::string& object) const;
     std::vector<ValueType> objectSensors(const std::string& object) const;
+    // Event names in sorted order.
     std::vector<std::string> controlEvents(const std::string& object) const;
     ValueType controlEvent(const std::string& object, const std::string& event) const;
     std::vector<ValueType> sensors(const std::string& object, const std::string& sensor) const;

@@ -20,4 +20,12 @@ public:
     virtual std::string serializeToBytes() const = 0;
 };
 
+namespace Internal {
+
+// The encoding with map entries in key order: protobuf maps iterate in a
+// per-process random order, and equal messages must give equal frames.
+std::string encode(const google::protobuf::MessageLite& message);
+
+} // namespace Internal
+
 } // namespace zimo

@@ -15,7 +15,7 @@ MessageType ResetMessage::messageType() const {
 }
 
 std::string ResetMessage::serializeToBytes() const {
-    return message_->SerializeAsString();
+    return Internal::encode(*message_);
 }
 
 } // namespace zimo

@@ -69,7 +69,7 @@ MessageType SensorMessage::messageType() const {
 }
 
 std::string SensorMessage::serializeToBytes() const {
-    return message_->SerializeAsString();
+    return Internal::encode(*message_);
 }
 
 double SensorMessage::simulatedTime() const {

@@ -15,7 +15,7 @@ MessageType SensorRequestMessage::messageType() const {
 }
 
 std::string SensorRequestMessage::serializeToBytes() const {
-    return message_->SerializeAsString();
+    return Internal::encode(*message_);
 }
 
 } // namespace zimo

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace zimo {
 namespace {
@@ -54,16 +53,15 @@ TEST(HandshakeMessage, NameListsAreReplacedAndTypeListsAppended) {
     builder->withRobot("arm")->withControlTypesInOrder({Angle})->withControlTypesInOrder({Torque1D, Force1D});
     builder->withRobot("arm")->withSensor("tip")->withTypesInOrder({Angle})->withSensor("tip")->withTypesInOrder({RPY});
     builder->withRobot("arm")->withControlEvent("grip", Angle)->withControlEvent("grip", Activated);
-    builder->withRobot("leg");
+    builder->withRobot("leg")->withControlEvent("b", Angle)->withControlEvent("a", Angle);
     auto message = roundTrip(builder->build());
 
     EXPECT_EQ(message->controlsInOrder("arm"), Names{"c"});
     EXPECT_EQ(message->controlTypesInOrder("arm"), (Types{Angle, Torque1D, Force1D}));
     EXPECT_EQ(message->sensors("arm", "tip"), (Types{Angle, RPY}));
     EXPECT_EQ(message->controlEvent("arm", "grip"), Activated);
-    auto objects = message->objects();
-    std::sort(objects.begin(), objects.end());
-    EXPECT_EQ(objects, (Names{"arm", "leg"}));
+    EXPECT_EQ(message->objects(), (Names{"arm", "leg"}));
+    EXPECT_EQ(message->controlEvents("leg"), (Names{"a", "b"}));
 }
 
 TEST(HandshakeMessage, AbsentSettingsReadAsZeroTimeStep) {

@@ -81,6 +81,21 @@ TEST(WireBytes, MessagesEncodeToTheirDocumentedBytes) {
         EXPECT_EQ(hex(c.encode()), hex(c.expected)) << c.what;
 }
 
+TEST(WireBytes, MapEntriesEncodeInKeyOrderWhateverTheInsertionOrder) {
+    const std::vector<std::string> names = {"delta", "alpha", "charlie", "bravo", "echo"};
+    auto build = [](const std::vector<std::string>& order) {
+        auto builder = SensorMessageBuilderImpl::builder();
+        for (const auto& name : order)
+            builder->object(name)->withSensor("s")->withAngle(1.0);
+        return builder->build()->serializeToBytes();
+    };
+    const std::string forward = build(names);
+    const std::string backward = build({names.rbegin(), names.rend()});
+    EXPECT_EQ(hex(forward), hex(backward));
+    EXPECT_LT(forward.find("alpha"), forward.find("bravo"));
+    EXPECT_LT(forward.find("delta"), forward.find("echo"));
+}
+
 TEST(WireBytes, SettingsWithZeroTimeStepArePresent) {
     auto builder = HandshakeMessageBuilderImpl::builder();
     builder->withSimulationSettings({0.0});

@@ -1,5 +1,7 @@
 #include "korvo.analysis/BindExpressionTypesVisitor.h"
 
+#include <unordered_set>
+
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.error/Error.h"
@@ -185,6 +187,25 @@ void BindExpressionTypesVisitor::visitArray(const ArrayPtr& array) {
 
 // ---- constants and names ---------------------------------------------------
 
+VarAssignPtr BindExpressionTypesVisitor::findTypedMember(const ModelDeclaration& model, const std::string& name) {
+    std::unordered_set<const ModelDeclaration*> seen;
+    for (const ModelDeclaration* current = &model; current && seen.insert(current).second;
+         current = current->getExtends().get()) {
+        auto [it, inserted] = typedMembers.try_emplace(current);
+        if (inserted) {
+            for (const auto& member : current->getMembers()) {
+                auto assignment = member && member->isVarAssignment() ? member->asVarAssignment() : nullptr;
+                if (assignment && assignment->hasType() && assignment->getTargetSegments().size() == 1)
+                    it->second.try_emplace(assignment->getTargetSegments().front().lexeme, assignment);
+            }
+        }
+        auto found = it->second.find(name);
+        if (found != it->second.end())
+            return found->second;
+    }
+    return nullptr;
+}
+
 void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
     if (!constant->isValid())
         return;
@@ -225,7 +246,7 @@ void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
         } else if (resolved && resolved->isModelDeclaration()) {
             type = resolved->asModelDeclaration();
         } else if (auto model = enclosingModel()) {
-            if (auto member = model->findFirstMemberWithType(name))
+            if (auto member = findTypedMember(*model, name))
                 type = member->getType();
         }
     }
@@ -269,7 +290,7 @@ void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access
         return;
     }
     auto receiverModel = receiverType->asModelDeclaration();
-    if (auto declaration = receiverModel->findFirstMemberWithType(member.lexeme)) {
+    if (auto declaration = findTypedMember(*receiverModel, member.lexeme)) {
         access->setType(declaration->getType());
         access->setMember(declaration);
         return;

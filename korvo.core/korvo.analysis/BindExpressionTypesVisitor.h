@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "korvo.nodes/NodeVisitor.h"
@@ -58,6 +60,9 @@ private:
     void bindMethod(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
     void checkArgumentCount(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
     void checkArguments(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
+    // The first typed one-segment member of that name along the base chain;
+    // indexed per model, since members are not added or removed while typing.
+    VarAssignPtr findTypedMember(const ModelDeclaration& model, const std::string& name);
     std::shared_ptr<Type> builtinBinaryType(TokenType op, const std::shared_ptr<PrimitiveType>& lhs,
                                             const std::shared_ptr<PrimitiveType>& rhs) const;
 
@@ -69,6 +74,7 @@ private:
     std::shared_ptr<PrimitiveType> stringType;
     std::shared_ptr<PrimitiveType> boolType;
     std::shared_ptr<PrimitiveType> intType;
+    std::unordered_map<const ModelDeclaration*, std::unordered_map<std::string, VarAssignPtr>> typedMembers;
 };
 
 }  // namespace Korvo

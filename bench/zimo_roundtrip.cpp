@@ -131,6 +131,18 @@ void BareReqRepRoundTrip(benchmark::State& state) {
     socket.close();
 }
 
+// The server side's own work without transport: decode, read, build, encode.
+void ZimoMessageWork(benchmark::State& state) {
+    const std::string control = controlBytes();
+    for (auto _ : state) {
+        auto request = zimo::MessageSerializer().fromBytes(control);
+        auto& message = dynamic_cast<zimo::ControlMessage&>(*request);
+        benchmark::DoNotOptimize(sensorReply(message.angles(kRobot))->serializeToBytes());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(ZimoMessageWork);
 BENCHMARK(BareReqRepRoundTrip)->UseRealTime()->MinTime(2.0);
 BENCHMARK(ZimoServerRoundTrip)->UseRealTime()->MinTime(2.0);
 

@@ -1,0 +1,128 @@
+// What Math_register_factories enters into a context and into the
+// process-wide method tables.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "bundles/Math/Math.h"
+
+namespace {
+
+using Korvo::Core::EvaluatorContext;
+
+// In registration order: operators, then classes in key order, each with its
+// factory and then its natives in declaration order.
+const std::vector<std::string> kBinaryOperators{
+    "Math::operator_*::Math.AffineTransform::Math.AffineTransform",
+    "Math::operator_+::Math.Matrix3x3::Math.Matrix3x3", "Math::operator_-::Math.Matrix3x3::Math.Matrix3x3",
+    "Math::operator_*::Math.Matrix3x3::Math.Matrix3x3", "Math::operator_*::Math.Matrix3x3::Math.Vec3",
+    "Math::operator_+::Math.Matrix4x4::Math.Matrix4x4", "Math::operator_-::Math.Matrix4x4::Math.Matrix4x4",
+    "Math::operator_*::Math.Matrix4x4::Math.Matrix4x4", "Math::operator_*::Math.Quat::Real",
+    "Math::operator_*::Real::Math.Quat", "Math::operator_*::Math.Quat::Math.Quat", "Math::operator_/::Math.Quat::Real",
+    "Math::operator_/::Math.Quat::Math.Quat", "Math::operator_+::Math.Quat::Math.Quat",
+    "Math::operator_-::Math.Quat::Math.Quat", "Math::operator_+::Math.Vec2::Math.Vec2",
+    "Math::operator_-::Math.Vec2::Math.Vec2", "Math::operator_*::Real::Math.Vec2", "Math::operator_*::Math.Vec2::Real",
+    "Math::operator_*::Math.Vec2::Math.Vec2", "Math::operator_/::Math.Vec2::Real",
+    "Math::operator_+::Math.Vec3::Math.Vec3", "Math::operator_-::Math.Vec3::Math.Vec3",
+    "Math::operator_*::Real::Math.Vec3", "Math::operator_*::Math.Vec3::Real", "Math::operator_*::Math.Vec3::Math.Vec3",
+    "Math::operator_/::Math.Vec3::Real"};
+const std::vector<std::string> kUnaryOperators{"Math::operator_-::Math.Quat", "Math::operator_-::Math.Vec2",
+                                               "Math::operator_-::Math.Vec3"};
+const std::vector<std::string> kFactories{"Math::AffineTransform", "Math::Functions", "Math::Line",
+                                          "Math::Matrix3x3", "Math::Matrix4x4", "Math::Quat",
+                                          "Math::Vec2", "Math::Vec3"};
+const std::vector<std::string> kStaticMethods{
+    "Math::AffineTransform::create", "Math::AffineTransform::from", "Math::AffineTransform::fromAxes",
+    "Math::AffineTransform::inverseOf", "Math::Functions::sin", "Math::Functions::cos", "Math::Functions::tan",
+    "Math::Functions::arcsin", "Math::Functions::arccos", "Math::Functions::arctan", "Math::Functions::arctan2",
+    "Math::Functions::sqrt", "Math::Functions::pow", "Math::Functions::mean", "Math::Functions::median",
+    "Math::Functions::harmonicMean", "Math::Functions::min", "Math::Functions::max", "Math::Functions::sum",
+    "Math::Functions::equals_approx", "Math::Line::fromPoints", "Math::Matrix3x3::fromRowMajor",
+    "Math::Matrix3x3::fromRows", "Math::Matrix3x3::fromColumns", "Math::Matrix3x3::diag",
+    "Math::Matrix4x4::fromRowMajor", "Math::Matrix4x4::fromRows", "Math::Matrix4x4::fromColumns",
+    "Math::Matrix4x4::fromVec3Quat", "Math::Quat::angleAxis", "Math::Quat::fromTo", "Math::Quat::normal",
+    "Math::Quat::fromXYZW", "Math::Vec2::fromXY", "Math::Vec2::X_AXIS", "Math::Vec2::Y_AXIS", "Math::Vec3::fromXYZ",
+    "Math::Vec3::X_AXIS", "Math::Vec3::Y_AXIS", "Math::Vec3::Z_AXIS", "Math::Vec3::angleBetweenVectors"};
+
+template <typename Map>
+std::set<std::string> keysOf(const Map& map) {
+    std::set<std::string> keys;
+    for (const auto& entry : map) {
+        keys.insert(entry.first);
+    }
+    return keys;
+}
+
+std::set<std::string> asSet(const std::vector<std::string>& keys) { return {keys.begin(), keys.end()}; }
+
+TEST(MathRegistration, EntersEveryFactoryMethodAndOperatorOnce) {
+    EvaluatorContext context;
+    Math_register_factories(&context);
+    EXPECT_EQ(kFactories.size(), 8u);
+    EXPECT_EQ(kStaticMethods.size(), 41u);
+    EXPECT_EQ(kBinaryOperators.size(), 27u);
+    EXPECT_EQ(kUnaryOperators.size(), 3u);
+    EXPECT_EQ(keysOf(context.factories), asSet(kFactories));
+    EXPECT_EQ(keysOf(context.staticMethods), asSet(kStaticMethods));
+    EXPECT_EQ(keysOf(context.binaryOperatorMethods), asSet(kBinaryOperators));
+    EXPECT_EQ(keysOf(context.unaryOperatorMethods), asSet(kUnaryOperators));
+}
+
+TEST(MathRegistration, FillsOnlyTheMemberTablesOfTheirOwnClasses) {
+    EvaluatorContext context;
+    Math_register_factories(&context);
+    using namespace Korvo::Math;
+    using Names = std::set<std::string>;
+    EXPECT_EQ(keysOf(AffineTransform::methodTable()), (Names{"inverse", "transformVec3Point", "transformVec3Vector"}));
+    EXPECT_EQ(keysOf(Matrix4x4::methodTable()),
+              (Names{"transpose", "copy", "getAffineTranslation", "getAffineRotation"}));
+    EXPECT_EQ(keysOf(Quat::methodTable()), (Names{"rotate", "conj", "inverse"}));
+    EXPECT_EQ(keysOf(Vec2::methodTable()), (Names{"length", "normal", "dot"}));
+    EXPECT_EQ(keysOf(Vec3::methodTable()), (Names{"length", "normal", "dot", "cross", "getOrthogonalUnitVector"}));
+    EXPECT_TRUE(Matrix3x3::methodTable().empty());
+    EXPECT_TRUE(Line::methodTable().empty());
+    EXPECT_TRUE(Functions::methodTable().empty());
+}
+
+TEST(MathRegistration, ClassesComeInKeyOrderWithTheirDeclaredMembers) {
+    std::vector<std::string> keys;
+    for (const auto& info : Math_generated_classes()) {
+        keys.push_back(info.key);
+    }
+    EXPECT_EQ(keys, kFactories);
+    const auto& quat = Math_generated_classes()[5];
+    ASSERT_EQ(quat.key, "Math::Quat");
+    std::vector<std::string> names;
+    for (const auto& member : quat.members) {
+        names.push_back(member.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"w", "x", "y", "z"}));
+}
+
+TEST(MathRegistration, SecondRegistrationLeavesTheSameEntries) {
+    EvaluatorContext context;
+    Math_register_factories(&context);
+    auto factories = context.factories;
+    auto statics = context.staticMethods;
+    auto binaries = context.binaryOperatorMethods;
+    auto unaries = context.unaryOperatorMethods;
+    auto vec3Table = Korvo::Math::Vec3::methodTable();
+    Math_register_factories(&context);
+    EXPECT_EQ(context.factories, factories);
+    EXPECT_EQ(context.staticMethods, statics);
+    EXPECT_EQ(context.binaryOperatorMethods, binaries);
+    EXPECT_EQ(context.unaryOperatorMethods, unaries);
+    EXPECT_EQ(Korvo::Math::Vec3::methodTable(), vec3Table);
+}
+
+TEST(MathRegistration, FactoriesMakeObjectsOfTheirClass) {
+    EvaluatorContext context;
+    Math_register_factories(&context);
+    for (const auto& key : kFactories) {
+        auto object = context.factories.at(key)();
+        EXPECT_EQ(object->getTypeList().back(), "Korvo::" + key);
+    }
+}
+
+}  // namespace

@@ -25,7 +25,8 @@ public:
     // Sends one frame, waiting if need be. False when interrupted; a reply
     // is then still owed.
     virtual bool send(const std::string& bytes);
-    // Takes one frame without waiting. False when nothing was waiting.
+    // Takes one frame without waiting. False when nothing was waiting. A
+    // request of several frames throws std::runtime_error; a reply is then owed.
     virtual bool receive_bytes(std::string& bytes);
     virtual bool send(const Message& message);
     // A request was taken and its reply not yet sent.

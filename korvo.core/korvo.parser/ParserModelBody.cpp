@@ -173,7 +173,8 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
         return nullptr;
     }
     if (target.empty()) throw std::runtime_error("Missing symbolref - should never happen");
-    if (peekLine(s) != line) {
+    // A target alone is an error also when the text ends on its line.
+    if (peekLine(s) != line || peekType(s) == TokenType::EndOfFile) {
         unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
         const Token& last = target.back();
         reportError(s, code, line, last.column + last.lexeme.size());

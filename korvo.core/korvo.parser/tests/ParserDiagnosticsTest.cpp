@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OperatorAtEndOfInput", "operator +(a: Real", "10014@1:19", ""},
         Case{"ArrayVariableAtEndOfInput", "x is Real[]:\n  ", "10014@1:2", "x is Real[]\n"},
         Case{"TargetAloneAtEndOfInput", "A:\n  x.y\n  ", "10014@2:6", "A\n\n"},
+        Case{"TargetAloneEndingTheText", "A:\n  x.y", "10014@2:6", "A\n\n"},
         // 10015
         Case{"AnnotationWithoutColon", "A:\n  .x 1\n  y: 1\n", "10015@2:5", "A:\n    y: 1\n\n"},
         Case{"ArrayExtendsWithoutColon", "A is Real[]\nB\n", "10015@1:12", "B\n\n"},

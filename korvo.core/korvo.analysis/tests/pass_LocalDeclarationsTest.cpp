@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include "korvo.analysis/BindOwningModelAndDocumentVisitor.h"
+#include "korvo.analysis/InvalidateLocalDuplicateSymbolsVisitor.h"
+#include "korvo.analysis/InvalidateNestedDeclarationsVisitor.h"
 #include "pass_TestRun.h"
 
 namespace Korvo::Testing {
@@ -92,6 +95,33 @@ TEST(LocalDuplicatesTest, KeepsTheFirstDeclaration) {
     EXPECT_EQ(tank->getMembers()[0]->asVarAssignment()->getTypeSegments().front().lexeme, "Real");
     ASSERT_EQ(run.documents[0]->getMembers().size(), 2u) << "rejected top-level models wait for the first check";
     EXPECT_FALSE(run.documents[0]->getMembers()[1]->isValid());
+}
+
+// Trees built in code may hold what no text parses to: a dotted top-level
+// variable, or a top-level variable with a block.
+TEST(LocalDeclarationsTest, TreesBuiltWithoutTextReportWithTheSourceOfTheirOwners) {
+    auto id = [](const std::string& lexeme, size_t line, size_t column) {
+        return Token(TokenType::Identifier, lexeme, line, column);
+    };
+    auto is = Token::Keyword(TokenType::Is);
+    auto dotted = VarAssignment::create({id("x", 1, 1), id("y", 1, 3)}, is, {id("Real", 1, 8)}, {}, {}, nullptr);
+    auto q = VarAssignment::create({id("q", 3, 5)}, is, {id("Real", 3, 10)}, {}, {}, nullptr);
+    auto v = VarAssignment::create({id("v", 2, 1)}, is, {id("V", 2, 6)}, {}, {q}, nullptr);
+    auto later = VarAssignment::create({id("q", 4, 1)}, is, {id("Int", 4, 6)}, {}, {}, nullptr);
+    auto document = Document::create("built.korvo", {dotted, v, later});
+
+    auto reporter = std::make_shared<ErrorReporter>();
+    BindOwningModelAndDocumentVisitor().bind(document);
+    InvalidateNestedDeclarationsVisitor(reporter).validate(document);
+    InvalidateLocalDuplicateSymbolsVisitor(reporter).validate(document);
+    // The nested check names the owning model's source, and a top-level variable has none;
+    // members of a top-level variable's block belong to no declaration and share the document's scope.
+    EXPECT_THAT(diagnostics(reporter->getErrors()), ElementsAreArray({"20014 1:1 ", "20006 4:1 built.korvo [q]"}));
+    EXPECT_FALSE(dotted->isValid());
+    EXPECT_TRUE(q->isValid());
+    EXPECT_FALSE(later->isValid());
+    EXPECT_EQ(document->getMembers().size(), 3u);
+    document->unbind();
 }
 
 }  // namespace

@@ -222,6 +222,9 @@ void scanToken(State& s) {
 std::vector<Token> Lexer::tokenize(const char* data, size_t size, std::string sourceId,
                                    ErrorReporter& reporter) {
     std::vector<Token> tokens;
+    // Model text averages well over four bytes a token; reserving up front
+    // spares the repeated moves of a growing vector.
+    tokens.reserve(size / 4 + 1);
     LexerImpl::State state{reporter, data, size, 0, 0, 1, 1, {}, std::move(sourceId), tokens};
     for (TokenType type : {TokenType::Is, TokenType::Becomes, TokenType::Fn, TokenType::Static,
                            TokenType::True, TokenType::False, TokenType::Operator, TokenType::Const,

@@ -284,22 +284,28 @@ void ExpressionEvaluator::visitVariable(const VarAssignPtr& variable, const Toke
         return;
     }
     if (variablesInProgress.count(variable.get()) != 0) {
-        // The sort reports such a cycle as CycleFound; report it here only
-        // when nothing did, so the failure never goes unrecorded.
-        bool cycleReported = false;
-        for (const auto& error : errorReporter->getErrors()) {
-            cycleReported = cycleReported || error->getErrorCode() == SemanticError::CycleFound;
-        }
-        if (!cycleReported) {
-            errorReporter->reportError(CircularDependency::create(
-                at.line, at.column, currentDocument ? currentDocument->getSourceId() : "",
-                variable->targetSegmentsAsString()));
-        }
+        reportCycle(variable, at);
         fail();
         return;
     }
     VariableScope scope(currentDocument, variablesInProgress, variable.get(), variable->getOwningDocument());
     value->accept(*this);
+}
+
+void ExpressionEvaluator::reportCycle(const VarAssignPtr& variable, const Token& at) {
+    if (!cyclicVariables.insert(variable.get()).second) return;  // one record per variable
+    // The analysis may have reported the cycle already; then one record is enough.
+    for (const auto& error : errorReporter->getErrors()) {
+        const auto code = error->getErrorCode();
+        if ((code == SemanticError::CycleFound || code == SemanticError::CircularDependency) &&
+            ownCycleRecords.count(error.get()) == 0) {
+            return;
+        }
+    }
+    auto record = CircularDependency::create(at.line, at.column, currentDocument ? currentDocument->getSourceId() : "",
+                                             variable->targetSegmentsAsString());
+    ownCycleRecords.insert(record.get());
+    errorReporter->reportError(std::move(record));
 }
 
 void ExpressionEvaluator::visitMemberAccess(const MemberAccessPtr& access) {

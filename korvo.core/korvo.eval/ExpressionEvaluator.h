@@ -14,8 +14,9 @@
 #include "korvo.runtime/EvaluatorContext.h"
 
 namespace Korvo {
+class Error;
 class ErrorReporter;
-}
+}  // namespace Korvo
 
 namespace Korvo::Core {
 
@@ -59,6 +60,7 @@ private:
     // A top-level variable's value, computed in its own document; a variable
     // met again while its own value is computed is a cycle and fails.
     void visitVariable(const VarAssignPtr& variable, const Token& at);
+    void reportCycle(const VarAssignPtr& variable, const Token& at);
     void visitOverloadedOperator(const OpOverloadPtr& overload, const Token& at, bool unary, const Any& left,
                                  const Any& right);
     void finishCall(const Any& result, const MethodDeclPtr& method, const Token& at);
@@ -76,6 +78,9 @@ private:
     bool failed = false;
     // Top-level variables whose values are being computed, innermost last.
     std::unordered_set<const VarAssignment*> variablesInProgress;
+    // Variables found on a cycle, and the records this evaluator made for them.
+    std::unordered_set<const VarAssignment*> cyclicVariables;
+    std::unordered_set<const Error*> ownCycleRecords;
 };
 
 }  // namespace Korvo::Core

@@ -3,6 +3,12 @@
 #include <cmath>
 
 #include "EvalFixture.h"
+#include "korvo.eval/ExpressionEvaluator.h"
+#include "korvo.nodes/BinaryOp.h"
+#include "korvo.nodes/Constant.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/PrimitiveType.h"
+#include "korvo.nodes/Unary.h"
 
 using Korvo::Core::Any;
 using Korvo::Core::EvaluatorContext;
@@ -77,6 +83,51 @@ TEST(Arithmetic, FailedValueLeavesTheMemberUnsetAndLaterPathsRun) {
     EXPECT_EQ(run.evaluationErrors(), std::vector<std::string>{"30001@2:20"});
     EXPECT_TRUE(run.root->getDynamic("a").isUndefined());
     EXPECT_EQ(run.root->getNumber("b"), 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Trees built by hand: the analysis rejects such operands, but the evaluator
+// must not let the number readers' exceptions escape.
+TEST(Arithmetic, OperandThatIsNotANumberIsAMissingImplementationAtTheOperator) {
+    using namespace Korvo;
+    auto typed = [](TokenType type, const char* lexeme, size_t column, PrimitiveTypeType bound) {
+        auto constant = Constant::create(Token(type, lexeme, 1, column));
+        constant->setType(PrimitiveType::create(bound));
+        return constant;
+    };
+    auto reporter = std::make_shared<ErrorReporter>();
+    Core::ExpressionEvaluator evaluator(std::make_shared<EvaluatorContext>(), reporter);
+    evaluator.setCurrentDocument(Document::create("hand.korvo", {}));
+
+    auto product = BinaryOp::create(typed(TokenType::True, "true", 1, PrimitiveTypeType::Real),
+                                    typed(TokenType::Number, "2.0", 8, PrimitiveTypeType::Real),
+                                    Token(TokenType::Star, "*", 1, 6));
+    product->setType(PrimitiveType::create(PrimitiveTypeType::Real));
+    EXPECT_TRUE(evaluator.evalDynamic(product).isUndefined());
+
+    // A member bound as Int that holds a Real.
+    auto self = std::make_shared<Core::Object>();
+    self->setDynamic("r", Any(2.5));
+    evaluator.setCurrentInstance(self);
+    auto sum = BinaryOp::create(typed(TokenType::Number, "1", 1, PrimitiveTypeType::Int),
+                                typed(TokenType::Identifier, "r", 5, PrimitiveTypeType::Int),
+                                Token(TokenType::Plus, "+", 1, 3));
+    EXPECT_TRUE(evaluator.evalDynamic(sum).isUndefined());
+
+    auto negation = Unary::create(Token(TokenType::Minus, "-", 1, 1),
+                                  typed(TokenType::StringLiteral, "\"s\"", 2, PrimitiveTypeType::Real));
+    negation->setType(PrimitiveType::create(PrimitiveTypeType::Real));
+    EXPECT_TRUE(evaluator.evalDynamic(negation).isUndefined());
+
+    std::vector<std::string> codes;
+    for (const auto& error : reporter->getErrors()) {
+        codes.push_back(std::to_string(error->getErrorCode()) + "@" + std::to_string(error->getColumn()) + " " +
+                        error->getSourceId());
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"30006@6 hand.korvo", "30006@3 hand.korvo", "30006@1 hand.korvo"}));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
 
+#include <functional>
 #include <map>
+#include <string_view>
 
 namespace Korvo {
 namespace LexerImpl {
@@ -17,7 +19,7 @@ struct State {
     size_t current = 0;
     size_t line = 1;
     size_t column = 1;
-    std::map<std::string, TokenType> keywords;
+    std::map<std::string, TokenType, std::less<>> keywords;
     std::string sourceId;
     std::vector<Token>& tokens;
 };
@@ -107,7 +109,7 @@ void number(State& s) {
 
 void identifier(State& s) {
     while (hasByte(s) && isNameByte(peek(s))) advance(s);
-    std::string text(s.data + s.start, s.current - s.start);
+    std::string_view text(s.data + s.start, s.current - s.start);
     auto keyword = s.keywords.find(text);
     addToken(s, keyword == s.keywords.end() ? TokenType::Identifier : keyword->second);
 }

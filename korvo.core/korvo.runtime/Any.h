@@ -29,6 +29,8 @@ public:
     Any(long value);
     Any(bool value);
     Any(std::string&& value);
+    // A string literal would otherwise silently become a Bool.
+    Any(const char* value) = delete;
     Any(std::vector<Any>&& value);
     // A null pointer gives an Undefined value, so an Object value never holds null.
     Any(std::shared_ptr<Object>&& value);

@@ -154,6 +154,17 @@ void writeJsonNumber(std::ostringstream& stream, double value) {
     }
 }
 
+// The member for Object::get, which must exist.
+Any requireMember(const Object& self, const std::string& key) {
+    Any value = self.getDynamic(key);
+    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
+    return value;
+}
+
+[[noreturn]] void throwWrongKind(const std::string& key, const Any& value) {
+    throw std::runtime_error("Caller requested wrong type for " + key + ", was " + Any::typeToString(value.getType()));
+}
+
 }  // namespace
 
 Object::Object() : typeList{"Korvo::Core::Object"} {}
@@ -263,38 +274,30 @@ std::vector<std::shared_ptr<Annotation>> Object::findAnnotations(const std::stri
 
 template <>
 double Object::get<double>(const std::string& key) const {
-    const Any value = getDynamic(key);
-    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
-    if (value.isReal() || value.isInt()) return value.asReal();
-    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
-                             Any::typeToString(value.getType()));
+    const Any value = requireMember(*this, key);
+    if (!value.isReal() && !value.isInt()) throwWrongKind(key, value);
+    return value.asReal();
 }
 
 template <>
 long Object::get<long>(const std::string& key) const {
-    const Any value = getDynamic(key);
-    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
-    if (value.isInt()) return value.asInt();
-    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
-                             Any::typeToString(value.getType()));
+    const Any value = requireMember(*this, key);
+    if (!value.isInt()) throwWrongKind(key, value);
+    return value.asInt();
 }
 
 template <>
 std::string Object::get<std::string>(const std::string& key) const {
-    const Any value = getDynamic(key);
-    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
-    if (value.isString()) return value.asString();
-    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
-                             Any::typeToString(value.getType()));
+    const Any value = requireMember(*this, key);
+    if (!value.isString()) throwWrongKind(key, value);
+    return value.asString();
 }
 
 template <>
 bool Object::get<bool>(const std::string& key) const {
-    const Any value = getDynamic(key);
-    if (value.isUndefined()) throw std::runtime_error("Could not find key " + key);
-    if (value.isBool()) return value.asBool();
-    throw std::runtime_error("Caller requested wrong type for " + key + ", was " +
-                             Any::typeToString(value.getType()));
+    const Any value = requireMember(*this, key);
+    if (!value.isBool()) throwWrongKind(key, value);
+    return value.asBool();
 }
 
 std::shared_ptr<Object> Object::getObject(const std::string& path) const {

@@ -36,6 +36,8 @@ std::optional<PrimitiveTypeType> primitiveTypeOf(const std::shared_ptr<Expressio
     return type->asPrimitiveType()->getTypeType();
 }
 
+constexpr std::size_t kMaxVariableNesting = 1000;
+
 // Two's-complement arithmetic: computed unsigned, so overflow wraps without
 // undefined behaviour.
 long wrappingIntOp(const std::string& op, long left, long right, bool& known) {
@@ -280,6 +282,13 @@ void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
 void ExpressionEvaluator::visitVariable(const VarAssignPtr& variable, const Token& at) {
     const auto value = variable->getValue();
     if (!value) {
+        fail();
+        return;
+    }
+    if (variablesInProgress.size() >= kMaxVariableNesting) {
+        // Each level costs stack; a chain this long is refused, not followed.
+        SPDLOG_ERROR("Top-level variables refer to each other more than {} levels deep", kMaxVariableNesting);
+        report(SyntaxError::InvalidExpression, at);
         fail();
         return;
     }

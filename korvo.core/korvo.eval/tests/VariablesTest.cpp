@@ -68,3 +68,23 @@ TEST(TopLevelVariables, ValueIsComputedAtEveryUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TopLevelVariables, AVeryLongChainIsRefusedNotFollowed) {
+    std::string text = "v0 is Real: 1.0\n";
+    const int length = 1500;
+    for (int i = 1; i <= length; ++i) {
+        text += "v" + std::to_string(i) + " is Real: v" + std::to_string(i - 1) + "\n";
+    }
+    text += "M:\n    short is Real: v10\n    long is Real: v" + std::to_string(length) + "\n";
+    auto run = evaluate(text, std::make_shared<EvaluatorContext>());
+    ASSERT_TRUE(run.root);
+    EXPECT_EQ(run.analysisErrorCount, 0u);
+    EXPECT_EQ(run.root->getNumber("short"), 1.0);
+    EXPECT_TRUE(run.root->getDynamic("long").isUndefined());
+    ASSERT_EQ(run.evaluationErrors().size(), 1u);
+    EXPECT_EQ(run.evaluationErrors()[0].rfind("10016@", 0), 0u);
+}
+
+}  // namespace

@@ -146,6 +146,9 @@ void ModelDeclaration::unbind() {
     }
     owningDocument.reset();
     extends.reset();
+    // The stored paths hold this model and its members: kept, they would
+    // keep the whole tree alive. The evaluator has read them by now.
+    topologicalSort.clear();
     for (const auto& annotation : annotations) {
         if (annotation) {
             annotation->unbind();
@@ -159,9 +162,25 @@ void ModelDeclaration::unbind() {
 }
 
 std::vector<const ModelDeclaration*> ModelDeclaration::baseChain() const {
+    // Chains are short: a linear search finds repeats without a hash set
+    // until a chain grows long.
+    constexpr size_t linearLimit = 16;
     std::vector<const ModelDeclaration*> chain;
+    chain.reserve(8);
     std::unordered_set<const ModelDeclaration*> seen;
-    for (const ModelDeclaration* model = this; model && seen.insert(model).second; model = model->extends.get()) {
+    for (const ModelDeclaration* model = this; model; model = model->extends.get()) {
+        bool repeated = false;
+        if (chain.size() < linearLimit) {
+            repeated = std::find(chain.begin(), chain.end(), model) != chain.end();
+        } else {
+            if (seen.empty()) {
+                seen.insert(chain.begin(), chain.end());
+            }
+            repeated = !seen.insert(model).second;
+        }
+        if (repeated) {
+            break;
+        }
         chain.push_back(model);
     }
     return chain;
@@ -201,10 +220,12 @@ void ModelDeclaration::appendToAnnotations(AnnotationPtr annotation) {
 
 void ModelDeclaration::appendToMembers(NodePtr member) {
     members.push_back(std::move(member));
+    membersChanged();
 }
 
 void ModelDeclaration::extendMembers(const std::vector<NodePtr>& more) {
     members.insert(members.end(), more.begin(), more.end());
+    membersChanged();
 }
 
 std::string ModelDeclaration::getSourceIdOrDefault() const {
@@ -249,17 +270,33 @@ NodePtr ModelDeclaration::findFirstMemberExcludeType(const std::string& name, No
     return nullptr;
 }
 
-VarAssignPtr ModelDeclaration::findFirstMemberWithType(const std::string& name) const {
-    for (const ModelDeclaration* model : baseChain()) {
-        for (const auto& member : model->members) {
+const VarAssignPtr* ModelDeclaration::ownTypedMember(const std::string& name) const {
+    if (!typedMemberIndexBuilt) {
+        typedMemberIndex.clear();
+        for (const auto& member : members) {
             if (!member || !member->isVarAssignment()) {
                 continue;
             }
-            const auto* var = static_cast<const VarAssignment*>(member.get());
-            if (var->hasType() && var->getTargetSegments().size() == 1 &&
-                var->getTargetSegments().front().lexeme == name) {
-                return member->asVarAssignment();
+            auto var = member->asVarAssignment();
+            if (var->hasType() && var->getTargetSegments().size() == 1) {
+                typedMemberIndex.emplace(var->getTargetSegments().front().lexeme, var);  // the first one wins
             }
+        }
+        typedMemberIndexBuilt = true;
+    }
+    auto found = typedMemberIndex.find(name);
+    return found == typedMemberIndex.end() ? nullptr : &found->second;
+}
+
+void ModelDeclaration::membersChanged() {
+    typedMemberIndexBuilt = false;
+    typedMemberIndex.clear();
+}
+
+VarAssignPtr ModelDeclaration::findFirstMemberWithType(const std::string& name) const {
+    for (const ModelDeclaration* model : baseChain()) {
+        if (const VarAssignPtr* found = model->ownTypedMember(name)) {
+            return *found;
         }
     }
     return nullptr;
@@ -408,12 +445,14 @@ std::string ModelDeclaration::getNameWithNamespaceWithPrefix(const std::string& 
 
 void ModelDeclaration::removeMember(const NodePtr& node) {
     members.erase(std::remove(members.begin(), members.end(), node), members.end());
+    membersChanged();
 }
 
 void ModelDeclaration::removeInvalidMembers() {
     members.erase(std::remove_if(members.begin(), members.end(),
                                  [](const NodePtr& member) { return member && !member->isValid(); }),
                   members.end());
+    membersChanged();
 }
 
 }  // namespace Korvo

@@ -87,6 +87,10 @@ private:
 
     // This model and its bound bases, nearest first; a cycle ends the chain.
     std::vector<const ModelDeclaration*> baseChain() const;
+    // This model's first typed single-segment variable of the name, from a
+    // lazily built index; null when there is none.
+    const VarAssignPtr* ownTypedMember(const std::string& name) const;
+    void membersChanged();
     // The namespace the qualified name uses: the document's, else the saved copy.
     const std::vector<std::string>& effectiveNamespace() const;
 
@@ -102,6 +106,8 @@ private:
     std::vector<std::string> savedNamespace;
     std::unordered_map<std::string, NodePtr> newSymbols;
     std::unordered_set<std::string> extendedSymbols;
+    mutable std::unordered_map<std::string, VarAssignPtr> typedMemberIndex;
+    mutable bool typedMemberIndexBuilt = false;
 };
 
 }  // namespace Korvo

@@ -49,6 +49,21 @@ TEST(ModelSearch, KindFiltersLookIntoTheBase) {
     EXPECT_EQ(collected, (std::vector<NodePtr>{ownMethod, ownMethod})) << "appends to the caller's list";
 }
 
+TEST(ModelSearch, TypedMemberLookupFollowsMemberChanges) {
+    auto first = typedVar("x", "Real");
+    auto second = typedVar("x", "Int");
+    auto m = model("M", {assign("x", number("1"))});
+    EXPECT_EQ(m->findFirstMemberWithType("x"), nullptr) << "an untyped variable does not count";
+    m->appendToMembers(first);
+    m->extendMembers({second});
+    EXPECT_EQ(m->findFirstMemberWithType("x"), first);
+    m->removeMember(first);
+    EXPECT_EQ(m->findFirstMemberWithType("x"), second);
+    second->setValid(false);
+    m->removeInvalidMembers();
+    EXPECT_EQ(m->findFirstMemberWithType("x"), nullptr);
+}
+
 TEST(ModelSearch, DottedTargetsAreFoundByTheirLastSegmentOnly) {
     auto dotted = typedVar("a.b", "Real");
     auto m = model("M", {dotted});

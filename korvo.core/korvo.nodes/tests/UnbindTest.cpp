@@ -53,6 +53,9 @@ BoundTree buildBoundTree() {
     m->setOwningDocument(doc);
     m->setExtends(base);
     m->setIsNewSymbol("v", block);
+    // A stored evaluation path holds its model; an aliasing pointer that
+    // owns the model stands in for it here.
+    m->setTopologicalSort({std::shared_ptr<TopologicalPath>(m, nullptr)});
     modelNote->setOwningDocument(doc);
     modelNote->setOwningModel(m);
     block->setOwningDocument(doc);
@@ -128,6 +131,7 @@ TEST(Unbind, LeavesNoBindingAndFreesEveryNodeOnceOutsidePointersGo) {
             EXPECT_EQ(m->getOwningDocument(), nullptr);
             EXPECT_EQ(m->getExtends(), nullptr);
             EXPECT_EQ(m->getSourceIdOrDefault(), "");
+            EXPECT_TRUE(m->getTopologicalSort().empty());
         }
         if (auto var = node->asVarAssignment()) {
             EXPECT_EQ(var->getOwningDocument(), nullptr);
@@ -201,7 +205,7 @@ TEST(Unbind, ModelKeepsItsQualifiedNameThroughTheSavedNamespace) {
     doc->unbind();
     EXPECT_EQ(m->getNameWithNamespace("."), "Math.Vec3");
     EXPECT_EQ(m->toKey(), "Math_Vec3");
-    EXPECT_EQ(m->getTopologicalSort().size(), 1u) << "the evaluation order stays";
+    EXPECT_TRUE(m->getTopologicalSort().empty()) << "stored paths point back at the model";
 
     // A second unbind without document keeps what the first saved.
     m->unbind();

@@ -1,0 +1,41 @@
+# korvo_generated_bundle(<Bundle> ROOT <dir> GENERATED_DIR <dir> PREFIX <prefix>
+#                        [DEPENDS <Bundle>...] [GENERATOR_ARGS <arg>...])
+#
+# Generates the classes of the bundle <ROOT>/<Bundle> from its model text
+# (every .korvo file below it) into <GENERATED_DIR>/bundles/<Bundle>/ and
+# compiles them with the hand-written .cpp files below <ROOT>/<Bundle> into
+# the static library <PREFIX><Bundle>. DEPENDS lists every bundle the model
+# text builds on (their libraries are <PREFIX><Dependency>).
+include_guard(GLOBAL)
+
+function(korvo_generated_bundle name)
+  cmake_parse_arguments(ARG "" "ROOT;GENERATED_DIR;PREFIX" "DEPENDS;GENERATOR_ARGS" ${ARGN})
+  set(dir ${ARG_ROOT}/${name})
+  set(out ${ARG_GENERATED_DIR}/bundles/${name})
+  file(GLOB_RECURSE model_text CONFIGURE_DEPENDS ${dir}/*.korvo)
+  file(GLOB_RECURSE hand_written CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(dependency_text "")
+  set(depends_args "")
+  set(dependency_targets "")
+  foreach(dependency ${ARG_DEPENDS})
+    file(GLOB_RECURSE text CONFIGURE_DEPENDS ${ARG_ROOT}/${dependency}/*.korvo)
+    list(APPEND dependency_text ${text})
+    list(APPEND depends_args --depends ${dependency})
+    list(APPEND dependency_targets ${ARG_PREFIX}${dependency})
+  endforeach()
+
+  add_custom_command(
+    OUTPUT ${out}/${name}.h ${out}/bundle.cpp
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+    COMMAND korvo_bundlegen --bundles-root ${ARG_ROOT} --bundle ${name} ${depends_args}
+            --header ${out}/${name}.h --source ${out}/bundle.cpp ${ARG_GENERATOR_ARGS}
+    DEPENDS korvo_bundlegen ${model_text} ${dependency_text}
+    COMMENT "Generating the ${name} bundle classes"
+    VERBATIM)
+
+  set(target ${ARG_PREFIX}${name})
+  add_library(${target} STATIC ${out}/bundle.cpp ${out}/${name}.h ${hand_written})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/korvo.core
+                             ${ARG_GENERATED_DIR})
+  target_link_libraries(${target} PUBLIC ${dependency_targets} korvo_runtime spdlog::spdlog fmt::fmt)
+endfunction()

@@ -79,10 +79,18 @@ AnalysisContext::AnalysisContext(std::vector<BundleLookup> bundles, std::shared_
 AnalysisContext::~AnalysisContext() {
     for (const auto& document : findAllDocuments())
         document->unbind();
+    for (const auto& node : removedNodes)
+        node->unbind();
 }
 
 void AnalysisContext::release() {
     bundles.clear();
+    removedNodes.clear();
+}
+
+void AnalysisContext::retainRemovedNode(std::shared_ptr<Node> node) {
+    if (node)
+        removedNodes.push_back(std::move(node));
 }
 
 std::vector<std::shared_ptr<Document>> AnalysisContext::findAllDocuments() const {

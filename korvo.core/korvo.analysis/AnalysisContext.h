@@ -39,6 +39,10 @@ public:
     // Drops the documents without unbinding them.
     void release();
 
+    // Keeps a node that a pass removed from its document or model; it is
+    // unbound with the documents, so that its back-links do not keep it alive.
+    void retainRemovedNode(std::shared_ptr<Node> node);
+
     std::shared_ptr<SymbolTree> getSymbolTree() const { return symbolTree; }
     std::shared_ptr<ErrorReporter> getErrorReporter() const { return reporter; }
     std::shared_ptr<PrimitiveType> getRealType() const { return realType; }
@@ -89,6 +93,7 @@ private:
     std::vector<BundleLookup> bundles;
     std::shared_ptr<ErrorReporter> reporter;
     std::shared_ptr<SymbolTree> symbolTree;
+    std::vector<std::shared_ptr<Node>> removedNodes;
 };
 
 }  // namespace Analysis

@@ -48,7 +48,15 @@ void InvalidateLocalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelDe
     seen.clear();
     for (const auto& member : model->getMembers())
         member->accept(*this);
+    // Nothing but owner links points at a member yet, so a removed one is
+    // unbound at once; otherwise its block would keep it alive.
+    std::vector<NodePtr> removed;
+    for (const auto& member : model->getMembers())
+        if (member && !member->isValid())
+            removed.push_back(member);
     model->removeInvalidMembers();
+    for (const auto& member : removed)
+        member->unbind();
 }
 
 void InvalidateLocalDuplicateSymbolsVisitor::visitVarAssignment(const VarAssignPtr& assignment) {

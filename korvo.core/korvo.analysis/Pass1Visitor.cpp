@@ -17,6 +17,18 @@
 
 namespace Korvo {
 
+namespace {
+
+// Removed nodes may still be named by bound links elsewhere (a base model, a
+// cache entry), so they are unbound only with the documents.
+void retainInvalid(Analysis::AnalysisContext& context, const std::vector<NodePtr>& members) {
+    for (const auto& member : members)
+        if (member && !member->isValid())
+            context.retainRemovedNode(member);
+}
+
+}  // namespace
+
 Pass1Visitor::Pass1Visitor(Analysis::AnalysisContext* context, DocPtr currentDocument, ModelDeclPtr currentModel)
     : context(context), currentDocument(std::move(currentDocument)), currentModel(std::move(currentModel)) {}
 
@@ -47,6 +59,7 @@ void Pass1Visitor::visitDocument(const DocPtr& document) {
     currentDocument = document;
     for (const auto& member : document->getMembers())
         member->accept(*this);
+    retainInvalid(*context, document->getMembers());
     document->removeInvalidMembers();
 }
 
@@ -70,6 +83,7 @@ void Pass1Visitor::visitModelDeclaration(const ModelDeclPtr& model) {
         member->accept(*this);
     // Not restored: members after a nested model are visited without a model.
     currentModel = nullptr;
+    retainInvalid(*context, model->getMembers());
     model->removeInvalidMembers();
 }
 

@@ -181,6 +181,8 @@ TEST(AnalysisContextTest, FindsOperatorsInDocumentOrder) {
     EXPECT_TRUE(ctx.getBundles().empty());
     EXPECT_EQ(ctx.findBinaryOperator(TokenType::Star, ctx.getIntType(), ctx.getIntType()), nullptr);
     EXPECT_EQ(ctx.findUnaryOperator(TokenType::Minus, ctx.getIntType()), nullptr);
+    for (const auto& document : run.documents)
+        document->unbind();
 }
 
 TEST(AnalysisContextTest, WalksMemberPaths) {

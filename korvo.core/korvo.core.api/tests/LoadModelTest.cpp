@@ -9,6 +9,7 @@
 #include "korvo.error/StringParameterError.h"
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.error/ErrorReporter.h"
+#include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.parser/Parser.h"
 #include "korvo.runtime/EvaluatorContext.h"
@@ -175,4 +176,23 @@ TEST(LoadModel, ReleasedContextLeavesTheTreesBound) {
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->getType(), nullptr);
     EXPECT_NE(root->getType()->getOwningDocument(), nullptr);
+}
+
+TEST(LoadModel, DroppingTheContextAndTheTreeFreesEverything) {
+    std::weak_ptr<Korvo::Document> document;
+    std::weak_ptr<Korvo::ModelDeclaration> model;
+    std::weak_ptr<Object> root;
+    {
+        KorvoContext ctx(std::vector<std::string>{});
+        auto loaded = Korvo::Core::Api::loadModelFromString(
+            "P:\n    s is Real: 1.0\nA:\n    x is Real: 1.0\n    p is P\n    p.s: x + 1.0\n", std::nullopt, ctx);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->getNumber("p.s"), 2.0);
+        document = ctx.internal->documents()[0]->document;
+        model = loaded->getType();
+        root = loaded;
+    }
+    EXPECT_TRUE(document.expired());
+    EXPECT_TRUE(model.expired());
+    EXPECT_TRUE(root.expired());
 }

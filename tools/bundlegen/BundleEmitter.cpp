@@ -159,6 +159,21 @@ BundleEmitter::BundleEmitter(const BundleModel& bundle, EmitOptions options)
     for (const auto& decl : bundle.foreignClasses) {
         classes[decl.key] = &decl;
     }
+    // A misspelt exception would silently make an entry stricter.
+    for (const auto& spec : this->options.acceptEmpty) {
+        auto colon = spec.rfind(':');
+        bool indexed = colon != std::string::npos && colon > 0 && spec[colon - 1] != ':';
+        auto method = indexed ? spec.substr(0, colon) : spec;
+        bool known = false;
+        for (const auto& decl : bundle.classes) {
+            for (const auto& m : decl.methods) {
+                known = known || decl.key + "::" + m.name == method;
+            }
+        }
+        if (!known) {
+            throw std::runtime_error("--accept-empty names no method of the bundle: " + spec);
+        }
+    }
 }
 
 const ClassDecl& BundleEmitter::classOf(const std::string& key) const {
@@ -181,18 +196,6 @@ struct ChainMember {
 }  // namespace
 
 std::string BundleEmitter::header() const {
-    auto chainOf = [this](const ClassDecl& decl) {
-        std::vector<const ClassDecl*> levels;
-        for (const ClassDecl* level = &decl;; level = &classOf(level->baseKey)) {
-            levels.push_back(level);
-            if (level->baseKey.empty()) {
-                break;
-            }
-        }
-        return levels;
-    };
-    (void)chainOf;
-
     std::ostringstream out;
     out << "#pragma once\n// Generated from the model text of the " << bundle.name
         << " bundle by korvo_bundlegen; do not edit.\n\n";

@@ -139,6 +139,12 @@ public:
         }
 
         for (const auto& method : raw.methods) {
+            auto sameName = [&](const auto& other) { return other.name == method.name; };
+            if (std::any_of(decl.members.begin(), decl.members.end(), sameName) ||
+                std::any_of(decl.methods.begin(), decl.methods.end(), sameName)) {
+                throw std::runtime_error("method " + method.name + " of " + key +
+                                         " has the name of another member or method of the model");
+            }
             MethodDecl out{method.name, method.isStatic, {}, this->type(method.resultSegments, raw.namespaces)};
             for (const auto& parameter : method.parameters) {
                 out.parameters.push_back({parameter.name, this->type(parameter.typeSegments, raw.namespaces)});

@@ -35,6 +35,9 @@ TEST(BundleResolver, RefusesModelsItCannotGenerate) {
     EXPECT_EQ(failure({model("P", {}, {}), model("Q", {}, {}), model("A", {}, {{"p", {"P"}}}),
                        model("B", {"A"}, {{"p", {"Q"}}})}),
               "member p of Test::Ns::B re-declares an inherited member with a type that does not narrow it");
+    auto withMethod = model("A", {}, {{"x", {"Real"}}});
+    withMethod.methods.push_back({"x", false, {}, {"Real"}});
+    EXPECT_EQ(failure({withMethod}), "method x of Test::Ns::A has the name of another member or method of the model");
 }
 
 TEST(BundleResolver, ResolvesNamesInTheNamespaceThenOutwards) {

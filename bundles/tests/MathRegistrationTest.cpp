@@ -56,6 +56,48 @@ std::set<std::string> keysOf(const Map& map) {
 
 std::set<std::string> asSet(const std::vector<std::string>& keys) { return {keys.begin(), keys.end()}; }
 
+// Everything the function registers, in the order it does so.
+std::vector<std::string> expectedOrder() {
+    std::vector<std::string> order;
+    const std::vector<std::pair<size_t, std::string>> unaryAfter{{15, "Math::operator_-::Math.Quat"},
+                                                                 {21, "Math::operator_-::Math.Vec2"},
+                                                                 {27, "Math::operator_-::Math.Vec3"}};
+    for (size_t i = 0, u = 0; i < kBinaryOperators.size(); ++i) {
+        order.push_back("binary " + kBinaryOperators[i]);
+        if (u < unaryAfter.size() && unaryAfter[u].first == i + 1) {
+            order.push_back("unary " + unaryAfter[u++].second);
+        }
+    }
+    auto add = [&](const std::string& cls, const std::vector<std::string>& natives) {
+        order.push_back("factory Math::" + cls);
+        for (const auto& native : natives) {
+            auto space = native.find(' ');
+            order.push_back(native.substr(0, space) + " Math::" + cls + "::" + native.substr(space + 1));
+        }
+    };
+    add("AffineTransform", {"static create", "static from", "static fromAxes", "static inverseOf", "member inverse",
+                            "member transformVec3Point", "member transformVec3Vector"});
+    add("Functions", {"static sin", "static cos", "static tan", "static arcsin", "static arccos", "static arctan",
+                      "static arctan2", "static sqrt", "static pow", "static mean", "static median",
+                      "static harmonicMean", "static min", "static max", "static sum", "static equals_approx"});
+    add("Line", {"static fromPoints"});
+    add("Matrix3x3", {"static fromRowMajor", "static fromRows", "static fromColumns", "static diag"});
+    add("Matrix4x4", {"static fromRowMajor", "static fromRows", "static fromColumns", "static fromVec3Quat",
+                      "member transpose", "member copy", "member getAffineTranslation", "member getAffineRotation"});
+    add("Quat", {"member rotate", "member conj", "member inverse", "static angleAxis", "static fromTo", "static normal",
+                 "static fromXYZW"});
+    add("Vec2", {"member length", "member normal", "member dot", "static fromXY", "static X_AXIS", "static Y_AXIS"});
+    add("Vec3", {"member length", "member normal", "member dot", "member cross", "member getOrthogonalUnitVector",
+                 "static fromXYZ", "static X_AXIS", "static Y_AXIS", "static Z_AXIS", "static angleBetweenVectors"});
+    return order;
+}
+
+TEST(MathRegistration, RegistersInTheOrderOfOperatorsThenClassesByKey) {
+    auto expected = expectedOrder();
+    EXPECT_EQ(expected.size(), 30u + 8u + 41u + 18u);
+    EXPECT_EQ(Math_registration_order(), expected);
+}
+
 TEST(MathRegistration, EntersEveryFactoryMethodAndOperatorOnce) {
     EvaluatorContext context;
     Math_register_factories(&context);

@@ -290,6 +290,9 @@ std::string BundleEmitter::header() const {
     }
     out << "\nextern \"C\" void " << bundle.name
         << "_register_factories(::Korvo::Core::EvaluatorContext* context);\n";
+    out << "// What the registration function enters, in its order: \"binary <key>\", \"unary <key>\",\n"
+        << "// \"factory <key>\", \"static <key>\" or \"member <class key>::<method>\".\n";
+    out << "const std::vector<std::string>& " << bundle.name << "_registration_order();\n";
     out << "// Every class generated for the bundle, for tests that walk the scheme.\n";
     out << "const std::vector<::Korvo::Bundles::ClassInfo>& " << bundle.name << "_generated_classes();\n";
     return out.str();
@@ -503,33 +506,46 @@ std::string BundleEmitter::source() const {
     }
 
     // Registration: operators first, then every class in key order with its
-    // factory and its natives in declaration order.
-    out << "\nextern \"C\" void " << bundle.name
-        << "_register_factories(::Korvo::Core::EvaluatorContext* context) {\n";
+    // factory and its natives in declaration order. The same walk lists what
+    // it registers, for tests of the order.
+    std::ostringstream registration;
+    std::vector<std::string> order;
     for (const auto& op : bundle.operators) {
         auto function = "&::Korvo::" + bundle.name + "::" + operatorFunction(op);
+        auto key = operatorKey(bundle.name, op);
         if (op.parameters.size() == 2) {
-            out << "    context->registerBinaryOperatorMethod(\"" << operatorKey(bundle.name, op) << "\", " << function
-                << ");\n";
+            registration << "    context->registerBinaryOperatorMethod(\"" << key << "\", " << function << ");\n";
+            order.push_back("binary " + key);
         } else {
-            out << "    context->unaryOperatorMethods[\"" << operatorKey(bundle.name, op) << "\"] = " << function
-                << ";\n";
+            registration << "    context->unaryOperatorMethods[\"" << key << "\"] = " << function << ";\n";
+            order.push_back("unary " + key);
         }
     }
     for (const auto& decl : bundle.classes) {
-        out << "    context->registerFactory(\"" << decl.key << "\", &::" << namespaceOf(decl)
-            << "::" << factoryName(decl) << ");\n";
+        registration << "    context->registerFactory(\"" << decl.key << "\", &::" << namespaceOf(decl)
+                     << "::" << factoryName(decl) << ");\n";
+        order.push_back("factory " + decl.key);
         for (const auto& method : decl.methods) {
             if (method.isStatic) {
-                out << "    context->registerStaticMethod(\"" << decl.key << "::" << method.name << "\", &"
-                    << wrapperName(decl, method) << ");\n";
+                registration << "    context->registerStaticMethod(\"" << decl.key << "::" << method.name << "\", &"
+                             << wrapperName(decl, method) << ");\n";
+                order.push_back("static " + decl.key + "::" + method.name);
             } else {
-                out << "    " << tableName(decl) << "[\"" << method.name << "\"] = &" << wrapperName(decl, method)
-                    << ";\n";
+                registration << "    " << tableName(decl) << "[\"" << method.name << "\"] = &"
+                             << wrapperName(decl, method) << ";\n";
+                order.push_back("member " + decl.key + "::" + method.name);
             }
         }
     }
-    out << "}\n";
+    out << "\nextern \"C\" void " << bundle.name
+        << "_register_factories(::Korvo::Core::EvaluatorContext* context) {\n"
+        << registration.str() << "}\n";
+    out << "\nconst std::vector<std::string>& " << bundle.name << "_registration_order() {\n";
+    out << "    static const std::vector<std::string> order{\n";
+    for (const auto& entry : order) {
+        out << "        \"" << entry << "\",\n";
+    }
+    out << "    };\n    return order;\n}\n";
 
     out << "\nconst std::vector<::Korvo::Bundles::ClassInfo>& " << bundle.name << "_generated_classes() {\n";
     out << "    using ::Korvo::Bundles::MemberKind;\n";

@@ -1,23 +1,54 @@
-// Loads an example model file and prints what the front end says about it.
+// Loads a model file along the standard bundle path, prints every diagnostic
+// and, when the load succeeded, the evaluated object tree as JSON.
+//
+//   korvo_example <model.korvo> [ModelName] [bundle path, ':'-separated]
+
+#include "bundles/Math/Math.h"
+#include "korvo.core.api/KorvoContext.h"
+#include "korvo.core.api/KorvoContextInternal.h"
+#include "korvo.core.api/KorvoCoreApi.h"
+#include "korvo.error/ErrorFormatter.h"
+#include "korvo.runtime/EvaluatorContext.h"
+#include "korvo.runtime/Object.h"
 #include "korvo.utils/Logging.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+void registerStandardBundles(Korvo::Core::EvaluatorContext* registries) {
+    Math_register_factories(registries);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     Korvo::Internal::configureDefaultLogger();
     if (argc < 2) {
-        std::cerr << "usage: korvo_example <model.korvo>\n";
+        std::cerr << "usage: korvo_example <model.korvo> [ModelName] [bundle path]\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << "cannot open " << argv[1] << "\n";
+    std::optional<std::string> modelName;
+    if (argc > 2 && std::string(argv[2]).size() > 0) {
+        modelName = argv[2];
+    }
+    std::string bundlePath = argc > 3 ? argv[3] : KORVO_DEFAULT_BUNDLE_PATH;
+
+    Korvo::Core::Api::KorvoContext context(Korvo::Core::Api::KorvoContext::deriveBundlePaths(bundlePath));
+    registerStandardBundles(context.internal->evaluatorContext().get());
+    auto root = Korvo::Core::Api::loadModelFromFile(argv[1], modelName, context);
+
+    Korvo::ErrorFormatter formatter;
+    auto errors = context.getErrors();
+    for (const auto& error : errors) {
+        std::cout << formatter.format(*error) << "\n";
+    }
+    if (!root || !errors.empty()) {
+        std::cout << errors.size() << " error(s); nothing evaluated.\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::cout << argv[1] << ": " << text.str().size() << " bytes\n";
+    std::cout << root->toJson() << "\n";
     return 0;
 }

@@ -195,3 +195,31 @@ TEST(NodeBuilderReference, BuildsLeftNestedMemberAccessesOnTheFirstName) {
     EXPECT_EQ(root->getToken().lexeme, "a");
     EXPECT_EQ(outer->toFlatString(false, false), "a.b.c");
 }
+
+TEST(TokenMarkers, DefaultAbsentAndKeywordTokens) {
+    const Token unset;
+    EXPECT_EQ(unset.type, TokenType::Unset);
+    EXPECT_EQ(unset.lexeme, "");
+    EXPECT_EQ(unset.line, 0u);
+    const Token absent = Token::None();
+    EXPECT_EQ(absent.type, TokenType::Absent);
+    EXPECT_EQ(absent.lexeme, "");
+    EXPECT_EQ(absent.column, 0u);
+
+    struct Case {
+        TokenType type;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {TokenType::Is, "is"},         {TokenType::Becomes, "becomes"}, {TokenType::Fn, "fn"},
+        {TokenType::Static, "static"}, {TokenType::True, "true"},       {TokenType::False, "false"},
+        {TokenType::Operator, "operator"}, {TokenType::Const, "const"}, {TokenType::External, "external"},
+        {TokenType::ImportKeyword, "import"}, {TokenType::As, "as"},    {TokenType::Identifier, ""},
+    };
+    for (const auto& c : cases) {
+        const Token keyword = Token::Keyword(c.type);
+        EXPECT_EQ(keyword.type, c.type);
+        EXPECT_EQ(keyword.lexeme, c.text);
+        EXPECT_EQ(keyword.line, 0u);
+    }
+}

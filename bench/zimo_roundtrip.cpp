@@ -4,7 +4,6 @@
 
 #include "zimo/ControlMessage.h"
 #include "zimo/MessageSerializer.h"
-#include "zimo/ResetMessageBuilder.h"
 #include "zimo/SensorMessageBuilderImpl.h"
 #include "zimo/Server.h"
 
@@ -13,9 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -44,32 +41,6 @@ std::unique_ptr<zimo::SensorMessage> sensorReply(const std::vector<double>& angl
     return builder->build();
 }
 
-const std::string kReset = zimo::ResetMessageBuilder::builder()->build()->serializeToBytes();
-
-// Serves requests until a reset request arrives, which it acknowledges.
-void zimoServe(zimo::Server& server) {
-    for (;;) {
-        auto request = server.blocking_receive();
-        if (request->messageType() == zimo::protobuf::ResetMessageType) {
-            server.send(*zimo::ResetMessageBuilder::builder()->build());
-            return;
-        }
-        auto& control = dynamic_cast<zimo::ControlMessage&>(*request);
-        server.send(*sensorReply(control.angles(kRobot)));
-    }
-}
-
-void bareServe(zmq::socket_t& socket, const std::string& reply) {
-    zmq::message_t request;
-    for (;;) {
-        (void)socket.recv(request);
-        const bool reset = request.to_string_view() == kReset;
-        socket.send(zmq::buffer(reset ? kReset : reply));
-        if (reset)
-            return;
-    }
-}
-
 class Endpoint {
 public:
     Endpoint() {
@@ -85,22 +56,26 @@ private:
     std::string directory_;
 };
 
-void controllerLoop(benchmark::State& state, const std::string& address, const std::string& expectedReply) {
-    zmq::context_t context;
-    zmq::socket_t client(context, zmq::socket_type::req);
-    client.connect(address);
-    const std::string control = controlBytes();
-    zmq::message_t reply;
-    for (auto _ : state) {
-        client.send(zmq::buffer(control));
-        (void)client.recv(reply);
+// The controller's end. Both sides run on the benchmark thread, one after the
+// other, so the time is the transport plus the server's own work and no
+// thread hand-over of ours.
+class Controller {
+public:
+    explicit Controller(const std::string& address) : socket_(context_, zmq::socket_type::req) {
+        socket_.set(zmq::sockopt::linger, 0);
+        socket_.connect(address);
     }
-    if (reply.to_string_view() != expectedReply)
-        state.SkipWithError("the reply differs from the expected sensor bytes");
-    client.send(zmq::buffer(kReset));
-    (void)client.recv(reply);
-    state.SetItemsProcessed(state.iterations());
-}
+    void request(const std::string& frame) { socket_.send(zmq::buffer(frame)); }
+    std::string reply() {
+        zmq::message_t frame;
+        (void)socket_.recv(frame);
+        return frame.to_string();
+    }
+
+private:
+    zmq::context_t context_;
+    zmq::socket_t socket_;
+};
 
 std::string expectedSensorBytes() {
     std::vector<double> angles;
@@ -113,22 +88,41 @@ void ZimoServerRoundTrip(benchmark::State& state) {
     Endpoint endpoint;
     zimo::Server server;
     server.bind(endpoint.address());
-    std::thread serving([&] { zimoServe(server); });
-    controllerLoop(state, endpoint.address(), expectedSensorBytes());
-    serving.join();
-    server.terminate();
+    Controller controller(endpoint.address());
+    const std::string control = controlBytes();
+    std::string reply;
+    for (auto _ : state) {
+        controller.request(control);
+        auto request = server.blocking_receive();
+        auto& message = dynamic_cast<zimo::ControlMessage&>(*request);
+        server.send(*sensorReply(message.angles(kRobot)));
+        reply = controller.reply();
+    }
+    if (reply != expectedSensorBytes())
+        state.SkipWithError("the reply differs from the expected sensor bytes");
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BareReqRepRoundTrip(benchmark::State& state) {
     Endpoint endpoint;
-    const std::string reply = expectedSensorBytes();
     zmq::context_t context;
-    zmq::socket_t socket(context, zmq::socket_type::rep);
-    socket.bind(endpoint.address());
-    std::thread serving([&] { bareServe(socket, reply); });
-    controllerLoop(state, endpoint.address(), reply);
-    serving.join();
-    socket.close();
+    zmq::socket_t server(context, zmq::socket_type::rep);
+    server.set(zmq::sockopt::linger, 0);
+    server.bind(endpoint.address());
+    Controller controller(endpoint.address());
+    const std::string control = controlBytes();
+    const std::string sensor = expectedSensorBytes();
+    zmq::message_t request;
+    std::string reply;
+    for (auto _ : state) {
+        controller.request(control);
+        (void)server.recv(request);
+        server.send(zmq::buffer(sensor));
+        reply = controller.reply();
+    }
+    if (reply != sensor)
+        state.SkipWithError("the reply differs from the expected sensor bytes");
+    state.SetItemsProcessed(state.iterations());
 }
 
 // The server side's own work without transport: decode, read, build, encode.

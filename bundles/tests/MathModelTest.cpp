@@ -100,6 +100,33 @@ TEST(MathModels, MemberMethodsAndQuaternionOperatorsEvaluate) {
     expectNear(components(loaded.root->getDynamic("h")), {0, 0, 0, 1});
 }
 
+TEST(MathModels, UserModelsExtendMathTypesAndTransformsCompose) {
+    auto loaded = load(
+        "MyVec is Math.Vec3:\n"
+        "    label is String: \"tip\"\n"
+        "    z: 5.0\n"
+        "Test:\n"
+        "    v is MyVec\n"
+        "    t is Math.AffineTransform: Math.AffineTransform.from(Math.Vec3.fromXYZ(1, 0, 0), "
+        "Math.Quat.angleAxis(1.5707963267948966, Math.Vec3.Z_AXIS()))\n"
+        "    u is Math.AffineTransform: t * t.inverse()\n"
+        "    p is Math.Vec3: t.transformVec3Point(Math.Vec3.X_AXIS())\n"
+        "    e is Real: Math.Matrix4x4.fromVec3Quat(Math.Vec3.fromXYZ(1, 2, 3), Math.Quat.fromXYZW(0, 0, 0, 1))"
+        ".transpose().getAffineTranslation().length()\n");
+    ASSERT_TRUE(loaded.errors.empty()) << loaded.errors.front();
+    ASSERT_NE(loaded.root, nullptr);
+    auto v = loaded.root->getDynamic("v").asObject();
+    ASSERT_NE(std::dynamic_pointer_cast<Vec3>(v), nullptr) << "made by the Vec3 factory";
+    expectNear(components(loaded.root->getDynamic("v")), {0, 0, 5});
+    EXPECT_EQ(v->getDynamic("label"), Any(std::string("tip")));
+    auto u = std::dynamic_pointer_cast<AffineTransform>(loaded.root->getDynamic("u").asObject());
+    ASSERT_NE(u, nullptr);
+    expectNear(components(Any(std::shared_ptr<Object>(u->position()))), {0, 0, 0});
+    expectNear(components(Any(std::shared_ptr<Object>(u->rotation()))), {0, 0, 0, 1});
+    expectNear(components(loaded.root->getDynamic("p")), {1, 1, 0});
+    EXPECT_EQ(loaded.root->getDynamic("e"), Any(0.0)) << "transpose moves the translation to the bottom row";
+}
+
 TEST(MathModels, RefusedEntryIsReportedAsAMissingImplementation) {
     auto loaded = load(
         "Test:\n"

@@ -7,25 +7,11 @@
 
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.utils/Files.h"
 
 namespace Korvo::Core {
 
 namespace {
-
-// Pieces between the dots; empty pieces stay, so "" gives one empty piece.
-std::vector<std::string> splitPath(const std::string& path) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (true) {
-        size_t dot = path.find('.', start);
-        if (dot == std::string::npos) {
-            pieces.push_back(path.substr(start));
-            return pieces;
-        }
-        pieces.push_back(path.substr(start, dot - start));
-        start = dot + 1;
-    }
-}
 
 // What one path reader accepts and how it words its errors.
 template <typename T>
@@ -94,7 +80,7 @@ T readPath(const Object& self, const std::string& path) {
     auto notFound = [&] {
         return std::runtime_error(Reader::prefix + path + " was not found in " + self.getName());
     };
-    const auto segments = splitPath(path);
+    const auto segments = Internal::split(path, ".");
     const size_t n = segments.size();
     T result{};
     if (n == 1) {
@@ -303,7 +289,7 @@ bool Object::get<bool>(const std::string& key) const {
 std::shared_ptr<Object> Object::getObject(const std::string& path) const {
     std::shared_ptr<Object> current;
     const Object* reader = this;
-    for (const auto& segment : splitPath(path)) {
+    for (const auto& segment : Internal::split(path, ".")) {
         const Any value = reader->getDynamic(segment);
         if (!value.isObject()) return nullptr;
         current = value.asObject();

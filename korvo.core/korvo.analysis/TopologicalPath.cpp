@@ -92,10 +92,24 @@ void TopologicalPath::pop() {
     }
 }
 
-void TopologicalPath::addEdge(PathPtr other) {
-    if (!other || !edgeSet.insert(other.get()).second)
+void TopologicalPath::addEdge(const PathPtr& other) {
+    if (!other)
         return;
-    edges.push_back(std::move(other));
+    auto [it, inserted] = edgeIndex.emplace(other.get(), edges.size());
+    // An expired edge whose address was reused is not the same path.
+    if (!inserted && edges[it->second].lock() == other)
+        return;
+    it->second = edges.size();
+    edges.push_back(other);
+}
+
+TopologicalPath::Edges TopologicalPath::getEdges() const {
+    Edges result;
+    result.reserve(edges.size());
+    for (const auto& edge : edges)
+        if (auto path = edge.lock())
+            result.push_back(std::move(path));
+    return result;
 }
 
 std::shared_ptr<Expression> TopologicalPath::getValue() const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -44,9 +45,12 @@ public:
     std::size_t symbolCount() const { return symbols; }
     std::size_t getSymbolCount() const { return symbols; }
 
-    const Edges& getEdges() const { return edges; }
+    // The paths to be ordered after this one, in the order they were added.
+    // Edges are held weakly, so that paths on a dependency cycle are still
+    // freed; the paths they name are owned by the symbol tree and the sort.
+    Edges getEdges() const;
     // Adding a path that is already an edge changes nothing.
-    void addEdge(PathPtr other);
+    void addEdge(const PathPtr& other);
 
     long getDegree() const { return degree; }
     void updateDegree(long change) { degree += change; }
@@ -85,8 +89,8 @@ private:
 
     std::vector<PathNode> path;
     std::size_t symbols = 0;
-    Edges edges;
-    std::unordered_set<TopologicalPath*> edgeSet;
+    std::vector<std::weak_ptr<TopologicalPath>> edges;
+    std::unordered_map<const TopologicalPath*, std::size_t> edgeIndex;
     long degree = 0;
     bool valid = true;
 };

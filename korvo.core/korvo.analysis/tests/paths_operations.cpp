@@ -130,7 +130,8 @@ TEST(TopologicalPathTest, OperationsFollowTheTableOfCases) {
     auto other = TopologicalPath::fromNode(car);
     other->updateDegree(4);
     other->setValid(false);
-    other->addEdge(TopologicalPath::fromEmpty());
+    auto dependent = TopologicalPath::fromEmpty();
+    other->addEdge(dependent);
 
     auto nsDocument = Document::create("space.korvo", {});
     nsDocument->appendToNamespace("N");
@@ -225,6 +226,19 @@ TEST(TopologicalPathTest, OperationsFollowTheTableOfCases) {
                     p->getEdges()[1]->toString();
          },
          "2 a.b.c wheel"},
+        {"edges do not keep their paths alive",
+         [&] {
+             auto p = TopologicalPath::fromNode(car);
+             std::weak_ptr<TopologicalPath> watch;
+             {
+                 auto q = TopologicalPath::fromNode(wheel);
+                 q->addEdge(p);
+                 p->addEdge(q);
+                 watch = q;
+             }
+             return std::to_string(watch.expired()) + " " + std::to_string(p->getEdges().size());
+         },
+         "1 0"},
         {"updateDegree below zero",
          [&] {
              auto p = TopologicalPath::fromEmpty();

@@ -144,6 +144,7 @@ TEST(GeneratedBundles, NativesConvertEveryParameterKind) {
 }
 
 TEST(GeneratedBundles, HandWrittenHooksRun) {
+    context();  // fills the method tables
     Codes codes;
     EXPECT_EQ(codes.first(), 1);
     EXPECT_EQ(codes.getDynamic("second"), Any(2L));

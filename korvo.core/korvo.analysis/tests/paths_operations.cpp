@@ -105,7 +105,8 @@ std::string captureErrorLog(const std::function<void()>& action) {
     return stream.str();
 }
 
-TEST(TopologicalPathTest, ThisPathFollowsTheTableOfShapes) {
+TEST(TopologicalPathTest, OperationsFollowTheTables) {
+    // The this-path by the shape of the path.
     const struct {
         const char* shape;
         int keeps;  // leading elements kept; 0 is the empty path
@@ -121,9 +122,8 @@ TEST(TopologicalPathTest, ThisPathFollowsTheTableOfShapes) {
         result->appendNode(model("Extra"));
         EXPECT_EQ(describe(path), before) << row.shape << ": the this-path is a new path";
     }
-}
 
-TEST(TopologicalPathTest, OperationsFollowTheTableOfCases) {
+    // Every other operation, one case a row.
     auto abc = assign({"a", "b", "c"});
     auto car = model("Car");
     auto wheel = assign({"wheel"}, {"Wheel"});

@@ -101,5 +101,15 @@ TEST(Pass1Test, CyclicBasesAreCutAndRemoved) {
                 ElementsAreArray({"30004 1:1 a.korvo [A, B]", "30004 2:1 a.korvo [B, A]"}));
 }
 
+TEST(Pass1Test, AnalysingAModelOnABaseCycleEnds) {
+    AnalysisOptions options;
+    options.model = "A";
+    auto run = analyze({{"a.korvo", "A is A:\n    x is Real: 1\n    y is Real: x\n    fn f() -> Real\n"}}, options);
+    ASSERT_EQ(run.syntaxErrors, 0u);
+    EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray({"30004 1:1 a.korvo [A]"}));
+    EXPECT_FALSE(run.model->isValid());
+    EXPECT_EQ(run.model->getExtends(), nullptr);
+}
+
 }  // namespace
 }  // namespace Korvo::Testing

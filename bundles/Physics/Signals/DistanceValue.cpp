@@ -1,0 +1,14 @@
+// A distance along one axis, as a signal value that readers tell apart by its class.
+
+#include "bundles/Physics/Physics.h"
+
+namespace Korvo::Physics::Signals {
+
+// Stored as given: no range or unit check.
+std::shared_ptr<DistanceValue> DistanceValue::create(double value) {
+    auto made = std::make_shared<DistanceValue>();
+    made->value_ = value;
+    return made;
+}
+
+}  // namespace Korvo::Physics::Signals

@@ -1,0 +1,14 @@
+// A position, as a signal value that readers tell apart by its class.
+
+#include "bundles/Physics/Physics.h"
+
+namespace Korvo::Physics::Signals {
+
+// Shares the caller's vector rather than copying it; an empty one stays empty.
+std::shared_ptr<Position3DValue> Position3DValue::create(std::shared_ptr<Math::Vec3> value) {
+    auto made = std::make_shared<Position3DValue>();
+    made->value_ = std::move(value);
+    return made;
+}
+
+}  // namespace Korvo::Physics::Signals

@@ -1,0 +1,14 @@
+// A torque about one axis, as a signal value that readers tell apart by its class.
+
+#include "bundles/Physics/Physics.h"
+
+namespace Korvo::Physics::Signals {
+
+// Stored as given: no range or unit check.
+std::shared_ptr<Torque1DValue> Torque1DValue::create(double value) {
+    auto made = std::make_shared<Torque1DValue>();
+    made->value_ = value;
+    return made;
+}
+
+}  // namespace Korvo::Physics::Signals

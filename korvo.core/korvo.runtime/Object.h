@@ -2,6 +2,7 @@
 // Base class of every runtime model object: type list, name, owner, dynamic
 // members, annotations, defaults, once-only initialisation and readers.
 
+#include <cstddef>
 #include <memory>
 #include <sstream>
 #include <string>

@@ -221,3 +221,36 @@ TEST(Names, MissingMemberIsNotInstantiated) {
 }
 
 }  // namespace
+
+namespace {
+
+class CountingWheel : public Object {
+public:
+    static int inits;
+    void onInit() override { ++inits; }
+};
+int CountingWheel::inits = 0;
+
+TEST(Initialisation, AnObjectReachedTwiceIsInitialisedOnce) {
+    auto registry = std::make_shared<EvaluatorContext>();
+    registry->registerFactory("Test::Wheel", []() -> std::shared_ptr<Object> { return std::make_shared<CountingWheel>(); });
+    auto run = evaluate(
+        "Wheel:\n"
+        "    radius is Real: 0.5\n"
+        "Body:\n"
+        "    wheel is Wheel\n"
+        "Car:\n"
+        "    body is Body\n"
+        "    spare is Wheel: body.wheel\n"
+        "    other is Wheel\n"
+        "    wheels is Wheel[]: [spare, other]\n",
+        registry);
+    ASSERT_TRUE(run.root);
+    ASSERT_TRUE(run.errors().empty()) << testing::PrintToString(run.errors());
+    CountingWheel::inits = 0;
+    run.root->triggerOnInit();
+    EXPECT_EQ(CountingWheel::inits, 2);
+    EXPECT_TRUE(run.root->getObject("body.wheel")->isInitialized());
+}
+
+}  // namespace

@@ -128,7 +128,8 @@ void BindExpressionTypesVisitor::visitModelDeclaration(const ModelDeclPtr& model
         currentDocument = document;
     enterPath(model);
     // A model that extends itself through a chain stops at the repeat.
-    if (!currentPath->detectLoop()) {
+    auto& entries = modelsOnPath[model.get()];
+    if (++entries == 1) {
         for (const auto& annotation : model->getAnnotations())
             annotation->accept(*this);
         for (const auto& member : model->getMembers())
@@ -138,6 +139,7 @@ void BindExpressionTypesVisitor::visitModelDeclaration(const ModelDeclPtr& model
         if (base && base->isValid())
             base->accept(*this);
     }
+    --modelsOnPath[model.get()];
     currentPath->pop();
 }
 
@@ -157,7 +159,7 @@ void BindExpressionTypesVisitor::visitVarAssignment(const VarAssignPtr& assignme
         value->accept(*this);
         auto target = assignment->getResolvedType();
         auto type = value->getType();
-        if (target && value->isValid() && type && (!type->isAssignableTo(target) || assignment->isExtended())) {
+        if (target && value->isValid() && type && (!type->isAssignableTo(target) || isExtended(assignment))) {
             reportError(SemanticError::TypeMismatch, value->getFirstToken());
             value->setValid(false);
         }
@@ -183,6 +185,13 @@ void BindExpressionTypesVisitor::visitArray(const ArrayPtr& array) {
     for (const auto& element : array->getElements())
         element->accept(*this);
     array->setType(ArrayType::create(array));
+}
+
+bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
+    auto [it, inserted] = extendedAssignments.try_emplace(assignment.get(), false);
+    if (inserted)
+        it->second = assignment->isExtended();
+    return it->second;
 }
 
 // ---- constants and names ---------------------------------------------------

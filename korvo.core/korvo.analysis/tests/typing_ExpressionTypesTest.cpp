@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
+#include "korvo.analysis/BindExpressionTypesVisitor.h"
+#include "korvo.nodes/Document.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.nodes/BinaryOp.h"
 #include "korvo.nodes/Call.h"
@@ -234,6 +236,39 @@ TEST(OperatorTyping, PrimitiveOperandsBindNoOverload) {
     ASSERT_TRUE(op);
     EXPECT_FALSE(op->getOverloadedOperator());
     EXPECT_EQ(typeText(op), "Real");
+}
+
+}  // namespace
+}  // namespace Korvo::Testing
+
+namespace Korvo::Testing {
+namespace {
+
+// Base cycles are normally cut before typing; the typing pass must still end
+// on one, stopping at the repeated model without a report.
+TEST(ModelTyping, BaseCycleStopsAtTheRepeatedModel) {
+    AnalysisOptions options;
+    options.model = "A";
+    options.upTo = Stage::GlobalDuplicates;
+    auto run = analyze({{"test.korvo",
+                         "A:\n"
+                         "    x is Real: 1\n"
+                         "B:\n"
+                         "    y is Real: x + 1\n"}},
+                       options);
+    auto a = run.documents[0]->findFirstMemberOfType("A", NodeType::ModelDeclaration)->asModelDeclaration();
+    auto b = run.documents[0]->findFirstMemberOfType("B", NodeType::ModelDeclaration)->asModelDeclaration();
+    a->setExtends(b);
+    b->setExtends(a);
+    const auto before = run.reporter->getErrorCount();
+
+    BindExpressionTypesVisitor types(run.context, run.reporter);
+    types.bind(run.documents[0]);
+
+    EXPECT_EQ(run.reporter->getErrorCount(), before);
+    EXPECT_EQ(typeText(memberNamed(*b, "y")->getValue()), "Real");
+    a->setExtends(nullptr);  // let the trees go
+    b->setExtends(nullptr);
 }
 
 }  // namespace

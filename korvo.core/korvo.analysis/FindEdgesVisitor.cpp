@@ -55,7 +55,11 @@ void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
     if (token.type != TokenType::Identifier)
         return;
     auto resolved = document ? document->nsLookupConstOrVar(token.lexeme) : nullptr;
-    if (resolved)
+    if (resolved && resolved->isVarAssignment())
+        // A path made of the variable would step by the variable's own name
+        // below its root; its value lives at the root itself.
+        addValueEdges(tree->lookupMaximalValuedPathsFromRoot(resolved));
+    else if (resolved)
         addValueEdges(tree->lookupMaximalValuedPathsFromPath(TopologicalPath::fromNode(resolved)));
     else
         addValueEdges(tree->lookupMaximalValuedPathsFromFromIdentifier(thisPath, token));

@@ -114,6 +114,13 @@ SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromMemberAccess(const Pat
     return result;
 }
 
+SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromRoot(const std::shared_ptr<Node>& root) const {
+    Paths result;
+    if (auto node = roots.find(root))
+        node->collectMaximalValuedPaths(result);
+    return result;
+}
+
 SymbolTree::Paths SymbolTree::lookupAnnotations() const {
     Paths result;
     for (const auto& [syntaxNode, root] : roots)

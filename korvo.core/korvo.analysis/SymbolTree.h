@@ -48,6 +48,10 @@ public:
                                                    std::shared_ptr<MemberAccess> memberAccess,
                                                    std::size_t start) const;
 
+    // The valued paths in the subtree of the root registered for the syntax
+    // node; for a top-level variable, its own path.
+    Paths lookupMaximalValuedPathsFromRoot(const std::shared_ptr<Node>& root) const;
+
     Paths lookupAnnotations() const;
     Paths lookupEmptyTypes() const;
 

@@ -98,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "M:\n"
                  "    x is Real: C.v\n",
                  {"C.v -> M.x"}},
+        EdgeCase{"TopLevelVariableIsRead",
+                 "g is Real: 5\n"
+                 "M:\n"
+                 "    x is Real: g * 2\n",
+                 {"g -> M.x"}},
         EdgeCase{"ThisReadsTheOwningObject",
                  "T:\n"
                  "    u is Real: 1\n"

@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "    b is Real: a\n",
                  {"M.d", "M.a", "M.b"},
                  {"20008 1:1 M: M.d, M.a, M.b"}},
+        SortCase{"CycleOfTopLevelVariablesReachesTheModel",
+                 "a is Real: b\n"
+                 "b is Real: a\n"
+                 "M:\n"
+                 "    v is Real: a\n"
+                 "    w is Real: 1\n",
+                 {"M.w", "a", "b", "M.v"},
+                 {"20008 3:1 M: a, b, M.v"}},
         SortCase{"ModelWithoutValuesStoresEmptyTypesThenAnnotations",
                  "E\n"
                  "M:\n"

@@ -169,4 +169,15 @@ TEST(Physics1DModels, SignalNativesEvaluate) {
     EXPECT_EQ(command->target(), member<Object>(loaded.root, "target"));
 }
 
+TEST(Physics1DModels, ReadingAnotherQuantityIsReportedAndTheLoadGoesOn) {
+    auto loaded = load(
+        "Test:\n"
+        "    out is Physics1D.Signals.RotationalBodyAngularVelocityOutput\n"
+        "    speed is Real: Physics.Signals.ValueOutputSignal.fromAngularVelocity(2, out).asAngle()\n"
+        "    after is Real: 1.5\n");
+    EXPECT_NE(std::find(loaded.errors.begin(), loaded.errors.end(), 30006ul), loaded.errors.end());
+    ASSERT_NE(loaded.root, nullptr);
+    EXPECT_EQ(loaded.root->getDynamic("after"), Any(1.5));
+}
+
 }  // namespace

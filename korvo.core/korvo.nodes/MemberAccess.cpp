@@ -90,7 +90,10 @@ std::string MemberAccess::toFlatString(bool skipOwnMember, bool dropLeadingThis)
     std::string text = dropName ? chain.back()->memberToken.lexeme : name + "." + chain.back()->memberToken.lexeme;
     for (size_t i = chain.size() - 1; i-- > outermost;) {
         const std::string& part = chain[i]->memberToken.lexeme;
-        text = text.empty() ? part : text + "." + part;
+        if (!text.empty()) {
+            text += '.';
+        }
+        text += part;
     }
     return text;
 }

@@ -26,6 +26,7 @@ TEST(ModelSearch, OwnMembersComeBeforeTheBase) {
     auto a = model("A", {ax});
     auto b = model("B", {bx});
     extendsChain({b, a});
+    UnbindOnExit unbind{a, b};
     EXPECT_EQ(b->findFirstMember("x"), bx);
     EXPECT_EQ(a->findFirstMember("x"), ax);
     EXPECT_EQ(b->findMembers("x"), (std::vector<NodePtr>{ax, bx}));
@@ -38,6 +39,7 @@ TEST(ModelSearch, KindFiltersLookIntoTheBase) {
     auto base = model("Base", {baseVar});
     auto derived = model("Derived", {ownMethod});
     extendsChain({derived, base});
+    UnbindOnExit unbind{derived, base};
     EXPECT_EQ(derived->findFirstMember("m"), ownMethod);
     EXPECT_EQ(derived->findFirstMemberOfType("m", NodeType::VarAssignment), baseVar);
     EXPECT_EQ(derived->findFirstMemberExcludeType("m", NodeType::MethodDeclaration), baseVar);
@@ -68,6 +70,7 @@ TEST(ModelSearch, DottedTargetsAreFoundByTheirLastSegmentOnly) {
     auto dotted = typedVar("a.b", "Real");
     auto m = model("M", {dotted});
     bindMembers(m);
+    UnbindOnExit unbind{m};
     EXPECT_EQ(m->findFirstMember("b"), dotted);
     EXPECT_EQ(m->findFirstMember("a"), nullptr);
     EXPECT_EQ(m->findFirstMember("a.b"), nullptr);
@@ -84,6 +87,7 @@ TEST(ModelSearch, OuterMembersAreSortedAndHideInheritedNames) {
     auto derived = model("D", {zeta, alpha, untyped});
     auto base = model("B", {baseAlpha, beta});
     extendsChain({derived, base});
+    UnbindOnExit unbind{derived, base};
     EXPECT_EQ(derived->getOuterMembers(), (std::vector<NodePtr>{alpha, beta, zeta}));
 }
 
@@ -95,6 +99,7 @@ TEST(ModelSearch, AnnotationsAndCounts) {
     auto m = ModelDeclaration::create(Token::None(), ident("M"), Token::None(), {}, {one, two, three},
                                       {typedVar("x", "Real"), typedVar("y", "Real")});
     extendsChain({m, base});
+    UnbindOnExit unbind{m, base};
     EXPECT_EQ(m->findModelAnnotations("zan_mode"), (std::vector<AnnotationPtr>{one, three}));
     EXPECT_EQ(m->countMembers(), 5u);
 }
@@ -250,6 +255,7 @@ TEST(ModelBaseCycle, EveryBaseChainWalkEnds) {
     b->setExtends(a);
     auto self = model("Self");
     self->setExtends(self);
+    UnbindOnExit unbind{a, b, self};
 
     EXPECT_EQ(a->findFirstMember("y"), by);
     EXPECT_EQ(a->findFirstMember("missing"), nullptr);
@@ -277,9 +283,5 @@ TEST(ModelBaseCycle, EveryBaseChainWalkEnds) {
     auto loopModel = model("Loop", {loop});
     loop->setType(loopModel);
     EXPECT_FALSE(loopModel->isEmpty());
-
-    for (const auto& m : {a, b, self}) {
-        m->setExtends(nullptr);
-    }
-    loop->setType(nullptr);
+    unbind.add(loopModel);
 }

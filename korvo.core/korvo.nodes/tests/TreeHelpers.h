@@ -74,6 +74,24 @@ inline void bindMembers(const ModelDeclPtr& owner) {
     }
 }
 
+// Unbinds the given roots when the scope ends, so that bound test trees,
+// which hold reference cycles, are freed.
+class UnbindOnExit {
+public:
+    UnbindOnExit(std::initializer_list<NodePtr> roots) : roots(roots) {}
+    ~UnbindOnExit() {
+        for (const auto& root : roots) {
+            if (root) {
+                root->unbind();
+            }
+        }
+    }
+    void add(NodePtr root) { roots.push_back(std::move(root)); }
+
+private:
+    std::vector<NodePtr> roots;
+};
+
 // Routes the default logger into a string ("<level>: <message>" lines) while alive.
 class LogCapture {
 public:

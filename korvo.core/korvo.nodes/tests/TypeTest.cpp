@@ -39,6 +39,7 @@ TEST(TypeNames, DisplayNamesAndKeys) {
     auto vec3 = modelIn({"Math"}, "Vec3", mathDoc);
     auto plain = modelIn({}, "Vec3", plainDoc);
     auto body = modelIn({"Physics3D", "Bodies"}, "Body", deepDoc);
+    UnbindOnExit unbind{mathDoc, plainDoc, deepDoc};
     auto length = method("length");
     length->setOwningModel(vec3);
     auto free = method("length");
@@ -74,6 +75,7 @@ TEST(TypeNames, DisplayNamesAndKeys) {
 TEST(TypeNames, OperatorOverloadKeys) {
     DocPtr mathDoc;
     auto matrix = modelIn({"Math"}, "Matrix3x3", mathDoc);
+    UnbindOnExit unbind{mathDoc};
     auto real = prim(PrimitiveTypeType::Real);
     auto param = [](TypePtr type) {
         auto p = Parameter::create(ident("p"), path("T"));
@@ -163,14 +165,15 @@ TEST(Assignability, ModelWalkEndsOnABaseCycle) {
     auto other = model("Other");
     a->setExtends(b);
     b->setExtends(a);
+    UnbindOnExit unbind{a, b};
     EXPECT_TRUE(a->isAssignableTo(b));
     EXPECT_FALSE(a->isAssignableTo(other));
-    a->setExtends(nullptr);  // let the test free them
 }
 
 TEST(Assignability, Arrays) {
     DocPtr doc;
     auto vec3 = modelIn({"Math"}, "Vec3", doc);
+    UnbindOnExit unbind{doc};
     auto real = prim(PrimitiveTypeType::Real);
     auto integer = prim(PrimitiveTypeType::Int);
     auto text = prim(PrimitiveTypeType::String);

@@ -29,6 +29,7 @@ TEST(CompleteTargetPath, JoinsTheEnclosingAssignments) {
     auto a = block("a", {b});
     auto o = block("o", {pq, z});
     auto top = assign("x", number("1"));
+    UnbindOnExit unbind{a, o};
 
     struct Case {
         VarAssignPtr var;
@@ -56,6 +57,7 @@ TEST(TargetTypes, CompleteListAndResolvedType) {
     t3->setType(real);
     auto inner = assign("c", number("1"));
     auto owner = block("a.b", {inner});
+    UnbindOnExit unbind{owner};
     owner->setTargetTypes({t1, t2});
     inner->setTargetTypes({t3});
     EXPECT_EQ(inner->getCompleteTargetTypes(), (std::vector<VarAssignPtr>{t1, t2, t3}));
@@ -72,12 +74,14 @@ TEST(TargetTypes, CompleteListAndResolvedType) {
 
 TEST(AssignmentShape, FormerAndNestedDeclarations) {
     auto m = model("M");
+    UnbindOnExit unbind{};
     auto inModel = [&m](VarAssignPtr var) {
         var->setOwningModel(m);
         return var;
     };
-    auto inBlock = [&m](VarAssignPtr var) {
+    auto inBlock = [&m, &unbind](VarAssignPtr var) {
         auto owner = block("outer", {var});
+        unbind.add(owner);
         owner->setOwningModel(m);
         var->setOwningModel(m);
         return std::make_pair(owner, var);
@@ -114,6 +118,7 @@ TEST(AssignmentSourceId, FollowsTheOwnerLinks) {
     auto deep = assign("z", number("1"));
     auto middle = block("b", {deep});
     auto outer = block("a", {middle});
+    UnbindOnExit unbind{outer};
     EXPECT_EQ(deep->getSourceIdOrDefault(), "");
     outer->setOwningDocument(doc);
     EXPECT_EQ(deep->getSourceIdOrDefault(), "file.korvo");
@@ -137,6 +142,7 @@ TEST(AssignmentExtension, AsksTheBaseChainOfTheOwningModel) {
 
     auto inner = assign("joint", number("1"));
     auto arm = block("arm", {inner});
+    UnbindOnExit unbind{arm};
     inner->setOwningModel(derived);
     arm->setOwningModel(derived);
     EXPECT_TRUE(inner->isExtended());

@@ -217,8 +217,8 @@ TEST(ErrorRecords, ReadersReturnCopies) {
     EXPECT_EQ(static_cast<CircularDependency&>(*CircularDependency::create(1, 1, "", "c")).getCycleAsString(), "c");
     EXPECT_EQ(static_cast<ModelDeclarationNotFound&>(*ModelDeclarationNotFound::create(1, 1, "", "R")).getModelName(),
               "R");
-    const auto record = CycleFoundError::create(1, 1, "", "Arm", "x, y");
-    auto& cycle = static_cast<CycleFoundError&>(*record);
+    const auto cycleRecord = CycleFoundError::create(1, 1, "", "Arm", "x, y");
+    auto& cycle = static_cast<CycleFoundError&>(*cycleRecord);
     EXPECT_EQ(cycle.getModelName(), "Arm");
     EXPECT_EQ(cycle.getCyclicNodesAsString(), "x, y");
 }

@@ -356,6 +356,21 @@ TEST(MathCases, EntriesTakeEmptyPositionsAndRotationsWhereTheyHaveDefaults) {
     EXPECT_EQ(std::dynamic_pointer_cast<Line>(line)->start(), nullptr);
 }
 
+// Stands in for a transform class of another bundle built on AffineTransform.
+class DerivedTransform : public AffineTransform {};
+
+TEST(MathCases, EntriesAcceptObjectsOfDerivedClasses) {
+    auto derived = std::make_shared<DerivedTransform>();
+    derived->setDynamic("position", obj(v3(1, 2, 3)));
+    derived->setDynamic("rotation", obj(q4(0, 0, 0, 1)));
+    auto product = binary("Math::operator_*::Math.AffineTransform::Math.AffineTransform", obj(derived),
+                          obj(AffineTransform::create()));
+    auto result = std::dynamic_pointer_cast<AffineTransform>(product.asObject());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<DerivedTransform>(result), nullptr) << "results are plain transforms";
+    EXPECT_EQ(numbers(result), (std::vector<double>{1, 2, 3, 0, 0, 0, 1}));
+}
+
 TEST(MathCases, MatrixConstructorsRefuseShortRows) {
     EXPECT_TRUE(call("Math::Matrix3x3::fromRows", {reals({1, 2, 3}), reals({4, 5}), reals({7, 8, 9})}).isUndefined());
     EXPECT_TRUE(call("Math::Matrix3x3::fromColumns", {reals({1, 2, 3}), reals({4, 5, 6}), reals({})}).isUndefined());

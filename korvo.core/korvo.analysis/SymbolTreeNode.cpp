@@ -69,10 +69,9 @@ std::vector<std::string> flatNames(const std::shared_ptr<MemberAccess>& memberAc
 SymbolTreeNode::SymbolTreeNode(std::weak_ptr<SymbolTree> tree, std::shared_ptr<ErrorReporter> reporter)
     : reporter(std::move(reporter)), tree(std::move(tree)) {}
 
-SymbolTreeNode::~SymbolTreeNode() {
-    annotationPaths.clear();
-    children.clear();
-}
+// Members go in reverse order of declaration: annotation paths, children,
+// valued path, declaration, tree reference, reporter.
+SymbolTreeNode::~SymbolTreeNode() = default;
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::create(std::weak_ptr<SymbolTree> tree,
                                                        std::shared_ptr<ErrorReporter> reporter) {

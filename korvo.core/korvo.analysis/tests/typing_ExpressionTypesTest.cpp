@@ -178,6 +178,23 @@ TEST(AssignmentTyping, UntypedAssignmentWithFailedValueIsInvalid) {
     EXPECT_FALSE(x->isValid());
 }
 
+// A member that a base model extends with nested declarations cannot be given
+// a new value in a derived model, whatever the value's type.
+TEST(AssignmentTyping, ValueForExtendedMemberIsRejected) {
+    auto run = analyze(
+        "T:\n"
+        "    a is Real: 1\n"
+        "B:\n"
+        "    w is T:\n"
+        "        extra is Real: 2\n"
+        "M is B:\n"
+        "    v is T\n"
+        "    w: v\n");
+    ASSERT_TRUE(run.model);
+    EXPECT_EQ(diagnosticTexts(*run.reporter, {SemanticError::TypeMismatch}), (std::vector<std::string>{"20005 8:8"}));
+    EXPECT_FALSE(memberNamed(*run.model, "w")->isValid());
+}
+
 // Operator overloads are found by operand types in document order and bound
 // under the key the evaluator's registry uses.
 TEST(OperatorTyping, BindsOverloadsByKey) {

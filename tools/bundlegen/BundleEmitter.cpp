@@ -160,10 +160,10 @@ BundleEmitter::BundleEmitter(const BundleModel& bundle, EmitOptions options)
         classes[decl.key] = &decl;
     }
     // A misspelt exception would silently make an entry stricter.
-    for (const auto& spec : this->options.acceptEmpty) {
-        auto colon = spec.rfind(':');
-        bool indexed = colon != std::string::npos && colon > 0 && spec[colon - 1] != ':';
-        auto method = indexed ? spec.substr(0, colon) : spec;
+    for (const auto& exception : this->options.acceptEmpty) {
+        auto colon = exception.rfind(':');
+        bool indexed = colon != std::string::npos && colon > 0 && exception[colon - 1] != ':';
+        auto method = indexed ? exception.substr(0, colon) : exception;
         bool known = false;
         for (const auto& decl : bundle.classes) {
             for (const auto& m : decl.methods) {
@@ -171,7 +171,7 @@ BundleEmitter::BundleEmitter(const BundleModel& bundle, EmitOptions options)
             }
         }
         if (!known) {
-            throw std::runtime_error("--accept-empty names no method of the bundle: " + spec);
+            throw std::runtime_error("--accept-empty names no method of the bundle: " + exception);
         }
     }
 }

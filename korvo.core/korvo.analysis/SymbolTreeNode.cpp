@@ -323,8 +323,10 @@ void SymbolTreeNode::grow_outer_types_from_members(const PathPtr& path,
         auto child = walkTarget(member, true, nullptr);
         if (member->hasType() && !child->declaration)
             child->declaration = member;
-        child->grow_outer_types_from_members(TopologicalPath::fromAppend(path, member), member->getAnnotations(),
-                                             member->getMembers());
+        // Paths are built only where a descent records or grows something.
+        if (!member->getAnnotations().empty() || !member->getMembers().empty())
+            child->grow_outer_types_from_members(TopologicalPath::fromAppend(path, member),
+                                                 member->getAnnotations(), member->getMembers());
     }
 }
 
@@ -334,11 +336,13 @@ void SymbolTreeNode::grow_outer_types_from_types(const PathPtr& path, const Memb
         if (!member || !member->isValid())
             continue;
         auto child = walkTarget(member, true, nullptr);
-        auto memberPath = TopologicalPath::fromAppend(path, member);
-        child->grow_outer_types_from_types(memberPath, member->getMembers(), openModelPaths);
-        if (!member->hasType())
+        auto type = member->hasType() ? modelTypeOf(member) : nullptr;
+        if (member->getMembers().empty() && !type)
             continue;
-        if (auto type = modelTypeOf(member))
+        auto memberPath = TopologicalPath::fromAppend(path, member);
+        if (!member->getMembers().empty())
+            child->grow_outer_types_from_types(memberPath, member->getMembers(), openModelPaths);
+        if (type)
             child->grow_outer_types(TopologicalPath::fromAppend(memberPath, type), stopModelFor(member),
                                     openModelPaths);
     }
@@ -383,16 +387,16 @@ void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Memb
     for (const auto& member : members) {
         if (!member || !member->isValid())
             continue;
-        auto memberPath = TopologicalPath::fromAppend(path, member);
         bool covered = false;
         auto child = walkTarget(member, false, &covered);
         if (!child) {
-            SPDLOG_ERROR("Missing branch for {}", memberPath->toString());
+            SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path, member)->toString());
             return;
         }
         if (!member->getValue()) {
             if (!member->getMembers().empty() && !covered)
-                child->grow_max_paths_from_members(memberPath, member->getMembers(), assignedNodes);
+                child->grow_max_paths_from_members(TopologicalPath::fromAppend(path, member), member->getMembers(),
+                                                   assignedNodes);
             continue;
         }
         if (assignedNodes.count(child)) {
@@ -403,7 +407,7 @@ void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Memb
         }
         assignedNodes.insert(child);
         if (!covered)
-            child->insertValuedPathAndReportDuplicates(memberPath);
+            child->insertValuedPathAndReportDuplicates(TopologicalPath::fromAppend(path, member));
     }
 }
 
@@ -412,17 +416,19 @@ void SymbolTreeNode::grow_max_paths_from_types(const PathPtr& path, const Member
     for (const auto& member : members) {
         if (!member || !member->isValid())
             continue;
-        auto memberPath = TopologicalPath::fromAppend(path, member);
         bool covered = false;
         auto child = walkTarget(member, false, &covered);
         if (!child) {
-            SPDLOG_ERROR("Missing branch for {}", memberPath->toString());
+            SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path, member)->toString());
             return;
         }
-        child->grow_max_paths_from_types(memberPath, member->getMembers(), openModelPaths);
-        if (!member->hasType() || covered)
+        auto type = member->hasType() && !covered ? modelTypeOf(member) : nullptr;
+        if (member->getMembers().empty() && !type)
             continue;
-        if (auto type = modelTypeOf(member))
+        auto memberPath = TopologicalPath::fromAppend(path, member);
+        if (!member->getMembers().empty())
+            child->grow_max_paths_from_types(memberPath, member->getMembers(), openModelPaths);
+        if (type)
             child->grow_max_paths(TopologicalPath::fromAppend(memberPath, type), stopModelFor(member),
                                   openModelPaths);
     }

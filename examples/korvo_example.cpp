@@ -4,6 +4,8 @@
 //   korvo_example <model.korvo> [ModelName] [bundle path, ':'-separated]
 
 #include "bundles/Math/Math.h"
+#include "bundles/Physics/Physics.h"
+#include "bundles/Physics1D/Physics1D.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
@@ -20,6 +22,8 @@ namespace {
 
 void registerStandardBundles(Korvo::Core::EvaluatorContext* registries) {
     Math_register_factories(registries);
+    Physics_register_factories(registries);
+    Physics1D_register_factories(registries);
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
     NamesAndMembers, ExpressionTyping,
     ::testing::Values(TypingCase{"MemberNameTakesItsType", "Real", "r", "Real", {}},
                       TypingCase{"UnknownName", "Real", "nope", "", {"20002 @1 nope"}, false},
+                      TypingCase{"MemberThroughThis", "Real", "this.r", "Real", {}},
                       TypingCase{"MemberOfPrimitive", "Real", "r.b", "", {"20004 @3"}, false},
                       TypingCase{"MemberOfUnknownIsReportedOnce", "Real", "nope.b", "", {"20002 @1 nope"}, false},
                       TypingCase{"IndexingGivesElementType", "Real", "arr[1]", "Real", {}},
@@ -163,6 +164,11 @@ TEST(CallTyping, ArgumentsAfterAWrongOneAreStillTyped) {
     ASSERT_TRUE(call);
     EXPECT_FALSE(call->getArguments()[0]->isValid());
     EXPECT_EQ(typeText(call->getArguments()[1]), "Int");
+}
+
+TEST(NameTyping, ThisOutsideAModelIsUnknown) {
+    auto run = analyze("g is Real: this\nM:\n    x is Real: 1\n");
+    EXPECT_EQ(diagnosticTexts(*run.reporter), (std::vector<std::string>{"20002 1:12 this"}));
 }
 
 TEST(AssignmentTyping, UntypedAssignmentWithFailedValueIsInvalid) {

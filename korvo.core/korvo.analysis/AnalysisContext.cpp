@@ -88,9 +88,10 @@ void AnalysisContext::release() {
     removedNodes.clear();
 }
 
-void AnalysisContext::retainRemovedNode(std::shared_ptr<Node> node) {
-    if (node)
-        removedNodes.push_back(std::move(node));
+void AnalysisContext::retainInvalidMembers(const std::vector<std::shared_ptr<Node>>& members) {
+    for (const auto& member : members)
+        if (member && !member->isValid())
+            removedNodes.push_back(member);
 }
 
 std::vector<std::shared_ptr<Document>> AnalysisContext::findAllDocuments() const {

@@ -39,9 +39,10 @@ public:
     // Drops the documents without unbinding them.
     void release();
 
-    // Keeps a node that a pass removed from its document or model; it is
-    // unbound with the documents, so that its back-links do not keep it alive.
-    void retainRemovedNode(std::shared_ptr<Node> node);
+    // Keeps the invalid ones of these members, which a pass is about to remove
+    // from its document or model: bound links elsewhere (a base model, a cache
+    // entry) may still name them, so they are unbound with the documents.
+    void retainInvalidMembers(const std::vector<std::shared_ptr<Node>>& members);
 
     std::shared_ptr<SymbolTree> getSymbolTree() const { return symbolTree; }
     std::shared_ptr<ErrorReporter> getErrorReporter() const { return reporter; }

@@ -17,18 +17,6 @@
 
 namespace Korvo {
 
-namespace {
-
-// Removed nodes may still be named by bound links elsewhere (a base model, a
-// cache entry), so they are unbound only with the documents.
-void retainInvalid(Analysis::AnalysisContext& context, const std::vector<NodePtr>& members) {
-    for (const auto& member : members)
-        if (member && !member->isValid())
-            context.retainRemovedNode(member);
-}
-
-}  // namespace
-
 Pass1Visitor::Pass1Visitor(Analysis::AnalysisContext* context, DocPtr currentDocument, ModelDeclPtr currentModel)
     : context(context), currentDocument(std::move(currentDocument)), currentModel(std::move(currentModel)) {}
 
@@ -59,7 +47,7 @@ void Pass1Visitor::visitDocument(const DocPtr& document) {
     currentDocument = document;
     for (const auto& member : document->getMembers())
         member->accept(*this);
-    retainInvalid(*context, document->getMembers());
+    context->retainInvalidMembers(document->getMembers());
     document->removeInvalidMembers();
 }
 
@@ -83,7 +71,7 @@ void Pass1Visitor::visitModelDeclaration(const ModelDeclPtr& model) {
         member->accept(*this);
     // Not restored: members after a nested model are visited without a model.
     currentModel = nullptr;
-    retainInvalid(*context, model->getMembers());
+    context->retainInvalidMembers(model->getMembers());
     model->removeInvalidMembers();
 }
 
@@ -134,7 +122,7 @@ void Pass1Visitor::breakBaseCycle(const ModelDeclPtr& model) {
 void Pass1Visitor::visitVarAssignment(const VarAssignPtr& assignment) {
     if (assignment->hasType()) {
         const auto& typeSegments = assignment->getTypeSegments();
-        auto type = currentDocument ? context->findType(*currentDocument, typeSegments) : nullptr;
+        auto type = findType(typeSegments);
         const bool ownModel = currentModel && type && type.get() == static_cast<Type*>(currentModel.get());
         if (!type || ownModel) {
             reportError(SemanticError::TypeNotFound, typeSegments);
@@ -149,9 +137,13 @@ void Pass1Visitor::visitVarAssignment(const VarAssignPtr& assignment) {
         member->accept(*this);
 }
 
+std::shared_ptr<Type> Pass1Visitor::findType(const std::vector<Token>& segments) {
+    return currentDocument ? context->findType(*currentDocument, segments) : nullptr;
+}
+
 void Pass1Visitor::visitParameter(const ParamPtr& parameter) {
     const auto& typeSegments = parameter->getTypeSegments();
-    auto type = currentDocument ? context->findType(*currentDocument, typeSegments) : nullptr;
+    auto type = findType(typeSegments);
     if (type)
         parameter->setType(type);
     else
@@ -183,7 +175,7 @@ void Pass1Visitor::visitOperatorOverload(const OpOverloadPtr& overload) {
     checkParameters(overload->getParameters());
     const auto& returnSegments = overload->getReturnTypeSegments();
     if (!returnSegments.empty()) {
-        auto type = currentDocument ? context->findType(*currentDocument, returnSegments) : nullptr;
+        auto type = findType(returnSegments);
         if (type) {
             overload->setReturnType(type);
         } else {
@@ -197,7 +189,7 @@ void Pass1Visitor::visitMethodDeclaration(const MethodDeclPtr& method) {
     checkParameters(method->getParameters());
     const auto& returnSegments = method->getReturnTypeSegments();
     if (!returnSegments.empty()) {
-        auto type = currentDocument ? context->findType(*currentDocument, returnSegments) : nullptr;
+        auto type = findType(returnSegments);
         if (!type) {
             reportError(SemanticError::TypeNotFound, returnSegments);
             method->setValid(false);

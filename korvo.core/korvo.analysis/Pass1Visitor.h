@@ -35,6 +35,8 @@ public:
     void reportError(unsigned long code, const Token& token);
 
 private:
+    // A type name looked up from the current document; null without one.
+    std::shared_ptr<Type> findType(const std::vector<Token>& segments);
     // Resolves the types of a parameter list and rejects repeated names.
     void checkParameters(const std::vector<ParamPtr>& parameters);
     // Reports and breaks a base chain that leads back to the model.

@@ -11,18 +11,6 @@
 
 namespace Korvo {
 
-namespace {
-
-// Removed nodes may still be named by bound links elsewhere (a base model, a
-// cache entry), so they are unbound only with the documents.
-void retainInvalid(Analysis::AnalysisContext& context, const std::vector<NodePtr>& members) {
-    for (const auto& member : members)
-        if (member && !member->isValid())
-            context.retainRemovedNode(member);
-}
-
-}  // namespace
-
 Pass2Visitor::Pass2Visitor(Analysis::AnalysisContext* context, DocPtr currentDocument, ModelDeclPtr currentModel)
     : context(context), currentDocument(std::move(currentDocument)), currentModel(std::move(currentModel)) {}
 
@@ -60,7 +48,7 @@ void Pass2Visitor::visitModelDeclaration(const ModelDeclPtr& model) {
     for (const auto& member : model->getMembers())
         member->accept(*this);
     currentModel = nullptr;
-    retainInvalid(*context, model->getMembers());
+    context->retainInvalidMembers(model->getMembers());
     model->removeInvalidMembers();
 }
 

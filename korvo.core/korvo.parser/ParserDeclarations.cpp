@@ -1,5 +1,5 @@
 // Top-level members of a document and the small rules the whole grammar
-// shares: annotations, dotted names, type names and parameter lists.
+// shares: annotations, dotted names, type names, parameter lists and signature ends.
 
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.nodes/Annotation.h"
@@ -53,25 +53,6 @@ Korvo::NodePtr importRule(ParserState& s) {
     return Korvo::Import::create(path, segments, annotations);
 }
 
-// The closing parenthesis of a parameter list opened by `open`; reports and
-// returns false when it is missing.
-bool closingParen(ParserState& s, const Token& open) {
-    if (peekLine(s) == open.line) {
-        if (peekType(s) == TokenType::EndOfFile) {
-            reportError(s, SE::UnexpectedEndOfFile, open.line, peekColumn(s));
-            return false;
-        }
-        if (peekType(s) != TokenType::RightParen) {
-            reportError(s, SE::InvalidSyntax, open.line, peekColumn(s));
-            return false;
-        }
-        return true;
-    }
-    Token prev = peekPrevToken(s);
-    reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.lexeme.size());
-    return false;
-}
-
 Korvo::NodePtr operatorRule(ParserState& s) {
     Token keyword = consume(s);
     size_t line = keyword.line;
@@ -87,19 +68,8 @@ Korvo::NodePtr operatorRule(ParserState& s) {
     Token open = consume(s);
     std::vector<Korvo::ParamPtr> params;
     if (!parameters(s, open, line, params)) return nullptr;
-    if (!closingParen(s, open)) return nullptr;
-    advance(s);
     std::vector<Token> returnType;
-    if (peekType(s) == TokenType::Arrow) {
-        Token arrow = consume(s);
-        bool error = false;
-        returnType = typeSegments(s, arrow.line, error);
-        if (error) return nullptr;
-        if (returnType.empty()) {
-            reportError(s, SE::ExpectedReturnType, line, arrow.column + 4);
-            return nullptr;
-        }
-    }
+    if (!signatureEnd(s, open, line, returnType)) return nullptr;
     return Korvo::OperatorOverload::create(symbol, params, returnType);
 }
 
@@ -191,6 +161,25 @@ bool isConstantValue(const Korvo::ExprPtr& value) {
     if (isNegativeNumber(value)) return true;
     auto constant = value->asConstant();
     return constant && constant->getToken().type != TokenType::Identifier;
+}
+
+// The closing parenthesis of a parameter list opened by `open`; reports and
+// returns false when it is missing.
+bool closingParen(ParserState& s, const Token& open) {
+    if (peekLine(s) == open.line) {
+        if (peekType(s) == TokenType::EndOfFile) {
+            reportError(s, SE::UnexpectedEndOfFile, open.line, peekColumn(s));
+            return false;
+        }
+        if (peekType(s) != TokenType::RightParen) {
+            reportError(s, SE::InvalidSyntax, open.line, peekColumn(s));
+            return false;
+        }
+        return true;
+    }
+    Token prev = peekPrevToken(s);
+    reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.lexeme.size());
+    return false;
 }
 
 }  // namespace
@@ -318,6 +307,21 @@ bool parameters(ParserState& s, const Token& open, size_t line, std::vector<Korv
         params.push_back(Korvo::Parameter::create(name, type));
         if (!match(s, TokenType::Comma, open.line)) return true;
     }
+}
+
+bool signatureEnd(ParserState& s, const Token& open, size_t line, std::vector<Token>& returnType) {
+    if (!closingParen(s, open)) return false;
+    advance(s);
+    if (peekType(s) != TokenType::Arrow) return true;
+    Token arrow = consume(s);
+    bool error = false;
+    returnType = typeSegments(s, arrow.line, error);
+    if (error) return false;
+    if (returnType.empty()) {
+        reportError(s, SE::ExpectedReturnType, line, arrow.column + 4);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace ParserImpl

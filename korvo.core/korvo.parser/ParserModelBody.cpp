@@ -49,32 +49,8 @@ Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     Token open = consume(s);
     std::vector<Korvo::ParamPtr> params;
     if (!parameters(s, open, line, params)) return nullptr;
-    if (peekLine(s) == open.line) {
-        if (peekType(s) == TokenType::EndOfFile) {
-            reportError(s, SE::UnexpectedEndOfFile, open.line, peekColumn(s));
-            return nullptr;
-        }
-        if (peekType(s) != TokenType::RightParen) {
-            reportError(s, SE::InvalidSyntax, open.line, peekColumn(s));
-            return nullptr;
-        }
-    } else {
-        Token prev = peekPrevToken(s);
-        reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.lexeme.size());
-        return nullptr;
-    }
-    advance(s);
     std::vector<Token> returnType;
-    if (peekType(s) == TokenType::Arrow) {
-        Token arrow = consume(s);
-        bool error = false;
-        returnType = typeSegments(s, arrow.line, error);
-        if (error) return nullptr;
-        if (returnType.empty()) {
-            reportError(s, SE::ExpectedReturnType, line, arrow.column + 4);
-            return nullptr;
-        }
-    }
+    if (!signatureEnd(s, open, line, returnType)) return nullptr;
     return Korvo::MethodDeclaration::create(qualifier, name, params, returnType);
 }
 

@@ -121,6 +121,38 @@ void NodeToStringVisitor::write(const std::string& piece) {
 void NodeToStringVisitor::endLine() {
     out << '\n';
     out.flush();
+    atLineStart = true;
+}
+
+template <typename Item>
+void NodeToStringVisitor::commaList(const char* open, const std::vector<std::shared_ptr<Item>>& items,
+                                    const char* close) {
+    write(open);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) write(", ");
+        items[i]->accept(*this);
+    }
+    write(close);
+}
+
+template <typename Member>
+void NodeToStringVisitor::block(const std::vector<AnnotationPtr>& annotations,
+                                const std::vector<std::shared_ptr<Member>>& members) {
+    ++indentLevel;
+    endLine();
+    for (const auto& annotation : annotations) annotation->accept(*this);
+    for (const auto& member : sortMembersEnabled ? sortMembers(members) : members) member->accept(*this);
+    --indentLevel;
+    atLineStart = true;
+}
+
+void NodeToStringVisitor::signature(const std::vector<ParamPtr>& parameters, const std::vector<Token>& returnType) {
+    commaList("(", parameters, ")");
+    if (!returnType.empty()) {
+        write(" -> ");
+        printSegments(returnType);
+    }
+    endLine();
 }
 
 std::string NodeToStringVisitor::identifierToString(const Token& token) {
@@ -172,16 +204,8 @@ void NodeToStringVisitor::visitModelDeclaration(const ModelDeclPtr& node) {
         printSegments(node->getExtendsSegments());
     }
     if (!node->getMembers().empty() || !node->getAnnotations().empty()) write(":");
-    ++indentLevel;
-    atLineStart = true;
+    block(node->getAnnotations(), node->getMembers());
     endLine();
-    for (const auto& annotation : node->getAnnotations()) annotation->accept(*this);
-    auto members = sortMembersEnabled ? sortMembers(node->getMembers()) : node->getMembers();
-    for (const auto& member : members) member->accept(*this);
-    --indentLevel;
-    atLineStart = true;
-    endLine();
-    atLineStart = true;
 }
 
 void NodeToStringVisitor::visitVarAssignment(const VarAssignPtr& node) {
@@ -194,55 +218,26 @@ void NodeToStringVisitor::visitVarAssignment(const VarAssignPtr& node) {
     }
     if (!node->getMembers().empty() || !node->getAnnotations().empty()) {
         write(":");
-        ++indentLevel;
-        atLineStart = true;
-        endLine();
-        for (const auto& annotation : node->getAnnotations()) annotation->accept(*this);
-        auto members = sortMembersEnabled ? sortMembers(node->getMembers()) : node->getMembers();
-        for (const auto& member : members) member->accept(*this);
-        --indentLevel;
-        atLineStart = true;
+        block(node->getAnnotations(), node->getMembers());
     }
     if (auto value = node->getValue()) {
         write(": ");
         value->accept(*this);
     }
     endLine();
-    atLineStart = true;
-}
-
-void NodeToStringVisitor::parameterList(const std::vector<ParamPtr>& parameters) {
-    write("(");
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (i > 0) write(", ");
-        parameters[i]->accept(*this);
-    }
-    write(")");
 }
 
 void NodeToStringVisitor::visitMethodDeclaration(const MethodDeclPtr& node) {
     if (node->isStatic()) write("static ");
     write("fn ");
     write(identifierToString(node->getNameToken()));
-    parameterList(node->getParameters());
-    if (!node->getReturnTypeSegments().empty()) {
-        write(" -> ");
-        printSegments(node->getReturnTypeSegments());
-    }
-    endLine();
-    atLineStart = true;
+    signature(node->getParameters(), node->getReturnTypeSegments());
 }
 
 void NodeToStringVisitor::visitOperatorOverload(const OpOverloadPtr& node) {
     write("operator ");
     write(node->getOpToken().lexeme);
-    parameterList(node->getParameters());
-    if (!node->getReturnTypeSegments().empty()) {
-        write(" -> ");
-        printSegments(node->getReturnTypeSegments());
-    }
-    endLine();
-    atLineStart = true;
+    signature(node->getParameters(), node->getReturnTypeSegments());
 }
 
 void NodeToStringVisitor::visitParameter(const ParamPtr& node) {
@@ -257,7 +252,6 @@ void NodeToStringVisitor::visitAnnotation(const AnnotationPtr& node) {
     write(": ");
     if (auto value = node->getValue()) value->accept(*this);
     endLine();
-    atLineStart = true;
 }
 
 void NodeToStringVisitor::visitConstant(const ConstantPtr& node) {
@@ -274,13 +268,7 @@ void NodeToStringVisitor::visitConstant(const ConstantPtr& node) {
 }
 
 void NodeToStringVisitor::visitArray(const ArrayPtr& node) {
-    write("[");
-    const auto& elements = node->getElements();
-    for (size_t i = 0; i < elements.size(); ++i) {
-        if (i > 0) write(", ");
-        elements[i]->accept(*this);
-    }
-    write("]");
+    commaList("[", node->getElements(), "]");
 }
 
 void NodeToStringVisitor::operand(const ExprPtr& expr, bool parenthesise) {
@@ -292,13 +280,7 @@ void NodeToStringVisitor::operand(const ExprPtr& expr, bool parenthesise) {
 
 void NodeToStringVisitor::visitCall(const CallPtr& node) {
     operand(node->getReceiver(), receiverNeedsParentheses(node->getReceiver(), false));
-    write("(");
-    const auto& arguments = node->getArguments();
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (i > 0) write(", ");
-        arguments[i]->accept(*this);
-    }
-    write(")");
+    commaList("(", node->getArguments(), ")");
 }
 
 void NodeToStringVisitor::visitIndexing(const IndexingPtr& node) {

@@ -51,8 +51,16 @@ public:
 
 private:
     void write(const std::string& piece);
+    // Ends the line; the next write starts indented.
     void endLine();
-    void parameterList(const std::vector<ParamPtr>& parameters);
+    // Items between `open` and `close`, separated by ", ".
+    template <typename Item>
+    void commaList(const char* open, const std::vector<std::shared_ptr<Item>>& items, const char* close);
+    // The indented lines below a model or an assignment: annotations, then members.
+    template <typename Member>
+    void block(const std::vector<AnnotationPtr>& annotations, const std::vector<std::shared_ptr<Member>>& members);
+    // A method's or operator's parameter list and return type, ending the line.
+    void signature(const std::vector<ParamPtr>& parameters, const std::vector<Token>& returnType);
     // Visits `operand`, in parentheses when `parenthesise` holds.
     void operand(const ExprPtr& operand, bool parenthesise);
 

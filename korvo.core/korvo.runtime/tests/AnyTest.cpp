@@ -2,28 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <sstream>
-#include <stdexcept>
 
 #include "korvo.runtime/Any.h"
 #include "korvo.runtime/Object.h"
+#include "RuntimeTestHelpers.h"
 
 using Korvo::Core::Any;
 using Korvo::Core::AnyType;
 using Korvo::Core::Object;
+using Korvo::Testing::errorOf;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
 
 std::vector<Any> ints(std::initializer_list<long> values) {
     std::vector<Any> out;

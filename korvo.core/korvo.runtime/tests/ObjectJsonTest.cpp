@@ -2,23 +2,16 @@
 
 #include <limits>
 
-#include "korvo.nodes/Annotation.h"
-#include "korvo.nodes/Constant.h"
 #include "korvo.runtime/Object.h"
 #include "LogCapture.h"
+#include "RuntimeTestHelpers.h"
 
-using Korvo::Annotation;
-using Korvo::Constant;
-using Korvo::Token;
 using Korvo::TokenType;
 using Korvo::Core::Any;
 using Korvo::Core::Object;
+using Korvo::Testing::annotation;
 
 namespace {
-
-std::shared_ptr<Annotation> annotation(const std::string& name, TokenType type, const std::string& lexeme) {
-    return Annotation::create(Token(TokenType::Identifier, name, 1, 1), Constant::create(Token(type, lexeme, 1, 3)));
-}
 
 std::string jsonOfMember(Any value) {
     Object object;

@@ -1,34 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <stdexcept>
-
-#include "korvo.nodes/Annotation.h"
-#include "korvo.nodes/Constant.h"
 #include "korvo.runtime/Object.h"
 #include "LogCapture.h"
+#include "RuntimeTestHelpers.h"
 
 using Korvo::Annotation;
-using Korvo::Constant;
-using Korvo::Token;
 using Korvo::TokenType;
 using Korvo::Core::Any;
 using Korvo::Core::Object;
+using Korvo::Testing::annotation;
+using Korvo::Testing::errorOf;
 
 namespace {
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "<no error>";
-}
-
-std::shared_ptr<Annotation> annotation(const std::string& name, TokenType type, const std::string& lexeme) {
-    return Annotation::create(Token(TokenType::Identifier, name, 1, 1), Constant::create(Token(type, lexeme, 1, 3)));
-}
 
 Any obj(const std::shared_ptr<Object>& object) { return Any::fromObject(object); }
 

@@ -9,16 +9,10 @@
 namespace Korvo::Testing {
 namespace {
 
-using ::testing::ElementsAreArray;
-
 const char* const kParts = "Wheel\nRacingWheel is Wheel\nRim\n";
 
 TEST(GlobalDuplicatesTest, RejectsEveryDeclarationOfADuplicatedName) {
-    const struct {
-        const char* what;
-        std::vector<SourceText> texts;
-        std::vector<std::string> expected;
-    } rows[] = {
+    const DiagnosticsRow rows[] = {
         {"one model in two documents of one namespace",
          {{"one.korvo", "Box\n", {"Shapes"}}, {"two.korvo", "Cube\nBox\n", {"Shapes"}}},
          {"20006 1:1 one.korvo [Shapes.Box]", "20006 2:1 two.korvo [Shapes.Box]"}},
@@ -46,10 +40,7 @@ TEST(GlobalDuplicatesTest, RejectsEveryDeclarationOfADuplicatedName) {
          {"20006 8:5 car.korvo [wheel]", "20006 9:9 car.korvo [wheel.rim]"}},
         {"a model without base reports no member", {{"car.korvo", "Car:\n    x is Real\n    fn f()\n"}}, {}},
     };
-    for (const auto& row : rows) {
-        auto run = runUpTo(row.texts, Stage::GlobalDuplicates);
-        EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
-    }
+    expectDiagnostics(rows, Stage::GlobalDuplicates);
 }
 
 TEST(GlobalDuplicatesTest, CountsAreReadNotChanged) {

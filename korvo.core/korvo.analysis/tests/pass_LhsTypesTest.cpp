@@ -8,8 +8,6 @@
 namespace Korvo::Testing {
 namespace {
 
-using ::testing::ElementsAreArray;
-
 const char* const kWheels =
     "Wheel:\n"
     "    radius is Real\n"
@@ -29,11 +27,7 @@ const char* const kCar =
     "    speed.limit is Real\n";
 
 TEST(LhsTypesTest, ReportsSegmentsThatResolveToNothing) {
-    const struct {
-        const char* what;
-        std::vector<SourceText> texts;
-        std::vector<std::string> expected;
-    } rows[] = {
+    const DiagnosticsRow rows[] = {
         {"unknown members, and a member of a type that is not a model",
          {{"wheels.korvo", kWheels}, {"car.korvo", kCar}},
          {"20002 4:11 car.korvo [wheel.spoke]", "20002 5:5 car.korvo [tyre]", "20002 7:11 car.korvo [speed.max]"}},
@@ -64,10 +58,7 @@ TEST(LhsTypesTest, ReportsSegmentsThatResolveToNothing) {
          {{"car.korvo", "Car:\n    missing:\n        deeper: 1\n"}}, {"20002 2:5 car.korvo [missing]"}},
         {"top-level variables bind nothing", {{"car.korvo", "x is Real: 1\n"}}, {}},
     };
-    for (const auto& row : rows) {
-        auto run = runUpTo(row.texts, Stage::LhsTypes);
-        EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
-    }
+    expectDiagnostics(rows, Stage::LhsTypes);
 }
 
 // The target types of an assignment as "owner.member" of each entry.

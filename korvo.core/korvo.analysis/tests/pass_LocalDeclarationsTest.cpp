@@ -13,12 +13,6 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-struct Row {
-    const char* what;
-    std::vector<SourceText> texts;
-    std::vector<std::string> expected;
-};
-
 const char* const kCar =
     "Car:\n"
     "    wheel is Wheel:\n"
@@ -27,7 +21,7 @@ const char* const kCar =
     "    wheel.radius: 0.3\n";
 
 TEST(NestedDeclarationsTest, ReportsEveryNestedDeclarationWhenDisallowed) {
-    const Row rows[] = {
+    const DiagnosticsRow rows[] = {
         {"a typed member in a block and a dotted declaration", {{"car.korvo", kCar}},
          {"20014 3:9 car.korvo", "20014 4:5 car.korvo"}},
         {"declarations inside a rejected one are reported too",
@@ -36,10 +30,7 @@ TEST(NestedDeclarationsTest, ReportsEveryNestedDeclarationWhenDisallowed) {
         {"plain assignments and one-segment declarations pass",
          {{"a.korvo", "M:\n    a is A:\n        b: 1\n    a.c: 2\n    d is Real: 1\n"}}, {}},
     };
-    for (const auto& row : rows) {
-        auto run = runUpTo(row.texts, Stage::LocalDuplicates, false);
-        EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
-    }
+    expectDiagnostics(rows, Stage::LocalDuplicates, false);
 }
 
 TEST(NestedDeclarationsTest, AllowedByDefault) {
@@ -59,7 +50,7 @@ TEST(NestedDeclarationsTest, RejectedModelMembersAreRemovedBlockMembersStay) {
 }
 
 TEST(LocalDuplicatesTest, ReportsLaterDeclarationsOfOneScope) {
-    const Row rows[] = {
+    const DiagnosticsRow rows[] = {
         {"variables and a method share one name set",
          {{"tank.korvo", "Tank:\n    x is Real\n    x is Int\n    x becomes Bool\n    fn x() -> Real\n"}},
          {"20006 3:5 tank.korvo [x]", "20006 4:5 tank.korvo [x]", "20006 5:8 tank.korvo [x]"}},
@@ -80,10 +71,7 @@ TEST(LocalDuplicatesTest, ReportsLaterDeclarationsOfOneScope) {
          {{"one.korvo", "A:\n    x is Real\n    x is Real\n"}, {"two.korvo", "B:\n    fn f()\n    fn f()\n"}},
          {"20006 3:5 one.korvo [x]", "20006 3:8 two.korvo [f]"}},
     };
-    for (const auto& row : rows) {
-        auto run = runUpTo(row.texts, Stage::LocalDuplicates);
-        EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
-    }
+    expectDiagnostics(rows, Stage::LocalDuplicates);
 }
 
 TEST(LocalDuplicatesTest, KeepsTheFirstDeclaration) {

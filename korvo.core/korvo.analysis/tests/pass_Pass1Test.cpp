@@ -11,14 +11,8 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-struct Row {
-    const char* what;
-    std::vector<SourceText> texts;
-    std::vector<std::string> expected;
-};
-
 TEST(Pass1Test, ReportsDeclarationFaults) {
-    const Row rows[] = {
+    const DiagnosticsRow rows[] = {
         {"non-const model extending a const model",
          {{"a.korvo", "const A:\n    x is Real: 1\nB is A:\n    y is Real: 2\n"}},
          {"20013 3:1 a.korvo"}},
@@ -61,10 +55,7 @@ TEST(Pass1Test, ReportsDeclarationFaults) {
          {{"a.korvo", "A is B\nB is A\nC is A\nD is C\n"}},
          {"30004 1:1 a.korvo [A, B]", "30004 2:1 a.korvo [B, A]"}},
     };
-    for (const auto& row : rows) {
-        auto run = runUpTo(row.texts, Stage::Pass1);
-        EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
-    }
+    expectDiagnostics(rows, Stage::Pass1);
 }
 
 TEST(Pass1Test, BindsAndRemovesWhatTheChecksLeave) {

@@ -8,14 +8,8 @@
 namespace Korvo::Testing {
 namespace {
 
-using ::testing::ElementsAreArray;
-
 TEST(Pass2Test, ReportsDuplicateOperators) {
-    const struct {
-        const char* what;
-        std::vector<SourceText> texts;
-        std::vector<std::string> expected;
-    } rows[] = {
+    const DiagnosticsRow rows[] = {
         {"the same overload in two documents, both reported",
          {{"one.korvo", "operator +(a: Real, b: Real) -> Real\n"},
           {"two.korvo", "Vec:\n    x is Real: 0\noperator +(a: Real, b: Real) -> Real\n"}},
@@ -37,10 +31,7 @@ TEST(Pass2Test, ReportsDuplicateOperators) {
          {{"a.korvo", "operator +(a: Nope, b: Real) -> Real\noperator +(a: Nope, b: Real) -> Real\n"}},
          {"20001 1:15 a.korvo", "20001 2:15 a.korvo"}},
     };
-    for (const auto& row : rows) {
-        auto run = runUpTo(row.texts, Stage::Pass2);
-        EXPECT_THAT(diagnostics(run.analysisErrors()), ElementsAreArray(row.expected)) << row.what;
-    }
+    expectDiagnostics(rows, Stage::Pass2);
 }
 
 TEST(Pass2Test, DuplicatesStayInTheirDocumentMarkedInvalid) {

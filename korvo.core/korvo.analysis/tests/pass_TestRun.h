@@ -1,9 +1,13 @@
 #pragma once
 // Shared helpers of the pass tests: a run up to a stage without syntax
-// errors, and lookups of the declarations the rows talk about.
+// errors, tables of expected diagnostics, and lookups of the declarations the
+// rows talk about.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
@@ -19,6 +23,22 @@ inline AnalysisRun runUpTo(const std::vector<SourceText>& texts, Stage stage, bo
     auto run = analyze(texts, options);
     EXPECT_EQ(run.syntaxErrors, 0u) << diagnostic(*run.reporter->getErrors().front());
     return run;
+}
+
+// One case of a diagnostics table: the documents and the exact diagnostics
+// of the analysis up to the stage under test.
+struct DiagnosticsRow {
+    const char* what;
+    std::vector<SourceText> texts;
+    std::vector<std::string> expected;
+};
+
+template <std::size_t N>
+void expectDiagnostics(const DiagnosticsRow (&rows)[N], Stage stage, bool allowNested = true) {
+    for (const auto& row : rows) {
+        auto run = runUpTo(row.texts, stage, allowNested);
+        EXPECT_THAT(diagnostics(run.analysisErrors()), ::testing::ElementsAreArray(row.expected)) << row.what;
+    }
 }
 
 inline ModelDeclPtr modelNamed(const DocPtr& document, const std::string& name) {

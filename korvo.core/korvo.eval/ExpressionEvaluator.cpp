@@ -118,12 +118,10 @@ Any ExpressionEvaluator::evalDynamic(const std::shared_ptr<Expression>& expressi
     } catch (const std::exception& error) {
         // Native code of a bundle threw past the operation that called it.
         SPDLOG_ERROR("Evaluation stopped by an exception: {}", error.what());
-        report(SemanticError::MissingImplementation, expression->getFirstToken());
-        failed = true;
+        fail(SemanticError::MissingImplementation, expression->getFirstToken());
     } catch (...) {
         SPDLOG_ERROR("Evaluation stopped by an unknown exception");
-        report(SemanticError::MissingImplementation, expression->getFirstToken());
-        failed = true;
+        fail(SemanticError::MissingImplementation, expression->getFirstToken());
     }
     if (failed || valueStack.size() <= depth) {
         valueStack.resize(depth);
@@ -156,6 +154,16 @@ bool ExpressionEvaluator::evaluate(const std::shared_ptr<Expression>& expression
     }
     value = std::move(valueStack.back());
     valueStack.pop_back();
+    return true;
+}
+
+bool ExpressionEvaluator::evaluateAll(const std::vector<ExprPtr>& expressions, std::vector<Any>& values) {
+    values.reserve(expressions.size());
+    for (const auto& expression : expressions) {
+        Any value;
+        if (!evaluate(expression, value)) return false;
+        values.push_back(std::move(value));
+    }
     return true;
 }
 
@@ -236,8 +244,7 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
     }
     Any value = currentInstance ? currentInstance->getDynamic(token.lexeme) : Any();
     if (value.isUndefined()) {
-        report(SemanticError::NotInstantiated, token);
-        fail();
+        fail(SemanticError::NotInstantiated, token);
         return;
     }
     push(std::move(value));
@@ -250,11 +257,9 @@ void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
         try {
             push(Any(static_cast<long>(std::stoll(token.lexeme, nullptr, 10))));
         } catch (const std::invalid_argument&) {
-            report(SyntaxError::InvalidExpression, token);
-            fail();
+            fail(SyntaxError::InvalidExpression, token);
         } catch (const std::out_of_range&) {
-            report(SemanticError::IntValueOutOfBounds, token);
-            fail();
+            fail(SemanticError::IntValueOutOfBounds, token);
         }
         return;
     }
@@ -264,13 +269,11 @@ void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
         errno = 0;
         const double value = std::strtod(begin, &end);
         if (end == begin) {
-            report(SyntaxError::InvalidExpression, token);
-            fail();
+            fail(SyntaxError::InvalidExpression, token);
         } else if (errno == ERANGE && std::isinf(value)) {
             // Too large for a double; a value too small to represent keeps
             // the nearest double.
-            report(SemanticError::IntValueOutOfBounds, token);
-            fail();
+            fail(SemanticError::IntValueOutOfBounds, token);
         } else {
             push(Any(value));
         }
@@ -288,8 +291,7 @@ void ExpressionEvaluator::visitVariable(const VarAssignPtr& variable, const Toke
     if (variablesInProgress.size() >= kMaxVariableNesting) {
         // Each level costs stack; a chain this long is refused, not followed.
         SPDLOG_ERROR("Top-level variables refer to each other more than {} levels deep", kMaxVariableNesting);
-        report(SyntaxError::InvalidExpression, at);
-        fail();
+        fail(SyntaxError::InvalidExpression, at);
         return;
     }
     if (variablesInProgress.count(variable.get()) != 0) {
@@ -339,8 +341,7 @@ void ExpressionEvaluator::visitMemberAccess(const MemberAccessPtr& access) {
     if (!evaluate(access->getReceiver(), receiver)) return;
     Any value = receiver.isObject() ? receiver.asObject()->getDynamic(access->getMemberToken().lexeme) : Any();
     if (value.isUndefined()) {
-        report(SemanticError::NotInstantiated, access->getLastToken());
-        fail();
+        fail(SemanticError::NotInstantiated, access->getLastToken());
         return;
     }
     push(std::move(value));
@@ -348,12 +349,7 @@ void ExpressionEvaluator::visitMemberAccess(const MemberAccessPtr& access) {
 
 void ExpressionEvaluator::visitArray(const ArrayPtr& array) {
     std::vector<Any> elements;
-    elements.reserve(array->getElements().size());
-    for (const auto& expression : array->getElements()) {
-        Any element;
-        if (!evaluate(expression, element)) return;
-        elements.push_back(std::move(element));
-    }
+    if (!evaluateAll(array->getElements(), elements)) return;
     push(Any(std::move(elements)));
 }
 
@@ -369,8 +365,7 @@ void ExpressionEvaluator::visitIndexing(const IndexingPtr& indexing) {
     const auto& elements = receiver.asArray();
     const auto position = static_cast<unsigned long>(index.asInt());  // negative is out of range
     if (position >= elements.size()) {
-        report(SemanticError::IndexOutOfBounds, indexing->getIndex()->getFirstToken());
-        fail();
+        fail(SemanticError::IndexOutOfBounds, indexing->getIndex()->getFirstToken());
         return;
     }
     push(elements[position]);
@@ -394,8 +389,7 @@ void ExpressionEvaluator::visitUnary(const UnaryPtr& unary) {
         }
     } catch (const std::exception& error) {
         SPDLOG_DEBUG("Operand of {} is not a number: {}", unary->getOpStr(), error.what());
-        report(SemanticError::MissingImplementation, unary->getOperatorToken());
-        fail();
+        fail(SemanticError::MissingImplementation, unary->getOperatorToken());
     }
 }
 
@@ -415,8 +409,7 @@ void ExpressionEvaluator::visitBinaryOp(const BinaryOpPtr& binaryOp) {
         bool known = false;
         if (op == "/") {
             if (right.asReal() == 0.0) {
-                report(SemanticError::DivisionByZero, binaryOp->getRhs()->getFirstToken());
-                fail();
+                fail(SemanticError::DivisionByZero, binaryOp->getRhs()->getFirstToken());
                 return;
             }
             push(Any(left.asReal() / right.asReal()));
@@ -432,8 +425,7 @@ void ExpressionEvaluator::visitBinaryOp(const BinaryOpPtr& binaryOp) {
         if (!known) fail();
     } catch (const std::exception& error) {
         SPDLOG_DEBUG("Operand of {} is not a number: {}", op, error.what());
-        report(SemanticError::MissingImplementation, binaryOp->getOperatorToken());
-        fail();
+        fail(SemanticError::MissingImplementation, binaryOp->getOperatorToken());
     }
 }
 
@@ -461,8 +453,7 @@ void ExpressionEvaluator::visitOverloadedOperator(const OpOverloadPtr& overload,
         result = Any();
     }
     if (result.isUndefined()) {
-        report(SemanticError::MissingImplementation, at);
-        fail();
+        fail(SemanticError::MissingImplementation, at);
         return;
     }
     addReflectionData(result, overload->getReturnType());
@@ -471,12 +462,7 @@ void ExpressionEvaluator::visitOverloadedOperator(const OpOverloadPtr& overload,
 
 void ExpressionEvaluator::visitCall(const CallPtr& call) {
     std::vector<Any> arguments;
-    arguments.reserve(call->getArguments().size());
-    for (const auto& expression : call->getArguments()) {
-        Any argument;
-        if (!evaluate(expression, argument)) return;
-        arguments.push_back(std::move(argument));
-    }
+    if (!evaluateAll(call->getArguments(), arguments)) return;
     const auto method = call->getMethod();
     if (!method) {
         fail();
@@ -534,8 +520,7 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
 
 void ExpressionEvaluator::finishCall(const Any& result, const MethodDeclPtr& method, const Token& at) {
     if (result.isUndefined()) {
-        report(SemanticError::MissingImplementation, at);
-        fail();
+        fail(SemanticError::MissingImplementation, at);
         return;
     }
     addReflectionData(result, method->getReturnType());

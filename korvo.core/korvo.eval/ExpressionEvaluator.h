@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
@@ -56,6 +57,8 @@ private:
 
     // Visits a sub-expression and takes its value off the stack; false when it failed.
     bool evaluate(const std::shared_ptr<Expression>& expression, Any& value);
+    // The values of the expressions in order; false as soon as one failed.
+    bool evaluateAll(const std::vector<ExprPtr>& expressions, std::vector<Any>& values);
     void visitNumber(const ConstantPtr& constant);
     // A top-level variable's value, computed in its own document; a variable
     // met again while its own value is computed is a cycle and fails.
@@ -67,6 +70,11 @@ private:
 
     void report(unsigned long code, const Token& at);
     void fail() { failed = true; }
+    // Reports the cause of the failure at `at`, then fails.
+    void fail(unsigned long code, const Token& at) {
+        report(code, at);
+        fail();
+    }
     void push(Any value) { valueStack.push_back(std::move(value)); }
 
     std::deque<Any> valueStack;

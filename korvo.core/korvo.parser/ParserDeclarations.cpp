@@ -1,5 +1,5 @@
 // Top-level members of a document and the small rules the whole grammar
-// shares: annotations, dotted names, type names, parameter lists and signature ends.
+// shares: annotations, dotted names, type names, parameter lists and signatures.
 
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.nodes/Annotation.h"
@@ -61,15 +61,9 @@ Korvo::NodePtr operatorRule(ParserState& s) {
         return nullptr;
     }
     Token symbol = consume(s);
-    if (!check(s, TokenType::LeftParen, line)) {
-        reportError(s, SE::InvalidSyntax, line, symbol.column + symbol.lexeme.size());
-        return nullptr;
-    }
-    Token open = consume(s);
     std::vector<Korvo::ParamPtr> params;
-    if (!parameters(s, open, line, params)) return nullptr;
     std::vector<Token> returnType;
-    if (!signatureEnd(s, open, line, returnType)) return nullptr;
+    if (!signature(s, symbol, params, returnType)) return nullptr;
     return Korvo::OperatorOverload::create(symbol, params, returnType);
 }
 
@@ -309,7 +303,15 @@ bool parameters(ParserState& s, const Token& open, size_t line, std::vector<Korv
     }
 }
 
-bool signatureEnd(ParserState& s, const Token& open, size_t line, std::vector<Token>& returnType) {
+bool signature(ParserState& s, const Token& name, std::vector<Korvo::ParamPtr>& params,
+               std::vector<Token>& returnType) {
+    const size_t line = name.line;
+    if (!check(s, TokenType::LeftParen, line)) {
+        reportError(s, SE::InvalidSyntax, line, name.column + name.lexeme.size());
+        return false;
+    }
+    Token open = consume(s);
+    if (!parameters(s, open, line, params)) return false;
     if (!closingParen(s, open)) return false;
     advance(s);
     if (peekType(s) != TokenType::Arrow) return true;

@@ -69,9 +69,10 @@ Korvo::AnnotationPtr annotation(ParserState& s);
 std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error);
 std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error);
 bool parameters(ParserState& s, const Token& open, size_t line, std::vector<Korvo::ParamPtr>& params);
-// After the parameters of a method or operator opened by `open` on `line`: the
-// closing parenthesis and an optional `-> Type`; false once it has reported.
-bool signatureEnd(ParserState& s, const Token& open, size_t line, std::vector<Token>& returnType);
+// What follows the name of a method or operator on its line: the parameter
+// list and an optional `-> Type`; false once it has reported.
+bool signature(ParserState& s, const Token& name, std::vector<Korvo::ParamPtr>& params,
+               std::vector<Token>& returnType);
 Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const Token& qualifier, Token& name,
                                      const Token& extendsQualifier,
                                      std::optional<std::vector<Token>> extendsSegments);

@@ -42,15 +42,9 @@ Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
         return nullptr;
     }
     Token name = consume(s);
-    if (!check(s, TokenType::LeftParen, line)) {
-        reportError(s, SE::InvalidSyntax, line, name.column + name.lexeme.size());
-        return nullptr;
-    }
-    Token open = consume(s);
     std::vector<Korvo::ParamPtr> params;
-    if (!parameters(s, open, line, params)) return nullptr;
     std::vector<Token> returnType;
-    if (!signatureEnd(s, open, line, returnType)) return nullptr;
+    if (!signature(s, name, params, returnType)) return nullptr;
     return Korvo::MethodDeclaration::create(qualifier, name, params, returnType);
 }
 

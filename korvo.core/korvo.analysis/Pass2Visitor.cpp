@@ -55,12 +55,12 @@ void Pass2Visitor::visitModelDeclaration(const ModelDeclPtr& model) {
 bool Pass2Visitor::duplicates(const OperatorOverload& other, const OperatorOverload& overload) {
     const auto& theirs = other.getParameters();
     const auto& ours = overload.getParameters();
-    if (theirs.size() != ours.size())
+    if (other.getOpToken().type != overload.getOpToken().type || theirs.size() != ours.size())
         return false;
     for (std::size_t i = 0; i < ours.size(); ++i) {
         auto a = theirs[i]->getType();
         auto b = ours[i]->getType();
-        if (!a || !b || other.getOpToken().type != overload.getOpToken().type)
+        if (!a || !b)
             return false;
         if (!a->isAssignableTo(b) && !b->isAssignableTo(a))
             return false;

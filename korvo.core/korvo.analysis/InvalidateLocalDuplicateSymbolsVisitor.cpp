@@ -19,8 +19,13 @@ void InvalidateLocalDuplicateSymbolsVisitor::validate(const DocPtr& document) {
         document->accept(*this);
 }
 
-bool InvalidateLocalDuplicateSymbolsVisitor::seenBefore(const std::string& name) {
-    return !seen.insert(name).second;
+template <typename Declaration>
+void InvalidateLocalDuplicateSymbolsVisitor::rejectIfSeen(Declaration& declaration, const Token& at,
+                                                          const std::string& name) {
+    if (seen.insert(name).second)
+        return;
+    reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name));
+    declaration.setValid(false);
 }
 
 void InvalidateLocalDuplicateSymbolsVisitor::visitDocument(const DocPtr& document) {
@@ -29,12 +34,7 @@ void InvalidateLocalDuplicateSymbolsVisitor::visitDocument(const DocPtr& documen
         if (member->isVarAssignment()) {
             member->accept(*this);
         } else if (auto model = member->asModelDeclaration()) {
-            if (seenBefore(model->getName())) {
-                const auto name = model->getNameToken();
-                reporter->reportError(SymbolAlreadyDefined::create(name.line, name.column,
-                                                                   model->getSourceIdOrDefault(), model->getName()));
-                model->setValid(false);
-            }
+            rejectIfSeen(*model, model->getNameToken(), model->getName());
         }
     }
     // Each model is a scope of its own, rejected models included.
@@ -60,15 +60,9 @@ void InvalidateLocalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelDe
 }
 
 void InvalidateLocalDuplicateSymbolsVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
-    if (assignment->hasType()) {
-        const auto path = assignment->completeTargetSegmentsAsString();
-        if (seenBefore(path)) {
-            const auto& last = assignment->getTargetSegments().back();
-            reporter->reportError(
-                SymbolAlreadyDefined::create(last.line, last.column, assignment->getSourceIdOrDefault(), path));
-            assignment->setValid(false);
-        }
-    }
+    if (assignment->hasType() && !assignment->getTargetSegments().empty())
+        rejectIfSeen(*assignment, assignment->getTargetSegments().back(),
+                     assignment->completeTargetSegmentsAsString());
     for (const auto& annotation : assignment->getAnnotations())
         annotation->accept(*this);
     for (const auto& member : assignment->getMembers())
@@ -76,12 +70,7 @@ void InvalidateLocalDuplicateSymbolsVisitor::visitVarAssignment(const VarAssignP
 }
 
 void InvalidateLocalDuplicateSymbolsVisitor::visitMethodDeclaration(const MethodDeclPtr& method) {
-    if (seenBefore(method->getName())) {
-        const auto name = method->getNameToken();
-        reporter->reportError(
-            SymbolAlreadyDefined::create(name.line, name.column, method->getSourceIdOrDefault(), method->getName()));
-        method->setValid(false);
-    }
+    rejectIfSeen(*method, method->getNameToken(), method->getName());
 }
 
 }  // namespace Korvo

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Token.h"
 
 namespace Korvo {
 
@@ -24,8 +25,10 @@ private:
     void visitVarAssignment(const VarAssignPtr& assignment) override;
     void visitMethodDeclaration(const MethodDeclPtr& method) override;
 
-    // True when the name was already seen; enters it otherwise.
-    bool seenBefore(const std::string& name);
+    // Reports and rejects the declaration when its name was already seen in
+    // this scope; enters the name otherwise.
+    template <typename Declaration>
+    void rejectIfSeen(Declaration& declaration, const Token& at, const std::string& name);
 
     std::shared_ptr<ErrorReporter> reporter;
     std::unordered_set<std::string> seen;

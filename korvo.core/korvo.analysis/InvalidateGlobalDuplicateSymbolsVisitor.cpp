@@ -50,29 +50,26 @@ void InvalidateGlobalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelD
         member->accept(*this);
 }
 
-void InvalidateGlobalDuplicateSymbolsVisitor::visitMethodDeclaration(const MethodDeclPtr& method) {
-    auto owner = method->getOwningModel();
+template <typename Declaration>
+void InvalidateGlobalDuplicateSymbolsVisitor::rejectIfBaseDeclares(Declaration& declaration, const Token& at,
+                                                                   const std::string& name) {
+    auto owner = declaration.getOwningModel();
     auto base = owner ? owner->getExtends() : nullptr;
-    if (!base || method->getName() == "onInit" || !base->hasNewSymbol(method->getName()))
+    if (!base || !base->hasNewSymbol(name))
         return;
-    const auto name = method->getNameToken();
-    reporter->reportError(
-        SymbolAlreadyDefined::create(name.line, name.column, method->getSourceIdOrDefault(), method->getName()));
-    method->setValid(false);
+    reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name));
+    declaration.setValid(false);
+}
+
+void InvalidateGlobalDuplicateSymbolsVisitor::visitMethodDeclaration(const MethodDeclPtr& method) {
+    if (method->getName() != "onInit")
+        rejectIfBaseDeclares(*method, method->getNameToken(), method->getName());
 }
 
 void InvalidateGlobalDuplicateSymbolsVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
-    if (assignment->getTypeModifier().type == TokenType::Is) {
-        const auto path = assignment->completeTargetSegmentsAsString();
-        auto owner = assignment->getOwningModel();
-        auto base = owner ? owner->getExtends() : nullptr;
-        if (base && base->hasNewSymbol(path)) {
-            const auto& last = assignment->getTargetSegments().back();
-            reporter->reportError(
-                SymbolAlreadyDefined::create(last.line, last.column, assignment->getSourceIdOrDefault(), path));
-            assignment->setValid(false);
-        }
-    }
+    if (assignment->getTypeModifier().type == TokenType::Is && !assignment->getTargetSegments().empty())
+        rejectIfBaseDeclares(*assignment, assignment->getTargetSegments().back(),
+                             assignment->completeTargetSegmentsAsString());
     for (const auto& annotation : assignment->getAnnotations())
         annotation->accept(*this);
     for (const auto& member : assignment->getMembers())

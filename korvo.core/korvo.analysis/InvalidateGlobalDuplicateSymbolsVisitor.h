@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "korvo.nodes/NodeVisitor.h"
+#include "korvo.nodes/Token.h"
 
 namespace Korvo {
 
@@ -27,6 +28,11 @@ private:
     void visitModelDeclaration(const ModelDeclPtr& model) override;
     void visitVarAssignment(const VarAssignPtr& assignment) override;
     void visitMethodDeclaration(const MethodDeclPtr& method) override;
+
+    // Reports and rejects a member whose name a base of its owning model
+    // already introduces.
+    template <typename Declaration>
+    void rejectIfBaseDeclares(Declaration& declaration, const Token& at, const std::string& name);
 
     std::unordered_map<std::string, unsigned long> counts;
     std::shared_ptr<ErrorReporter> reporter;

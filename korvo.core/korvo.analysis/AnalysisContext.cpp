@@ -1,7 +1,5 @@
 #include "korvo.analysis/AnalysisContext.h"
 
-#include <unordered_set>
-
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/ArrayType.h"
@@ -64,6 +62,27 @@ std::string cacheName(const std::shared_ptr<Node>& member) {
         return segments.empty() ? std::string() : segments.front().lexeme;
     }
     return std::string();
+}
+
+// The first overload of `op` in document order with one parameter per operand
+// that each operand type is assignable to.
+std::shared_ptr<OperatorOverload> findOperator(const std::vector<std::shared_ptr<Document>>& documents, TokenType op,
+                                               const std::vector<std::shared_ptr<Type>>& operands) {
+    auto accepts = [&operands, op](const OperatorOverload& overload) {
+        const auto& params = overload.getParameters();
+        if (params.size() != operands.size() || overload.getOpToken().type != op)
+            return false;
+        for (std::size_t i = 0; i < operands.size(); ++i)
+            if (!operands[i] || !operands[i]->isAssignableTo(params[i]->getType()))
+                return false;
+        return true;
+    };
+    for (const auto& document : documents)
+        for (const auto& member : document->getMembers())
+            if (auto overload = member->isOperatorOverload() ? member->asOperatorOverload() : nullptr;
+                overload && accepts(*overload))
+                return overload;
+    return nullptr;
 }
 
 }  // namespace
@@ -151,31 +170,12 @@ std::vector<std::shared_ptr<Node>> AnalysisContext::findMembersInAllDocuments(co
 
 std::shared_ptr<OperatorOverload> AnalysisContext::findBinaryOperator(TokenType op, const std::shared_ptr<Type>& lhs,
                                                                       const std::shared_ptr<Type>& rhs) {
-    for (const auto& document : findAllDocuments()) {
-        for (const auto& member : document->getMembers()) {
-            auto overload = member->isOperatorOverload() ? member->asOperatorOverload() : nullptr;
-            if (!overload || overload->getParameters().size() != 2 || overload->getOpToken().type != op)
-                continue;
-            const auto& params = overload->getParameters();
-            if (lhs && lhs->isAssignableTo(params[0]->getType()) && rhs && rhs->isAssignableTo(params[1]->getType()))
-                return overload;
-        }
-    }
-    return nullptr;
+    return findOperator(findAllDocuments(), op, {lhs, rhs});
 }
 
 std::shared_ptr<OperatorOverload> AnalysisContext::findUnaryOperator(TokenType op,
                                                                      const std::shared_ptr<Type>& operand) {
-    for (const auto& document : findAllDocuments()) {
-        for (const auto& member : document->getMembers()) {
-            auto overload = member->isOperatorOverload() ? member->asOperatorOverload() : nullptr;
-            if (!overload || overload->getParameters().size() != 1 || overload->getOpToken().type != op)
-                continue;
-            if (operand && operand->isAssignableTo(overload->getParameters()[0]->getType()))
-                return overload;
-        }
-    }
-    return nullptr;
+    return findOperator(findAllDocuments(), op, {operand});
 }
 
 std::vector<std::shared_ptr<VarAssignment>> AnalysisContext::findTypeOf(const std::vector<Token>& segments,

@@ -245,6 +245,7 @@ struct MakerRow {
 // its own class and through asReal or asVec3 of its branch; every other
 // reader throws "Value is not a <key of the reader's class>!".
 TEST(ValueOutputSignals, EveryMakerAgainstEveryReader) {
+    registered();  // member methods live in process-wide tables that registration fills
     auto v = Vec3::fromXYZ(1, 2, 3);
     auto real = [](double x, auto from) {
         return MakerRow{"", [x, from](std::shared_ptr<Output> o) { return from(x, std::move(o)); }, Any(x), true, ""};
@@ -301,6 +302,7 @@ TEST(ValueOutputSignals, EveryMakerAgainstEveryReader) {
 }
 
 TEST(ValueOutputSignals, EmptyAndPlainValues) {
+    registered();  // member methods live in process-wide tables that registration fills
     auto emptyVector = ValueOutputSignal::fromRPY(nullptr, nullptr);
     EXPECT_EQ(emptyVector->asRPY(), nullptr);
     EXPECT_EQ(emptyVector->source(), nullptr);

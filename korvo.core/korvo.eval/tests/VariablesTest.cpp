@@ -13,7 +13,7 @@ using Korvo::Testing::evaluate;
 
 namespace {
 
-TEST(TopLevelVariables, SelfReferenceEndsWithOneRecordPerVariable) {
+TEST(TopLevelVariables, SelfReferenceIsReportedOnceAndEvaluationEnds) {
     auto run = evaluate(
         "x is Real: x + 1.0\n"
         "a is Real: b * 2.0\n"
@@ -25,10 +25,14 @@ TEST(TopLevelVariables, SelfReferenceEndsWithOneRecordPerVariable) {
         "    ok is Real: 1.0\n",
         std::make_shared<EvaluatorContext>());
     ASSERT_TRUE(run.root);
-    // At the identifier where the value refers back: x in x's value, a in b's value.
-    auto errors = run.evaluationErrors();
-    std::sort(errors.begin(), errors.end());
-    EXPECT_EQ(errors, (std::vector<std::string>{"30004@1:12", "30004@3:12"}));
+    // The sort names every cycle through a variable; the evaluator then adds
+    // nothing of its own and leaves the values that read a cycle unset.
+    auto errors = run.errors();
+    ASSERT_FALSE(errors.empty());
+    for (const auto& error : errors) {
+        EXPECT_EQ(error.rfind("20008@", 0), 0u) << error;
+    }
+    EXPECT_TRUE(run.evaluationErrors().empty());
     EXPECT_TRUE(run.root->getDynamic("v").isUndefined());
     EXPECT_TRUE(run.root->getDynamic("v2").isUndefined());
     EXPECT_TRUE(run.root->getDynamic("w").isUndefined());

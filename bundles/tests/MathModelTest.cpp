@@ -6,9 +6,7 @@
 #include <cmath>
 
 #include "bundles/Math/Math.h"
-#include "korvo.core.api/KorvoContextInternal.h"
-#include "korvo.core.api/KorvoCoreApi.h"
-#include "korvo.runtime/EvaluatorContext.h"
+#include "bundles/tests/ModelLoading.h"
 
 namespace {
 
@@ -16,20 +14,8 @@ using Korvo::Core::Any;
 using Korvo::Core::Object;
 using namespace Korvo::Math;
 
-struct Loaded {
-    std::shared_ptr<Object> root;
-    std::vector<unsigned long> errors;
-};
-
-Loaded load(const std::string& text) {
-    Korvo::Core::Api::KorvoContext context({std::string(KORVO_SOURCE_DIR) + "/bundles"});
-    Math_register_factories(context.internal->evaluatorContext().get());
-    Loaded out;
-    out.root = Korvo::Core::Api::loadModelFromString(text, std::string("Test"), context);
-    for (const auto& error : context.getErrors()) {
-        out.errors.push_back(error->getErrorCode());
-    }
-    return out;
+KorvoBundleTest::LoadedModel load(const std::string& text) {
+    return KorvoBundleTest::loadModel(text, {Math_register_factories});
 }
 
 std::vector<double> components(const Any& value) {

@@ -8,10 +8,7 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
-#include "korvo.core.api/KorvoContextInternal.h"
-#include "korvo.core.api/KorvoCoreApi.h"
-#include "korvo.error/Error.h"
-#include "korvo.runtime/EvaluatorContext.h"
+#include "bundles/tests/ModelLoading.h"
 
 namespace {
 
@@ -20,29 +17,11 @@ using Korvo::Core::Object;
 namespace P1 = Korvo::Physics1D;
 namespace Signals = Korvo::Physics::Signals;
 
-struct Loaded {
-    std::shared_ptr<Object> root;
-    std::vector<unsigned long> errors;
-};
+using KorvoBundleTest::member;
 
-Loaded load(const std::string& text) {
-    Korvo::Core::Api::KorvoContext context({std::string(KORVO_SOURCE_DIR) + "/bundles"});
-    auto* registry = context.internal->evaluatorContext().get();
-    Math_register_factories(registry);
-    Physics_register_factories(registry);
-    Physics1D_register_factories(registry);
-    Loaded out;
-    out.root = Korvo::Core::Api::loadModelFromString(text, std::string("Test"), context);
-    for (const auto& error : context.getErrors()) {
-        out.errors.push_back(error->getErrorCode());
-    }
-    return out;
-}
-
-template <typename T>
-std::shared_ptr<T> member(const std::shared_ptr<Object>& object, const std::string& name) {
-    auto value = object->getDynamic(name);
-    return value.isObject() ? std::dynamic_pointer_cast<T>(value.asObject()) : nullptr;
+KorvoBundleTest::LoadedModel load(const std::string& text) {
+    return KorvoBundleTest::loadModel(text, {Math_register_factories, Physics_register_factories,
+                                             Physics1D_register_factories});
 }
 
 TEST(Physics1DModels, DrivelineEvaluatesWithNarrowedMembersAndPortCodes) {

@@ -6,10 +6,7 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
-#include "korvo.core.api/KorvoContextInternal.h"
-#include "korvo.core.api/KorvoCoreApi.h"
-#include "korvo.error/Error.h"
-#include "korvo.runtime/EvaluatorContext.h"
+#include "bundles/tests/ModelLoading.h"
 
 namespace {
 
@@ -29,15 +26,12 @@ TEST(PhysicsModels, EveryTypeEvaluatesWithItsDefaults) {
             members.emplace_back(name, info.typeName);
         }
     }
-    Korvo::Core::Api::KorvoContext context({std::string(KORVO_SOURCE_DIR) + "/bundles"});
-    auto* registry = context.internal->evaluatorContext().get();
-    Math_register_factories(registry);
-    Physics_register_factories(registry);
-    Physics1D_register_factories(registry);
-    auto root = Korvo::Core::Api::loadModelFromString(text, std::string("Test"), context);
-    for (const auto& error : context.getErrors()) {
-        ADD_FAILURE() << "error " << error->getErrorCode() << " at line " << error->getLine();
+    auto loaded = KorvoBundleTest::loadModel(
+        text, {Math_register_factories, Physics_register_factories, Physics1D_register_factories});
+    for (size_t i = 0; i < loaded.errors.size(); ++i) {
+        ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
     }
+    auto root = loaded.root;
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(members.size(), 80u);
     for (const auto& [name, typeName] : members) {

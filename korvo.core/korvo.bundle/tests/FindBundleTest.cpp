@@ -4,12 +4,14 @@
 
 #include "korvo.bundle/FindBundle.h"
 #include "korvo.bundle/tests/TempTree.h"
+#include "korvo.bundle/tests/WorkingDirectory.h"
 
 namespace fs = std::filesystem;
 using Korvo::Bundle::BundleConfig;
 using Korvo::Bundle::FindBundle;
 using KorvoTest::LogCapture;
 using KorvoTest::TempTree;
+using KorvoTest::WorkingDirectory;
 
 namespace {
 
@@ -20,16 +22,6 @@ std::vector<std::string> names(const std::vector<BundleConfig>& bundles) {
     }
     return result;
 }
-
-// Runs a test body with the working directory set to dir.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const fs::path& dir) : previous(fs::current_path()) { fs::current_path(dir); }
-    ~WorkingDirectory() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 } // namespace
 

@@ -3,12 +3,13 @@
 #include <stdexcept>
 
 #include "korvo.bundle/tests/TempTree.h"
+#include "korvo.bundle/tests/WorkingDirectory.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.core.api/Plugin.h"
+#include "korvo.core.api/tests/FormattedErrors.h"
 #include "korvo.error/ErrorCodes.h"
-#include "korvo.error/ErrorFormatter.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/Document.h"
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 using Korvo::Core::Api::KorvoContext;
 using KorvoTest::LogCapture;
 using KorvoTest::TempTree;
+using KorvoTest::WorkingDirectory;
+using KorvoTest::formatted;
 
 namespace {
 
@@ -64,24 +67,6 @@ std::vector<unsigned long> codes(KorvoContext& ctx) {
     }
     return result;
 }
-
-std::string formatted(KorvoContext& ctx) {
-    Korvo::ErrorFormatter formatter;
-    std::string text;
-    for (const auto& error : ctx.getErrors()) {
-        text += formatter.format(*error) + "\n";
-    }
-    return text;
-}
-
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const fs::path& dir) : previous(fs::current_path()) { fs::current_path(dir); }
-    ~WorkingDirectory() { fs::current_path(previous); }
-
-private:
-    fs::path previous;
-};
 
 } // namespace
 

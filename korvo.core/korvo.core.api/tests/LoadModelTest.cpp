@@ -4,8 +4,8 @@
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
+#include "korvo.core.api/tests/FormattedErrors.h"
 #include "korvo.error/ErrorCodes.h"
-#include "korvo.error/ErrorFormatter.h"
 #include "korvo.error/StringParameterError.h"
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.error/ErrorReporter.h"
@@ -20,6 +20,7 @@ using Korvo::Core::Object;
 using Korvo::Core::Api::KorvoContext;
 using KorvoTest::LogCapture;
 using KorvoTest::TempTree;
+using KorvoTest::formatted;
 
 namespace {
 
@@ -37,15 +38,6 @@ std::shared_ptr<Object> makeRecorder() {
 int initsOf(const std::shared_ptr<Object>& object) {
     auto recorder = std::dynamic_pointer_cast<Recorder>(object);
     return recorder ? recorder->inits : -1;
-}
-
-std::string formatted(KorvoContext& ctx) {
-    Korvo::ErrorFormatter formatter;
-    std::string text;
-    for (const auto& error : ctx.getErrors()) {
-        text += formatter.format(*error) + "\n";
-    }
-    return text;
 }
 
 // Two bundles: Vehicles depends on Parts, whose Wheel it uses.

@@ -239,6 +239,15 @@ std::shared_ptr<SymbolTreeNode> SymbolTreeNode::walkTarget(const std::shared_ptr
     return current;
 }
 
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::existingBranch(const PathPtr& path,
+                                                               const std::shared_ptr<VarAssignment>& member,
+                                                               bool* covered) {
+    auto child = walkTarget(member, false, covered);
+    if (!child)
+        SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path, member)->toString());
+    return child;
+}
+
 std::shared_ptr<ModelDeclaration> SymbolTreeNode::stopModelFor(const std::shared_ptr<VarAssignment>& member) {
     if (member->getTypeModifier().type != TokenType::Becomes)
         return nullptr;
@@ -388,11 +397,9 @@ void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Memb
         if (!member || !member->isValid())
             continue;
         bool covered = false;
-        auto child = walkTarget(member, false, &covered);
-        if (!child) {
-            SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path, member)->toString());
+        auto child = existingBranch(path, member, &covered);
+        if (!child)
             return;
-        }
         if (!member->getValue()) {
             if (!member->getMembers().empty() && !covered)
                 child->grow_max_paths_from_members(TopologicalPath::fromAppend(path, member), member->getMembers(),
@@ -417,11 +424,9 @@ void SymbolTreeNode::grow_max_paths_from_types(const PathPtr& path, const Member
         if (!member || !member->isValid())
             continue;
         bool covered = false;
-        auto child = walkTarget(member, false, &covered);
-        if (!child) {
-            SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path, member)->toString());
+        auto child = existingBranch(path, member, &covered);
+        if (!child)
             return;
-        }
         auto type = member->hasType() && !covered ? modelTypeOf(member) : nullptr;
         if (member->getMembers().empty() && !type)
             continue;

@@ -82,6 +82,9 @@ private:
     // The node reached by a member's target; creates missing children when asked.
     std::shared_ptr<SymbolTreeNode> walkTarget(const std::shared_ptr<VarAssignment>& member, bool create,
                                                bool* covered);
+    // The branch the first phase grew for a member at path; logs its absence.
+    std::shared_ptr<SymbolTreeNode> existingBranch(const PathPtr& path, const std::shared_ptr<VarAssignment>& member,
+                                                   bool* covered);
     void reportCycle(const std::shared_ptr<ModelDeclaration>& model, const OpenPaths& openModelPaths);
     static std::shared_ptr<ModelDeclaration> stopModelFor(const std::shared_ptr<VarAssignment>& member);
 

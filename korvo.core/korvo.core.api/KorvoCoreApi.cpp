@@ -3,17 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "korvo.analysis/AnalysisContext.h"
-#include "korvo.analysis/BindExpressionTypesVisitor.h"
-#include "korvo.analysis/BindExtendedSymbolsVisitor.h"
-#include "korvo.analysis/BindImplicitRhsVisitor.h"
-#include "korvo.analysis/BindLhsTypesVisitor.h"
-#include "korvo.analysis/BindOwningModelAndDocumentVisitor.h"
-#include "korvo.analysis/InvalidateGlobalDuplicateSymbolsVisitor.h"
-#include "korvo.analysis/InvalidateLocalDuplicateSymbolsVisitor.h"
-#include "korvo.analysis/InvalidateNestedDeclarationsVisitor.h"
-#include "korvo.analysis/Pass1Visitor.h"
-#include "korvo.analysis/Pass2Visitor.h"
-#include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/AnalysisRunner.h"
 #include "korvo.analysis/TopologicalSort.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.error/ErrorReporter.h"
@@ -35,60 +25,20 @@ std::vector<std::shared_ptr<Document>> allDocuments(KorvoContext& ctx) {
     return documents;
 }
 
-template <typename Run>
-void forEachDocument(const std::vector<std::shared_ptr<Document>>& documents, Run run) {
-    for (const auto& document : documents) {
-        run(document);
-    }
-}
-
 } // namespace
 
 std::shared_ptr<Analysis::AnalysisContext> analyze(KorvoContext& ctx, std::shared_ptr<ModelDeclaration> model) {
     auto& internal = *ctx.internal;
     internal.prepareAnalysis();
     auto analysis = internal.analysisContext();
-    auto reporter = internal.getErrorReporter();
-    analysis->cacheNsLookups();
-
-    const auto documents = allDocuments(ctx);
-    BindOwningModelAndDocumentVisitor owners;
-    for (const auto& document : documents) {
-        if (!document) {
-            SPDLOG_ERROR("Corrupt korvo context");
-            return nullptr;
-        }
-        owners.bind(document);
+    Analysis::AnalysisRunner runner(analysis, allDocuments(ctx), internal.getErrorReporter());
+    runner.setNestedDeclarationsAllowed(internal.isNestedDeclarationsAllowed());
+    // Without a model the passes stop before expression types and the symbol tree.
+    const auto upTo = model ? Analysis::AnalysisStage::SymbolTree : Analysis::AnalysisStage::GlobalDuplicates;
+    if (!runner.run(upTo, model)) {
+        SPDLOG_ERROR("Corrupt korvo context");
+        return nullptr;
     }
-
-    if (!internal.isNestedDeclarationsAllowed()) {
-        InvalidateNestedDeclarationsVisitor nested(reporter);
-        forEachDocument(documents, [&](const auto& document) { nested.validate(document); });
-    }
-    InvalidateLocalDuplicateSymbolsVisitor localDuplicates(reporter);
-    forEachDocument(documents, [&](const auto& document) { localDuplicates.validate(document); });
-
-    Pass1Visitor pass1(analysis.get());
-    forEachDocument(documents, [&](const auto& document) { document->accept(pass1); });
-    BindExtendedSymbolsVisitor extendedSymbols;
-    forEachDocument(documents, [&](const auto& document) { extendedSymbols.bind(document); });
-    BindImplicitRhsVisitor implicitRhs;
-    forEachDocument(documents, [&](const auto& document) { implicitRhs.bind(document); });
-    Pass2Visitor pass2(analysis.get());
-    forEachDocument(documents, [&](const auto& document) { document->accept(pass2); });
-    BindLhsTypesVisitor lhsTypes(reporter);
-    forEachDocument(documents, [&](const auto& document) { lhsTypes.bind(document); });
-    InvalidateGlobalDuplicateSymbolsVisitor globalDuplicates(analysis->countSymbols(), reporter);
-    forEachDocument(documents, [&](const auto& document) { globalDuplicates.validate(document); });
-
-    if (!model) {
-        return analysis;
-    }
-
-    BindExpressionTypesVisitor expressionTypes(analysis, reporter);
-    forEachDocument(documents, [&](const auto& document) { expressionTypes.bind(document); });
-    analysis->initSymbolTree(analysis->findTopoNodesFor(model));
-    analysis->getSymbolTree()->invalidatePathsAndReportErrors();
     return analysis;
 }
 

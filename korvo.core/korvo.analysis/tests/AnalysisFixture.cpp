@@ -2,17 +2,7 @@
 
 #include <algorithm>
 
-#include "korvo.analysis/BindExpressionTypesVisitor.h"
-#include "korvo.analysis/BindExtendedSymbolsVisitor.h"
-#include "korvo.analysis/BindImplicitRhsVisitor.h"
-#include "korvo.analysis/BindLhsTypesVisitor.h"
-#include "korvo.analysis/BindOwningModelAndDocumentVisitor.h"
-#include "korvo.analysis/InvalidateGlobalDuplicateSymbolsVisitor.h"
-#include "korvo.analysis/InvalidateLocalDuplicateSymbolsVisitor.h"
-#include "korvo.analysis/InvalidateNestedDeclarationsVisitor.h"
-#include "korvo.analysis/Pass1Visitor.h"
-#include "korvo.analysis/Pass2Visitor.h"
-#include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/AnalysisRunner.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.parser/Parser.h"
@@ -81,70 +71,9 @@ AnalysisRun analyze(const std::vector<SourceText>& texts, const AnalysisOptions&
     run.model = chooseModel(run.documents, options.model);
 
     run.context = std::make_shared<Analysis::AnalysisContext>(groupByBundle(contexts), run.reporter);
-    auto& ctx = *run.context;
-    const auto documents = ctx.findAllDocuments();
-    const auto upTo = options.upTo;
-    ctx.cacheNsLookups();
-
-    BindOwningModelAndDocumentVisitor owners;
-    for (const auto& document : documents)
-        owners.bind(document);
-    if (upTo == Stage::OwnerBinding)
-        return run;
-
-    if (!options.allowNestedDeclarations) {
-        InvalidateNestedDeclarationsVisitor nested(run.reporter);
-        for (const auto& document : documents)
-            nested.validate(document);
-    }
-    InvalidateLocalDuplicateSymbolsVisitor local(run.reporter);
-    for (const auto& document : documents)
-        local.validate(document);
-    if (upTo == Stage::LocalDuplicates)
-        return run;
-
-    Pass1Visitor pass1(&ctx);
-    for (const auto& document : documents)
-        document->accept(pass1);
-    if (upTo == Stage::Pass1)
-        return run;
-
-    BindExtendedSymbolsVisitor extended;
-    for (const auto& document : documents)
-        extended.bind(document);
-    BindImplicitRhsVisitor implicit;
-    for (const auto& document : documents)
-        implicit.bind(document);
-    if (upTo == Stage::ImplicitRhs)
-        return run;
-
-    Pass2Visitor pass2(&ctx);
-    for (const auto& document : documents)
-        document->accept(pass2);
-    if (upTo == Stage::Pass2)
-        return run;
-
-    BindLhsTypesVisitor lhs(run.reporter);
-    for (const auto& document : documents)
-        lhs.bind(document);
-    if (upTo == Stage::LhsTypes)
-        return run;
-
-    InvalidateGlobalDuplicateSymbolsVisitor global(ctx.countSymbols(), run.reporter);
-    for (const auto& document : documents)
-        global.validate(document);
-    if (upTo == Stage::GlobalDuplicates)
-        return run;
-
-    BindExpressionTypesVisitor types(run.context, run.reporter);
-    for (const auto& document : documents)
-        types.bind(document);
-    if (upTo == Stage::ExpressionTypes)
-        return run;
-
-    ctx.initSymbolTree(ctx.findTopoNodesFor(run.model));
-    if (auto tree = ctx.getSymbolTree())
-        tree->invalidatePathsAndReportErrors();
+    Analysis::AnalysisRunner runner(run.context, run.context->findAllDocuments(), run.reporter);
+    runner.setNestedDeclarationsAllowed(options.allowNestedDeclarations);
+    runner.run(options.upTo, run.model);
     return run;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "korvo.analysis/AnalysisContext.h"
+#include "korvo.analysis/AnalysisStage.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/NodePtrs.h"
 
@@ -21,17 +22,7 @@ struct SourceText {
 };
 
 // The passes in the order the analysis runs them; a run stops after the named one.
-enum class Stage {
-    OwnerBinding,
-    LocalDuplicates,  // nested declarations (when disallowed), then local duplicates
-    Pass1,
-    ImplicitRhs,  // extended symbols, then implicit right-hand sides
-    Pass2,
-    LhsTypes,
-    GlobalDuplicates,
-    ExpressionTypes,
-    SymbolTree,  // symbol tree of the model and its final check
-};
+using Stage = Analysis::AnalysisStage;
 
 struct AnalysisOptions {
     std::string model;  // empty: the last model of the last document

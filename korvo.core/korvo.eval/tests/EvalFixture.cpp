@@ -2,15 +2,7 @@
 
 #include <algorithm>
 
-#include "korvo.analysis/BindExpressionTypesVisitor.h"
-#include "korvo.analysis/BindExtendedSymbolsVisitor.h"
-#include "korvo.analysis/BindImplicitRhsVisitor.h"
-#include "korvo.analysis/BindLhsTypesVisitor.h"
-#include "korvo.analysis/BindOwningModelAndDocumentVisitor.h"
-#include "korvo.analysis/InvalidateGlobalDuplicateSymbolsVisitor.h"
-#include "korvo.analysis/InvalidateLocalDuplicateSymbolsVisitor.h"
-#include "korvo.analysis/Pass1Visitor.h"
-#include "korvo.analysis/Pass2Visitor.h"
+#include "korvo.analysis/AnalysisRunner.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalSort.h"
 #include "korvo.core.api/DocumentContext.h"
@@ -69,32 +61,11 @@ EvalRun evaluate(const std::vector<EvalSource>& sources, const std::shared_ptr<C
     run.model = chooseModel(run.documents, model);
     run.analysis = std::make_shared<Analysis::AnalysisContext>(std::vector<Analysis::BundleLookup>{bundle},
                                                                run.reporter);
-    auto& context = *run.analysis;
-    const auto documents = context.findAllDocuments();
-    context.cacheNsLookups();
-
-    BindOwningModelAndDocumentVisitor owners;
-    for (const auto& document : documents) owners.bind(document);
-    InvalidateLocalDuplicateSymbolsVisitor local(run.reporter);
-    for (const auto& document : documents) local.validate(document);
-    Pass1Visitor pass1(&context);
-    for (const auto& document : documents) document->accept(pass1);
-    BindExtendedSymbolsVisitor extended;
-    for (const auto& document : documents) extended.bind(document);
-    BindImplicitRhsVisitor implicit;
-    for (const auto& document : documents) implicit.bind(document);
-    Pass2Visitor pass2(&context);
-    for (const auto& document : documents) document->accept(pass2);
-    BindLhsTypesVisitor lhs(run.reporter);
-    for (const auto& document : documents) lhs.bind(document);
-    InvalidateGlobalDuplicateSymbolsVisitor global(context.countSymbols(), run.reporter);
-    for (const auto& document : documents) global.validate(document);
-    BindExpressionTypesVisitor types(run.analysis, run.reporter);
-    for (const auto& document : documents) types.bind(document);
+    // Without a model there is nothing to grow a symbol tree for or to evaluate.
+    Analysis::AnalysisRunner runner(run.analysis, run.analysis->findAllDocuments(), run.reporter);
+    runner.run(run.model ? Analysis::AnalysisStage::SymbolTree : Analysis::AnalysisStage::ExpressionTypes, run.model);
     if (!run.model) return run;
-    context.initSymbolTree(context.findTopoNodesFor(run.model));
-    auto tree = context.getSymbolTree();
-    if (tree) tree->invalidatePathsAndReportErrors();
+    auto tree = run.analysis->getSymbolTree();
     TopologicalSort::sortForModelDeclaration(run.model, tree, run.reporter);
 
     run.analysisErrorCount = run.reporter->getErrorCount();

@@ -5,17 +5,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Join.h"
+
 namespace Korvo::BundleGen {
 
 namespace {
-
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        out += (i ? separator : "") + parts[i];
-    }
-    return out;
-}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {

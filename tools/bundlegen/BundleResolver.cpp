@@ -4,17 +4,11 @@
 #include <map>
 #include <stdexcept>
 
+#include "Join.h"
+
 namespace Korvo::BundleGen {
 
 namespace {
-
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        out += (i ? separator : "") + parts[i];
-    }
-    return out;
-}
 
 class Resolver {
 public:

@@ -6,10 +6,12 @@
 #include <set>
 
 #include "bundles/Math/Math.h"
+#include "bundles/tests/KeysOf.h"
 
 namespace {
 
 using Korvo::Core::EvaluatorContext;
+using KorvoBundleTest::keysOf;
 
 // In registration order: operators, then classes in key order, each with its
 // factory and then its natives in declaration order.
@@ -44,15 +46,6 @@ const std::vector<std::string> kStaticMethods{
     "Math::Matrix4x4::fromVec3Quat", "Math::Quat::angleAxis", "Math::Quat::fromTo", "Math::Quat::normal",
     "Math::Quat::fromXYZW", "Math::Vec2::fromXY", "Math::Vec2::X_AXIS", "Math::Vec2::Y_AXIS", "Math::Vec3::fromXYZ",
     "Math::Vec3::X_AXIS", "Math::Vec3::Y_AXIS", "Math::Vec3::Z_AXIS", "Math::Vec3::angleBetweenVectors"};
-
-template <typename Map>
-std::set<std::string> keysOf(const Map& map) {
-    std::set<std::string> keys;
-    for (const auto& entry : map) {
-        keys.insert(entry.first);
-    }
-    return keys;
-}
 
 std::set<std::string> asSet(const std::vector<std::string>& keys) { return {keys.begin(), keys.end()}; }
 

@@ -8,10 +8,12 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
+#include "bundles/tests/KeysOf.h"
 
 namespace {
 
 using Korvo::Core::EvaluatorContext;
+using KorvoBundleTest::keysOf;
 
 const std::vector<std::string> kPhysicsFactories{
     "Physics::Bodies::Body", "Physics::Bodies::Inertia", "Physics::Bodies::Kinematics", "Physics::Charges::Charge",
@@ -102,15 +104,6 @@ std::vector<std::string> expectedPhysicsOrder() {
         }
     }
     return order;
-}
-
-template <typename Map>
-std::set<std::string> keysOf(const Map& map) {
-    std::set<std::string> keys;
-    for (const auto& entry : map) {
-        keys.insert(entry.first);
-    }
-    return keys;
 }
 
 std::set<std::string> staticKeys() {

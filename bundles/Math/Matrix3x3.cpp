@@ -1,14 +1,16 @@
 // 3x3 matrices acting on column vectors; eRC is row R, column C.
 
 #include <array>
+#include <functional>
 
 #include "bundles/Math/Math.h"
+#include "bundles/Math/SquareMatrix.h"
 
 namespace Korvo::Math {
 
 namespace {
 
-using Elements = std::array<double, 9>;
+using Elements = Internal::SquareElements<3>;
 
 Elements elementsOf(const Matrix3x3& m) {
     return {m.e00(), m.e01(), m.e02(), m.e10(), m.e11(), m.e12(), m.e20(), m.e21(), m.e22()};
@@ -62,37 +64,18 @@ using Korvo::Math::Matrix3x3;
 using Korvo::Math::Vec3;
 
 std::shared_ptr<Matrix3x3> operator+(const std::shared_ptr<Matrix3x3>& a, const std::shared_ptr<Matrix3x3>& b) {
-    auto x = Korvo::Math::elementsOf(*a);
-    auto y = Korvo::Math::elementsOf(*b);
-    for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = x[i] + y[i];
-    }
-    return Korvo::Math::fromElements(x);
+    return Korvo::Math::fromElements(
+        Korvo::Math::Internal::elementwise<3>(Korvo::Math::elementsOf(*a), Korvo::Math::elementsOf(*b), std::plus<>()));
 }
 
 std::shared_ptr<Matrix3x3> operator-(const std::shared_ptr<Matrix3x3>& a, const std::shared_ptr<Matrix3x3>& b) {
-    auto x = Korvo::Math::elementsOf(*a);
-    auto y = Korvo::Math::elementsOf(*b);
-    for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = x[i] - y[i];
-    }
-    return Korvo::Math::fromElements(x);
+    return Korvo::Math::fromElements(
+        Korvo::Math::Internal::elementwise<3>(Korvo::Math::elementsOf(*a), Korvo::Math::elementsOf(*b), std::minus<>()));
 }
 
 std::shared_ptr<Matrix3x3> operator*(const std::shared_ptr<Matrix3x3>& a, const std::shared_ptr<Matrix3x3>& b) {
-    auto x = Korvo::Math::elementsOf(*a);
-    auto y = Korvo::Math::elementsOf(*b);
-    Korvo::Math::Elements product{};
-    for (size_t r = 0; r < 3; ++r) {
-        for (size_t c = 0; c < 3; ++c) {
-            double sum = x[r * 3] * y[c];
-            for (size_t k = 1; k < 3; ++k) {
-                sum = sum + x[r * 3 + k] * y[k * 3 + c];
-            }
-            product[r * 3 + c] = sum;
-        }
-    }
-    return Korvo::Math::fromElements(product);
+    return Korvo::Math::fromElements(
+        Korvo::Math::Internal::product<3>(Korvo::Math::elementsOf(*a), Korvo::Math::elementsOf(*b)));
 }
 
 std::shared_ptr<Vec3> operator*(const std::shared_ptr<Matrix3x3>& m, const std::shared_ptr<Vec3>& v) {

@@ -2,15 +2,17 @@
 // the upper-left block and its translation in column 3.
 
 #include <array>
+#include <functional>
 #include <cmath>
 
 #include "bundles/Math/Math.h"
+#include "bundles/Math/SquareMatrix.h"
 
 namespace Korvo::Math {
 
 namespace {
 
-using Elements = std::array<double, 16>;
+using Elements = Internal::SquareElements<4>;
 
 Elements elementsOf(const Matrix4x4& m) {
     return {m.e00(), m.e01(), m.e02(), m.e03(), m.e10(), m.e11(), m.e12(), m.e13(),
@@ -130,35 +132,16 @@ std::shared_ptr<Quat> Matrix4x4::getAffineRotation() const {
 using Korvo::Math::Matrix4x4;
 
 std::shared_ptr<Matrix4x4> operator+(const std::shared_ptr<Matrix4x4>& a, const std::shared_ptr<Matrix4x4>& b) {
-    auto x = Korvo::Math::elementsOf(*a);
-    auto y = Korvo::Math::elementsOf(*b);
-    for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = x[i] + y[i];
-    }
-    return Korvo::Math::fromElements(x);
+    return Korvo::Math::fromElements(
+        Korvo::Math::Internal::elementwise<4>(Korvo::Math::elementsOf(*a), Korvo::Math::elementsOf(*b), std::plus<>()));
 }
 
 std::shared_ptr<Matrix4x4> operator-(const std::shared_ptr<Matrix4x4>& a, const std::shared_ptr<Matrix4x4>& b) {
-    auto x = Korvo::Math::elementsOf(*a);
-    auto y = Korvo::Math::elementsOf(*b);
-    for (size_t i = 0; i < x.size(); ++i) {
-        x[i] = x[i] - y[i];
-    }
-    return Korvo::Math::fromElements(x);
+    return Korvo::Math::fromElements(
+        Korvo::Math::Internal::elementwise<4>(Korvo::Math::elementsOf(*a), Korvo::Math::elementsOf(*b), std::minus<>()));
 }
 
 std::shared_ptr<Matrix4x4> operator*(const std::shared_ptr<Matrix4x4>& a, const std::shared_ptr<Matrix4x4>& b) {
-    auto x = Korvo::Math::elementsOf(*a);
-    auto y = Korvo::Math::elementsOf(*b);
-    Korvo::Math::Elements product{};
-    for (size_t r = 0; r < 4; ++r) {
-        for (size_t c = 0; c < 4; ++c) {
-            double sum = x[r * 4] * y[c];
-            for (size_t k = 1; k < 4; ++k) {
-                sum = sum + x[r * 4 + k] * y[k * 4 + c];
-            }
-            product[r * 4 + c] = sum;
-        }
-    }
-    return Korvo::Math::fromElements(product);
+    return Korvo::Math::fromElements(
+        Korvo::Math::Internal::product<4>(Korvo::Math::elementsOf(*a), Korvo::Math::elementsOf(*b)));
 }

@@ -3,11 +3,8 @@
 //
 //   korvo_example <model.korvo> [ModelName] [bundle path, ':'-separated]
 
-#include "bundles/Math/Math.h"
-#include "bundles/Physics/Physics.h"
-#include "bundles/Physics1D/Physics1D.h"
+#include "bundles/StandardBundles.h"
 #include "korvo.core.api/KorvoContext.h"
-#include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.error/ErrorFormatter.h"
 #include "korvo.runtime/EvaluatorContext.h"
@@ -17,16 +14,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-
-namespace {
-
-void registerStandardBundles(Korvo::Core::EvaluatorContext* registries) {
-    Math_register_factories(registries);
-    Physics_register_factories(registries);
-    Physics1D_register_factories(registries);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     Korvo::Internal::configureDefaultLogger();
@@ -41,7 +28,7 @@ int main(int argc, char** argv) {
     std::string bundlePath = argc > 3 ? argv[3] : KORVO_DEFAULT_BUNDLE_PATH;
 
     Korvo::Core::Api::KorvoContext context(Korvo::Core::Api::KorvoContext::deriveBundlePaths(bundlePath));
-    registerStandardBundles(context.internal->evaluatorContext().get());
+    Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(context));
     auto root = Korvo::Core::Api::loadModelFromFile(argv[1], modelName, context);
 
     Korvo::ErrorFormatter formatter;

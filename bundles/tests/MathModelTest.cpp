@@ -15,7 +15,7 @@ using Korvo::Core::Object;
 using namespace Korvo::Math;
 
 KorvoBundleTest::LoadedModel load(const std::string& text) {
-    return KorvoBundleTest::loadModel(text, {Math_register_factories});
+    return KorvoBundleTest::loadModel(text);
 }
 
 std::vector<double> components(const Any& value) {

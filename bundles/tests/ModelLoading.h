@@ -1,21 +1,18 @@
 #pragma once
 // Test helpers: a model text loaded through the loading API with bundles/ as
-// the bundle path, after the given bundles registered their factories, and a
-// typed reader of a loaded object's members.
+// the bundle path, after the standard bundles registered their factories, and
+// a typed reader of a loaded object's members.
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "korvo.core.api/KorvoContextInternal.h"
+#include "bundles/StandardBundles.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.error/Error.h"
 #include "korvo.runtime/EvaluatorContext.h"
 
 namespace KorvoBundleTest {
-
-using Registration = void (*)(Korvo::Core::EvaluatorContext*);
 
 struct LoadedModel {
     std::shared_ptr<Korvo::Core::Object> root;
@@ -24,12 +21,9 @@ struct LoadedModel {
 };
 
 // Loads text as the model "Test".
-inline LoadedModel loadModel(const std::string& text, std::initializer_list<Registration> registrations) {
+inline LoadedModel loadModel(const std::string& text) {
     Korvo::Core::Api::KorvoContext context({std::string(KORVO_SOURCE_DIR) + "/bundles"});
-    auto* registry = context.internal->evaluatorContext().get();
-    for (auto registration : registrations) {
-        registration(registry);
-    }
+    Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(context));
     LoadedModel out;
     out.root = Korvo::Core::Api::loadModelFromString(text, std::string("Test"), context);
     for (const auto& error : context.getErrors()) {

@@ -20,8 +20,7 @@ namespace Signals = Korvo::Physics::Signals;
 using KorvoBundleTest::member;
 
 KorvoBundleTest::LoadedModel load(const std::string& text) {
-    return KorvoBundleTest::loadModel(text, {Math_register_factories, Physics_register_factories,
-                                             Physics1D_register_factories});
+    return KorvoBundleTest::loadModel(text);
 }
 
 TEST(Physics1DModels, DrivelineEvaluatesWithNarrowedMembersAndPortCodes) {

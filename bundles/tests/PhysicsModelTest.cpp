@@ -26,8 +26,7 @@ TEST(PhysicsModels, EveryTypeEvaluatesWithItsDefaults) {
             members.emplace_back(name, info.typeName);
         }
     }
-    auto loaded = KorvoBundleTest::loadModel(
-        text, {Math_register_factories, Physics_register_factories, Physics1D_register_factories});
+    auto loaded = KorvoBundleTest::loadModel(text);
     for (size_t i = 0; i < loaded.errors.size(); ++i) {
         ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
     }

@@ -19,9 +19,7 @@ namespace Geometries = Korvo::Visuals::Geometries;
 namespace Simulation = Korvo::Simulation;
 
 KorvoBundleTest::LoadedModel load(const std::string& text) {
-    return KorvoBundleTest::loadModel(text, {Math_register_factories, Physics_register_factories,
-                                             Physics1D_register_factories, Simulation_register_factories,
-                                             Visuals_register_factories});
+    return KorvoBundleTest::loadModel(text);
 }
 
 void expectNoErrors(const KorvoBundleTest::LoadedModel& loaded) {

@@ -104,6 +104,10 @@ ParseResult parseFromString(const std::string& text, KorvoContext& ctx) {
     return {document, allDocuments(ctx)};
 }
 
+std::shared_ptr<EvaluatorContext> getEvaluatorContext(KorvoContext& ctx) {
+    return ctx.internal->evaluatorContext();
+}
+
 void registerPlugin(std::shared_ptr<Plugin> plugin, KorvoContext& ctx) {
     ctx.internal->registerPlugin(std::move(plugin));
 }

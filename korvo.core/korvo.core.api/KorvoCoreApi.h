@@ -20,6 +20,7 @@ namespace Analysis {
 class AnalysisContext;
 }
 namespace Core {
+class EvaluatorContext;
 class Object;
 }
 } // namespace Korvo
@@ -46,6 +47,10 @@ std::shared_ptr<Analysis::AnalysisContext> analyze(KorvoContext& ctx, std::share
 // tree of the context, in context order.
 ParseResult parseFromFile(const std::filesystem::path& path, KorvoContext& ctx);
 ParseResult parseFromString(const std::string& text, KorvoContext& ctx);
+
+// The registries into which bundles register their factories, methods and
+// operators, for callers that register without the context's internal state.
+std::shared_ptr<EvaluatorContext> getEvaluatorContext(KorvoContext& ctx);
 
 void registerPlugin(std::shared_ptr<Plugin> plugin, KorvoContext& ctx);
 std::vector<std::shared_ptr<Plugin>> getRegisteredPlugins(KorvoContext& ctx);

@@ -190,7 +190,7 @@ std::optional<ExpressionEvaluator::Factory> ExpressionEvaluator::lookupExternalF
     const std::shared_ptr<ModelDeclaration>& model) const {
     std::unordered_set<const ModelDeclaration*> seen;  // a base cycle ends the search
     for (auto current = model; current && seen.insert(current.get()).second; current = current->getExtends()) {
-        auto found = context->factories.find(current->getNameWithNamespace("::"));
+        auto found = context->factories.find(current->toFactoryKey());
         if (found != context->factories.end()) return found->second;
     }
     return std::nullopt;
@@ -478,7 +478,7 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
             fail();
             return;
         }
-        const std::string key = owningModel->getNameWithNamespace("::") + "::" + method->getName();
+        const std::string key = method->toStaticKey();
         try {
             auto found = context->staticMethods.find(key);
             if (found != context->staticMethods.end()) result = found->second(arguments);

@@ -47,6 +47,10 @@ std::string MethodDeclaration::toKey() const {
     return owningModel ? owningModel->toKey() + "_" + name.lexeme : name.lexeme;
 }
 
+std::string MethodDeclaration::toStaticKey() const {
+    return owningModel ? owningModel->toFactoryKey() + "::" + name.lexeme : std::string();
+}
+
 bool MethodDeclaration::isAssignableTo(const TypePtr&) const {
     return false;
 }

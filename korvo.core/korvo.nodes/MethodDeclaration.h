@@ -32,6 +32,9 @@ public:
     ModelDeclPtr getOwningModel() const { return owningModel; }
     void setOwningModel(ModelDeclPtr model) { owningModel = std::move(model); }
     std::string getSourceIdOrDefault() const;
+    // The key a static native is registered under, such as "Math::Vec3::fromXYZ";
+    // empty without an owning model.
+    std::string toStaticKey() const;
 
 private:
     MethodDeclaration(const Token& qualifier, const Token& name, const std::vector<ParamPtr>& parameters,

@@ -433,6 +433,10 @@ std::string ModelDeclaration::getNameWithNamespace(const std::string& separator)
     return ns.empty() ? name.lexeme : Internal::join(ns, separator, 0) + separator + name.lexeme;
 }
 
+std::string ModelDeclaration::toFactoryKey() const {
+    return getNameWithNamespace("::");
+}
+
 std::string ModelDeclaration::getNameWithNamespaceSkipFirst(const std::string& separator) const {
     const auto& ns = effectiveNamespace();
     return ns.size() < 2 ? name.lexeme : Internal::join(ns, separator, 1) + separator + name.lexeme;

@@ -74,6 +74,8 @@ public:
     std::size_t countMembers() const;
 
     std::string getNameWithNamespace(const std::string& separator) const;
+    // The key its factory is registered under, such as "Physics::Signals::Input".
+    std::string toFactoryKey() const;
     std::string getNameWithNamespaceSkipFirst(const std::string& separator) const;
     std::string getNameWithNamespaceWithPrefix(const std::string& separator, const std::string& prefix) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,42 +87,6 @@ std::string memberKind(const TypeRef& type) {
     }
 }
 
-// Operator type text as in operator keys: "Real", "Math.Vec3", "Real[]".
-std::string displayName(const TypeRef& type) {
-    std::string base;
-    switch (type.kind) {
-        case ValueKind::Object: base = replaceAll(type.classKey, "::", "."); break;
-        case ValueKind::None: base = "?"; break;
-        default: base = memberKind(type); break;
-    }
-    return type.array ? base + "[]" : base;
-}
-
-std::string signWord(const std::string& sign) {
-    if (sign == "+") return "Plus";
-    if (sign == "-") return "Minus";
-    if (sign == "*") return "Star";
-    if (sign == "/") return "Slash";
-    throw std::runtime_error("unknown operator " + sign);
-}
-
-std::string operatorFunction(const OperatorDecl& op) {
-    std::string name = "operator_" + signWord(op.sign);
-    for (const auto& parameter : op.parameters) {
-        auto text = replaceAll(displayName(parameter.type), ".", "_");
-        name += "_" + replaceAll(text, "[]", "_arr");
-    }
-    return name;
-}
-
-std::string operatorKey(const std::string& bundle, const OperatorDecl& op) {
-    std::string key = bundle + "::operator_" + op.sign;
-    for (const auto& parameter : op.parameters) {
-        key += "::" + displayName(parameter.type);
-    }
-    return key;
-}
-
 std::string tableName(const ClassDecl& decl) { return replaceAll(decl.key, "::", "__") + "__methodMap"; }
 
 std::string wrapperName(const ClassDecl& decl, const MethodDecl& method) {
@@ -140,33 +105,31 @@ std::string parameterList(const std::vector<ParameterDecl>& parameters) {
     return join(out, ", ");
 }
 
+// A static method that makes a new object and stores each argument, as
+// given, in the member of its name.
+std::string storingMethod(const ClassDecl& decl, const MethodDecl& method) {
+    std::ostringstream out;
+    out << valueType(method.result) << " " << decl.name << "::" << identifier(method.name) << "("
+        << parameterList(method.parameters) << ") {\n";
+    out << "    auto made = std::make_shared<" << decl.name << ">();\n";
+    for (const auto& parameter : method.parameters) {
+        out << "    made->" << fieldName(parameter.name) << " = std::move(" << identifier(parameter.name) << ");\n";
+    }
+    out << "    return made;\n}\n\n";
+    return out.str();
+}
+
 const char* kAny = "::Korvo::Core::Any";
 const char* kObject = "::Korvo::Core::Object";
 
 }  // namespace
 
-BundleEmitter::BundleEmitter(const BundleModel& bundle, EmitOptions options)
-    : bundle(bundle), options(std::move(options)) {
+BundleEmitter::BundleEmitter(const BundleModel& bundle) : bundle(bundle) {
     for (const auto& decl : bundle.classes) {
         classes[decl.key] = &decl;
     }
     for (const auto& decl : bundle.foreignClasses) {
         classes[decl.key] = &decl;
-    }
-    // A misspelt exception would silently make an entry stricter.
-    for (const auto& exception : this->options.acceptEmpty) {
-        auto colon = exception.rfind(':');
-        bool indexed = colon != std::string::npos && colon > 0 && exception[colon - 1] != ':';
-        auto method = indexed ? exception.substr(0, colon) : exception;
-        bool known = false;
-        for (const auto& decl : bundle.classes) {
-            for (const auto& m : decl.methods) {
-                known = known || decl.key + "::" + m.name == method;
-            }
-        }
-        if (!known) {
-            throw std::runtime_error("--accept-empty names no method of the bundle: " + exception);
-        }
     }
 }
 
@@ -410,6 +373,11 @@ std::string BundleEmitter::source() const {
         out << "    return entry->second(this, args);\n}\n\n";
         out << "const ::Korvo::Bundles::MethodTable& " << C << "::methodTable() {\n    return " << tableName(decl)
             << ";\n}\n\n";
+        for (const auto& method : decl.methods) {
+            if (method.storesArguments) {
+                out << storingMethod(decl, method);
+            }
+        }
         out << "}  // namespace " << namespaceOf(decl) << "\n";
     }
 
@@ -448,9 +416,9 @@ std::string BundleEmitter::source() const {
             }
             auto methodKey = decl.key + "::" + method.name;
             for (size_t i = 0; i < parameters.size(); ++i) {
-                bool mayBeEmpty = options.acceptEmpty.count(methodKey) ||
-                                  options.acceptEmpty.count(methodKey + ":" + std::to_string(i));
-                if (options.requireObjects && parameters[i].type.isSingleObject() && !mayBeEmpty) {
+                bool mayBeEmpty = bundle.acceptEmpty.count(methodKey) ||
+                                  bundle.acceptEmpty.count(methodKey + ":" + std::to_string(i));
+                if (bundle.requireObjects && parameters[i].type.isSingleObject() && !mayBeEmpty) {
                     out << "    if (!a" << i << ") {\n        return Any();\n    }\n";
                 }
             }
@@ -473,7 +441,7 @@ std::string BundleEmitter::source() const {
         out << "\nnamespace Korvo::" << bundle.name << " {\n";
         for (const auto& op : bundle.operators) {
             bool binary = op.parameters.size() == 2;
-            out << "\nAny " << operatorFunction(op) << (binary ? "(Any left, Any right) {\n" : "(Any operand) {\n");
+            out << "\nAny " << op.function << (binary ? "(Any left, Any right) {\n" : "(Any operand) {\n");
             std::vector<std::string> names = binary ? std::vector<std::string>{"left", "right"}
                                                     : std::vector<std::string>{"operand"};
             std::vector<std::string> locals;
@@ -490,7 +458,7 @@ std::string BundleEmitter::source() const {
                 locals.push_back(local);
             }
             for (size_t i = 0; i < op.parameters.size(); ++i) {
-                if (options.requireObjects && op.parameters[i].type.isSingleObject()) {
+                if (bundle.requireObjects && op.parameters[i].type.isSingleObject()) {
                     out << "    if (!" << locals[i] << ") {\n        return Any();\n    }\n";
                 }
             }
@@ -505,8 +473,8 @@ std::string BundleEmitter::source() const {
     std::ostringstream registration;
     std::vector<std::string> order;
     for (const auto& op : bundle.operators) {
-        auto function = "&::Korvo::" + bundle.name + "::" + operatorFunction(op);
-        auto key = operatorKey(bundle.name, op);
+        auto function = "&::Korvo::" + bundle.name + "::" + op.function;
+        const auto& key = op.key;
         if (op.parameters.size() == 2) {
             registration << "    context->registerBinaryOperatorMethod(\"" << key << "\", " << function << ");\n";
             order.push_back("binary " + key);
@@ -521,9 +489,9 @@ std::string BundleEmitter::source() const {
         order.push_back("factory " + decl.key);
         for (const auto& method : decl.methods) {
             if (method.isStatic) {
-                registration << "    context->registerStaticMethod(\"" << decl.key << "::" << method.name << "\", &"
+                registration << "    context->registerStaticMethod(\"" << method.staticKey << "\", &"
                              << wrapperName(decl, method) << ");\n";
-                order.push_back("static " + decl.key + "::" + method.name);
+                order.push_back("static " + method.staticKey);
             } else {
                 registration << "    " << tableName(decl) << "[\"" << method.name << "\"] = &"
                              << wrapperName(decl, method) << ";\n";

@@ -4,24 +4,15 @@
 // function, and the source with everything generated behind them.
 
 #include <map>
-#include <set>
 #include <string>
 
 #include "BundleModel.h"
 
 namespace Korvo::BundleGen {
 
-struct EmitOptions {
-    // Entries refuse an empty object argument (returning Undefined) unless
-    // the method is listed here: "Math::AffineTransform::from" for all of its
-    // object parameters, "Math::AffineTransform::fromAxes:2" for one.
-    bool requireObjects = false;
-    std::set<std::string> acceptEmpty;
-};
-
 class BundleEmitter {
 public:
-    BundleEmitter(const BundleModel& bundle, EmitOptions options);
+    explicit BundleEmitter(const BundleModel& bundle);
 
     std::string header() const;
     std::string source() const;
@@ -30,7 +21,6 @@ private:
     const ClassDecl& classOf(const std::string& key) const;
 
     const BundleModel& bundle;
-    EmitOptions options;
     std::map<std::string, const ClassDecl*> classes;
 };
 

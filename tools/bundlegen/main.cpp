@@ -1,21 +1,25 @@
-// korvo_bundlegen: reads a standard bundle's model text (and that of the
-// bundles it builds on) and writes the bundle's generated C++ classes.
+// korvo_bundlegen: loads a standard bundle (with the bundles its config.korvo
+// depends on) through the loading context, analyses its model text and
+// writes the bundle's generated C++ classes.
 //
-//   korvo_bundlegen --bundles-root DIR --bundle NAME [--depends NAME]...
-//                   --header FILE --source FILE
-//                   [--on-init KEY]... [--constructor KEY]...
-//                   [--require-objects] [--accept-empty KEY[:INDEX]]...
+//   korvo_bundlegen --bundles-root DIR --bundle NAME --header FILE --source FILE
+//                   [--depends NAME]...
+//
+// The facts that the model text does not hold are read from
+// DIR/NAME/bundlegen.txt (see BundleFacts.h). The --depends names are what
+// the build read from config.korvo; they must match what the loader reads.
 
 #include <fstream>
 #include <iostream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BundleEmitter.h"
-#include "BundleReader.h"
-#include "BundleResolver.h"
+#include "BundleFacts.h"
+#include "BundleLoader.h"
+#include "BundleWalker.h"
+#include "Join.h"
 
 namespace {
 
@@ -25,19 +29,12 @@ struct Arguments {
     std::vector<std::string> depends;
     std::string header;
     std::string source;
-    std::set<std::string> onInit;
-    std::set<std::string> constructors;
-    Korvo::BundleGen::EmitOptions emit;
 };
 
 Arguments parse(int argc, char** argv) {
     Arguments args;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
-        if (flag == "--require-objects") {
-            args.emit.requireObjects = true;
-            continue;
-        }
         if (i + 1 >= argc) {
             throw std::runtime_error("missing value after " + flag);
         }
@@ -47,9 +44,6 @@ Arguments parse(int argc, char** argv) {
         else if (flag == "--depends") args.depends.push_back(value);
         else if (flag == "--header") args.header = value;
         else if (flag == "--source") args.source = value;
-        else if (flag == "--on-init") args.onInit.insert(value);
-        else if (flag == "--constructor") args.constructors.insert(value);
-        else if (flag == "--accept-empty") args.emit.acceptEmpty.insert(value);
         else throw std::runtime_error("unknown option " + flag);
     }
     if (args.root.empty() || args.bundle.empty() || args.header.empty() || args.source.empty()) {
@@ -69,15 +63,18 @@ void write(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace Korvo::BundleGen;
     try {
         auto args = parse(argc, argv);
-        std::vector<Korvo::BundleGen::RawBundle> bundles;
-        bundles.push_back(Korvo::BundleGen::BundleReader::read(args.bundle, args.root + "/" + args.bundle));
-        for (const auto& dependency : args.depends) {
-            bundles.push_back(Korvo::BundleGen::BundleReader::read(dependency, args.root + "/" + dependency));
+        BundleLoader loaded(args.root, args.bundle);
+        if (loaded.config().dependencies != args.depends) {
+            throw std::runtime_error("config.korvo of " + args.bundle + " depends on [" +
+                                     join(loaded.config().dependencies, ", ") + "] but the build read [" +
+                                     join(args.depends, ", ") + "]");
         }
-        auto model = Korvo::BundleGen::BundleResolver::resolve(bundles, args.onInit, args.constructors);
-        Korvo::BundleGen::BundleEmitter emitter(model, args.emit);
+        auto facts = BundleFacts::read(std::filesystem::path(args.root) / args.bundle / "bundlegen.txt");
+        auto model = BundleWalker::walk(loaded, facts);
+        BundleEmitter emitter(model);
         write(args.header, emitter.header());
         write(args.source, emitter.source());
     } catch (const std::exception& error) {

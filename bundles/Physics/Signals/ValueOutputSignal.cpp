@@ -22,14 +22,6 @@ std::shared_ptr<V> held(const std::shared_ptr<Value>& value, const char* key) {
 
 }  // namespace
 
-std::shared_ptr<ValueOutputSignal> ValueOutputSignal::create(std::shared_ptr<Value> value,
-                                                             std::shared_ptr<Output> source) {
-    auto signal = std::make_shared<ValueOutputSignal>();
-    signal->value_ = std::move(value);
-    signal->source_ = std::move(source);
-    return signal;
-}
-
 std::shared_ptr<ValueOutputSignal> ValueOutputSignal::fromAngle(double v, std::shared_ptr<Output> source) {
     return create(AngleValue::create(v), std::move(source));
 }

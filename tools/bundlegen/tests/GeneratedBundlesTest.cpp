@@ -45,7 +45,8 @@ TEST(GeneratedBundles, RegisterEveryClassUnderItsNamespacedKey) {
     EXPECT_EQ(factories, (std::set<std::string>{"Alpha::Parts::Deep::Part", "Alpha::Parts::Deep::SpecialPart",
                                                 "Alpha::Parts::Deep::VerySpecialPart", "Alpha::Parts::Holder",
                                                 "Alpha::Thing", "Beta::Sub::Codes", "Beta::Sub::NarrowHolder",
-                                                "Beta::Sub::NarrowerHolder", "Beta::Sub::System"}));
+                                                "Beta::Sub::NarrowerHolder", "Beta::Sub::SubSystem",
+                                                "Beta::Sub::System"}));
     EXPECT_EQ(context().staticMethods.count("Alpha::Thing::make"), 1u);
     EXPECT_EQ(context().staticMethods.count("Beta::Sub::System::twice"), 1u);
     EXPECT_EQ(context().staticMethods.size(), 2u);
@@ -150,7 +151,7 @@ TEST(GeneratedBundles, HandWrittenHooksRun) {
     EXPECT_EQ(codes.getDynamic("second"), Any(2L));
 
     auto root = std::make_shared<System>();
-    auto child = std::make_shared<System>();
+    auto child = std::make_shared<SubSystem>();
     root->setDynamic("child", obj(child));
     EXPECT_EQ(root->callDynamic("count", {}), Any(2L));
     root->triggerOnInit();
@@ -161,8 +162,8 @@ TEST(GeneratedBundles, HandWrittenHooksRun) {
 }
 
 TEST(GeneratedBundles, ACycleOfSingleMembersInitialisesEachOnce) {
-    auto a = std::make_shared<System>();
-    auto b = std::make_shared<System>();
+    auto a = std::make_shared<SubSystem>();
+    auto b = std::make_shared<SubSystem>();
     a->setDynamic("child", obj(b));
     b->setDynamic("child", obj(a));
     a->triggerOnInit();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "korvo.core.api/DocumentContext.h"
+#include "korvo.nodes/DocumentContext.h"
 
 namespace Korvo::Analysis {
 

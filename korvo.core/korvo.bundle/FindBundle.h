@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "korvo.bundle/BundleConfig.h"
+#include "korvo.nodes/BundleConfig.h"
 
 namespace Korvo::Bundle {
 

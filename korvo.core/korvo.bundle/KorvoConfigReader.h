@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "korvo.bundle/BundleConfig.h"
+#include "korvo.nodes/BundleConfig.h"
 
 namespace Korvo::Bundle {
 

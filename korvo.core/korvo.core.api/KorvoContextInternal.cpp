@@ -1,7 +1,6 @@
 #include "korvo.core.api/KorvoContextInternal.h"
 
 #include <stdexcept>
-#include <unordered_set>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -9,13 +8,13 @@
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.analysis/BundleLookup.h"
 #include "korvo.bundle/FindBundle.h"
+#include "korvo.core.api/BundleFileReader.h"
+#include "korvo.core.api/DocumentParser.h"
+#include "korvo.core.api/ImportResolver.h"
 #include "korvo.core.api/Plugin.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
-#include "korvo.error/ImportedFileNotFound.h"
 #include "korvo.nodes/Document.h"
-#include "korvo.nodes/Import.h"
-#include "korvo.parser/Parser.h"
 #include "korvo.runtime/EvaluatorContext.h"
 #include "korvo.utils/Files.h"
 
@@ -25,18 +24,9 @@ namespace Korvo::Core::Api {
 
 namespace {
 
-const char* const defaultBundleName = "<default>";
-const char* const noFile = "<no file>";
+using Bundle::defaultBundleName;
 
-std::shared_ptr<DocumentContext> makeDocumentContext(const Bundle::BundleConfig& bundle, fs::path path,
-                                                     std::string source, std::shared_ptr<Document> document) {
-    auto context = std::make_shared<DocumentContext>();
-    context->bundle = bundle;
-    context->path = std::move(path);
-    context->source = std::move(source);
-    context->document = std::move(document);
-    return context;
-}
+const char* const noFile = "<no file>";
 
 // Files are one file however their path is spelled.
 bool samePath(const fs::path& a, const fs::path& b) {
@@ -143,8 +133,8 @@ Bundle::BundleConfig KorvoContextInternal::defaultBundleConfig() const {
 }
 
 std::shared_ptr<Document> KorvoContextInternal::parseString(const std::string& text) {
-    auto context = makeDocumentContext(Bundle::BundleConfig{defaultBundleName, {}, {}, {}}, noFile, text, nullptr);
-    documentContexts.push_back(context);
+    documentContexts.push_back(
+        DocumentContext::create(Bundle::BundleConfig{defaultBundleName, {}, {}, {}}, noFile, text, nullptr));
     resolveBundles();
     auto config = defaultBundleConfig();
     parseBundles(config);
@@ -160,7 +150,7 @@ std::shared_ptr<Document> KorvoContextInternal::parseBundlesWithDocument(const s
     resolveBundles();
     auto config = defaultBundleConfig();
     parseBundles(config);
-    documentContexts.push_back(makeDocumentContext(config, "<document>", noFile, document));
+    documentContexts.push_back(DocumentContext::create(config, "<document>", noFile, document));
     return document;
 }
 
@@ -179,7 +169,7 @@ std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) 
         std::string source = Korvo::Internal::fileGetContents(absolute);
         resolveBundles();
         config = defaultBundleConfig();
-        documentContexts.push_back(makeDocumentContext(config, absolute, std::move(source), nullptr));
+        documentContexts.push_back(DocumentContext::create(config, absolute, std::move(source), nullptr));
     }
     parseBundles(config);
     for (const auto& candidate : documentContexts) {
@@ -202,93 +192,10 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::parseBundle(const fs::
     return owner;
 }
 
-namespace {
-
-void giveNamespace(Document& document, const DocumentContext& context) {
-    if (context.bundle.name != defaultBundleName) {
-        document.appendToNamespace(context.bundle.name);
-    }
-    if (context.bundle.configPath.empty()) {
-        return;
-    }
-    const fs::path directory = context.path.parent_path();
-    const fs::path root = context.bundle.configPath.parent_path();
-    if (directory == root) {
-        return;
-    }
-    for (const auto& segment : directory.lexically_relative(root)) {
-        document.appendToNamespace(segment.string());
-    }
-}
-
-} // namespace
-
 void KorvoContextInternal::parseBundles(Bundle::BundleConfig& config) {
-    // Reading: the files of the bundle itself and of its direct dependencies.
-    for (const auto& bundle : bundleConfigs) {
-        bool selected = bundle.name == config.name;
-        for (const auto& dependency : config.dependencies) {
-            selected = selected || bundle.name == dependency;
-        }
-        if (!selected) {
-            continue;
-        }
-        for (const auto& file : bundle.files) {
-            documentContexts.push_back(
-                makeDocumentContext(bundle, file, Korvo::Internal::fileGetContents(file), nullptr));
-        }
-    }
-
-    // Parsing every document of the context, gathering imports in written order.
-    std::vector<ImportPtr> imports;
-    std::unordered_set<const Import*> gathered;
-    const size_t end = documentContexts.size();
-    for (size_t i = 0; i < end; ++i) {
-        auto& context = *documentContexts[i];
-        SPDLOG_DEBUG("Parsing document {}", context.path.string());
-        auto document = Parser::parseDocument(context.source, context.path.string(), *reporter);
-        for (const auto& import : document->findImports()) {
-            import->setOwningDocument(document);
-            if (gathered.insert(import.get()).second) {
-                imports.push_back(import);
-            }
-        }
-        giveNamespace(*document, context);
-        context.document = document;
-        SPDLOG_DEBUG("Parsing complete of {}", context.path.string());
-    }
-
-    // Imports: each file goes to the plugin of its extension.
-    for (const auto& import : imports) {
-        const std::string path = import->getPath();
-        const Token token = import->getPathToken();
-        if (!fs::exists(path)) {
-            reporter->reportError(
-                ImportedFileNotFound::create(token.line, token.column, import->getSourceIdOrDefault(), path));
-            continue;
-        }
-        SPDLOG_DEBUG("Parsing imported document {}", path);
-        auto plugin = pluginsByExtension.find(fs::path(path).extension().string());
-        if (plugin == pluginsByExtension.end()) {
-            reporter->reportError(Error::create(SyntaxError::NoPluginForImport, token.line, token.column,
-                                                import->getSourceIdOrDefault()));
-            continue;
-        }
-        const std::string key =
-            plugin->second->keyShouldBeSource() ? Korvo::Internal::fileGetContents(fs::path(path)) : path;
-        auto document = plugin->second->parse(key, import, *reporter);
-        if (!document) {
-            continue;
-        }
-        documentContexts.push_back(makeDocumentContext(config, path, key, document));
-        if (auto owner = import->getOwningDocument()) {
-            document->copyNamespace(*owner);
-        }
-        const auto& segments = import->getTypeSegments();
-        for (size_t i = 0; i + 1 < segments.size(); ++i) {
-            document->appendToNamespace(segments[i].lexeme);
-        }
-    }
+    BundleFileReader::read(bundleConfigs, config, documentContexts);
+    auto imports = DocumentParser::parseAll(documentContexts, *reporter);
+    ImportResolver(pluginsByExtension, *reporter).resolve(imports, config, documentContexts);
 }
 
 } // namespace Korvo::Core::Api

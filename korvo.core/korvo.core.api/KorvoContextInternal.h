@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "korvo.bundle/BundleConfig.h"
-#include "korvo.core.api/DocumentContext.h"
+#include "korvo.nodes/BundleConfig.h"
+#include "korvo.nodes/DocumentContext.h"
 
 namespace Korvo {
 class Document;
@@ -59,8 +59,8 @@ public:
     std::shared_ptr<Document> parseFile(const std::filesystem::path& path);
     std::optional<Bundle::BundleConfig> parseBundle(const std::filesystem::path& path);
 
-    // Reads and parses the files of the given bundle and its dependencies,
-    // parses every document of the context and resolves their imports.
+    // Reads the files of the given bundle and its dependencies, parses every
+    // document of the context and resolves their imports, in three steps.
     void parseBundles(Bundle::BundleConfig& config);
 
 private:

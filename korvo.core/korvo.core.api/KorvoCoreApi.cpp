@@ -1,3 +1,8 @@
+// A load, top to bottom: a parse entry point of KorvoContextInternal finds
+// the bundles and parses the documents the model needs (BundleFileReader,
+// DocumentParser, ImportResolver); analyze runs the passes; analyzeAndEvaluate
+// sorts the chosen model, evaluates it and initialises the tree.
+
 #include "korvo.core.api/KorvoCoreApi.h"
 
 #include <spdlog/spdlog.h>

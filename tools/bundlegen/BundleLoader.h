@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "korvo.core.api/KorvoContext.h"
-#include "korvo.bundle/BundleConfig.h"
+#include "korvo.nodes/BundleConfig.h"
 #include "korvo.nodes/NodePtrs.h"
 
 namespace Korvo::BundleGen {

@@ -5,7 +5,7 @@
 #include "korvo.analysis/AnalysisRunner.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalSort.h"
-#include "korvo.core.api/DocumentContext.h"
+#include "korvo.nodes/DocumentContext.h"
 #include "korvo.eval/Evaluator.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"

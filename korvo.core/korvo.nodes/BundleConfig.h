@@ -8,6 +8,9 @@
 
 namespace Korvo::Bundle {
 
+// The name of the configuration of documents that belong to no bundle.
+inline constexpr const char* defaultBundleName = "<default>";
+
 struct BundleConfig {
     std::string name;
     std::filesystem::path configPath;

@@ -1,0 +1,23 @@
+#pragma once
+// The first step of a bundle parse: the model files of the bundle being
+// loaded and of the bundles its configuration names as dependencies (one
+// level deep) become new, unparsed document records.
+
+#include <memory>
+#include <vector>
+
+#include "korvo.nodes/BundleConfig.h"
+#include "korvo.nodes/DocumentContext.h"
+
+namespace Korvo::Core::Api {
+
+class BundleFileReader {
+public:
+    // Walks the bundles found in their order; every bundle whose name is the
+    // loaded one or one of its dependencies contributes all of its files.
+    // An unreadable file throws; the records appended before it stay.
+    static void read(const std::vector<Bundle::BundleConfig>& found, const Bundle::BundleConfig& loaded,
+                     std::vector<std::shared_ptr<DocumentContext>>& records);
+};
+
+}  // namespace Korvo::Core::Api

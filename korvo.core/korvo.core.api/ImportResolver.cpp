@@ -1,0 +1,52 @@
+#include "korvo.core.api/ImportResolver.h"
+
+#include <filesystem>
+
+#include <spdlog/spdlog.h>
+
+#include "korvo.core.api/DocumentNamespace.h"
+#include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.error/ImportedFileNotFound.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Import.h"
+#include "korvo.utils/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace Korvo::Core::Api {
+
+void ImportResolver::resolve(const std::vector<ImportPtr>& imports, const Bundle::BundleConfig& loaded,
+                             std::vector<std::shared_ptr<DocumentContext>>& records) const {
+    for (const auto& import : imports) {
+        if (auto record = resolveOne(import, loaded)) {
+            records.push_back(record);
+            DocumentNamespace::assignImported(*record->document, *import);
+        }
+    }
+}
+
+std::shared_ptr<DocumentContext> ImportResolver::resolveOne(const ImportPtr& import,
+                                                            const Bundle::BundleConfig& loaded) const {
+    const std::string path = import->getPath();
+    const Token token = import->getPathToken();
+    if (!fs::exists(path)) {
+        reporter.reportError(
+            ImportedFileNotFound::create(token.line, token.column, import->getSourceIdOrDefault(), path));
+        return nullptr;
+    }
+    SPDLOG_DEBUG("Parsing imported document {}", path);
+    auto plugin = plugins.find(fs::path(path).extension().string());
+    if (plugin == plugins.end()) {
+        reporter.reportError(Error::create(SyntaxError::NoPluginForImport, token.line, token.column,
+                                           import->getSourceIdOrDefault()));
+        return nullptr;
+    }
+    const std::string key =
+        plugin->second->keyShouldBeSource() ? Korvo::Internal::fileGetContents(fs::path(path)) : path;
+    auto document = plugin->second->parse(key, import, reporter);
+    return document ? DocumentContext::create(loaded, path, key, document) : nullptr;
+}
+
+}  // namespace Korvo::Core::Api

@@ -26,7 +26,9 @@ endfunction()
 # korvo_tests(NAME DIR <dir> DEPS <target>...)
 #   One GoogleTest executable from every .cpp in <dir>, registered with ctest.
 #   Tests run with the project root as working directory and see
-#   KORVO_SOURCE_DIR for fixture files.
+#   KORVO_SOURCE_DIR for fixture files. A parameterised case is named by the
+#   instantiation's name generator, never by the bytes of its parameter, so
+#   test names are the same on every run.
 function(korvo_tests name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
@@ -36,5 +38,5 @@ function(korvo_tests name)
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE KORVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 endfunction()

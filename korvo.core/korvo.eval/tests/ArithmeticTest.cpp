@@ -17,6 +17,7 @@ using Korvo::Testing::evaluate;
 namespace {
 
 struct ArithmeticCase {
+    const char* name;
     const char* type;        // declared type of the member
     const char* expression;  // starts at column 15 of line 2
     const char* json;        // the member's JSON text, or "" when it stays unset
@@ -42,27 +43,28 @@ TEST_P(Arithmetic, GivesTheValueOrTheError) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Arithmetic,
     testing::Values(
-        ArithmeticCase{"Int", "2 + 3", "5", {}},
-        ArithmeticCase{"Real", "2 + 0.5", "2.5", {}},
-        ArithmeticCase{"Real", "2.5 - 3", "-0.5", {}},
-        ArithmeticCase{"Int", "2 * 3 - 10", "-4", {}},
-        ArithmeticCase{"Real", "1.5 * 4", "6", {}},
-        ArithmeticCase{"Real", "7 / 2", "3.5", {}},
-        ArithmeticCase{"Real", "6 / 3", "2", {}},
-        ArithmeticCase{"Real", "0.5 / 4", "0.125", {}},
-        ArithmeticCase{"Int", "9223372036854775807", "9223372036854775807", {}},
-        ArithmeticCase{"Int", "9223372036854775807 + 1", "-9223372036854775808", {}},
-        ArithmeticCase{"Int", "0 - 9223372036854775807 - 2", "9223372036854775807", {}},
-        ArithmeticCase{"Int", "3037000500 * 3037000500", "-9223372036709301616", {}},
-        ArithmeticCase{"Int", "-4", "-4", {}},
-        ArithmeticCase{"Real", "-0.0", "-0", {}},
-        ArithmeticCase{"Real", "-(2.5)", "-2.5", {}},
-        ArithmeticCase{"Int", "9223372036854775808", "", {"30007@2:15"}},
-        ArithmeticCase{"Real", "1e999", "", {"30007@2:15"}},
-        ArithmeticCase{"Real", "1 / 0", "", {"30001@2:19"}},
-        ArithmeticCase{"Real", "1.0 / 0.0", "", {"30001@2:21"}},
-        ArithmeticCase{"Real", "1 / -0.0", "", {"30001@2:19"}},
-        ArithmeticCase{"Real", "1 / (2 - 2)", "", {"30001@2:19"}}));
+        ArithmeticCase{"IntSum", "Int", "2 + 3", "5", {}},
+        ArithmeticCase{"MixedSumIsReal", "Real", "2 + 0.5", "2.5", {}},
+        ArithmeticCase{"RealDifference", "Real", "2.5 - 3", "-0.5", {}},
+        ArithmeticCase{"ProductBeforeDifference", "Int", "2 * 3 - 10", "-4", {}},
+        ArithmeticCase{"RealProduct", "Real", "1.5 * 4", "6", {}},
+        ArithmeticCase{"IntQuotientIsReal", "Real", "7 / 2", "3.5", {}},
+        ArithmeticCase{"WholeQuotient", "Real", "6 / 3", "2", {}},
+        ArithmeticCase{"RealQuotient", "Real", "0.5 / 4", "0.125", {}},
+        ArithmeticCase{"LargestIntLiteral", "Int", "9223372036854775807", "9223372036854775807", {}},
+        ArithmeticCase{"IntSumWrapsAround", "Int", "9223372036854775807 + 1", "-9223372036854775808", {}},
+        ArithmeticCase{"IntDifferenceWrapsAround", "Int", "0 - 9223372036854775807 - 2", "9223372036854775807", {}},
+        ArithmeticCase{"IntProductWrapsAround", "Int", "3037000500 * 3037000500", "-9223372036709301616", {}},
+        ArithmeticCase{"NegatedInt", "Int", "-4", "-4", {}},
+        ArithmeticCase{"NegatedZeroKeepsItsSign", "Real", "-0.0", "-0", {}},
+        ArithmeticCase{"NegatedParenthesis", "Real", "-(2.5)", "-2.5", {}},
+        ArithmeticCase{"IntLiteralTooLarge", "Int", "9223372036854775808", "", {"30007@2:15"}},
+        ArithmeticCase{"RealLiteralTooLarge", "Real", "1e999", "", {"30007@2:15"}},
+        ArithmeticCase{"DivisionByIntZero", "Real", "1 / 0", "", {"30001@2:19"}},
+        ArithmeticCase{"DivisionByRealZero", "Real", "1.0 / 0.0", "", {"30001@2:21"}},
+        ArithmeticCase{"DivisionByNegativeZero", "Real", "1 / -0.0", "", {"30001@2:19"}},
+        ArithmeticCase{"DivisionByComputedZero", "Real", "1 / (2 - 2)", "", {"30001@2:19"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Arithmetic, IntDivisionGivesARealAndNegatedZeroKeepsItsSign) {
     auto run = evaluate("M:\n    q is Real: 6 / 3\n    z is Real: -0.0\n    n is Int: -9223372036854775807 - 1\n"

@@ -178,6 +178,7 @@ TEST(ModelBodies, NameAloneThenNextLineIsReadNormally) {
 }
 
 struct AtCase {
+    std::string name;
     std::string sourceId;
     std::string written;
     std::string resolved;
@@ -197,16 +198,17 @@ TEST_P(AtStrings, ResolveAgainstTheSourceDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AtStrings,
-    ::testing::Values(AtCase{"models/robots/arm.korvo", "mesh.obj", "models/robots/mesh.obj"},
-                      AtCase{"arm.korvo", "mesh.obj", "mesh.obj"},
-                      AtCase{"models/robots/arm.korvo", "", "models/robots/"},
-                      AtCase{"C:\\models\\arm.korvo", "mesh.obj", "C:\\models\\mesh.obj"},
-                      AtCase{"C:\\models/sub\\arm.korvo", "m.obj", "C:\\models/sub\\m.obj"},
-                      AtCase{"C:\\models\\sub/arm.korvo", "m.obj", "C:\\models\\sub/m.obj"},
+    ::testing::Values(AtCase{"RelativeSourceDirectory", "models/robots/arm.korvo", "mesh.obj", "models/robots/mesh.obj"},
+                      AtCase{"SourceWithoutDirectory", "arm.korvo", "mesh.obj", "mesh.obj"},
+                      AtCase{"EmptyPathGivesTheDirectory", "models/robots/arm.korvo", "", "models/robots/"},
+                      AtCase{"BackslashSourceDirectory", "C:\\models\\arm.korvo", "mesh.obj", "C:\\models\\mesh.obj"},
+                      AtCase{"MixedSeparatorsEndingInBackslash", "C:\\models/sub\\arm.korvo", "m.obj", "C:\\models/sub\\m.obj"},
+                      AtCase{"MixedSeparatorsEndingInSlash", "C:\\models\\sub/arm.korvo", "m.obj", "C:\\models\\sub/m.obj"},
                       // An absolute inner path names its file already.
-                      AtCase{"models/arm.korvo", "/opt/meshes/m.obj", "/opt/meshes/m.obj"},
-                      AtCase{"models/arm.korvo", "\\\\server\\m.obj", "\\\\server\\m.obj"},
-                      AtCase{"models/arm.korvo", "D:/meshes/m.obj", "D:/meshes/m.obj"}));
+                      AtCase{"AbsoluteInnerPath", "models/arm.korvo", "/opt/meshes/m.obj", "/opt/meshes/m.obj"},
+                      AtCase{"NetworkInnerPath", "models/arm.korvo", "\\\\server\\m.obj", "\\\\server\\m.obj"},
+                      AtCase{"DriveLetterInnerPath", "models/arm.korvo", "D:/meshes/m.obj", "D:/meshes/m.obj"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(TokenVectors, EmptyVectorGivesEmptyDocument) {
     ErrorReporter reporter;

@@ -7,7 +7,7 @@
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalSort.h"
 #include "korvo.error/ErrorCodes.h"
-#include "sort_DiagnosticText.h"
+#include "DiagnosticText.h"
 
 namespace Korvo::Testing {
 namespace {

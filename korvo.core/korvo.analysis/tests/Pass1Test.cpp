@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
-#include "pass_TestRun.h"
+#include "PassTestRun.h"
 
 namespace Korvo::Testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "AnalysisFixture.h"
 #include "korvo.nodes/Nodes.h"
-#include "pass_Diagnostics.h"
+#include "PassDiagnostics.h"
 
 namespace Korvo::Testing {
 

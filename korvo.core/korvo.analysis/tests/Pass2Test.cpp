@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "pass_TestRun.h"
+#include "PassTestRun.h"
 
 namespace Korvo::Testing {
 namespace {

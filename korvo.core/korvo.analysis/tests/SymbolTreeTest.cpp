@@ -14,7 +14,7 @@
 #include "korvo.nodes/Expression.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
-#include "sort_DiagnosticText.h"
+#include "DiagnosticText.h"
 
 namespace Korvo::Testing {
 namespace {

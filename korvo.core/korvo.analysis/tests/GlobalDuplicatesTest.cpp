@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "korvo.analysis/InvalidateGlobalDuplicateSymbolsVisitor.h"
-#include "pass_TestRun.h"
+#include "PassTestRun.h"
 
 namespace Korvo::Testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "korvo.analysis/BindOwningModelAndDocumentVisitor.h"
 #include "korvo.analysis/InvalidateLocalDuplicateSymbolsVisitor.h"
 #include "korvo.analysis/InvalidateNestedDeclarationsVisitor.h"
-#include "pass_TestRun.h"
+#include "PassTestRun.h"
 
 namespace Korvo::Testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "korvo.nodes/Type.h"
 #include "korvo.nodes/Unary.h"
 #include "korvo.nodes/VarAssignment.h"
-#include "sort_DiagnosticText.h"
+#include "DiagnosticText.h"
 
 namespace Korvo::Testing {
 namespace {

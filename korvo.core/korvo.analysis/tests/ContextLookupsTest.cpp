@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "korvo.analysis/AnalysisContext.h"
-#include "pass_TestRun.h"
+#include "PassTestRun.h"
 
 namespace Korvo::Testing {
 namespace {

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "Join.h"
 
@@ -207,13 +208,21 @@ std::string BundleEmitter::header() const {
             << ">& args) override;\n";
         out << "    // The member natives registered for this very class.\n";
         out << "    static const ::Korvo::Bundles::MethodTable& methodTable();\n";
-        if (!decl.methods.empty()) {
-            out << "\n    // Native methods, written by hand.\n";
-        }
-        for (const auto& method : decl.methods) {
-            out << "    " << (method.isStatic ? "static " : "") << valueType(method.result) << " "
-                << identifier(method.name) << "(" << parameterList(method.parameters) << ")"
-                << (method.isStatic ? "" : " const") << ";\n";
+        for (bool generated : {false, true}) {
+            bool first = true;
+            for (const auto& method : decl.methods) {
+                if (method.storesArguments != generated) {
+                    continue;
+                }
+                if (std::exchange(first, false)) {
+                    out << (generated ? "\n    // Native methods made by the generator: a new object holding each "
+                                        "argument.\n"
+                                      : "\n    // Native methods, written by hand.\n");
+                }
+                out << "    " << (method.isStatic ? "static " : "") << valueType(method.result) << " "
+                    << identifier(method.name) << "(" << parameterList(method.parameters) << ")"
+                    << (method.isStatic ? "" : " const") << ";\n";
+            }
         }
         if (decl.handWrittenOnInit) {
             out << "    void onInit() override;\n";

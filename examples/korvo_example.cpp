@@ -1,5 +1,7 @@
 // Loads a model file along the standard bundle path, prints every diagnostic
-// and, when the load succeeded, the evaluated object tree as JSON.
+// and, when the load succeeded, the evaluated object tree as JSON. A fault
+// of the environment (a bad bundle path entry, a malformed config.korvo, a
+// directory given as the model file) ends it with its message on one line.
 //
 //   korvo_example <model.korvo> [ModelName] [bundle path, ':'-separated]
 
@@ -11,25 +13,18 @@
 #include "korvo.runtime/Object.h"
 #include "korvo.utils/Logging.h"
 
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
 
-int main(int argc, char** argv) {
-    Korvo::Internal::configureDefaultLogger();
-    if (argc < 2) {
-        std::cerr << "usage: korvo_example <model.korvo> [ModelName] [bundle path]\n";
-        return 2;
-    }
-    std::optional<std::string> modelName;
-    if (argc > 2 && std::string(argv[2]).size() > 0) {
-        modelName = argv[2];
-    }
-    std::string bundlePath = argc > 3 ? argv[3] : KORVO_DEFAULT_BUNDLE_PATH;
+namespace {
 
+// Loads the model and prints what the load gave; the exit status.
+int load(const std::string& file, const std::optional<std::string>& modelName, const std::string& bundlePath) {
     Korvo::Core::Api::KorvoContext context(Korvo::Core::Api::KorvoContext::deriveBundlePaths(bundlePath));
     Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(context));
-    auto root = Korvo::Core::Api::loadModelFromFile(argv[1], modelName, context);
+    auto root = Korvo::Core::Api::loadModelFromFile(file, modelName, context);
 
     Korvo::ErrorFormatter formatter;
     auto errors = context.getErrors();
@@ -42,4 +37,26 @@ int main(int argc, char** argv) {
     }
     std::cout << root->toJson() << "\n";
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Korvo::Internal::configureDefaultLogger();
+    if (argc < 2) {
+        std::cerr << "usage: korvo_example <model.korvo> [ModelName] [bundle path]\n";
+        return 2;
+    }
+    std::optional<std::string> modelName;
+    if (argc > 2 && std::string(argv[2]).size() > 0) {
+        modelName = argv[2];
+    }
+    std::string bundlePath = argc > 3 ? argv[3] : KORVO_DEFAULT_BUNDLE_PATH;
+    try {
+        return load(argv[1], modelName, bundlePath);
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << "korvo_example: " << error.what() << "\n";
+        return 1;
+    }
 }

@@ -5,19 +5,22 @@
 #include <spdlog/spdlog.h>
 
 #include "korvo.bundle/KorvoConfigReader.h"
+#include "korvo.bundle/ResolvedStatus.h"
 #include "korvo.bundle/SortedListing.h"
 
 namespace fs = std::filesystem;
 
 namespace Korvo::Bundle {
 
+using Internal::resolvedStatus;
+
 std::optional<fs::path> findKorvoConfigInDirectory(const fs::path& directory) {
-    if (!fs::exists(directory)) {
+    if (!fs::exists(resolvedStatus(directory))) {
         SPDLOG_DEBUG("Directory not found {}, ignoring...", directory.string());
         return std::nullopt;
     }
     auto config = directory / "config.korvo";
-    if (fs::exists(config)) {
+    if (fs::exists(resolvedStatus(config))) {
         SPDLOG_DEBUG("config.korvo found in {}", directory.string());
         return config;
     }
@@ -41,9 +44,10 @@ std::optional<fs::path> findKorvoConfigFromDirectory(const fs::path& start) {
 
 std::optional<BundleConfig> FindBundle::findBundleFrom(const fs::path& path) {
     std::optional<fs::path> config;
-    if (fs::is_directory(path)) {
+    const fs::file_status status = resolvedStatus(path);
+    if (fs::is_directory(status)) {
         config = findKorvoConfigFromDirectory(path);
-    } else if (fs::is_regular_file(path) && path.filename() == "config.korvo") {
+    } else if (fs::is_regular_file(status) && path.filename() == "config.korvo") {
         config = path;
     } else if (path.has_parent_path()) {
         config = findKorvoConfigFromDirectory(path.parent_path());
@@ -66,12 +70,12 @@ std::vector<fs::path> configsOfEntry(const std::string& entry) {
         return {*config};
     }
     std::vector<fs::path> configs;
-    if (!fs::exists(entry)) {
+    if (!fs::exists(resolvedStatus(entry))) {
         return configs;
     }
     for (const auto& listed : Internal::sortedListing(entry)) {
         SPDLOG_TRACE("Iterating {}", listed.string());
-        if (fs::is_directory(listed)) {
+        if (fs::is_directory(resolvedStatus(listed))) {
             if (auto config = findKorvoConfigInDirectory(listed)) {
                 configs.push_back(*config);
             }

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "korvo.bundle/ResolvedStatus.h"
 #include "korvo.bundle/SortedListing.h"
 #include "korvo.error/ErrorFormatter.h"
 #include "korvo.error/ErrorReporter.h"
@@ -69,10 +70,14 @@ struct Traversal {
         }
         SPDLOG_TRACE("Finding all .korvo files in bundle {} in {}", config.name, directory.string());
         for (const auto& entry : Internal::sortedListing(directory)) {
+            const fs::file_status status = Internal::resolvedStatus(entry);
+            if (!fs::exists(status)) {
+                continue;
+            }
             if (entry == config.configPath || fs::weakly_canonical(entry) == canonicalConfigPath) {
                 continue;
             }
-            if (fs::is_directory(entry)) {
+            if (fs::is_directory(status)) {
                 walk(entry);
             } else if (entry.extension() == ".korvo" && collectedFiles.insert(fs::weakly_canonical(entry)).second) {
                 SPDLOG_DEBUG("Found korvo file for bundle {}: {}", config.name, entry.string());

@@ -156,6 +156,9 @@ std::shared_ptr<Document> KorvoContextInternal::parseBundlesWithDocument(const s
 
 std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) {
     const fs::path absolute = fs::absolute(path);
+    if (fs::is_directory(absolute)) {
+        throw std::runtime_error(fmt::format("{} is a directory, not a model file", absolute.string()));
+    }
     if (!fs::exists(absolute)) {
         reporter->reportError(Error::create(SemanticError::FileNotFound, 0, 0, absolute.string()));
         return nullptr;

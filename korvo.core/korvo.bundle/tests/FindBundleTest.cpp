@@ -132,3 +132,35 @@ TEST(FindBundleByName, EntryThatIsABundleHidesItsSubDirectories) {
     tree.bundle("root/Wanted", "Wanted");
     EXPECT_FALSE(FindBundle::findBundle("Wanted", {(tree / "root").string()}).has_value());
 }
+
+TEST(ResolveBundles, LinksThatCannotBeResolvedHoldNoBundleAndAreSkippedWithAWarning) {
+    TempTree tree;
+    tree.bundle("lib/A", "A");
+    tree.write("lib/A/m.korvo", "");
+    fs::create_directory_symlink(tree / "lib/A/there", tree / "lib/A/back");    // a -> b -> a
+    fs::create_directory_symlink(tree / "lib/A/back", tree / "lib/A/there");
+    fs::create_symlink(tree / "lib/A/self.korvo", tree / "lib/A/self.korvo");  // a link to itself
+    fs::create_symlink(tree / "lib/A/gone.korvo", tree / "lib/A/dangling.korvo");
+    tree.dir("lib/Looped");
+    fs::create_symlink(tree / "lib/Looped/config.korvo", tree / "lib/Looped/config.korvo");
+    fs::create_directory_symlink(tree / "lib/sub", tree / "lib/sub");
+    fs::create_directory_symlink(tree / "entry", tree / "entry");
+    LogCapture log;
+    auto bundles = FindBundle::resolveBundleConfigFromPaths({(tree / "entry").string(), (tree / "lib").string()});
+    ASSERT_EQ(names(bundles), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(bundles[0].files, (std::vector<fs::path>{tree / "lib/A/m.korvo"}));
+    const std::string loop = ": the link cannot be resolved (Too many levels of symbolic links)";
+    for (const std::string& warning :
+         {"Ignoring " + (tree / "entry").string() + loop, "Ignoring " + (tree / "lib/A/back").string() + loop,
+          "Ignoring " + (tree / "lib/A/there").string() + loop, "Ignoring " + (tree / "lib/A/self.korvo").string() + loop,
+          "Ignoring " + (tree / "lib/A/dangling.korvo").string() +
+              ": the link cannot be resolved (its target does not exist)",
+          "Ignoring " + (tree / "lib/Looped/config.korvo").string() + loop,
+          "Ignoring " + (tree / "lib/sub").string() + loop}) {
+        EXPECT_TRUE(log.contains("[warning] " + warning)) << warning << "\n" << log.text();
+    }
+    // A looping link inside a bundle belongs to the bundle around it.
+    auto owner = FindBundle::findBundleFrom(tree / "lib/A/back");
+    ASSERT_TRUE(owner.has_value());
+    EXPECT_EQ(owner->name, "A");
+}

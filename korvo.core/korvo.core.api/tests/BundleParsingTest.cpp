@@ -164,6 +164,23 @@ TEST(BundleParsing, FileInABundleThatTheBundleDoesNotListIsAnInternalFault) {
     }
 }
 
+TEST(BundleParsing, DirectoryGivenAsTheModelFileIsRefusedAsADirectory) {
+    TempTree tree;
+    tree.bundle("B", "B");
+    tree.write("B/m.korvo", "M:\n    v is Int: 1\n");
+    tree.write("plain/m.korvo", "M:\n    v is Int: 1\n");
+    for (const fs::path& directory : {tree / "B", tree / "plain"}) {
+        KorvoContext ctx(std::vector<std::string>{});
+        try {
+            Korvo::Core::Api::loadModelFromFile(directory, std::nullopt, ctx);
+            ADD_FAILURE() << "no exception for " << directory;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), directory.string() + " is a directory, not a model file");
+        }
+        EXPECT_EQ(formatted(ctx), "") << directory;
+    }
+}
+
 TEST(BundleParsing, ImportsGoToThePluginOfTheirExtension) {
     TempTree tree;
     tree.bundle("b/A", "A");

@@ -177,8 +177,11 @@ void SymbolTreeNode::collectEmptyPaths(Paths& list, const PathPtr& path) {
         return;
     }
     path->appendNode(declaration);
+    // A symbol that is given a value gets it from its valued path, in
+    // dependency order; only a symbol without one is made here, up front.
+    const bool valued = valuedPath || declaration->getValue();
     auto type = declaration->getResolvedType();
-    if (type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
+    if (!valued && type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
         list.push_back(TopologicalPath::copy(*path, 0));
     for (const auto& [name, child] : children)
         child->collectEmptyPaths(list, path);

@@ -42,6 +42,22 @@ TEST(Lifetime, ADroppedTreeIsFreedOnEveryLoad) {
     for (const auto& object : watched) EXPECT_TRUE(object.expired());
 }
 
+TEST(Lifetime, AValueOnAReportedCycleLeavesNoSelfReferenceBehind) {
+    // w.a would refer to w, its own holder; the cycle is reported and the
+    // member stays unset, so the dropped tree is freed.
+    auto run = evaluate("T\nM:\n    w is T:\n        a is T: w\n", std::make_shared<EvaluatorContext>());
+    ASSERT_TRUE(run.root);
+    EXPECT_EQ(run.errors(), std::vector<std::string>{"20008@2:1"});
+    auto w = run.root->getObject("w");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->getDynamic("a").isUndefined());
+    std::weak_ptr<Object> watchedRoot = run.root, watchedW = w;
+    w.reset();
+    run.root.reset();
+    EXPECT_TRUE(watchedRoot.expired());
+    EXPECT_TRUE(watchedW.expired());
+}
+
 TEST(Lifetime, AMemberOutlivesItsDroppedOwnerWithoutAnOwner) {
     auto run = evaluate("Wheel:\n    radius is Real: 0.5\nCar:\n    wheel is Wheel\n",
                         std::make_shared<EvaluatorContext>());

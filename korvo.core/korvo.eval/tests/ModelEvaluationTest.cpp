@@ -126,6 +126,25 @@ TEST(Objects, NamesOwnersAndDefaults) {
     EXPECT_EQ(root->getTypeList(), std::vector<std::string>{"Korvo::Core::Object"});
 }
 
+TEST(Objects, MembersOfAnEmptyModelTypeTakeTheirValuesInDependencyOrder) {
+    // Each text: member a of empty type T refers to c, declared later or earlier.
+    const char* texts[] = {
+        "T\nM:\n    a is T: c\n    c is T\n",
+        "T\nM:\n    c is T\n    a is T: c\n",
+        "T\nM:\n    a is T: c\n    c is T: d\n    d is T\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto run = evaluate(text, noNatives());
+        ASSERT_TRUE(run.root);
+        EXPECT_TRUE(run.errors().empty()) << testing::PrintToString(run.errors());
+        auto c = run.root->getObject("c");
+        ASSERT_TRUE(c);
+        EXPECT_EQ(run.root->getObject("a"), c);
+        EXPECT_EQ(c->getOwner(), run.root);
+    }
+}
+
 TEST(Objects, AnnotationsGoToTheObjectTheyAddress) {
     auto run = evaluate(
         "Part:\n"

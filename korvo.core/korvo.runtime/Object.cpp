@@ -106,12 +106,56 @@ T readPath(const Object& self, const std::string& path) {
     return result;
 }
 
-// A JSON string literal: quotes, backslashes and control characters escaped.
+// The length of the well-formed UTF-8 sequence that starts at text[at], or 0
+// when the byte there starts none (a stray continuation byte, an overlong
+// form, a surrogate, a value above U+10FFFF or a cut-off sequence).
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    }
+    return length;
+}
+
+// A JSON string literal: quotes, backslashes and control characters escaped,
+// and every byte that is not part of well-formed UTF-8 written as U+FFFD, so
+// that the text is always valid JSON.
 void writeJsonString(std::ostringstream& stream, const std::string& text) {
     static const char* hex = "0123456789abcdef";
     stream << '"';
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const std::size_t length = utf8SequenceLength(text, i);
+            if (length == 0) {
+                stream << "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                stream.write(text.data() + i, static_cast<std::streamsize>(length));
+                i += length;
+            }
+            continue;
+        }
         switch (c) {
             case '"': stream << "\\\""; break;
             case '\\': stream << "\\\\"; break;
@@ -127,6 +171,7 @@ void writeJsonString(std::ostringstream& stream, const std::string& text) {
                     stream << c;
                 }
         }
+        ++i;
     }
     stream << '"';
 }

@@ -55,6 +55,32 @@ TEST(ObjectJson, EscapesStringsAndNames) {
     EXPECT_EQ(object.toJson(), R"({"we\"ird":1})");
 }
 
+TEST(ObjectJson, StringsAreAlwaysValidUtf8) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"the edges of the ranges", "\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF", "\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
+        {"a stray continuation byte", "a\x80" "b", "a" + replacement + "b"},
+        {"bytes that never start a sequence", "\xC0\xC1\xF5\xFF", replacement + replacement + replacement + replacement},
+        {"an overlong form", "\xE0\x80\xAF", replacement + replacement + replacement},
+        {"a surrogate", "\xED\xA0\x80", replacement + replacement + replacement},
+        {"a value above U+10FFFF", "\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
+        {"a sequence cut off by the end", "x\xE2\x82", "x" + replacement + replacement},
+        {"a sequence cut off by a quote", "\xE2\"", replacement + "\\\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jsonOfMember(Any::fromString(std::string(c.text))), "{\"v\":\"" + c.written + "\"}") << c.what;
+    }
+    Object object;
+    object.setDynamic("n\xFF", Any(long(1)));
+    EXPECT_EQ(object.toJson(), "{\"n" + replacement + "\":1}");
+}
+
 TEST(ObjectJson, NestsArraysAndObjects) {
     auto inner = std::make_shared<Object>();
     inner->setDynamic("x", Any(long(1)));

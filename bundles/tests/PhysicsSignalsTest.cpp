@@ -286,7 +286,8 @@ TEST(ValueOutputSignals, EveryMakerAgainstEveryReader) {
         EXPECT_EQ(signal->isReal(), maker.real) << maker.name;
         EXPECT_EQ(signal->callDynamic("isReal", {}), Any(maker.real)) << maker.name;
         for (size_t i = 0; i < kReaders.size(); ++i) {
-            const auto& [reader, valueClass] = kReaders[i];
+            const std::string& reader = kReaders[i].first;
+            const std::string& valueClass = kReaders[i].second;
             SCOPED_TRACE(maker.name + " read by " + reader);
             const auto& direct = directReaders().at(reader);
             if (maker.readable[i] == 'r') {
@@ -310,9 +311,10 @@ TEST(ValueOutputSignals, EmptyAndPlainValues) {
 
     auto noValue = ValueOutputSignal::create(nullptr, std::make_shared<Output>());
     EXPECT_FALSE(noValue->isReal());
-    for (const auto& [reader, valueClass] : kReaders) {
+    for (const auto& row : kReaders) {
+        const std::string& reader = row.first;
         EXPECT_EQ(thrownBy([&] { directReaders().at(reader)(*noValue); }),
-                  "Value is not a Physics::Signals::" + valueClass + "!");
+                  "Value is not a Physics::Signals::" + row.second + "!");
     }
 
     auto plain = std::make_shared<RealValue>();

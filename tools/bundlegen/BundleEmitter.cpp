@@ -406,8 +406,12 @@ std::string BundleEmitter::source() const {
             if (!parameters.empty()) {
                 out << "    if (args.size() < " << parameters.size() << ") {\n        return Any();\n    }\n";
             }
+            // Arrays are converted first to last, then every other argument
+            // last to first: the error of a call with several wrong
+            // arguments is that of the last one.
             for (bool arrays : {true, false}) {
-                for (size_t i = 0; i < parameters.size(); ++i) {
+                for (size_t k = 0; k < parameters.size(); ++k) {
+                    size_t i = arrays ? k : parameters.size() - 1 - k;
                     const auto& type = parameters[i].type;
                     if (type.array != arrays) {
                         continue;

@@ -10,7 +10,7 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "bundles/tests/ModelLoading.h"
+#include "bundles/tests/EveryTypeLoads.h"
 
 namespace {
 
@@ -221,30 +221,7 @@ TEST(Physics3DModels, PropertyFamiliesSpreadTheirDefaultOverEveryAxis) {
 }
 
 TEST(Physics3DModels, EveryTypeEvaluatesWithItsDefaults) {
-    std::string text = "Test:\n";
-    std::vector<std::pair<std::string, std::string>> members;
-    for (const auto& info : Physics3D_generated_classes()) {
-        auto name = "m" + std::to_string(members.size());
-        auto type = info.key;
-        for (size_t at = type.find("::"); at != std::string::npos; at = type.find("::", at)) {
-            type.replace(at, 2, ".");
-        }
-        text += "    " + name + " is " + type + "\n";
-        members.emplace_back(name, info.typeName);
-    }
-    auto loaded = load(text);
-    for (size_t i = 0; i < loaded.errors.size(); ++i) {
-        ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
-    }
-    auto root = loaded.root;
-    ASSERT_NE(root, nullptr);
-    ASSERT_EQ(members.size(), 104u);
-    for (const auto& [name, typeName] : members) {
-        auto value = root->getDynamic(name);
-        ASSERT_TRUE(value.isObject()) << name;
-        EXPECT_EQ(value.asObject()->getTypeList().back(), typeName);
-        EXPECT_TRUE(value.asObject()->isInitialized()) << typeName;
-    }
+    KorvoBundleTest::expectEveryTypeEvaluatesWithItsDefaults({&Physics3D_generated_classes()}, 104);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// Test helper: a model with one member of every given generated class, loaded
+// through the loading API; each member must become an initialised object of
+// its own class, with no diagnostic.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bundles/BundleSupport.h"
+#include "bundles/tests/ModelLoading.h"
+
+namespace KorvoBundleTest {
+
+inline void expectEveryTypeEvaluatesWithItsDefaults(
+    std::initializer_list<const std::vector<Korvo::Bundles::ClassInfo>*> lists, size_t expectedCount) {
+    std::string text = "Test:\n";
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const auto* list : lists) {
+        for (const auto& info : *list) {
+            auto name = "m" + std::to_string(members.size());
+            auto type = info.key;
+            for (size_t at = type.find("::"); at != std::string::npos; at = type.find("::", at)) {
+                type.replace(at, 2, ".");
+            }
+            text += "    " + name + " is " + type + "\n";
+            members.emplace_back(name, info.typeName);
+        }
+    }
+    auto loaded = loadModel(text);
+    for (size_t i = 0; i < loaded.errors.size(); ++i) {
+        ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
+    }
+    ASSERT_NE(loaded.root, nullptr);
+    ASSERT_EQ(members.size(), expectedCount);
+    for (const auto& [name, typeName] : members) {
+        auto value = loaded.root->getDynamic(name);
+        ASSERT_TRUE(value.isObject()) << name;
+        EXPECT_EQ(value.asObject()->getTypeList().back(), typeName);
+        EXPECT_TRUE(value.asObject()->isInitialized()) << typeName;
+    }
+}
+
+}  // namespace KorvoBundleTest

@@ -9,7 +9,7 @@
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Simulation/Simulation.h"
 #include "bundles/Visuals/Visuals.h"
-#include "bundles/tests/ModelLoading.h"
+#include "bundles/tests/EveryTypeLoads.h"
 
 namespace {
 
@@ -43,29 +43,8 @@ void expectIdentity(const std::shared_ptr<Korvo::Math::AffineTransform>& transfo
 }
 
 TEST(VehicleBundlesModels, EveryTypeEvaluatesWithItsDefaults) {
-    std::string text = "Test:\n";
-    std::vector<std::pair<std::string, std::string>> members;
-    for (const auto* list : {&Simulation_generated_classes(), &Visuals_generated_classes()}) {
-        for (const auto& info : *list) {
-            auto name = "m" + std::to_string(members.size());
-            auto type = info.key;
-            for (size_t at = type.find("::"); at != std::string::npos; at = type.find("::", at)) {
-                type.replace(at, 2, ".");
-            }
-            text += "    " + name + " is " + type + "\n";
-            members.emplace_back(name, info.typeName);
-        }
-    }
-    auto loaded = load(text);
-    expectNoErrors(loaded);
-    ASSERT_NE(loaded.root, nullptr);
-    ASSERT_EQ(members.size(), 10u);
-    for (const auto& [name, typeName] : members) {
-        auto value = loaded.root->getDynamic(name);
-        ASSERT_TRUE(value.isObject()) << name;
-        EXPECT_EQ(value.asObject()->getTypeList().back(), typeName);
-        EXPECT_TRUE(value.asObject()->isInitialized()) << typeName;
-    }
+    KorvoBundleTest::expectEveryTypeEvaluatesWithItsDefaults(
+        {&Simulation_generated_classes(), &Visuals_generated_classes()}, 10);
 }
 
 TEST(VehicleBundlesModels, VisualGeometriesTakeTheValuesSetAndDefaultTheRest) {

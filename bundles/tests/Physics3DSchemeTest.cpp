@@ -1,7 +1,7 @@
 // The generated-class scheme on every Physics3D class, and what the bundle
 // adds to it: members narrowed over several levels (bodies, the mates'
-// connectors and property families), listings across three bundles, and
-// initialisation order.
+// connectors and property families) and initialisation order. The listings
+// of every class are in Physics3DListingsTest.
 
 #include <gtest/gtest.h>
 
@@ -110,36 +110,6 @@ TEST(Physics3DScheme, TypeListsRunThroughTheMathAndPhysicsBases) {
     }
 }
 
-TEST(Physics3DScheme, ListingsMergeInheritedAndOwnMembersInByteOrder) {
-    const std::vector<std::pair<std::string, List>> cases{
-        {"System", {"kinematically_controlled", "local_transform"}},
-        {"Transform", {"position", "rotation"}},
-        {"Bodies::RigidBodyKinematics", {"angular_velocity", "linear_velocity", "local_cm_transform", "local_transform"}},
-        {"Charges::StructuralPlanarConnector",
-         {"angle", "main_axis", "normal", "position", "redirected_parent", "x", "y"}},
-        {"Charges::TriMesh", {"enable_collisions", "indices", "local_transform", "material", "vertices"}},
-        {"Interactions::Cylindrical",
-         {"breakableness", "charges", "damping", "deformation", "enable_snap", "enabled", "friction_rotational",
-          "friction_translational", "initial_angle", "initial_position", "slack"}},
-        {"Interactions::Damping::LockMechanicalDamping",
-         {"along_cross", "along_main", "along_normal", "around_cross", "around_main", "around_normal",
-          "default_damping"}},
-        {"Interactions::Slack::ConstantPrismaticSlack", {"along_cross", "along_normal", "around_all_axes"}},
-        {"Interactions::TorsionSpring", {"angle", "charges", "damping", "deformation", "enabled", "max_effort",
-                                         "min_effort"}},
-        {"Interactions::SurfaceContact::PatchElasticityDryFrictionModel",
-         {"adhesion", "damping", "friction", "material_1", "material_2", "normal_deformation", "normal_restitution",
-          "slack", "tangential_restitution"}},
-        {"Interactions::Friction::GeometryOrientedDryScaleBoxFriction",
-         {"coefficient", "primary_direction", "reference_geometry", "secondary_coefficient"}},
-        {"Signals::TorsionSpringAngleInput", {"reference_id", "spring", "type"}},
-        {"Signals::MateConnector::RPYOutput", {"relative_to", "source", "type"}},
-    };
-    for (const auto& [key, names] : cases) {
-        EXPECT_EQ(entryNames(*make(key)), names) << key;
-    }
-}
-
 TEST(Physics3DScheme, RigidBodyNarrowsInertiaAndKinematics) {
     auto body = std::make_shared<P3::Bodies::RigidBody>();
     EXPECT_EQ(objectFields(*body), (Objects{nullptr, nullptr}));
@@ -179,8 +149,8 @@ TEST(Physics3DScheme, MateNarrowsItsChargesToMateConnectors) {
     auto mate = make("Interactions::Hinge");
     auto first = std::make_shared<P3::Charges::MateConnector>();
     auto world = std::make_shared<P3::Charges::World>();
-    mate->setDynamic("charges", Any(std::vector<Any>{object(first), object(std::make_shared<P3::Charges::Box>()),
-                                                     object(world)}));
+    mate->setDynamic("charges",
+                     Any(std::vector<Any>{object(first), object(std::make_shared<P3::Charges::Box>()), object(world)}));
     auto hinge = std::dynamic_pointer_cast<P3::Interactions::Mate>(mate);
     ASSERT_NE(hinge, nullptr);
     auto charges = hinge->charges();
@@ -257,8 +227,8 @@ TEST(Physics3DScheme, EveryLevelOfADampedElasticHingeReadsTheSameSlot) {
     EXPECT_EQ(hinge.deformation(), deformation) << "ElasticHinge's narrowing, inherited";
 
     // A hinge damping stored through Hinge's level is visible there only.
-    hinge.P3::Interactions::Hinge::setDynamic("damping",
-                                              object(std::make_shared<P3::Interactions::Damping::DefaultHingeDamping>()));
+    hinge.P3::Interactions::Hinge::setDynamic(
+        "damping", object(std::make_shared<P3::Interactions::Damping::DefaultHingeDamping>()));
     EXPECT_EQ(hinge.damping(), nullptr);
     EXPECT_NE(hinge.P3::Interactions::Hinge::damping(), nullptr);
     auto fields = objectFields(hinge);
@@ -350,7 +320,8 @@ TEST(Physics3DScheme, SystemKeepsUnknownMembersAndListsThemAfterItsFields) {
     auto body = std::make_shared<P3::Bodies::RigidBody>();
     system.setDynamic("kinematically_controlled",
                       Any(std::vector<Any>{object(body), object(Korvo::Math::Vec3::fromXYZ(0, 0, 0)), object(body)}));
-    EXPECT_EQ(system.kinematically_controlled(), (std::vector<std::shared_ptr<P3::Bodies::RigidBody>>{body, nullptr, body}));
+    EXPECT_EQ(system.kinematically_controlled(),
+              (std::vector<std::shared_ptr<P3::Bodies::RigidBody>>{body, nullptr, body}));
     system.setDynamic("bodies", Any(2.0));
     EXPECT_EQ(entryNames(system), (List{"kinematically_controlled", "local_transform", "bodies"}));
     EXPECT_EQ(objectFields(system), (Objects{nullptr}));

@@ -36,8 +36,8 @@ std::optional<std::vector<double>> elements(const Any& result) {
     if (!m) {
         return std::nullopt;
     }
-    return std::vector<double>{m->e00(), m->e01(), m->e02(), m->e10(), m->e11(), m->e12(), m->e20(), m->e21(),
-                               m->e22()};
+    return std::vector<double>{m->e00(), m->e01(), m->e02(), m->e10(), m->e11(),
+                               m->e12(), m->e20(), m->e21(), m->e22()};
 }
 
 struct TensorCase {
@@ -50,15 +50,19 @@ TEST(Physics3DTensor, BuildsTheSymmetricMatrixOrRefuses) {
     const std::vector<double> mirrored{1, 4, 5, 4, 2, 6, 5, 6, 3};
     const std::vector<TensorCase> cases{
         {"diagonal and off-diagonal values", {diagonal(1, 2, 3), Any(4.0), Any(5.0), Any(6.0)}, mirrored},
-        {"a fifth argument is ignored", {diagonal(1, 2, 3), Any(4.0), Any(5.0), Any(6.0), Any(std::string("x"))},
+        {"a fifth argument is ignored",
+         {diagonal(1, 2, 3), Any(4.0), Any(5.0), Any(6.0), Any(std::string("x"))},
          mirrored},
-        {"integers are taken as reals", {diagonal(1, 2, 3), Any(long(0)), Any(long(5)), Any(6.0)},
+        {"integers are taken as reals",
+         {diagonal(1, 2, 3), Any(long(0)), Any(long(5)), Any(6.0)},
          std::vector<double>{1, 0, 5, 0, 2, 6, 5, 6, 3}},
-        {"values are not checked", {diagonal(-1, 0, 0), Any(-2.0), Any(0.0), Any(0.0)},
+        {"values are not checked",
+         {diagonal(-1, 0, 0), Any(-2.0), Any(0.0), Any(0.0)},
          std::vector<double>{-1, -2, 0, -2, 0, 0, 0, 0, 0}},
         {"three arguments", {diagonal(1, 2, 3), Any(4.0), Any(5.0)}, std::nullopt},
         {"no arguments", {}, std::nullopt},
-        {"a diagonal of another class", {obj(Korvo::Math::Quat::fromXYZW(0, 0, 0, 1)), Any(4.0), Any(5.0), Any(6.0)},
+        {"a diagonal of another class",
+         {obj(Korvo::Math::Quat::fromXYZW(0, 0, 0, 1)), Any(4.0), Any(5.0), Any(6.0)},
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -76,11 +80,13 @@ TEST(Physics3DTensor, WrongKindsThrowTheAnyErrorOfTheLastArgumentFirst) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"a text off the diagonal", {diagonal(1, 2, 3), Any(std::string("4")), Any(5.0), Any(6.0)},
+        {"a text off the diagonal",
+         {diagonal(1, 2, 3), Any(std::string("4")), Any(5.0), Any(6.0)},
          "Any does not represent a Real"},
         {"an undefined diagonal", {Any(), Any(4.0), Any(5.0), Any(6.0)}, "Any does not represent an Object"},
         {"a number as the diagonal", {Any(1.0), Any(4.0), Any(5.0), Any(6.0)}, "Any does not represent an Object"},
-        {"both the diagonal and the yz value wrong", {Any(), Any(4.0), Any(5.0), Any(true)},
+        {"both the diagonal and the yz value wrong",
+         {Any(), Any(4.0), Any(5.0), Any(true)},
          "Any does not represent a Real"},
     };
     for (const auto& c : cases) {

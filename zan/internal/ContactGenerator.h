@@ -1,0 +1,45 @@
+#pragma once
+// Turns the touching geometry pairs of one simulation into ODE contact
+// joints for one step, with the surface of the pair's contact material.
+
+#include "internal/Ode.h"
+
+namespace zan {
+class ContactMaterial;
+}
+namespace zanCollide {
+class Geometry;
+}
+namespace zanSDK {
+class Simulation;
+}
+
+namespace zan::Internal {
+
+class ContactGenerator {
+public:
+    // Contact points kept per pair of ODE geometries.
+    static constexpr int MAX_CONTACTS = 8;
+
+    explicit ContactGenerator(zanSDK::Simulation& simulation);
+    ~ContactGenerator();
+    ContactGenerator(const ContactGenerator&) = delete;
+    ContactGenerator& operator=(const ContactGenerator&) = delete;
+
+    void collide();
+    void clear();
+
+    // ODE's contact surface for a contact material and time step h.
+    static dSurfaceParameters surfaceOf(const ContactMaterial& material, Real h);
+
+private:
+    static void nearCallback(void* data, dGeomID a, dGeomID b);
+    void touch(dGeomID a, dGeomID b);
+    bool mayTouch(dBodyID a, dBodyID b, const zanCollide::Geometry& ga, const zanCollide::Geometry& gb) const;
+
+    zanSDK::Simulation& simulation_;
+    dJointGroupID contacts_;
+    dContact buffer_[MAX_CONTACTS];
+};
+
+} // namespace zan::Internal

@@ -1,0 +1,53 @@
+#pragma once
+// ODE for the engine's sources: its headers, the once-only initialisation and
+// the conversions between engine transforms and ODE's.
+
+#ifndef dIDEDOUBLE
+#define dIDEDOUBLE
+#endif
+#include <ode/ode.h>
+
+#include "zan/AffineMatrix4x4.h"
+#include "zan/Quat.h"
+#include "zan/Vec3.h"
+
+namespace zan::Internal {
+
+// Initialises ODE once per process and its per-thread data once per thread.
+void ensureOde();
+
+inline Vec3 toVec3(const dReal* v) {
+    return {v[0], v[1], v[2]};
+}
+
+// ODE keeps quaternions as (w, x, y, z).
+inline Quat toQuat(const dReal* q) {
+    return {q[1], q[2], q[3], q[0]};
+}
+
+inline void toOde(const Quat& q, dQuaternion out) {
+    Quat n = q;
+    n.normalize();
+    out[0] = n.w();
+    out[1] = n.x();
+    out[2] = n.y();
+    out[3] = n.z();
+}
+
+// ODE's matrices are column-vector rotations, the transpose of ours.
+inline void toOde(const AffineMatrix4x4& m, dMatrix3 out) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) out[4 * r + c] = m(c, r);
+        out[4 * r + 3] = 0;
+    }
+}
+
+inline AffineMatrix4x4 fromOde(const dReal* position, const dReal* rotation) {
+    AffineMatrix4x4 m;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m(c, r) = rotation[4 * r + c];
+    m.setTranslate(toVec3(position));
+    return m;
+}
+
+} // namespace zan::Internal

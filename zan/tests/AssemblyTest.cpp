@@ -1,0 +1,116 @@
+// Assemblies group engine objects, place them with their frame and take
+// them into and out of a simulation.
+
+#include "Scene.h"
+#include "zan/Hinge.h"
+#include "zan/MergedBody.h"
+#include "zan/ObserverFrame.h"
+#include "zanSDK/Assembly.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zan::AffineMatrix4x4;
+using zan::Name;
+using zan::Vec3;
+using zanSDK::Assembly;
+
+zan::ref_ptr<zan::RigidBody> namedBody(const char* name) {
+    zan::ref_ptr<zan::RigidBody> b = new zan::RigidBody(name);
+    b->add(new zanCollide::Geometry(new zanCollide::Box(Vec3(0.1, 0.1, 0.1))));
+    return b;
+}
+
+TEST(Assembly, AddingTwiceChangesNothing) {
+    zan::ref_ptr<Assembly> a = new Assembly("a");
+    auto body = namedBody("b");
+    zan::ref_ptr<Assembly> sub = new Assembly("sub");
+    EXPECT_TRUE(a->add(body.get()));
+    EXPECT_FALSE(a->add(body.get()));
+    EXPECT_TRUE(a->add(sub.get()));
+    EXPECT_FALSE(a->add(sub.get()));
+    EXPECT_EQ(a->getRigidBodies().size(), 1u);
+    EXPECT_EQ(a->getAssemblies().size(), 1u);
+    EXPECT_FALSE(sub->add(a.get()));
+    EXPECT_FALSE(a->add(a.get()));
+}
+
+TEST(Assembly, LookupByNameFindsOwnObjectsFirstThenSubAssembliesInOrder) {
+    zan::ref_ptr<Assembly> root = new Assembly("root");
+    zan::ref_ptr<Assembly> first = new Assembly("first");
+    zan::ref_ptr<Assembly> second = new Assembly("second");
+    zan::ref_ptr<Assembly> deep = new Assembly("deep");
+    root->add(first.get());
+    root->add(second.get());
+    first->add(deep.get());
+    auto inDeep = namedBody("wheel");
+    auto inSecond = namedBody("wheel");
+    deep->add(inDeep.get());
+    second->add(inSecond.get());
+    EXPECT_EQ(root->getRigidBody("wheel", true), inDeep.get());
+    EXPECT_EQ(root->getRigidBody("wheel", false), nullptr);
+    EXPECT_EQ(root->getAssembly("deep", true), deep.get());
+    EXPECT_EQ(root->getAssembly("deep", false), nullptr);
+    zan::ref_ptr<zan::ObserverFrame> tip = new zan::ObserverFrame(Name("tip"), inSecond.get(), AffineMatrix4x4());
+    second->add(tip.get());
+    EXPECT_EQ(root->getObserverFrame("tip", true), tip.get());
+    zan::ref_ptr<zan::Hinge> hinge = new zan::Hinge(inDeep.get(), nullptr, nullptr, nullptr);
+    hinge->setName("joint");
+    deep->add(hinge.get());
+    EXPECT_EQ(root->getConstraint("joint", true), hinge.get());
+    EXPECT_EQ(root->getConstraint("missing", true), nullptr);
+}
+
+TEST(Assembly, FramePlacesItsBodiesAndSubAssemblies) {
+    zan::ref_ptr<Assembly> root = new Assembly();
+    root->getFrame()->setLocalTranslate({10, 0, 0});
+    zan::ref_ptr<Assembly> sub = new Assembly();
+    sub->getFrame()->setLocalRotate(zan::Quat(M_PI / 2, Vec3::Z_AXIS()));
+    root->add(sub.get());
+    auto body = namedBody("b");
+    body->getFrame()->setLocalTranslate({1, 0, 0});
+    sub->add(body.get());
+    Vec3 p = body->getPosition();
+    EXPECT_NEAR(p.x(), 10, 1e-12);
+    EXPECT_NEAR(p.y(), 1, 1e-12);
+    EXPECT_EQ(body->getLocalTransform().getTranslate(), Vec3(1, 0, 0));
+}
+
+TEST(Assembly, ContentFollowsItIntoAndOutOfASimulation) {
+    auto sim = zanTest::simulation();
+    zan::ref_ptr<Assembly> root = new Assembly();
+    zan::ref_ptr<Assembly> sub = new Assembly();
+    root->add(sub.get());
+    auto early = namedBody("early");
+    sub->add(early.get());
+    EXPECT_TRUE(sim->add(root.get()));
+    EXPECT_FALSE(sim->add(root.get()));
+    auto late = namedBody("late");
+    sub->add(late.get());
+    EXPECT_EQ(early->getSimulation(), sim.get());
+    EXPECT_EQ(late->getSimulation(), sim.get());
+    EXPECT_EQ(sim->getAssembly(""), root.get());
+    sim->stepForward();
+    EXPECT_LT(late->getVelocity().z(), 0);
+    EXPECT_TRUE(sim->remove(root.get()));
+    EXPECT_EQ(early->getSimulation(), nullptr);
+    EXPECT_EQ(late->getSimulation(), nullptr);
+    EXPECT_TRUE(sim->getRigidBodies().empty());
+}
+
+TEST(Assembly, MergedBodiesMoveAsOne) {
+    auto sim = zanTest::simulation();
+    zanTest::box(*sim, {5, 5, 0.5}, {0, 0, -0.5}, zan::RigidBody::STATIC);
+    // Two boxes side by side, the second hanging over an edge in the air.
+    auto a = zanTest::box(*sim, {0.5, 0.5, 0.5}, {4.6, 0, 0.5});
+    auto b = zanTest::box(*sim, {0.1, 0.1, 0.1}, {5.3, 0, 0.9});
+    zan::ref_ptr<zan::MergedBody> merged = new zan::MergedBody();
+    merged->add(new zan::MergedBody::EmptyEdgeInteraction(a.get(), b.get()));
+    EXPECT_EQ(merged->getRigidBodies().size(), 2u);
+    sim->add(merged.get());
+    zanTest::step(*sim, 60);
+    EXPECT_NEAR(b->getPosition().z() - a->getPosition().z(), 0.4, 1e-3);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// Small scene builders shared by the engine tests.
+
+#include "zan/RigidBody.h"
+#include "zanCollide/Box.h"
+#include "zanCollide/Geometry.h"
+#include "zanSDK/Simulation.h"
+
+namespace zanTest {
+
+inline zan::ref_ptr<zanSDK::Simulation> simulation() {
+    return new zanSDK::Simulation();
+}
+
+// A box body of the given half extents at `position`, in the simulation.
+inline zan::ref_ptr<zan::RigidBody> box(zanSDK::Simulation& sim, const zan::Vec3& halfExtents,
+                                        const zan::Vec3& position,
+                                        zan::RigidBody::MotionControl motion = zan::RigidBody::DYNAMICS,
+                                        const zan::Quat& rotation = zan::Quat()) {
+    zan::ref_ptr<zan::RigidBody> body = new zan::RigidBody();
+    body->add(new zanCollide::Geometry(new zanCollide::Box(halfExtents)));
+    body->setLocalTransform(zan::AffineMatrix4x4(rotation, position));
+    body->setMotionControl(motion);
+    sim.add(body.get());
+    return body;
+}
+
+inline void step(zanSDK::Simulation& sim, int steps) {
+    for (int i = 0; i < steps; ++i) sim.stepForward();
+}
+
+} // namespace zanTest

@@ -1,0 +1,52 @@
+#include "zan/Angle.h"
+
+#include "zan/AttachmentPair.h"
+#include "zan/RigidBody.h"
+
+#include <cmath>
+
+namespace zan {
+
+Angle::Angle(Type type, const AttachmentPair* pair) : type_(type), pair_(pair) {}
+
+Angle::~Angle() = default;
+
+Real Angle::measure() const {
+    AffineMatrix4x4 first = pair_->getAttachment1()->getWorldMatrix();
+    AffineMatrix4x4 second = pair_->getAttachment2()->getWorldMatrix();
+    Matrix3x3 axes2 = second.get3x3();
+    if (type_ == TRANSLATIONAL) return (first.getTranslate() - second.getTranslate()) * axes2.row(2);
+    Vec3 x1 = first.get3x3().row(0) * axes2.transpose();
+    return std::atan2(x1[1], x1[0]);
+}
+
+void Angle::update() {
+    Real now = measure();
+    if (type_ == ROTATIONAL && measured_) {
+        Real turn = std::remainder(now - lastMeasured_, 2 * M_PI);
+        value_ += turn;
+    } else {
+        value_ = now;
+    }
+    lastMeasured_ = now;
+    measured_ = true;
+}
+
+Real Angle::getRate() const {
+    const Attachment* a1 = pair_->getAttachment1();
+    const Attachment* a2 = pair_->getAttachment2();
+    Vec3 axis = a2->getWorldMatrix().get3x3().row(2);
+    RigidBody* b1 = a1->getRigidBody();
+    RigidBody* b2 = a2->getRigidBody();
+    if (type_ == ROTATIONAL) {
+        Vec3 w1 = b1 ? b1->getAngularVelocity() : Vec3();
+        Vec3 w2 = b2 ? b2->getAngularVelocity() : Vec3();
+        return (w1 - w2) * axis;
+    }
+    Vec3 p = a1->getWorldMatrix().getTranslate();
+    Vec3 v1 = b1 ? b1->getPointVelocity(p) : Vec3();
+    Vec3 v2 = b2 ? b2->getPointVelocity(p) : Vec3();
+    return (v1 - v2) * axis;
+}
+
+} // namespace zan

@@ -1,0 +1,9 @@
+#include "zan/Component.h"
+
+namespace zan {
+
+Component::Component(const Name& name) : Object(name) {}
+
+Component::~Component() = default;
+
+} // namespace zan

@@ -1,0 +1,251 @@
+#include "zan/Constraint.h"
+
+#include "internal/Ode.h"
+#include "zan/RigidBody.h"
+#include "zanSDK/Simulation.h"
+
+#include <algorithm>
+
+namespace zan {
+
+Constraint::Constraint(RigidBody* body1, Frame* frame1, RigidBody* body2, Frame* frame2)
+    : pair_(new AttachmentPair(new Attachment(body1, frame1), new Attachment(body2, frame2))),
+      placeWorldSide_{!body1 && !frame1, !body2 && !frame2} {}
+
+Constraint::~Constraint() {
+    releaseOde();
+}
+
+std::size_t Constraint::getNumRows() const {
+    std::size_t rows = 0;
+    for (const ElementaryConstraintRef& e : elementary_) rows += e->getNumRows();
+    return rows;
+}
+
+bool Constraint::findRow(std::size_t row, ElementaryConstraint*& constraint, std::size_t& rowInConstraint) const {
+    for (const ElementaryConstraintRef& e : elementary_) {
+        if (row < e->getNumRows()) {
+            constraint = e.get();
+            rowInConstraint = row;
+            return true;
+        }
+        row -= e->getNumRows();
+    }
+    return false;
+}
+
+void Constraint::setCompliance(Real compliance) {
+    for (const ElementaryConstraintRef& e : elementary_) e->setCompliance(compliance);
+}
+
+void Constraint::setCompliance(Real compliance, std::size_t row) {
+    ElementaryConstraint* e;
+    std::size_t r;
+    if (findRow(row, e, r)) e->setCompliance(compliance, r);
+}
+
+Real Constraint::getCompliance(std::size_t row) const {
+    ElementaryConstraint* e;
+    std::size_t r;
+    return findRow(row, e, r) ? e->getCompliance(r) : 0;
+}
+
+void Constraint::setDamping(Real relaxationTime) {
+    for (const ElementaryConstraintRef& e : elementary_) e->setDamping(relaxationTime);
+}
+
+void Constraint::setDamping(Real relaxationTime, std::size_t row) {
+    ElementaryConstraint* e;
+    std::size_t r;
+    if (findRow(row, e, r)) e->setDamping(relaxationTime, r);
+}
+
+Real Constraint::getDamping(std::size_t row) const {
+    ElementaryConstraint* e;
+    std::size_t r;
+    return findRow(row, e, r) ? e->getDamping(r) : 0;
+}
+
+void Constraint::setForceRange(const RangeReal& range) {
+    for (std::size_t row = 0; row < getNumRows(); ++row) setForceRange(range, row);
+}
+
+void Constraint::setForceRange(const RangeReal& range, std::size_t row) {
+    ElementaryConstraint* e;
+    std::size_t r;
+    if (findRow(row, e, r)) e->setForceRange(range, r);
+}
+
+RangeReal Constraint::getForceRange(std::size_t row) const {
+    ElementaryConstraint* e;
+    std::size_t r;
+    return findRow(row, e, r) ? e->getForceRange(r) : RangeReal();
+}
+
+ElementaryConstraint* Constraint::getElementaryConstraint(std::size_t index) const {
+    return index < elementary_.size() ? elementary_[index].get() : nullptr;
+}
+
+ElementaryConstraint* Constraint::getElementaryConstraintGivenName(const Name& name) const {
+    for (const ElementaryConstraintRef& e : elementary_)
+        if (e->getName() == name) return e.get();
+    return nullptr;
+}
+
+ElementaryConstraint* Constraint::getSecondaryConstraint(std::size_t index) const {
+    return index < secondary_.size() ? secondary_[index].constraint.get() : nullptr;
+}
+
+ElementaryConstraint* Constraint::getSecondaryConstraintGivenName(const Name& name) const {
+    for (const Controller& c : secondary_)
+        if (c.constraint->getName() == name) return c.constraint.get();
+    return nullptr;
+}
+
+bool Constraint::addSecondaryConstraint(const Name& name, ElementaryConstraint* controller) {
+    if (!controller) return false;
+    for (const Controller& c : secondary_)
+        if (c.constraint == controller) return false;
+    controller->setName(name);
+    secondary_.push_back({controller, -1});
+    return true;
+}
+
+bool Constraint::removeSecondaryConstraint(ElementaryConstraint* controller) {
+    auto it = std::find_if(secondary_.begin(), secondary_.end(),
+                           [controller](const Controller& c) { return c.constraint == controller && c.dof < 0; });
+    if (it == secondary_.end()) return false;
+    if (auto* basic = dynamic_cast<BasicControllerConstraint*>(controller)) basic->releaseOde();
+    secondary_.erase(it);
+    return true;
+}
+
+RigidBody* Constraint::getBodyAt(std::size_t index) const {
+    return index < 2 ? pair_->get(index)->getRigidBody() : nullptr;
+}
+
+void Constraint::addElementaryConstraint(ElementaryConstraint* constraint) {
+    elementary_.push_back(constraint);
+}
+
+void Constraint::addBuiltInController(BasicControllerConstraint* controller, int dof) {
+    secondary_.push_back({controller, dof});
+}
+
+void Constraint::attach(zanSDK::Simulation* simulation) {
+    releaseOde();
+    simulation_ = simulation;
+}
+
+void Constraint::detach() {
+    releaseOde();
+    simulation_ = nullptr;
+}
+
+void Constraint::releaseOde() {
+    for (const Controller& c : secondary_)
+        if (auto* basic = dynamic_cast<BasicControllerConstraint*>(c.constraint.get())) basic->releaseOde();
+    if (joint_) dJointDestroy(joint_);
+    joint_ = nullptr;
+    odeBodies_[0] = odeBodies_[1] = nullptr;
+    feedback_.reset();
+}
+
+bool Constraint::bodiesReady() const {
+    bool any = false;
+    for (std::size_t i = 0; i < 2; ++i) {
+        RigidBody* b = getBodyAt(i);
+        if (!b) continue;
+        if (b->getSimulation() != simulation_ || !b->getOdeBody()) return false;
+        any = true;
+    }
+    return any;
+}
+
+void Constraint::ensureOdeJoint() {
+    if (!bodiesReady()) {
+        releaseOde();
+        return;
+    }
+    RigidBody* b1 = getBodyAt(0);
+    RigidBody* b2 = getBodyAt(1);
+    dxBody* first = b1 ? b1->getOdeBody() : b2->getOdeBody();
+    dxBody* second = b1 && b2 ? b2->getOdeBody() : nullptr;
+    if (joint_ && odeBodies_[0] == first && odeBodies_[1] == second) return;
+    releaseOde();
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!placeWorldSide_[i]) continue;
+        // A world side given no frame starts where the other side is.
+        pair_->get(i)->getFrame()->setMatrix(pair_->get(1 - i)->getWorldMatrix());
+        placeWorldSide_[i] = false;
+    }
+    sign_ = b1 ? 1 : -1;
+    odeBodies_[0] = first;
+    odeBodies_[1] = second;
+    AffineMatrix4x4 a = pair_->get(b1 ? 0 : 1)->getWorldMatrix();
+    AffineMatrix4x4 b = pair_->get(b1 ? 1 : 0)->getWorldMatrix();
+    joint_ = createOdeJoint(simulation_->getDynamicsSystem()->getWorld(), first, second, a, b);
+    feedback_ = std::make_unique<dJointFeedback>();
+    dJointSetFeedback(joint_, feedback_.get());
+    for (const AngleRef& angle : pair_->getAngles()) angle->update();
+}
+
+bool Constraint::rowsCarryForce() const {
+    for (const ElementaryConstraintRef& e : elementary_)
+        for (std::size_t r = 0; r < e->getNumRows(); ++r)
+            if (e->getForceRange(r) != RangeReal(0, 0)) return true;
+    return false;
+}
+
+Internal::DofContext Constraint::contextFor(Angle* angle, int dof, Real h) {
+    Internal::DofContext c;
+    c.world = simulation_->getDynamicsSystem()->getWorld();
+    c.body1 = odeBodies_[0];
+    c.body2 = odeBodies_[1];
+    c.sign = sign_;
+    c.rotational = angle->isRotational();
+    c.axis = pair_->getAttachment2()->getWorldMatrix().get3x3().row(2);
+    angle->update();
+    c.value = angle->getValue();
+    c.rate = angle->getRate();
+    c.h = h;
+    c.jointForce = Internal::toVec3(feedback_->f1).length();
+    if (dof >= 0 && !c.rotational) {
+        c.ownStops = [this, dof, value = c.value](Real lower, Real upper, Real erp, Real cfm) {
+            Real offset = getOdePosition(joint_, dof) - sign_ * value;
+            Real lo = sign_ > 0 ? lower : -upper;
+            Real hi = sign_ > 0 ? upper : -lower;
+            setOdeStops(joint_, dof, lo + offset, hi + offset, erp, cfm);
+        };
+    }
+    return c;
+}
+
+void Constraint::prepareStep(Real h) {
+    ensureOdeJoint();
+    if (!joint_) return;
+    if (enabled_ && rowsCarryForce())
+        dJointEnable(joint_);
+    else
+        dJointDisable(joint_);
+    applyRowRegularization(joint_, h);
+    for (int dof = 0; dof < 2; ++dof) setOdeStops(joint_, dof, -dInfinity, dInfinity, 0, 0);
+    for (const Controller& c : secondary_) {
+        auto* basic = dynamic_cast<BasicControllerConstraint*>(c.constraint.get());
+        if (!basic || !basic->getAngle()) continue;
+        if (!enabled_) {
+            basic->suspendOde();
+            continue;
+        }
+        basic->applyToOde(contextFor(basic->getAngle(), c.dof, h));
+    }
+}
+
+void Constraint::finishStep(Real) {
+    if (!joint_) return;
+    for (const AngleRef& angle : pair_->getAngles()) angle->update();
+    for (const Controller& c : secondary_)
+        if (auto* basic = dynamic_cast<BasicControllerConstraint*>(c.constraint.get())) basic->readBack();
+}
+
+} // namespace zan

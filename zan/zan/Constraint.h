@@ -1,0 +1,126 @@
+#pragma once
+// A joint between two rigid bodies (either may be null for the world), each
+// attached by a frame placed in its body. The frames' z axes give the joint
+// axis; the first body moves relative to the second. In a simulation the
+// joint's own rows are ODE's joint of the kind, and its controllers (motor,
+// range, lock, friction, and those added as secondary constraints) act
+// through ODE motors and stops. The joint's own rows are elementary
+// constraints whose compliance, damping and force range are stored; a force
+// range of (0, 0) on every row takes the rows out, leaving the controllers.
+// Constraint rows are counted from 0 across the elementary constraints.
+
+#include "internal/OdeFwd.h"
+#include "zan/AttachmentPair.h"
+#include "zan/BasicControllerConstraint.h"
+#include "zan/ElementaryConstraint.h"
+#include "zan/Frame.h"
+#include "zan/Interaction.h"
+#include "zan/Range.h"
+#include "zan/Vector.h"
+#include "zan/ref_ptr.h"
+
+#include <memory>
+#include <utility>
+
+struct dJointFeedback;
+
+namespace zanSDK {
+class Simulation;
+}
+
+namespace zan {
+
+class RigidBody;
+
+class Constraint : public Interaction {
+public:
+    enum SolveType { DIRECT = 1, ITERATIVE = 4, DIRECT_AND_ITERATIVE = 5 };
+
+    virtual void setEnable(bool enable) { enabled_ = enable; }
+    virtual bool getEnable() const { return enabled_; }
+    bool isEnabled() const { return getEnable(); }
+    // Stored; ODE's iterative solver solves every joint.
+    void setSolveType(SolveType type) { solveType_ = type; }
+    SolveType getSolveType() const { return solveType_; }
+
+    std::size_t getNumRows() const;
+    // Without a row: every row of the constraint's own elementary constraints.
+    void setCompliance(Real compliance);
+    void setCompliance(Real compliance, std::size_t row);
+    Real getCompliance(std::size_t row) const;
+    void setDamping(Real relaxationTime);
+    void setDamping(Real relaxationTime, std::size_t row);
+    Real getDamping(std::size_t row) const;
+    void setForceRange(const RangeReal& range);
+    void setForceRange(const RangeReal& range, std::size_t row);
+    RangeReal getForceRange(std::size_t row) const;
+
+    std::size_t getNumElementaryConstraints() const { return elementary_.size(); }
+    ElementaryConstraint* getElementaryConstraint(std::size_t index) const;
+    ElementaryConstraint* getElementaryConstraintGivenName(const Name& name) const;
+
+    // The controllers: the built-in ones first, then those added, in order.
+    std::size_t getNumSecondaryConstraints() const { return secondary_.size(); }
+    ElementaryConstraint* getSecondaryConstraint(std::size_t index) const;
+    ElementaryConstraint* getSecondaryConstraintGivenName(const Name& name) const;
+    // Names the controller; false for null or one already added.
+    bool addSecondaryConstraint(const Name& name, ElementaryConstraint* controller);
+    bool removeSecondaryConstraint(ElementaryConstraint* controller);
+
+    AttachmentPair* getAttachmentPair() const { return pair_.get(); }
+    Attachment* getAttachment(std::size_t index) const { return pair_->get(index); }
+    RigidBody* getBodyAt(std::size_t index) const;
+    zanSDK::Simulation* getSimulation() const { return simulation_; }
+
+    // Engine use, from the simulation.
+    void attach(zanSDK::Simulation* simulation);
+    void detach();
+    void prepareStep(Real h);
+    void finishStep(Real h);
+
+protected:
+    Constraint(RigidBody* body1, Frame* frame1, RigidBody* body2, Frame* frame2);
+    ~Constraint() override;
+
+    void addElementaryConstraint(ElementaryConstraint* constraint);
+    void addBuiltInController(BasicControllerConstraint* controller, int dof);
+
+    // The kind's ODE joint between ODE's bodies, placed by the attachments'
+    // world transforms.
+    virtual dxJoint* createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
+                                    const AffineMatrix4x4& second) = 0;
+    // Translational stops of the ODE joint itself, in ODE's coordinate.
+    virtual void setOdeStops(dxJoint*, int /*dof*/, Real /*lower*/, Real /*upper*/, Real /*erp*/, Real /*cfm*/) {}
+    virtual Real getOdePosition(dxJoint*, int /*dof*/) const { return 0; }
+    virtual void applyRowRegularization(dxJoint*, Real /*h*/) {}
+
+private:
+    struct Controller {
+        ElementaryConstraintRef constraint;
+        int dof;
+    };
+
+    bool findRow(std::size_t row, ElementaryConstraint*& constraint, std::size_t& rowInConstraint) const;
+    bool bodiesReady() const;
+    void ensureOdeJoint();
+    void releaseOde();
+    bool rowsCarryForce() const;
+    Internal::DofContext contextFor(Angle* angle, int dof, Real h);
+
+    AttachmentPairRef pair_;
+    bool enabled_ = true;
+    SolveType solveType_ = DIRECT;
+    Vector<ElementaryConstraintRef> elementary_;
+    Vector<Controller> secondary_;
+    bool placeWorldSide_[2] = {false, false};
+
+    zanSDK::Simulation* simulation_ = nullptr;
+    dxJoint* joint_ = nullptr;
+    dxBody* odeBodies_[2] = {nullptr, nullptr};
+    Real sign_ = 1;
+    std::unique_ptr<dJointFeedback> feedback_;
+};
+
+using ConstraintRef = ref_ptr<Constraint>;
+
+} // namespace zan

@@ -1,0 +1,40 @@
+#include "zan/CylindricalJoint.h"
+
+#include "internal/Ode.h"
+
+namespace zan {
+
+CylindricalJoint::CylindricalJoint(RigidBody* body1, Frame* frame1, RigidBody* body2, Frame* frame2)
+    : Constraint2DOF(body1, frame1, body2, frame2, Angle::TRANSLATIONAL, Angle::ROTATIONAL) {
+    addElementaryConstraint(new ElementaryConstraint("axis", 2));
+    addElementaryConstraint(new ElementaryConstraint("line", 2));
+}
+
+CylindricalJoint::~CylindricalJoint() = default;
+
+dxJoint* CylindricalJoint::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2,
+                                          const AffineMatrix4x4& first, const AffineMatrix4x4&) {
+    dJointID joint = dJointCreatePiston(world, nullptr);
+    dJointAttach(joint, body1, body2);
+    Vec3 anchor = first.getTranslate();
+    Vec3 axis = first.get3x3().row(2);
+    dJointSetPistonAnchor(joint, anchor[0], anchor[1], anchor[2]);
+    dJointSetPistonAxis(joint, axis[0], axis[1], axis[2]);
+    return joint;
+}
+
+void CylindricalJoint::setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) {
+    if (dof != 0) return;
+    dJointSetPistonParam(joint, dParamLoStop, -dInfinity);
+    dJointSetPistonParam(joint, dParamHiStop, dInfinity);
+    dJointSetPistonParam(joint, dParamLoStop, lower);
+    dJointSetPistonParam(joint, dParamHiStop, upper);
+    dJointSetPistonParam(joint, dParamStopERP, erp);
+    dJointSetPistonParam(joint, dParamStopCFM, cfm);
+}
+
+Real CylindricalJoint::getOdePosition(dxJoint* joint, int) const {
+    return dJointGetPistonPosition(joint);
+}
+
+} // namespace zan

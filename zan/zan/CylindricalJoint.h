@@ -1,0 +1,25 @@
+#pragma once
+// Slides along (degree of freedom 0) and turns about (degree of freedom 1)
+// the attachments' z axis: rows 0 and 1 hold the axes parallel (about x, y),
+// rows 2 and 3 keep the attachment points on the axis (along x, y). ODE's
+// piston joint, which also carries the translational own range.
+
+#include "zan/Constraint2DOF.h"
+
+namespace zan {
+
+class CylindricalJoint : public Constraint2DOF {
+public:
+    CylindricalJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
+
+protected:
+    ~CylindricalJoint() override;
+    dxJoint* createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
+                            const AffineMatrix4x4& second) override;
+    void setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) override;
+    Real getOdePosition(dxJoint* joint, int dof) const override;
+};
+
+using CylindricalJointRef = ref_ptr<CylindricalJoint>;
+
+} // namespace zan

@@ -1,0 +1,36 @@
+#include "zan/DynamicsSystem.h"
+
+#include "internal/Ode.h"
+#include "internal/Regularization.h"
+
+namespace zan {
+
+DynamicsSystem::DynamicsSystem() : timeGovernor_(new TimeGovernor()) {
+    Internal::ensureOde();
+    world_ = dWorldCreate();
+    dWorldSetGravity(world_, gravity_[0], gravity_[1], gravity_[2]);
+    dWorldSetQuickStepNumIterations(world_, SOLVER_ITERATIONS);
+    dWorldSetAutoDisableFlag(world_, 0);
+}
+
+DynamicsSystem::~DynamicsSystem() {
+    dWorldDestroy(world_);
+}
+
+void DynamicsSystem::setGravity(const Vec3& gravity) {
+    gravity_ = gravity;
+    dWorldSetGravity(world_, gravity[0], gravity[1], gravity[2]);
+}
+
+void DynamicsSystem::integrate() {
+    Real h = timeGovernor_->getTimeStep();
+    Internal::Regularization defaults = Internal::Regularization::of(DEFAULT_COMPLIANCE, DEFAULT_RELAXATION_TIME, h);
+    dWorldSetERP(world_, defaults.erp);
+    dWorldSetCFM(world_, defaults.cfm);
+    dRandSetSeed(randomSeed_);
+    dWorldQuickStep(world_, h);
+    randomSeed_ = dRandGetSeed();
+    timeGovernor_->advance();
+}
+
+} // namespace zan

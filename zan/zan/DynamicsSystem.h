@@ -1,0 +1,46 @@
+#pragma once
+// The dynamics of one simulation: ODE's world with its gravity, the time
+// governor, and the integration of one step with ODE's iterative solver.
+// Joint rows without a compliance of their own use the world's error
+// reduction and constraint force mixing, derived from the default row
+// compliance and relaxation time below.
+
+#include "internal/OdeFwd.h"
+#include "zan/Math.h"
+#include "zan/Referenced.h"
+#include "zan/TimeGovernor.h"
+#include "zan/Vec3.h"
+#include "zan/ref_ptr.h"
+
+namespace zan {
+
+class DynamicsSystem : public Referenced {
+public:
+    // Solver sweeps per step; more make stacks and chains stiffer.
+    static constexpr int SOLVER_ITERATIONS = 50;
+    static constexpr Real DEFAULT_COMPLIANCE = 1e-10;
+    static constexpr Real DEFAULT_RELAXATION_TIME = 2.0 / 60.0;
+
+    DynamicsSystem();
+
+    TimeGovernor* getTimeGovernor() const { return timeGovernor_.get(); }
+    void setGravity(const Vec3& gravity);
+    const Vec3& getGravity() const { return gravity_; }
+
+    // Engine use: the ODE world, and one integration step of the time step.
+    dxWorld* getWorld() const { return world_; }
+    void integrate();
+
+protected:
+    ~DynamicsSystem() override;
+
+private:
+    dxWorld* world_;
+    ref_ptr<TimeGovernor> timeGovernor_;
+    Vec3 gravity_{0, 0, -9.80665};
+    // ODE's random sequence for this world, so that worlds stepped in turn
+    // do not disturb each other.
+    unsigned long randomSeed_ = 0;
+};
+
+} // namespace zan

@@ -1,0 +1,86 @@
+#include "zan/MergedBody.h"
+
+#include "internal/Ode.h"
+#include "zanSDK/Simulation.h"
+
+#include <algorithm>
+
+namespace zan {
+
+MergedBody::EdgeInteraction::EdgeInteraction(RigidBody* body1, RigidBody* body2) : bodies_{body1, body2} {}
+
+MergedBody::EdgeInteraction::~EdgeInteraction() = default;
+
+MergedBody::EmptyEdgeInteraction::EmptyEdgeInteraction(RigidBody* body1, RigidBody* body2)
+    : EdgeInteraction(body1, body2) {}
+
+MergedBody::EmptyEdgeInteraction::~EmptyEdgeInteraction() = default;
+
+MergedBody::MergedBody() = default;
+
+MergedBody::~MergedBody() {
+    detach();
+}
+
+bool MergedBody::add(EdgeInteraction* edge) {
+    if (!edge || std::find(edges_.begin(), edges_.end(), edge) != edges_.end()) return false;
+    edges_.push_back(edge);
+    ties_.emplace_back();
+    return true;
+}
+
+bool MergedBody::remove(EdgeInteraction* edge) {
+    auto it = std::find(edges_.begin(), edges_.end(), edge);
+    if (it == edges_.end()) return false;
+    std::size_t index = std::size_t(it - edges_.begin());
+    release(ties_[index]);
+    ties_.erase(ties_.begin() + long(index));
+    edges_.erase(it);
+    return true;
+}
+
+RigidBodyRefVector MergedBody::getRigidBodies() const {
+    RigidBodyRefVector bodies;
+    for (const auto& edge : edges_) {
+        for (RigidBody* b : {edge->getRigidBody1(), edge->getRigidBody2()})
+            if (b && std::find(bodies.begin(), bodies.end(), b) == bodies.end()) bodies.push_back(b);
+    }
+    return bodies;
+}
+
+void MergedBody::attach(zanSDK::Simulation* simulation) {
+    detach();
+    simulation_ = simulation;
+}
+
+void MergedBody::detach() {
+    for (Tie& tie : ties_) release(tie);
+    simulation_ = nullptr;
+}
+
+void MergedBody::release(Tie& tie) {
+    if (tie.joint) dJointDestroy(tie.joint);
+    tie = Tie();
+}
+
+void MergedBody::prepareStep() {
+    for (std::size_t i = 0; i < edges_.size(); ++i) {
+        RigidBody* a = edges_[i]->getRigidBody1();
+        RigidBody* b = edges_[i]->getRigidBody2();
+        bool ready = a && b && a != b && a->getSimulation() == simulation_ && b->getSimulation() == simulation_;
+        Tie& tie = ties_[i];
+        if (!ready) {
+            release(tie);
+            continue;
+        }
+        if (tie.joint && tie.bodies[0] == a->getOdeBody() && tie.bodies[1] == b->getOdeBody()) continue;
+        release(tie);
+        tie.bodies[0] = a->getOdeBody();
+        tie.bodies[1] = b->getOdeBody();
+        tie.joint = dJointCreateFixed(simulation_->getDynamicsSystem()->getWorld(), nullptr);
+        dJointAttach(tie.joint, tie.bodies[0], tie.bodies[1]);
+        dJointSetFixed(tie.joint);
+    }
+}
+
+} // namespace zan

@@ -1,0 +1,38 @@
+#include "zan/Prismatic.h"
+
+#include "internal/Ode.h"
+
+namespace zan {
+
+Prismatic::Prismatic(RigidBody* body1, Frame* frame1, RigidBody* body2, Frame* frame2)
+    : Constraint1DOF(body1, frame1, body2, frame2, Angle::TRANSLATIONAL) {
+    addElementaryConstraint(new ElementaryConstraint("rotation", 3));
+    addElementaryConstraint(new ElementaryConstraint("line", 2));
+}
+
+Prismatic::~Prismatic() = default;
+
+dxJoint* Prismatic::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
+                                   const AffineMatrix4x4&) {
+    dJointID joint = dJointCreateSlider(world, nullptr);
+    dJointAttach(joint, body1, body2);
+    Vec3 axis = first.get3x3().row(2);
+    dJointSetSliderAxis(joint, axis[0], axis[1], axis[2]);
+    return joint;
+}
+
+void Prismatic::setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) {
+    if (dof != 0) return;
+    dJointSetSliderParam(joint, dParamLoStop, -dInfinity);
+    dJointSetSliderParam(joint, dParamHiStop, dInfinity);
+    dJointSetSliderParam(joint, dParamLoStop, lower);
+    dJointSetSliderParam(joint, dParamHiStop, upper);
+    dJointSetSliderParam(joint, dParamStopERP, erp);
+    dJointSetSliderParam(joint, dParamStopCFM, cfm);
+}
+
+Real Prismatic::getOdePosition(dxJoint* joint, int) const {
+    return dJointGetSliderPosition(joint);
+}
+
+} // namespace zan

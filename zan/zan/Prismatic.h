@@ -1,0 +1,25 @@
+#pragma once
+// Slides along the attachments' z axis: rows 0 to 2 hold the orientations
+// together (about x, y, z), rows 3 and 4 keep the attachment points on the
+// axis (along x, y). ODE's slider joint, which also carries the prismatic's
+// own range.
+
+#include "zan/Constraint1DOF.h"
+
+namespace zan {
+
+class Prismatic : public Constraint1DOF {
+public:
+    Prismatic(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
+
+protected:
+    ~Prismatic() override;
+    dxJoint* createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
+                            const AffineMatrix4x4& second) override;
+    void setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) override;
+    Real getOdePosition(dxJoint* joint, int dof) const override;
+};
+
+using PrismaticRef = ref_ptr<Prismatic>;
+
+} // namespace zan

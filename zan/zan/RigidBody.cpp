@@ -1,0 +1,220 @@
+#include "zan/RigidBody.h"
+
+#include "internal/MassTools.h"
+#include "internal/Ode.h"
+#include "zan/DynamicsSystem.h"
+#include "zanSDK/MaterialManager.h"
+#include "zanSDK/Simulation.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace zan {
+
+RigidBody::RigidBody(const Name& name) : Object(name), frame_(new Frame()), cmFrame_(new Frame()), massProperties_(this) {
+    frame_->setRigidBody(this);
+    cmFrame_->setParent(frame_.get());
+}
+
+RigidBody::~RigidBody() {
+    detach();
+    for (const zanCollide::GeometryRef& g : geometries_) g->setRigidBody(nullptr);
+}
+
+void RigidBody::setVelocity(const Vec3& velocity) {
+    velocity_ = velocity;
+    if (odeBody_ && motionControl_ != STATIC) dBodySetLinearVel(odeBody_, velocity[0], velocity[1], velocity[2]);
+}
+
+void RigidBody::setAngularVelocity(const Vec3& velocity) {
+    angularVelocity_ = velocity;
+    if (odeBody_ && motionControl_ != STATIC) dBodySetAngularVel(odeBody_, velocity[0], velocity[1], velocity[2]);
+}
+
+Vec3 RigidBody::getPointVelocity(const Vec3& worldPoint) const {
+    return velocity_ + (angularVelocity_ ^ (worldPoint - getCmPosition()));
+}
+
+void RigidBody::setMotionControl(MotionControl control) {
+    motionControl_ = control;
+    applyMotionControl();
+}
+
+void RigidBody::setMotionControl(int control) {
+    if (control < STATIC || control > DYNAMICS) {
+        SPDLOG_ERROR("Motion control {} of rigid body {} is not 1, 2 or 3 and is ignored", control, getName().str());
+        return;
+    }
+    setMotionControl(MotionControl(control));
+}
+
+bool RigidBody::add(zanCollide::Geometry* geometry, bool) {
+    if (!geometry) return false;
+    if (geometry->getRigidBody()) {
+        if (geometry->getRigidBody() != this)
+            SPDLOG_ERROR("Geometry {} already belongs to rigid body {}", geometry->getName().str(),
+                         geometry->getRigidBody()->getName().str());
+        return false;
+    }
+    if (geometry->getSimulation()) geometry->getSimulation()->remove(geometry);
+    geometries_.push_back(geometry);
+    geometry->setRigidBody(this);
+    geometry->getFrame()->setParent(frame_.get());
+    if (odeBody_) geometry->attach(simulation_, odeBody_, bodyFrameToOdeBody());
+    massPropertiesChanged();
+    return true;
+}
+
+bool RigidBody::remove(zanCollide::Geometry* geometry) {
+    auto it = std::find(geometries_.begin(), geometries_.end(), geometry);
+    if (it == geometries_.end()) return false;
+    zanCollide::GeometryRef keep = *it;
+    geometries_.erase(it);
+    keep->detach();
+    keep->setRigidBody(nullptr);
+    keep->getFrame()->setParent(nullptr);
+    massPropertiesChanged();
+    return true;
+}
+
+zanCollide::Geometry* RigidBody::getGeometry(const Name& name) const {
+    for (const zanCollide::GeometryRef& g : geometries_)
+        if (g->getName() == name) return g.get();
+    return nullptr;
+}
+
+void RigidBody::updateMassProperties() {
+    massDirty_ = true;
+    refreshMassProperties();
+}
+
+Real RigidBody::defaultDensity() const {
+    if (simulation_) return simulation_->getMaterialManager()->getDefaultMaterial()->getBulkMaterial()->getDensity();
+    return BulkMaterial().getDensity();
+}
+
+void RigidBody::generateMassProperties() {
+    Internal::ensureOde();
+    dMass total;
+    dMassSetZero(&total);
+    for (const zanCollide::GeometryRef& g : geometries_) {
+        if (g->isSensor() || !g->getShape()) continue;
+        Real density = g->getMaterial() ? g->getMaterial()->getBulkMaterial()->getDensity() : defaultDensity();
+        dMass part;
+        dMassSetZero(&part);
+        if (g->getShape()->computeMass(part, density))
+            Internal::addPlacedMass(total, part, g->getShape()->getLocalTransform() * g->getLocalTransform());
+    }
+    MassProperties& mp = massProperties_;
+    mp.generatedMass_ = total.mass > 0 ? total.mass : 0;
+    if (total.mass <= 0) {
+        mp.generatedCenter_ = Vec3();
+        mp.generatedInertia_ = SPDMatrix3x3(0, 0, 0, 0, 0, 0);
+        return;
+    }
+    mp.generatedCenter_ = Internal::toVec3(total.c);
+    dMassTranslate(&total, -total.c[0], -total.c[1], -total.c[2]);
+    Matrix3x3 inBody(total.I[0], total.I[1], total.I[2], total.I[4], total.I[5], total.I[6], total.I[8], total.I[9],
+                     total.I[10]);
+    // Into the axes of the centre-of-mass frame.
+    Matrix3x3 axes = cmFrame_->getLocalMatrix().get3x3();
+    mp.generatedInertia_ = SPDMatrix3x3(axes * inBody * axes.transpose());
+}
+
+void RigidBody::refreshMassProperties() {
+    if (!massDirty_) return;
+    massDirty_ = false;
+    generateMassProperties();
+    if (massProperties_.mask_ & MassProperties::CM_OFFSET)
+        cmFrame_->setLocalTranslate(massProperties_.generatedCenter_);
+    applyMassToOde();
+}
+
+void RigidBody::applyMassToOde() {
+    if (!odeBody_ || motionControl_ != DYNAMICS) return;
+    Real mass = massProperties_.getMass();
+    SPDMatrix3x3 I = massProperties_.getInertiaTensor();
+    dMass m;
+    dMassSetParameters(&m, mass, 0, 0, 0, I(0, 0), I(1, 1), I(2, 2), I(0, 1), I(0, 2), I(1, 2));
+    if (!(mass > 0) || !dMassCheck(&m)) {
+        SPDLOG_ERROR("Rigid body {} has mass {} and an inertia tensor that is not positive definite; its "
+                     "dynamics keep the previous mass properties",
+                     getName().str(), mass);
+        return;
+    }
+    dBodySetMass(odeBody_, &m);
+}
+
+void RigidBody::applyMotionControl() {
+    if (!odeBody_) return;
+    if (motionControl_ == DYNAMICS) {
+        dBodySetDynamic(odeBody_);
+        applyMassToOde();
+        dBodySetLinearVel(odeBody_, velocity_[0], velocity_[1], velocity_[2]);
+        dBodySetAngularVel(odeBody_, angularVelocity_[0], angularVelocity_[1], angularVelocity_[2]);
+        return;
+    }
+    dBodySetKinematic(odeBody_);
+    Vec3 v = motionControl_ == KINEMATICS ? velocity_ : Vec3();
+    Vec3 w = motionControl_ == KINEMATICS ? angularVelocity_ : Vec3();
+    dBodySetLinearVel(odeBody_, v[0], v[1], v[2]);
+    dBodySetAngularVel(odeBody_, w[0], w[1], w[2]);
+}
+
+void RigidBody::placeOdeBody(const AffineMatrix4x4& frameWorld) {
+    AffineMatrix4x4 cmWorld = cmFrame_->getLocalMatrix() * frameWorld;
+    Vec3 p = cmWorld.getTranslate();
+    dBodySetPosition(odeBody_, p[0], p[1], p[2]);
+    dMatrix3 rotation;
+    Internal::toOde(cmWorld, rotation);
+    dBodySetRotation(odeBody_, rotation);
+    syncedFrame_ = frameWorld;
+    syncedCm_ = cmFrame_->getLocalMatrix();
+}
+
+void RigidBody::attach(zanSDK::Simulation* simulation) {
+    detach();
+    simulation_ = simulation;
+    odeBody_ = dBodyCreate(simulation->getDynamicsSystem()->getWorld());
+    dBodySetData(odeBody_, this);
+    dBodySetFiniteRotationMode(odeBody_, 1);
+    massDirty_ = true;
+    refreshMassProperties();
+    applyMotionControl();
+    placeOdeBody(frame_->getMatrix());
+    for (const zanCollide::GeometryRef& g : geometries_) g->attach(simulation, odeBody_, bodyFrameToOdeBody());
+}
+
+void RigidBody::detach() {
+    if (!odeBody_) return;
+    for (const zanCollide::GeometryRef& g : geometries_) g->detach();
+    dBodyDestroy(odeBody_);
+    odeBody_ = nullptr;
+    simulation_ = nullptr;
+}
+
+void RigidBody::pushIfMoved() {
+    refreshMassProperties();
+    AffineMatrix4x4 frameWorld = frame_->getMatrix();
+    bool cmMoved = cmFrame_->getLocalMatrix() != syncedCm_;
+    if (cmMoved || frameWorld != syncedFrame_) placeOdeBody(frameWorld);
+    for (const zanCollide::GeometryRef& g : geometries_)
+        if (cmMoved || g->placementChanged()) g->updatePlacement(bodyFrameToOdeBody());
+}
+
+void RigidBody::pull(Real h) {
+    if (motionControl_ == STATIC) return;
+    AffineMatrix4x4 cmWorld = Internal::fromOde(dBodyGetPosition(odeBody_), dBodyGetRotation(odeBody_));
+    const AffineMatrix4x4& cmLocal = cmFrame_->getLocalMatrix();
+    frame_->setMatrix(cmLocal == AffineMatrix4x4() ? cmWorld : cmLocal.inverse() * cmWorld);
+    syncedFrame_ = frame_->getMatrix();
+    Vec3 v = Internal::toVec3(dBodyGetLinearVel(odeBody_));
+    Vec3 w = Internal::toVec3(dBodyGetAngularVel(odeBody_));
+    acceleration_ = (v - velocity_) / h;
+    angularAcceleration_ = (w - angularVelocity_) / h;
+    velocity_ = v;
+    angularVelocity_ = w;
+}
+
+} // namespace zan

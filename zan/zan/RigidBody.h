@@ -1,0 +1,119 @@
+#pragma once
+// A rigid body: an ODE body while it is in a simulation. Its frame places
+// the body (relative to the assembly that holds it), its centre-of-mass frame
+// sits in the body frame, and its geometries collide for it. Velocities are
+// those of the centre of mass, in world axes. Motion control: 1 static,
+// 2 kinematic (moves at its set velocities whatever pushes it; ODE's
+// kinematic mode), 3 dynamic.
+
+#include "internal/OdeFwd.h"
+#include "zan/AffineMatrix4x4.h"
+#include "zan/Frame.h"
+#include "zan/MassProperties.h"
+#include "zan/Object.h"
+#include "zan/Vec3.h"
+#include "zan/ref_ptr.h"
+#include "zanCollide/Geometry.h"
+
+namespace zanSDK {
+class Simulation;
+}
+
+namespace zan {
+
+class RigidBody : public Object {
+public:
+    enum MotionControl { STATIC = 1, KINEMATICS = 2, DYNAMICS = 3 };
+
+    explicit RigidBody(const Name& name = Name());
+
+    Frame* getFrame() const { return frame_.get(); }
+    Frame* getCmFrame() const { return cmFrame_.get(); }
+    MassProperties* getMassProperties() { return &massProperties_; }
+    const MassProperties* getMassProperties() const { return &massProperties_; }
+
+    // Placement relative to the holding assembly.
+    void setLocalTransform(const AffineMatrix4x4& transform) { frame_->setLocalMatrix(transform); }
+    const AffineMatrix4x4& getLocalTransform() const { return frame_->getLocalMatrix(); }
+    // Placement in the world.
+    void setTransform(const AffineMatrix4x4& transform) { frame_->setMatrix(transform); }
+    AffineMatrix4x4 getTransform() const { return frame_->getMatrix(); }
+    void setPosition(const Vec3& position) { frame_->setTranslate(position); }
+    void setPosition(Real x, Real y, Real z) { setPosition(Vec3(x, y, z)); }
+    Vec3 getPosition() const { return frame_->getTranslate(); }
+    void setRotation(const Quat& rotation) { frame_->setRotate(rotation); }
+    Quat getRotation() const { return frame_->getRotate(); }
+    Vec3 getCmPosition() const { return cmFrame_->getTranslate(); }
+
+    void setVelocity(const Vec3& velocity);
+    const Vec3& getVelocity() const { return velocity_; }
+    void setAngularVelocity(const Vec3& velocity);
+    const Vec3& getAngularVelocity() const { return angularVelocity_; }
+    // Over the last step.
+    const Vec3& getAcceleration() const { return acceleration_; }
+    const Vec3& getAngularAcceleration() const { return angularAcceleration_; }
+    // Velocity of a point given in world coordinates, moving with the body.
+    Vec3 getPointVelocity(const Vec3& worldPoint) const;
+
+    void setMotionControl(MotionControl control);
+    // The same with the number; one outside 1 to 3 is logged and ignored.
+    void setMotionControl(int control);
+    MotionControl getMotionControl() const { return motionControl_; }
+
+    // False when the geometry is held by this or another body already. The
+    // second argument is accepted for callers that pass it; it changes
+    // nothing, the mass properties are always generated whole.
+    bool add(zanCollide::Geometry* geometry, bool incrementalMassUpdate = false);
+    bool remove(zanCollide::Geometry* geometry);
+    const zanCollide::GeometryRefVector& getGeometries() const { return geometries_; }
+    zanCollide::Geometry* getGeometry(const Name& name) const;
+
+    // Generates what the auto-generate mask asks for now. Needed only after
+    // changing the density of a material the body's geometries already use.
+    void updateMassProperties();
+
+    zanSDK::Simulation* getSimulation() const { return simulation_; }
+
+    // Engine use.
+    void massPropertiesChanged() { massDirty_ = true; }
+    void refreshMassProperties();
+    dxBody* getOdeBody() const { return odeBody_; }
+
+protected:
+    ~RigidBody() override;
+
+private:
+    friend class zanSDK::Simulation;
+    void attach(zanSDK::Simulation* simulation);
+    void detach();
+    void pushIfMoved();
+    void pull(Real h);
+
+    void generateMassProperties();
+    void applyMassToOde();
+    void applyMotionControl();
+    void placeOdeBody(const AffineMatrix4x4& frameWorld);
+    AffineMatrix4x4 bodyFrameToOdeBody() const { return cmFrame_->getLocalMatrix().inverse(); }
+    Real defaultDensity() const;
+
+    ref_ptr<Frame> frame_;
+    ref_ptr<Frame> cmFrame_;
+    MassProperties massProperties_;
+    zanCollide::GeometryRefVector geometries_;
+    Vec3 velocity_;
+    Vec3 angularVelocity_;
+    Vec3 acceleration_;
+    Vec3 angularAcceleration_;
+    MotionControl motionControl_ = DYNAMICS;
+    bool massDirty_ = true;
+
+    zanSDK::Simulation* simulation_ = nullptr;
+    dxBody* odeBody_ = nullptr;
+    AffineMatrix4x4 syncedFrame_;
+    AffineMatrix4x4 syncedCm_;
+};
+
+using RigidBodyRef = ref_ptr<RigidBody>;
+using RigidBodyRefVector = Vector<RigidBodyRef>;
+
+} // namespace zan

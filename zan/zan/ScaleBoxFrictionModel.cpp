@@ -1,0 +1,9 @@
+#include "zan/ScaleBoxFrictionModel.h"
+
+namespace zan {
+
+ScaleBoxFrictionModel::ScaleBoxFrictionModel(SolveType type) : FrictionModel(type) {}
+
+ScaleBoxFrictionModel::~ScaleBoxFrictionModel() = default;
+
+} // namespace zan

@@ -1,0 +1,20 @@
+#include "zan/TargetSpeedController.h"
+
+namespace zan {
+
+TargetSpeedController::TargetSpeedController(const ConstraintAngleBasedData& data, Real speed, bool lockedAtZeroSpeed)
+    : BasicControllerConstraint(data, Name()), speed_(speed), lockedAtZeroSpeed_(lockedAtZeroSpeed) {}
+
+TargetSpeedController::~TargetSpeedController() = default;
+
+Internal::Drive TargetSpeedController::computeDrive(const Internal::DofContext& context) {
+    if (lockedAtZeroSpeed_ && speed_ == 0) {
+        if (!holding_) heldPosition_ = context.value;
+        holding_ = true;
+        return holdAt(heldPosition_, context);
+    }
+    holding_ = false;
+    return Internal::Drive::motor(speed_, getForceRange(0), getCompliance(0));
+}
+
+} // namespace zan

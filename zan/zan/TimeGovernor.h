@@ -1,0 +1,30 @@
+#pragma once
+// The simulation's clock: the fixed time step and the current time.
+
+#include "zan/Math.h"
+#include "zan/Referenced.h"
+
+namespace zan {
+
+class TimeGovernor : public Referenced {
+public:
+    TimeGovernor();
+
+    // A step that is not a positive finite number is refused and logged.
+    bool setTimeStep(Real step);
+    Real getTimeStep() const { return timeStep_; }
+    void setTimeStamp(TimeStamp time) { timeStamp_ = time; }
+    TimeStamp getTimeStamp() const { return timeStamp_; }
+
+protected:
+    ~TimeGovernor() override;
+
+private:
+    friend class DynamicsSystem;
+    void advance() { timeStamp_ += timeStep_; }
+
+    Real timeStep_ = 1.0 / 60.0;
+    TimeStamp timeStamp_ = 0;
+};
+
+} // namespace zan

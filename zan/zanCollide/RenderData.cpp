@@ -1,0 +1,8 @@
+#include "zanCollide/RenderData.h"
+
+namespace zanCollide {
+
+RenderData::RenderData() = default;
+RenderData::~RenderData() = default;
+
+} // namespace zanCollide

@@ -1,0 +1,31 @@
+#pragma once
+// Reads a scene file (".zan" or ".azan", the engine's JSON scene format;
+// zan/README.md describes it) into a simulation and an assembly. The
+// selection says what to take: SELECT_ASSEMBLY the bodies, geometries,
+// constraints, observer frames and sub-assemblies (into `assembly`, which
+// also takes the file's assembly name, UUID and placement), SELECT_MATERIALS
+// the materials and contact materials, SELECT_COLLISION_GROUPS the disabled
+// group pairs (both into `simulation`). A file that cannot be read, is not
+// valid JSON, or names an unknown kind or object is logged and changes
+// nothing; the result is then false.
+
+#include <string>
+
+namespace zanSDK {
+class Simulation;
+class Assembly;
+} // namespace zanSDK
+
+namespace zanIO {
+
+enum Selection : unsigned {
+    SELECT_ASSEMBLY = 1,
+    SELECT_MATERIALS = 4,
+    SELECT_COLLISION_GROUPS = 8,
+    SELECT_ALL = SELECT_ASSEMBLY | SELECT_MATERIALS | SELECT_COLLISION_GROUPS
+};
+
+bool readFile(const std::string& path, zanSDK::Simulation* simulation, zanSDK::Assembly* assembly,
+              unsigned selection = SELECT_ALL);
+
+} // namespace zanIO

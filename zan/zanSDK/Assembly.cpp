@@ -1,0 +1,185 @@
+#include "zanSDK/Assembly.h"
+
+#include "zan/Constraint.h"
+#include "zan/MergedBody.h"
+#include "zan/ObserverFrame.h"
+#include "zan/RigidBody.h"
+#include "zanCollide/Geometry.h"
+#include "zanSDK/Simulation.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace zanSDK {
+namespace {
+
+template <typename T>
+bool append(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
+    if (!item || std::find(list.begin(), list.end(), item) != list.end()) return false;
+    list.push_back(item);
+    return true;
+}
+
+template <typename T>
+bool erase(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+} // namespace
+
+Assembly::Assembly(const zan::Name& name) : zan::Component(name), frame_(new zan::Frame()) {}
+
+Assembly::~Assembly() {
+    for (const AssemblyRef& a : assemblies_) a->parent_ = nullptr;
+}
+
+bool Assembly::add(zan::RigidBody* body) {
+    if (!append(bodies_, body)) return false;
+    body->getFrame()->setParent(frame_.get());
+    if (simulation_) simulation_->add(body);
+    return true;
+}
+
+bool Assembly::add(zanCollide::Geometry* geometry) {
+    if (!append(geometries_, geometry)) return false;
+    if (!geometry->getRigidBody()) geometry->getFrame()->setParent(frame_.get());
+    if (simulation_) simulation_->add(geometry);
+    return true;
+}
+
+bool Assembly::add(zan::Constraint* constraint) {
+    if (!append(constraints_, constraint)) return false;
+    if (simulation_) simulation_->add(constraint);
+    return true;
+}
+
+bool Assembly::add(zan::MergedBody* mergedBody) {
+    if (!append(mergedBodies_, mergedBody)) return false;
+    if (simulation_) simulation_->add(mergedBody);
+    return true;
+}
+
+bool Assembly::add(zan::ObserverFrame* frame) {
+    if (!append(observerFrames_, frame)) return false;
+    if (!frame->getRigidBody()) frame->getFrame()->setParent(frame_.get());
+    return true;
+}
+
+bool Assembly::add(Assembly* assembly) {
+    if (!assembly) return false;
+    for (const Assembly* a = this; a; a = a->parent_) {
+        if (a == assembly) {
+            SPDLOG_ERROR("Assembly {} cannot hold itself or an assembly that holds it", assembly->getName().str());
+            return false;
+        }
+    }
+    if (assembly->parent_ && assembly->parent_ != this) {
+        SPDLOG_ERROR("Assembly {} belongs to assembly {} already", assembly->getName().str(),
+                     assembly->parent_->getName().str());
+        return false;
+    }
+    if (!append(assemblies_, assembly)) return false;
+    assembly->parent_ = this;
+    assembly->getFrame()->setParent(frame_.get());
+    if (simulation_) simulation_->add(assembly);
+    return true;
+}
+
+bool Assembly::remove(zan::RigidBody* body) {
+    zan::ref_ptr<zan::RigidBody> keep = body;
+    if (!erase(bodies_, body)) return false;
+    body->getFrame()->setParent(nullptr);
+    if (simulation_) simulation_->remove(body);
+    return true;
+}
+
+bool Assembly::remove(zanCollide::Geometry* geometry) {
+    zan::ref_ptr<zanCollide::Geometry> keep = geometry;
+    if (!erase(geometries_, geometry)) return false;
+    if (!geometry->getRigidBody()) geometry->getFrame()->setParent(nullptr);
+    if (simulation_) simulation_->remove(geometry);
+    return true;
+}
+
+bool Assembly::remove(zan::Constraint* constraint) {
+    zan::ref_ptr<zan::Constraint> keep = constraint;
+    if (!erase(constraints_, constraint)) return false;
+    if (simulation_) simulation_->remove(constraint);
+    return true;
+}
+
+bool Assembly::remove(zan::MergedBody* mergedBody) {
+    zan::ref_ptr<zan::MergedBody> keep = mergedBody;
+    if (!erase(mergedBodies_, mergedBody)) return false;
+    if (simulation_) simulation_->remove(mergedBody);
+    return true;
+}
+
+bool Assembly::remove(zan::ObserverFrame* frame) {
+    zan::ref_ptr<zan::ObserverFrame> keep = frame;
+    if (!erase(observerFrames_, frame)) return false;
+    if (!frame->getRigidBody()) frame->getFrame()->setParent(nullptr);
+    return true;
+}
+
+bool Assembly::remove(Assembly* assembly) {
+    AssemblyRef keep = assembly;
+    if (!erase(assemblies_, assembly)) return false;
+    assembly->parent_ = nullptr;
+    assembly->getFrame()->setParent(nullptr);
+    if (simulation_) simulation_->remove(assembly);
+    return true;
+}
+
+template <typename T, typename Find>
+T* Assembly::findByName(const zan::Name& name, bool recursive, Find own) const {
+    if (T* found = own(*this)) return found;
+    if (!recursive) return nullptr;
+    for (const AssemblyRef& a : assemblies_)
+        if (T* found = a->findByName<T>(name, true, own)) return found;
+    return nullptr;
+}
+
+namespace {
+
+template <typename List>
+auto firstNamed(const List& list, const zan::Name& name) -> decltype(list.front().get()) {
+    for (const auto& item : list)
+        if (item->getName() == name) return item.get();
+    return nullptr;
+}
+
+} // namespace
+
+Assembly* Assembly::getAssembly(const zan::Name& name, bool recursive) const {
+    return findByName<Assembly>(name, recursive, [&](const Assembly& a) { return firstNamed(a.assemblies_, name); });
+}
+
+zan::RigidBody* Assembly::getRigidBody(const zan::Name& name, bool recursive) const {
+    return findByName<zan::RigidBody>(name, recursive, [&](const Assembly& a) { return firstNamed(a.bodies_, name); });
+}
+
+zan::Constraint* Assembly::getConstraint(const zan::Name& name, bool recursive) const {
+    return findByName<zan::Constraint>(name, recursive,
+                                       [&](const Assembly& a) { return firstNamed(a.constraints_, name); });
+}
+
+zan::ObserverFrame* Assembly::getObserverFrame(const zan::Name& name, bool recursive) const {
+    return findByName<zan::ObserverFrame>(name, recursive,
+                                          [&](const Assembly& a) { return firstNamed(a.observerFrames_, name); });
+}
+
+zanCollide::Geometry* Assembly::getGeometry(const zan::Name& name, bool recursive) const {
+    return findByName<zanCollide::Geometry>(name, recursive,
+                                            [&](const Assembly& a) { return firstNamed(a.geometries_, name); });
+}
+
+void Assembly::addNotification(Simulation*) {}
+
+void Assembly::removeNotification(Simulation*) {}
+
+} // namespace zanSDK

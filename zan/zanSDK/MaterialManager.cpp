@@ -1,0 +1,82 @@
+#include "zanSDK/MaterialManager.h"
+
+#include <algorithm>
+
+namespace zanSDK {
+
+MaterialManager::MaterialManager()
+    : defaultMaterial_(new zan::Material("DefaultMaterial")),
+      defaultContactMaterial_(new zan::ContactMaterial(defaultMaterial_.get(), defaultMaterial_.get())) {
+    defaultContactMaterial_->setName("DefaultContactMaterial");
+}
+
+MaterialManager::~MaterialManager() = default;
+
+MaterialManager::Key MaterialManager::key(const zan::Material* a, const zan::Material* b) {
+    return std::less<const zan::Material*>()(b, a) ? Key(b, a) : Key(a, b);
+}
+
+bool MaterialManager::add(zan::Material* material) {
+    if (!material || std::find(materials_.begin(), materials_.end(), material) != materials_.end()) return false;
+    materials_.push_back(material);
+    return true;
+}
+
+bool MaterialManager::remove(zan::Material* material) {
+    auto it = std::find(materials_.begin(), materials_.end(), material);
+    if (it == materials_.end()) return false;
+    materials_.erase(it);
+    return true;
+}
+
+zan::Material* MaterialManager::getMaterial(const zan::Name& name) const {
+    for (const zan::MaterialRef& m : materials_)
+        if (m->getName() == name) return m.get();
+    return nullptr;
+}
+
+bool MaterialManager::add(zan::ContactMaterial* contactMaterial) {
+    if (!contactMaterial) return false;
+    Key k = key(contactMaterial->getMaterial1(), contactMaterial->getMaterial2());
+    auto found = pairs_.find(k);
+    if (found != pairs_.end()) {
+        if (found->second == contactMaterial) return false;
+        std::replace(contactMaterials_.begin(), contactMaterials_.end(), zan::ContactMaterialRef(found->second),
+                     zan::ContactMaterialRef(contactMaterial));
+    } else {
+        contactMaterials_.push_back(contactMaterial);
+    }
+    pairs_[k] = contactMaterial;
+    return true;
+}
+
+bool MaterialManager::remove(zan::ContactMaterial* contactMaterial) {
+    auto it = std::find(contactMaterials_.begin(), contactMaterials_.end(), contactMaterial);
+    if (it == contactMaterials_.end()) return false;
+    pairs_.erase(key(contactMaterial->getMaterial1(), contactMaterial->getMaterial2()));
+    contactMaterials_.erase(it);
+    return true;
+}
+
+zan::ContactMaterial* MaterialManager::getContactMaterial(const zan::Material* a, const zan::Material* b) const {
+    auto found = pairs_.find(key(a, b));
+    return found == pairs_.end() ? nullptr : found->second;
+}
+
+zan::ContactMaterial* MaterialManager::getOrCreateContactMaterial(const zan::Material* a, const zan::Material* b) {
+    if (zan::ContactMaterial* existing = getContactMaterial(a, b)) return existing;
+    zan::ContactMaterialRef created = new zan::ContactMaterial(a, b);
+    add(created.get());
+    return created.get();
+}
+
+const zan::ContactMaterial* MaterialManager::getEffectiveContactMaterial(const zan::Material* a,
+                                                                         const zan::Material* b) const {
+    if (pairs_.empty()) return defaultContactMaterial_.get();
+    if (!a) a = defaultMaterial_.get();
+    if (!b) b = defaultMaterial_.get();
+    const zan::ContactMaterial* found = getContactMaterial(a, b);
+    return found ? found : defaultContactMaterial_.get();
+}
+
+} // namespace zanSDK

@@ -1,0 +1,277 @@
+#include "zanSDK/Simulation.h"
+
+#include "internal/ContactGenerator.h"
+#include "internal/Ode.h"
+#include "zan/Constraint.h"
+#include "zan/MergedBody.h"
+#include "zan/RigidBody.h"
+#include "zanCollide/Geometry.h"
+#include "zanSDK/GuiEventListener.h"
+#include "zanSDK/StepEventListener.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+
+namespace zanSDK {
+namespace {
+
+template <typename T>
+bool contains(const zan::Vector<zan::ref_ptr<T>>& list, const T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+template <typename T>
+bool erase(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+template <typename List>
+auto firstNamed(const List& list, const zan::Name& name) -> decltype(list.front().get()) {
+    for (const auto& item : list)
+        if (item->getName() == name) return item.get();
+    return nullptr;
+}
+
+} // namespace
+
+Simulation::Simulation()
+    : dynamics_(new zan::DynamicsSystem()),
+      space_(new zanCollide::Space()),
+      materialManager_(new MaterialManager()),
+      contacts_(new zan::Internal::ContactGenerator(*this)) {}
+
+Simulation::~Simulation() {
+    for (const ListenerEntry& e : listeners_) e.listener->setSimulation(nullptr);
+    for (const AssemblyRef& a : assemblies_) a->setSimulation(nullptr);
+    for (const auto& m : mergedBodies_) m->detach();
+    for (const auto& c : constraints_) c->detach();
+    for (const auto& g : geometries_) g->detach();
+    for (const auto& b : bodies_) b->detach();
+    contacts_.reset();
+}
+
+bool Simulation::add(zan::RigidBody* body) {
+    if (!body || body->getSimulation() == this) return false;
+    if (body->getSimulation()) {
+        SPDLOG_ERROR("Rigid body {} is in another simulation already", body->getName().str());
+        return false;
+    }
+    bodies_.push_back(body);
+    body->attach(this);
+    return true;
+}
+
+bool Simulation::add(zanCollide::Geometry* geometry) {
+    if (!geometry) return false;
+    // A body's geometry collides through its body.
+    if (geometry->getRigidBody()) return geometry->getRigidBody()->getSimulation() == this;
+    if (contains(geometries_, geometry)) return false;
+    if (geometry->getSimulation()) {
+        SPDLOG_ERROR("Geometry {} is in another simulation already", geometry->getName().str());
+        return false;
+    }
+    geometries_.push_back(geometry);
+    geometry->attach(this, nullptr, zan::AffineMatrix4x4());
+    return true;
+}
+
+bool Simulation::add(zan::Constraint* constraint) {
+    if (!constraint || contains(constraints_, constraint)) return false;
+    constraints_.push_back(constraint);
+    constraint->attach(this);
+    return true;
+}
+
+bool Simulation::add(zan::MergedBody* mergedBody) {
+    if (!mergedBody || contains(mergedBodies_, mergedBody)) return false;
+    mergedBodies_.push_back(mergedBody);
+    mergedBody->attach(this);
+    return true;
+}
+
+bool Simulation::add(Assembly* assembly) {
+    if (!assembly || contains(assemblies_, assembly)) return false;
+    if (assembly->getSimulation()) {
+        SPDLOG_ERROR("Assembly {} is in another simulation already", assembly->getName().str());
+        return false;
+    }
+    assemblies_.push_back(assembly);
+    assembly->setSimulation(this);
+    addAssemblyContents(assembly);
+    assembly->addNotification(this);
+    return true;
+}
+
+void Simulation::addAssemblyContents(Assembly* assembly) {
+    for (const auto& b : assembly->getRigidBodies()) add(b.get());
+    for (const auto& g : assembly->getGeometries()) add(g.get());
+    for (const auto& a : assembly->getAssemblies()) add(a.get());
+    for (const auto& c : assembly->getConstraints()) add(c.get());
+    for (const auto& m : assembly->getMergedBodies()) add(m.get());
+}
+
+bool Simulation::add(zan::Material* material) {
+    return materialManager_->add(material);
+}
+
+bool Simulation::add(zan::ContactMaterial* contactMaterial) {
+    return materialManager_->add(contactMaterial);
+}
+
+bool Simulation::add(EventListener* listener, int priority) {
+    if (!listener) return false;
+    for (const ListenerEntry& e : listeners_)
+        if (e.listener == listener) return false;
+    auto at = std::find_if(listeners_.begin(), listeners_.end(),
+                           [priority](const ListenerEntry& e) { return e.priority < priority; });
+    listeners_.insert(at, ListenerEntry{listener, priority});
+    listener->setSimulation(this);
+    listener->addNotification();
+    return true;
+}
+
+bool Simulation::add(StepHook* hook) {
+    if (!hook || contains(hooks_, hook)) return false;
+    hooks_.push_back(hook);
+    return true;
+}
+
+bool Simulation::remove(zan::RigidBody* body) {
+    zan::ref_ptr<zan::RigidBody> keep = body;
+    if (!erase(bodies_, body)) return false;
+    body->detach();
+    return true;
+}
+
+bool Simulation::remove(zanCollide::Geometry* geometry) {
+    zan::ref_ptr<zanCollide::Geometry> keep = geometry;
+    if (!erase(geometries_, geometry)) return false;
+    geometry->detach();
+    return true;
+}
+
+bool Simulation::remove(zan::Constraint* constraint) {
+    zan::ref_ptr<zan::Constraint> keep = constraint;
+    if (!erase(constraints_, constraint)) return false;
+    constraint->detach();
+    return true;
+}
+
+bool Simulation::remove(zan::MergedBody* mergedBody) {
+    zan::ref_ptr<zan::MergedBody> keep = mergedBody;
+    if (!erase(mergedBodies_, mergedBody)) return false;
+    mergedBody->detach();
+    return true;
+}
+
+bool Simulation::remove(Assembly* assembly) {
+    AssemblyRef keep = assembly;
+    if (!erase(assemblies_, assembly)) return false;
+    assembly->removeNotification(this);
+    removeAssemblyContents(assembly);
+    assembly->setSimulation(nullptr);
+    return true;
+}
+
+void Simulation::removeAssemblyContents(Assembly* assembly) {
+    for (const auto& m : assembly->getMergedBodies()) remove(m.get());
+    for (const auto& c : assembly->getConstraints()) remove(c.get());
+    for (const auto& a : assembly->getAssemblies()) remove(a.get());
+    for (const auto& g : assembly->getGeometries()) remove(g.get());
+    for (const auto& b : assembly->getRigidBodies()) remove(b.get());
+}
+
+bool Simulation::remove(EventListener* listener) {
+    auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                           [listener](const ListenerEntry& e) { return e.listener == listener; });
+    if (it == listeners_.end()) return false;
+    EventListenerRef keep = it->listener;
+    listeners_.erase(it);
+    keep->removeNotification();
+    keep->setSimulation(nullptr);
+    return true;
+}
+
+bool Simulation::remove(StepHook* hook) {
+    zan::ref_ptr<StepHook> keep = hook;
+    return erase(hooks_, hook);
+}
+
+zan::Vector<EventListenerRef> Simulation::getEventListeners() const {
+    zan::Vector<EventListenerRef> all;
+    for (const ListenerEntry& e : listeners_) all.push_back(e.listener);
+    return all;
+}
+
+zan::RigidBody* Simulation::getRigidBody(const zan::Name& name) const {
+    return firstNamed(bodies_, name);
+}
+
+zan::Constraint* Simulation::getConstraint(const zan::Name& name) const {
+    return firstNamed(constraints_, name);
+}
+
+Assembly* Simulation::getAssembly(const zan::Name& name) const {
+    return firstNamed(assemblies_, name);
+}
+
+void Simulation::fireStepEvent(int mask, zan::TimeStamp time) {
+    // A listener may add or remove listeners; this step still notifies the
+    // ones present when the event began.
+    zan::Vector<ListenerEntry> now = listeners_;
+    for (const ListenerEntry& e : now) {
+        if (!(e.listener->getMask() & mask) || e.listener->getSimulation() != this) continue;
+        auto* step = dynamic_cast<StepEventListener*>(e.listener.get());
+        if (!step) continue;
+        switch (mask) {
+        case StepEventListener::PRE_COLLIDE: step->preCollide(time); break;
+        case StepEventListener::PRE_STEP: step->pre(time); break;
+        case StepEventListener::POST_STEP: step->post(time); break;
+        default: step->last(time); break;
+        }
+    }
+}
+
+void Simulation::pushMovedObjects() {
+    for (const auto& b : bodies_) b->pushIfMoved();
+    for (const auto& g : geometries_)
+        if (g->placementChanged()) g->updatePlacement(zan::AffineMatrix4x4());
+}
+
+void Simulation::stepForward() {
+    zan::Internal::ensureOde();
+    zan::Real h = getTimeStep();
+    fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
+    pushMovedObjects();
+    contacts_->collide();
+    fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp());
+    pushMovedObjects();
+    for (const auto& m : mergedBodies_) m->prepareStep();
+    for (const auto& c : constraints_) c->prepareStep(h);
+    zan::TimeStamp time = getTimeStamp();
+    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->preIntegrate(time);
+    dynamics_->integrate();
+    contacts_->clear();
+    for (const auto& b : bodies_) b->pull(h);
+    for (const auto& c : constraints_) c->finishStep(h);
+    time = getTimeStamp();
+    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->postIntegrate(time);
+    fireStepEvent(StepEventListener::POST_STEP, time);
+    fireStepEvent(StepEventListener::LAST_STEP, time);
+}
+
+bool Simulation::keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown) {
+    zan::Vector<ListenerEntry> now = listeners_;
+    for (const ListenerEntry& e : now) {
+        auto* gui = dynamic_cast<GuiEventListener*>(e.listener.get());
+        if (gui && (gui->getMask() & GuiEventListener::KEYBOARD) && gui->keyboard(key, modKeyMask, x, y, keydown))
+            return true;
+    }
+    return false;
+}
+
+} // namespace zanSDK

@@ -1,0 +1,126 @@
+#pragma once
+// One simulated world: ODE's world and collision space, the materials, and
+// the objects and listeners added to it. stepForward advances the time by
+// one fixed step:
+//   1. pre-collide listeners (mask 1);
+//   2. collision detection: contacts between enabled geometries of
+//      different bodies, not joined by a constraint, whose groups may meet;
+//   3. pre-step listeners (mask 2);
+//   4. step hooks, integration by ODE, step hooks again;
+//   5. post-step listeners (mask 4), then last listeners (mask 8).
+// Listeners run by descending priority, equal priorities in the order they
+// were added. Everything runs on the caller's thread.
+
+#include "internal/OdeFwd.h"
+#include "zan/DynamicsSystem.h"
+#include "zan/Math.h"
+#include "zan/Referenced.h"
+#include "zan/Vec3.h"
+#include "zan/Vector.h"
+#include "zan/ref_ptr.h"
+#include "zanCollide/Space.h"
+#include "zanSDK/Assembly.h"
+#include "zanSDK/EventListener.h"
+#include "zanSDK/MaterialManager.h"
+#include "zanSDK/StepHook.h"
+
+#include <memory>
+
+namespace zan {
+class RigidBody;
+class Constraint;
+class MergedBody;
+class Material;
+class ContactMaterial;
+namespace Internal {
+class ContactGenerator;
+}
+} // namespace zan
+namespace zanCollide {
+class Geometry;
+}
+
+namespace zanSDK {
+
+class Simulation : public zan::Referenced {
+public:
+    static constexpr int DEFAULT_PRIORITY = 50;
+
+    Simulation();
+
+    MaterialManager* getMaterialManager() const { return materialManager_.get(); }
+    zanCollide::Space* getSpace() const { return space_.get(); }
+    zan::DynamicsSystem* getDynamicsSystem() const { return dynamics_.get(); }
+    zan::TimeGovernor* getTimeGovernor() const { return dynamics_->getTimeGovernor(); }
+    zan::TimeStamp getTimeStamp() const { return getTimeGovernor()->getTimeStamp(); }
+    void setTimeStamp(zan::TimeStamp time) { getTimeGovernor()->setTimeStamp(time); }
+    zan::Real getTimeStep() const { return getTimeGovernor()->getTimeStep(); }
+    bool setTimeStep(zan::Real step) { return getTimeGovernor()->setTimeStep(step); }
+    void setUniformGravity(const zan::Vec3& gravity) { dynamics_->setGravity(gravity); }
+    const zan::Vec3& getUniformGravity() const { return dynamics_->getGravity(); }
+
+    // Each add is false, and changes nothing, for an object already here.
+    bool add(zan::RigidBody* body);
+    bool add(zanCollide::Geometry* geometry);
+    bool add(zan::Constraint* constraint);
+    bool add(zan::MergedBody* mergedBody);
+    bool add(Assembly* assembly);
+    bool add(zan::Material* material);
+    bool add(zan::ContactMaterial* contactMaterial);
+    // Calls the listener's addNotification.
+    bool add(EventListener* listener, int priority = DEFAULT_PRIORITY);
+    bool add(StepHook* hook);
+    bool remove(zan::RigidBody* body);
+    bool remove(zanCollide::Geometry* geometry);
+    bool remove(zan::Constraint* constraint);
+    bool remove(zan::MergedBody* mergedBody);
+    bool remove(Assembly* assembly);
+    bool remove(EventListener* listener);
+    bool remove(StepHook* hook);
+
+    const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getRigidBodies() const { return bodies_; }
+    const zan::Vector<zan::ref_ptr<zanCollide::Geometry>>& getGeometries() const { return geometries_; }
+    const zan::Vector<zan::ref_ptr<zan::Constraint>>& getConstraints() const { return constraints_; }
+    const zan::Vector<AssemblyRef>& getAssemblies() const { return assemblies_; }
+    zan::Vector<EventListenerRef> getEventListeners() const;
+    zan::RigidBody* getRigidBody(const zan::Name& name) const;
+    zan::Constraint* getConstraint(const zan::Name& name) const;
+    Assembly* getAssembly(const zan::Name& name) const;
+
+    void stepForward();
+
+    // Hands a key event to the keyboard listeners in priority order until
+    // one takes it; true when one did.
+    bool keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown);
+
+protected:
+    ~Simulation() override;
+
+private:
+    struct ListenerEntry {
+        EventListenerRef listener;
+        int priority;
+    };
+
+    void fireStepEvent(int mask, zan::TimeStamp time);
+    void pushMovedObjects();
+    void addAssemblyContents(Assembly* assembly);
+    void removeAssemblyContents(Assembly* assembly);
+
+    zan::ref_ptr<zan::DynamicsSystem> dynamics_;
+    zan::ref_ptr<zanCollide::Space> space_;
+    zan::ref_ptr<MaterialManager> materialManager_;
+    std::unique_ptr<zan::Internal::ContactGenerator> contacts_;
+
+    zan::Vector<zan::ref_ptr<zan::RigidBody>> bodies_;
+    zan::Vector<zan::ref_ptr<zanCollide::Geometry>> geometries_;
+    zan::Vector<zan::ref_ptr<zan::Constraint>> constraints_;
+    zan::Vector<zan::ref_ptr<zan::MergedBody>> mergedBodies_;
+    zan::Vector<AssemblyRef> assemblies_;
+    zan::Vector<ListenerEntry> listeners_;
+    zan::Vector<zan::ref_ptr<StepHook>> hooks_;
+};
+
+using SimulationRef = zan::ref_ptr<Simulation>;
+
+} // namespace zanSDK

@@ -1,0 +1,11 @@
+#include "zanSDK/StepHook.h"
+
+namespace zanSDK {
+
+StepHook::StepHook() = default;
+StepHook::~StepHook() = default;
+
+void StepHook::preIntegrate(const zan::TimeStamp&) {}
+void StepHook::postIntegrate(const zan::TimeStamp&) {}
+
+} // namespace zanSDK

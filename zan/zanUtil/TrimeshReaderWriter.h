@@ -1,0 +1,47 @@
+#pragma once
+// Builds triangle meshes from vertex and index lists or from OBJ files, and
+// writes them as OBJ files. Vertices are transformed as row vectors:
+// v * transform + translation. A mesh that cannot be built is logged and
+// yields null.
+
+#include "zan/Matrix3x3.h"
+#include "zan/Vec3.h"
+#include "zan/ref_ptr.h"
+#include "zanCollide/Trimesh.h"
+
+#include <string>
+
+namespace zanUtil {
+
+class TrimeshReaderWriter {
+public:
+    enum Options {
+        NO_OPTIMIZATION = 0,
+        // Vertices with equal coordinates become one, so that triangles
+        // share their edges.
+        REMOVE_DUPLICATE_VERTICES = 64
+    };
+
+    static zan::ref_ptr<zanCollide::Trimesh> createTrimesh(const zan::Vec3Vector& vertices,
+                                                           const zan::UInt32Vector& indices,
+                                                           unsigned options = REMOVE_DUPLICATE_VERTICES,
+                                                           const zan::Matrix3x3& transform = zan::Matrix3x3(),
+                                                           const zan::Vec3& translation = zan::Vec3());
+    static zan::ref_ptr<zanCollide::Trimesh> createTrimesh(const zan::Vec3Vector* vertices,
+                                                           const zan::UInt32Vector* indices,
+                                                           unsigned options = REMOVE_DUPLICATE_VERTICES,
+                                                           const zan::Matrix3x3& transform = zan::Matrix3x3(),
+                                                           const zan::Vec3& translation = zan::Vec3());
+    // Reads an OBJ file: "v" lines and polygonal "f" lines (fanned into
+    // triangles, with 1-based, negative-relative and slash forms).
+    static zan::ref_ptr<zanCollide::Trimesh> createTrimesh(const std::string& filename,
+                                                           unsigned options = REMOVE_DUPLICATE_VERTICES,
+                                                           const zan::Matrix3x3& transform = zan::Matrix3x3(),
+                                                           const zan::Vec3& translation = zan::Vec3());
+
+    // Writes the mesh's vertices and triangles; false, logged, when the
+    // file cannot be written or there is no mesh.
+    static bool exportTrimesh(const zanCollide::Trimesh* trimesh, const std::string& filename);
+};
+
+} // namespace zanUtil

@@ -1,0 +1,127 @@
+#pragma once
+// The snapping solver: moves the bodies and subsystems whose poses a
+// Physics3D model left at their defaults, so that the two connectors of every
+// snappable mate coincide, honouring the mates' degrees of freedom, initial
+// values and ranges. One solver per initialisation of a root system; it
+// reports nothing but trace messages and throws nothing of its own.
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Physics3D/Snap/SnapConstraint.h"
+#include "bundles/Physics3D/Snap/SnapDOF.h"
+#include "bundles/Physics3D/Snap/SnapFrame.h"
+#include "bundles/Physics3D/Snap/SnapGeometry.h"
+#include "bundles/Physics3D/Snap/SnapMate.h"
+#include "korvo.analysis/InsertionOrderedMap.h"
+
+namespace Korvo::Physics3D::Snap {
+
+using FramePtr = std::shared_ptr<SnapFrame>;
+using MatePtr = std::shared_ptr<SnapMate>;
+using DOFPtr = std::shared_ptr<SnapDOF>;
+using ConnectorPtr = std::shared_ptr<Charges::MateConnector>;
+using RotationalRanges = std::vector<Interactions::RotationalRange*>;
+using LinearRanges = std::vector<Interactions::LinearRange*>;
+
+// The deepest frame that is an ancestor-or-self of both; empty when there is
+// none or either is empty.
+FramePtr findCommonAncestor(FramePtr a, FramePtr b);
+
+class Snap {
+public:
+    Snap();
+    ~Snap();
+    Snap(const Snap&) = delete;
+    Snap& operator=(const Snap&) = delete;
+
+    // The whole solve of the root system.
+    void snap(Korvo::Physics3D::System* root);
+
+private:
+    // Collection and the frame tree.
+    void collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear) const;
+    void collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Korvo::Core::Object*>& kinematic,
+                               const RotationalRanges& rotational, const LinearRanges& linear);
+    void linkParentsAndDepths();
+    int attachCommonAncestors();
+    void fixGivenFrames(const std::vector<Korvo::Core::Object*>& kinematic);
+    FramePtr connectorFrame(const ConnectorPtr& connector, bool ignoreRedirection) const;
+    void search(const ConnectorPtr& connector, const MatePtr& mate, std::vector<FramePtr>& out) const;
+    void searchDOFs(const ConnectorPtr& connector, const MatePtr& mate, std::vector<DOFPtr>& out) const;
+    static bool isFullySnapped(FramePtr from, const FramePtr& to);
+    void addConstraint(const FramePtr& frame, SnapConstraintType type);
+    bool isConstrained(const FramePtr& frame) const;
+
+    // The driver.
+    bool sweep(int maxDepth);
+    int mateStep(const MatePtr& mate);
+    int dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b);
+    int rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPtr>& side, bool order);
+    bool force();
+
+    // Connector frames.
+    static TransformPtr computeConnectorLocalTransform(const ConnectorPtr& connector);
+    static void updateConnectorTransform(const ConnectorPtr& connector, const TransformPtr& transform,
+                                         const Vec3Ptr& mainAxis, const Vec3Ptr& normal);
+    TransformPtr connectorToFrame(const ConnectorPtr& connector, const FramePtr& target) const;
+    // The connector's point and directions (not made unit) in the target's coordinates.
+    struct Carried {
+        Vec3Ptr position, mainAxis, normal;
+    };
+    Carried carry(const ConnectorPtr& connector, const FramePtr& target) const;
+
+    // Degrees of freedom.
+    std::vector<DOFPtr> updateDOFs(const MatePtr& mate, const ConnectorPtr& connector, const FramePtr& frame) const;
+    // The DOF's axis and origin in the ancestor's coordinates; false when
+    // the DOF's connector has no frame.
+    bool getAncestorFrameLine(const FramePtr& ancestor, const SnapDOF& dof, Vec3Ptr& axis, Vec3Ptr& origin) const;
+    void rotateFrame(double angle, const SnapDOF& dof) const;
+    void translateFrame(double distance, const SnapDOF& dof) const;
+
+    // Redirected and adaptive connectors.
+    bool hasUnhandledRedirectedConnector(const SnapMate& mate) const;
+    bool handleRedirectedConnectors(const SnapMate& mate);
+    bool redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateConnector>& connector);
+    static bool hasAdaptiveConnector(const SnapMate& mate);
+    bool handleAdaptiveConnector(const SnapMate& mate);
+    FramePtr findCommonAncestorChildFrame(const ConnectorPtr& c1, const ConnectorPtr& c2) const;
+
+    // Placing and the rotation solvers.
+    void constrain(const FramePtr& frame, const MatePtr& mate, const ConnectorPtr& from, const ConnectorPtr& to);
+    void applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault, double angle);
+    void applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault,
+                              double position);
+    bool rotateOneFrame(const DOFPtr& dof, const MatePtr& mate) const;
+    bool rotateFrames(const DOFPtr& dof1, const DOFPtr& dof2, const MatePtr& mate) const;
+    bool rotateTranslateFrames(const DOFPtr& dofR, const DOFPtr& dofT, const MatePtr& mate, bool order) const;
+    bool tryCircleIntersection(double r1, double r2, const Vec3Ptr& d, const Vec3Ptr& n,
+                               std::pair<Vec3Ptr, Vec3Ptr>& solutions, const SnapMate& mate) const;
+    FramePtr twoDofFrame(const SnapDOF& dof1, const SnapDOF& dof2, const ConnectorPtr& k1, const ConnectorPtr& k2,
+                         const std::string& failure) const;
+
+    // Range checks.
+    bool rotationalRangesAccept(const RotationalRanges& ranges, const SnapMate& mate, double change) const;
+    bool linearRangesAccept(const LinearRanges& ranges, const SnapMate& mate, double change) const;
+    bool validateRotationalRangesForDof(const SnapDOF& dof, double turn) const;
+    bool validateLinearRangesForDof(const SnapDOF& dof, double travel) const;
+    bool validateRotateToTranslational(double angle1, double angle2, const Vec3Ptr& r1, const Vec3Ptr& r2,
+                                       const Vec3Ptr& c1, const Vec3Ptr& c2, const Vec3Ptr& axis1,
+                                       const Vec3Ptr& axis2, const Vec3Ptr& direction, const SnapMate& mate) const;
+
+    Korvo::Physics3D::System* system = nullptr;
+    // Keyed by identity, walked in the order of collection, so two runs
+    // handle and force the mates in the same order.
+    Korvo::Internal::InsertionOrderedMap<const Interactions::Mate*, MatePtr> mate_states;
+    Korvo::Internal::InsertionOrderedMap<const Korvo::Core::Object*, FramePtr> frames;
+    // Only presence and count are read.
+    std::unordered_map<const SnapFrame*, std::shared_ptr<SnapConstraint>> constraints;
+    std::unordered_set<const Charges::RedirectedMateConnector*> handled_redirected;
+};
+
+}  // namespace Korvo::Physics3D::Snap

@@ -1,0 +1,120 @@
+// Connector frames and the two special connectors: a redirected connector is
+// rewritten once into its redirected parent's frame, an adaptive connector
+// takes the pose of its partner.
+
+#include "bundles/Physics3D/Snap/Snap.h"
+
+namespace Korvo::Physics3D::Snap {
+
+namespace {
+
+using Korvo::Math::AffineTransform;
+
+Korvo::Core::Any objectValue(std::shared_ptr<Korvo::Core::Object> object) {
+    return Korvo::Core::Any(std::move(object));
+}
+
+std::shared_ptr<Charges::RedirectedMateConnector> asRedirected(const ConnectorPtr& connector) {
+    return std::dynamic_pointer_cast<Charges::RedirectedMateConnector>(connector);
+}
+
+bool isAdaptive(const ConnectorPtr& connector) {
+    return dynamic_cast<const Charges::AdaptiveMateConnector*>(connector.get()) != nullptr;
+}
+
+}  // namespace
+
+TransformPtr Snap::computeConnectorLocalTransform(const ConnectorPtr& connector) {
+    return AffineTransform::fromAxes(connector->main_axis(), connector->normal(), connector->position());
+}
+
+void Snap::updateConnectorTransform(const ConnectorPtr& connector, const TransformPtr& transform,
+                                    const Vec3Ptr& mainAxis, const Vec3Ptr& normal) {
+    connector->setDynamic("position", objectValue(transform->position()));
+    connector->setDynamic("main_axis", objectValue(transform->transformVec3Vector(mainAxis)->normal()));
+    connector->setDynamic("normal", objectValue(transform->transformVec3Vector(normal)->normal()));
+}
+
+// From the connector's frame into the target frame.
+TransformPtr Snap::connectorToFrame(const ConnectorPtr& connector, const FramePtr& target) const {
+    return connectorFrame(connector, false)->reduceTo(target);
+}
+
+Snap::Carried Snap::carry(const ConnectorPtr& connector, const FramePtr& target) const {
+    auto t = connectorToFrame(connector, target);
+    return {t->transformVec3Point(connector->position()), t->transformVec3Vector(connector->main_axis()),
+            t->transformVec3Vector(connector->normal())};
+}
+
+bool Snap::hasUnhandledRedirectedConnector(const SnapMate& mate) const {
+    for (const auto& connector : {mate.connector_a, mate.connector_b}) {
+        auto redirected = asRedirected(connector);
+        if (redirected && handled_redirected.count(redirected.get()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Snap::handleRedirectedConnectors(const SnapMate& mate) {
+    for (const auto& connector : {mate.connector_a, mate.connector_b}) {
+        auto redirected = asRedirected(connector);
+        if (redirected && handled_redirected.count(redirected.get()) == 0 && redirectLocalTransform(redirected)) {
+            handled_redirected.insert(redirected.get());
+        }
+    }
+    return !hasUnhandledRedirectedConnector(mate);
+}
+
+// Only once the declaring frame and the redirected parent's frame are fully
+// snapped relative to each other is their relative pose final.
+bool Snap::redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateConnector>& connector) {
+    auto declaring = connectorFrame(connector, true);
+    auto redirected = frames.find(connector->redirected_parent().get());
+    auto common = findCommonAncestor(declaring, redirected);
+    if (!declaring || !redirected || !common) {
+        return false;
+    }
+    if (!isFullySnapped(declaring, common) || !isFullySnapped(redirected, common)) {
+        return false;
+    }
+    auto y = redirected->reduceInverseTo(common) * declaring->reduceTo(common) *
+             AffineTransform::from(connector->position(), nullptr);
+    updateConnectorTransform(connector, y, connector->main_axis(), connector->normal());
+    return true;
+}
+
+bool Snap::hasAdaptiveConnector(const SnapMate& mate) {
+    return isAdaptive(mate.connector_a) || isAdaptive(mate.connector_b);
+}
+
+bool Snap::handleAdaptiveConnector(const SnapMate& mate) {
+    bool firstAdaptive = isAdaptive(mate.connector_a);
+    if (!firstAdaptive && !isAdaptive(mate.connector_b)) {
+        return false;
+    }
+    const auto& adaptive = firstAdaptive ? mate.connector_a : mate.connector_b;
+    const auto& other = firstAdaptive ? mate.connector_b : mate.connector_a;
+    auto adaptiveFrame = connectorFrame(adaptive, false);
+    auto otherFrame = connectorFrame(other, false);
+    auto common = findCommonAncestor(adaptiveFrame, otherFrame);
+    if (!common) {
+        return false;
+    }
+    auto z = adaptiveFrame->reduceInverseTo(common) * otherFrame->reduceTo(common) *
+             AffineTransform::from(other->position(), nullptr);
+    updateConnectorTransform(adaptive, z, other->main_axis(), other->normal());
+    return true;
+}
+
+// The frame just below the common ancestor on c1's side.
+FramePtr Snap::findCommonAncestorChildFrame(const ConnectorPtr& c1, const ConnectorPtr& c2) const {
+    auto frame = connectorFrame(c1, false);
+    auto common = findCommonAncestor(frame, connectorFrame(c2, false));
+    while (frame && frame->parent && frame->parent != common) {
+        frame = frame->parent;
+    }
+    return frame;
+}
+
+}  // namespace Korvo::Physics3D::Snap

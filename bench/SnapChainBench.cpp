@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "bundles/Math/Math.h"
-#include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Physics3D/Snap/Snap.h"
-#include "korvo.core.api/KorvoContextInternal.h"
+#include "bundles/StandardBundles.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 
 namespace {
@@ -51,10 +49,7 @@ Loaded load(const std::string& text) {
     Loaded loaded;
     loaded.context = std::make_unique<Korvo::Core::Api::KorvoContext>(
         std::vector<std::string>{std::string(KORVO_SOURCE_DIR) + "/bundles"});
-    auto* registry = loaded.context->internal->evaluatorContext().get();
-    Math_register_factories(registry);
-    Physics_register_factories(registry);
-    Physics3D_register_factories(registry);
+    Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(*loaded.context));
     auto root = Korvo::Core::Api::loadModelFromString(text, std::string("Test"), *loaded.context);
     if (root && !loaded.context->hasErrors()) {
         loaded.chain = std::dynamic_pointer_cast<Korvo::Physics3D::System>(root->getObject("chain"));

@@ -136,8 +136,15 @@ TEST(VehicleBundlesModels, TrackedVehicleEvaluatesWithItsWheelsOnTheBelt) {
     auto idler = at<Tracks::RigidCylindricalIdler>(root, "track.idler");
     ASSERT_NE(idler, nullptr);
     EXPECT_EQ(idler->radius(), 0.3);
-    SCOPED_TRACE("the centre connector follows the wheel axis");
-    expectVec3(idler->center_connector()->main_axis(), 0, -1, 0);
+    {
+        SCOPED_TRACE("the centre connector and the wheel body's cylinder follow the wheel axis");
+        expectVec3(idler->center_connector()->main_axis(), 0, -1, 0);
+        auto turn = idler->body()->geometry()->local_transform()->rotation();
+        ASSERT_NE(turn, nullptr);
+        auto axis = turn->rotate(Korvo::Math::Vec3::Y_AXIS());
+        EXPECT_NEAR(axis->y(), -1.0, 1e-12);
+        EXPECT_EQ(body->geometry()->local_transform()->rotation()->w(), 1.0) << "unturned along y";
+    }
 
     auto axle = at<P3::Interactions::Hinge>(root, "sprocket_axle");
     ASSERT_NE(axle, nullptr);

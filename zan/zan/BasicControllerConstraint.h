@@ -8,7 +8,8 @@
 // relaxation time into the motor's target speed and compliance as ODE does
 // for its stops.
 
-#include "internal/DofDrive.h"
+#include "internal/DofContext.h"
+#include "internal/Drive.h"
 #include "internal/OdeFwd.h"
 #include "zan/ConstraintAngleBasedData.h"
 #include "zan/ElementaryConstraint.h"

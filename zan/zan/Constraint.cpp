@@ -107,7 +107,7 @@ bool Constraint::addSecondaryConstraint(const Name& name, ElementaryConstraint* 
     for (const Controller& c : secondary_)
         if (c.constraint == controller) return false;
     controller->setName(name);
-    secondary_.push_back({controller, -1});
+    secondary_.push_back({controller, dynamic_cast<BasicControllerConstraint*>(controller), -1});
     return true;
 }
 
@@ -115,7 +115,7 @@ bool Constraint::removeSecondaryConstraint(ElementaryConstraint* controller) {
     auto it = std::find_if(secondary_.begin(), secondary_.end(),
                            [controller](const Controller& c) { return c.constraint == controller && c.dof < 0; });
     if (it == secondary_.end()) return false;
-    if (auto* basic = dynamic_cast<BasicControllerConstraint*>(controller)) basic->releaseOde();
+    if (it->basic) it->basic->releaseOde();
     secondary_.erase(it);
     return true;
 }
@@ -129,7 +129,7 @@ void Constraint::addElementaryConstraint(ElementaryConstraint* constraint) {
 }
 
 void Constraint::addBuiltInController(BasicControllerConstraint* controller, int dof) {
-    secondary_.push_back({controller, dof});
+    secondary_.push_back({controller, controller, dof});
 }
 
 void Constraint::attach(zanSDK::Simulation* simulation) {
@@ -144,7 +144,7 @@ void Constraint::detach() {
 
 void Constraint::releaseOde() {
     for (const Controller& c : secondary_)
-        if (auto* basic = dynamic_cast<BasicControllerConstraint*>(c.constraint.get())) basic->releaseOde();
+        if (c.basic) c.basic->releaseOde();
     if (joint_) dJointDestroy(joint_);
     joint_ = nullptr;
     odeBodies_[0] = odeBodies_[1] = nullptr;
@@ -231,13 +231,12 @@ void Constraint::prepareStep(Real h) {
     applyRowRegularization(joint_, h);
     for (int dof = 0; dof < 2; ++dof) setOdeStops(joint_, dof, -dInfinity, dInfinity, 0, 0);
     for (const Controller& c : secondary_) {
-        auto* basic = dynamic_cast<BasicControllerConstraint*>(c.constraint.get());
-        if (!basic || !basic->getAngle()) continue;
-        if (!enabled_) {
-            basic->suspendOde();
+        if (!c.basic || !c.basic->getAngle()) continue;
+        if (!enabled_ || !c.basic->getEnable()) {
+            c.basic->suspendOde();
             continue;
         }
-        basic->applyToOde(contextFor(basic->getAngle(), c.dof, h));
+        c.basic->applyToOde(contextFor(c.basic->getAngle(), c.dof, h));
     }
 }
 
@@ -245,7 +244,7 @@ void Constraint::finishStep(Real) {
     if (!joint_) return;
     for (const AngleRef& angle : pair_->getAngles()) angle->update();
     for (const Controller& c : secondary_)
-        if (auto* basic = dynamic_cast<BasicControllerConstraint*>(c.constraint.get())) basic->readBack();
+        if (c.basic) c.basic->readBack();
 }
 
 } // namespace zan

@@ -97,6 +97,8 @@ protected:
 private:
     struct Controller {
         ElementaryConstraintRef constraint;
+        // The same object when it is a controller the engine drives.
+        BasicControllerConstraint* basic;
         int dof;
     };
 

@@ -8,21 +8,15 @@
 #include "zan/Material.h"
 #include "zan/ObserverFrame.h"
 #include "zan/RigidBody.h"
+#include "zanIO/SceneError.h"
 #include "zanSDK/Assembly.h"
 
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
 namespace zanIO {
-
-// A fault in the file's content; the message says where.
-class SceneError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class SceneReader {
 public:

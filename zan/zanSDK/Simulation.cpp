@@ -219,14 +219,17 @@ Assembly* Simulation::getAssembly(const zan::Name& name) const {
     return firstNamed(assemblies_, name);
 }
 
-void Simulation::fireStepEvent(int mask, zan::TimeStamp time) {
+bool Simulation::fireStepEvent(int mask, zan::TimeStamp time) {
+    if (listeners_.empty()) return false;
     // A listener may add or remove listeners; this step still notifies the
     // ones present when the event began.
+    bool fired = false;
     zan::Vector<ListenerEntry> now = listeners_;
     for (const ListenerEntry& e : now) {
         if (!(e.listener->getMask() & mask) || e.listener->getSimulation() != this) continue;
         auto* step = dynamic_cast<StepEventListener*>(e.listener.get());
         if (!step) continue;
+        fired = true;
         switch (mask) {
         case StepEventListener::PRE_COLLIDE: step->preCollide(time); break;
         case StepEventListener::PRE_STEP: step->pre(time); break;
@@ -234,6 +237,7 @@ void Simulation::fireStepEvent(int mask, zan::TimeStamp time) {
         default: step->last(time); break;
         }
     }
+    return fired;
 }
 
 void Simulation::pushMovedObjects() {
@@ -248,8 +252,8 @@ void Simulation::stepForward() {
     fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
     pushMovedObjects();
     contacts_->collide();
-    fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp());
-    pushMovedObjects();
+    // Pre-step listeners may move what collision detection saw.
+    if (fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp())) pushMovedObjects();
     for (const auto& m : mergedBodies_) m->prepareStep();
     for (const auto& c : constraints_) c->prepareStep(h);
     zan::TimeStamp time = getTimeStamp();

@@ -102,7 +102,8 @@ private:
         int priority;
     };
 
-    void fireStepEvent(int mask, zan::TimeStamp time);
+    // True when a listener took the event.
+    bool fireStepEvent(int mask, zan::TimeStamp time);
     void pushMovedObjects();
     void addAssemblyContents(Assembly* assembly);
     void removeAssemblyContents(Assembly* assembly);

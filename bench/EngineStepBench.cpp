@@ -1,0 +1,226 @@
+// Stepping two scenes 1,000 times through the engine layer, and the same
+// scenes written directly on ODE with the same parameters, in one run: a
+// chain of N hinged links lying on a ground box, and a pile of N boxes
+// dropped onto it. The engine's time over ODE's is the layer's overhead; it
+// should stay at or below 1.15 and not grow with N.
+
+#include <benchmark/benchmark.h>
+
+#include "internal/ContactGenerator.h"
+#include "internal/Ode.h"
+#include "internal/Regularization.h"
+#include "zan/Hinge.h"
+#include "zan/RigidBody.h"
+#include "zanCollide/Box.h"
+#include "zanSDK/Simulation.h"
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int STEPS = 1000;
+const double H = 1.0 / 60.0;
+const zan::Vec3 LINK(0.1, 0.04, 0.04);
+const zan::Vec3 CRATE(0.1, 0.1, 0.1);
+const zan::Vec3 GROUND(20, 20, 0.5);
+
+// Where the scenes put their bodies: the chain along x on the ground, the
+// pile in layers of a 5 x 5 grid, shifted a little per layer.
+std::vector<zan::Vec3> chainPositions(int links) {
+    std::vector<zan::Vec3> p;
+    for (int i = 0; i < links; ++i) p.push_back({(2 * i + 1) * LINK.x(), 0, LINK.z()});
+    return p;
+}
+
+std::vector<zan::Vec3> pilePositions(int boxes) {
+    std::vector<zan::Vec3> p;
+    for (int i = 0; i < boxes; ++i) {
+        int layer = i / 25;
+        double shift = 0.03 * (layer % 3);
+        p.push_back({(i % 5) * 0.25 + shift, ((i / 5) % 5) * 0.25 - shift, 0.15 + 0.25 * layer});
+    }
+    return p;
+}
+
+// The engine layer.
+struct EngineScene {
+    zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();
+
+    EngineScene() {
+        zan::ref_ptr<zanCollide::Geometry> ground = new zanCollide::Geometry(new zanCollide::Box(GROUND));
+        ground->setLocalTransform(zan::AffineMatrix4x4::translate({0, 0, -GROUND.z()}));
+        sim->add(ground.get());
+    }
+
+    zan::RigidBody* body(const zan::Vec3& halfExtents, const zan::Vec3& position) {
+        zan::ref_ptr<zan::RigidBody> b = new zan::RigidBody();
+        b->add(new zanCollide::Geometry(new zanCollide::Box(halfExtents)));
+        b->setPosition(position);
+        sim->add(b.get());
+        return b.get();
+    }
+
+    void chain(int links) {
+        zan::RigidBody* previous = nullptr;
+        for (const zan::Vec3& p : chainPositions(links)) {
+            zan::RigidBody* link = body(LINK, p);
+            if (previous) {
+                // About y at the shared end of the two links.
+                zan::Quat axis(zan::Vec3::Z_AXIS(), zan::Vec3::Y_AXIS());
+                zan::ref_ptr<zan::Hinge> hinge = new zan::Hinge(
+                    link, new zan::Frame(zan::AffineMatrix4x4(axis, {-LINK.x(), 0, 0})), previous,
+                    new zan::Frame(zan::AffineMatrix4x4(axis, {LINK.x(), 0, 0})));
+                sim->add(hinge.get());
+            }
+            previous = link;
+        }
+    }
+
+    void pile(int boxes) {
+        for (const zan::Vec3& p : pilePositions(boxes)) body(CRATE, p);
+    }
+
+    void step() { sim->stepForward(); }
+};
+
+// The same scenes on ODE alone.
+struct OdeScene {
+    dWorldID world;
+    dSpaceID space;
+    dJointGroupID contacts;
+    dSurfaceParameters surface;
+    std::vector<dGeomID> geoms;
+
+    OdeScene() {
+        zan::Internal::ensureOde();
+        // Each engine simulation starts ODE's random constraint order afresh.
+        dRandSetSeed(0);
+        world = dWorldCreate();
+        dWorldSetGravity(world, 0, 0, -9.80665);
+        dWorldSetQuickStepNumIterations(world, zan::DynamicsSystem::SOLVER_ITERATIONS);
+        auto rows = zan::Internal::Regularization::of(zan::DynamicsSystem::DEFAULT_COMPLIANCE,
+                                                      zan::DynamicsSystem::DEFAULT_RELAXATION_TIME, H);
+        dWorldSetERP(world, rows.erp);
+        dWorldSetCFM(world, rows.cfm);
+        space = dSimpleSpaceCreate(nullptr);
+        contacts = dJointGroupCreate(0);
+        zan::ref_ptr<zanSDK::MaterialManager> defaults = new zanSDK::MaterialManager();
+        surface = zan::Internal::ContactGenerator::surfaceOf(*defaults->getDefaultContactMaterial(), H);
+        dGeomID ground = dCreateBox(space, 2 * GROUND.x(), 2 * GROUND.y(), 2 * GROUND.z());
+        dGeomSetPosition(ground, 0, 0, -GROUND.z());
+        geoms.push_back(ground);
+    }
+
+    ~OdeScene() {
+        for (dGeomID g : geoms) dGeomDestroy(g);
+        dJointGroupDestroy(contacts);
+        dSpaceDestroy(space);
+        dWorldDestroy(world);
+    }
+
+    dBodyID body(const zan::Vec3& halfExtents, const zan::Vec3& position) {
+        dBodyID b = dBodyCreate(world);
+        dMass m;
+        dMassSetBox(&m, 1000, 2 * halfExtents[0], 2 * halfExtents[1], 2 * halfExtents[2]);
+        dBodySetMass(b, &m);
+        dBodySetPosition(b, position[0], position[1], position[2]);
+        dBodySetFiniteRotationMode(b, 1);
+        dGeomID g = dCreateBox(space, 2 * halfExtents[0], 2 * halfExtents[1], 2 * halfExtents[2]);
+        dGeomSetBody(g, b);
+        geoms.push_back(g);
+        return b;
+    }
+
+    void chain(int links) {
+        dBodyID previous = nullptr;
+        for (const zan::Vec3& p : chainPositions(links)) {
+            dBodyID link = body(LINK, p);
+            if (previous) {
+                dJointID hinge = dJointCreateHinge(world, nullptr);
+                dJointAttach(hinge, link, previous);
+                dJointSetHingeAnchor(hinge, p[0] - LINK.x(), p[1], p[2]);
+                dJointSetHingeAxis(hinge, 0, 1, 0);
+            }
+            previous = link;
+        }
+    }
+
+    void pile(int boxes) {
+        for (const zan::Vec3& p : pilePositions(boxes)) body(CRATE, p);
+    }
+
+    static void touch(void* data, dGeomID a, dGeomID b) {
+        auto* scene = static_cast<OdeScene*>(data);
+        dBodyID ba = dGeomGetBody(a);
+        dBodyID bb = dGeomGetBody(b);
+        if (ba == bb || (ba && bb && dAreConnectedExcluding(ba, bb, dJointTypeContact))) return;
+        dContact contact[zan::Internal::ContactGenerator::MAX_CONTACTS];
+        int n = dCollide(a, b, zan::Internal::ContactGenerator::MAX_CONTACTS, &contact[0].geom, sizeof(dContact));
+        for (int i = 0; i < n; ++i) {
+            contact[i].surface = scene->surface;
+            dJointAttach(dJointCreateContact(scene->world, scene->contacts, &contact[i]), ba, bb);
+        }
+    }
+
+    void step() {
+        dSpaceCollide(space, this, &OdeScene::touch);
+        dWorldQuickStep(world, H);
+        dJointGroupEmpty(contacts);
+    }
+};
+
+// CPU seconds of this thread, so that time given to other processes on a
+// shared machine is not counted.
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Seconds for building a scene and stepping it STEPS times; only the steps
+// are timed.
+template <typename Scene>
+double timedSteps(void (Scene::*build)(int), int size) {
+    auto scene = std::make_unique<Scene>();
+    ((*scene).*build)(size);
+    double start = threadSeconds();
+    for (int i = 0; i < STEPS; ++i) scene->step();
+    return threadSeconds() - start;
+}
+
+// Runs the engine scene and the ODE scene in turn, five times each, and
+// keeps the fastest run of each, the least disturbed. The reported time is the engine's; the
+// counters give both and their ratio.
+void compare(benchmark::State& state, void (EngineScene::*engine)(int), void (OdeScene::*ode)(int)) {
+    const int size = int(state.range(0));
+    for (auto _ : state) {
+        double bestEngine = 1e30;
+        double bestOde = 1e30;
+        for (int round = 0; round < 5; ++round) {
+            bestEngine = std::min(bestEngine, timedSteps(engine, size));
+            bestOde = std::min(bestOde, timedSteps(ode, size));
+        }
+        state.SetIterationTime(bestEngine);
+        state.counters["engine_ms"] = bestEngine * 1e3;
+        state.counters["ode_ms"] = bestOde * 1e3;
+        state.counters["engine_over_ode"] = bestEngine / bestOde;
+    }
+}
+
+void BM_HingeChain(benchmark::State& state) {
+    compare(state, &EngineScene::chain, &OdeScene::chain);
+}
+
+void BM_BoxPile(benchmark::State& state) {
+    compare(state, &EngineScene::pile, &OdeScene::pile);
+}
+
+BENCHMARK(BM_HingeChain)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxPile)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

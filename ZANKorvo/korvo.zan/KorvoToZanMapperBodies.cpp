@@ -1,0 +1,180 @@
+// Rigid bodies with their mass properties, placement, velocities and
+// geometries; kinematic locks as merged bodies; kinematic motion control.
+
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "bundles/Math/Math.h"
+#include "bundles/Physics/Physics.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/ZANKorvoError.h"
+
+namespace KorvoZan {
+
+namespace {
+
+namespace Bodies = Korvo::Physics3D::Bodies;
+
+// Strictly positive leading minors, no entry NaN.
+bool isPositiveDefinite(const zan::SPDMatrix3x3& m) {
+    const double a00 = m(0, 0), a01 = m(0, 1), a02 = m(0, 2), a11 = m(1, 1), a12 = m(1, 2), a22 = m(2, 2);
+    for (double entry : {a00, a01, a02, a11, a12, a22}) {
+        if (std::isnan(entry)) {
+            return false;
+        }
+    }
+    const double determinant =
+        a00 * a11 * a22 - a00 * a12 * a12 - a01 * a01 * a22 + 2 * a01 * a02 * a12 - a02 * a02 * a11;
+    return a00 > 0 && a00 * a11 - a01 * a01 > 0 && determinant > 0;
+}
+
+bool isDefaultMember(const std::shared_ptr<Korvo::Core::Object>& object, std::initializer_list<const char*> names) {
+    if (!object) {
+        return true;
+    }
+    for (const char* name : names) {
+        if (!object->isDefault(name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the model assigned any component of the centre-of-mass pose.
+bool centerOfMassIsGiven(const Korvo::Physics3D::Transform& cm) {
+    return !isDefaultMember(cm.position(), {"x", "y", "z"}) || !isDefaultMember(cm.rotation(), {"x", "y", "z", "w"});
+}
+
+// A row vector in the frame's axes, turned into world axes.
+zan::Vec3 toWorldAxes(const zan::Frame& frame, const zan::Vec3& v) {
+    const zan::AffineMatrix4x4 m = frame.getMatrix();
+    zan::Vec3 world;
+    for (std::size_t j = 0; j < 3; ++j) {
+        world[j] = v[0] * m(0, j) + v[1] * m(1, j) + v[2] * m(2, j);
+    }
+    return world;
+}
+
+}  // namespace
+
+zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
+    zan::RigidBodyRef engineBody = new zan::RigidBody(zan::Name());
+    engineBody->setName(mapName(body.getName()));
+    auto inertia = body.inertia();
+    auto kinematics = body.kinematics();
+    const bool tensorGiven = inertia && inertiaTensorIsSet(inertia->tensor());
+    auto cm = kinematics ? kinematics->local_cm_transform() : nullptr;
+    if (!cm) {
+        cm = std::make_shared<Korvo::Physics3D::Transform>();
+    }
+    if (inertia) {
+        mapMassProperties(engineBody, *inertia, *cm);
+    }
+    if (kinematics && kinematics->local_transform()) {
+        mapLocalTransform(*engineBody->getFrame(), *kinematics->local_transform());
+    }
+    mapLocalTransform(*engineBody->getCmFrame(), *cm);
+    if (kinematics) {
+        mapVelocities(engineBody.get(), *kinematics);
+    }
+    if (zan_cache) {
+        for (const auto& geometry : body.getValues<Korvo::Physics3D::Charges::ContactGeometry>()) {
+            for (const auto& annotation : geometry->findAnnotations("uuid")) {
+                if (!annotation->isString()) {
+                    continue;
+                }
+                if (auto cached = handleCachedShapes(geometry, annotation->asString())) {
+                    engineBody->add(cached.get(), false);
+                }
+            }
+        }
+    }
+    for (const auto& geometry : mapObjectGeometries(body)) {
+        engineBody->add(geometry.get(), false);
+    }
+    if (!engineBody->getGeometries().empty() || tensorGiven) {
+        return engineBody;
+    }
+    reportAtDeclaration(ZANKorvoError::MissingMassAndInertia, body);
+    return nullptr;
+}
+
+bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, const Bodies::Inertia& inertia,
+                                         const Korvo::Physics3D::Transform& cm_transform) {
+    zan::MassProperties* massProperties = engine_body->getMassProperties();
+    const double mass = inertia.mass();
+    auto owner = inertia.getOwner();
+    if (mass > 0) {
+        massProperties->setMass(mass, false);
+    } else if (mass < 0) {
+        reportAtDeclaration(ZANKorvoError::NegativeMass, owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
+        return false;
+    }
+    const bool tensorGiven = inertiaTensorIsSet(inertia.tensor());
+    if (tensorGiven) {
+        zan::SPDMatrix3x3 tensor(mapMatrix3x3(inertia.tensor()));
+        if (!isPositiveDefinite(tensor)) {
+            reportAtDeclaration(ZANKorvoError::InertiaNotPositiveDefinite,
+                                owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
+            return false;
+        }
+        massProperties->setInertiaTensor(tensor, false);
+    }
+    unsigned mask = 0;
+    if (mass <= 0) {
+        mask |= zan::MassProperties::MASS;
+    }
+    if (!centerOfMassIsGiven(cm_transform)) {
+        mask |= zan::MassProperties::CM_OFFSET;
+    }
+    if (!tensorGiven) {
+        mask |= zan::MassProperties::INERTIA;
+    }
+    massProperties->setAutoGenerateMask(mask);
+    return true;
+}
+
+void KorvoToZanMapper::mapVelocities(zan::RigidBody* engine_body, const Bodies::RigidBodyKinematics& kinematics) {
+    const zan::Frame& frame = *engine_body->getFrame();
+    engine_body->setVelocity(toWorldAxes(frame, mapVec3(kinematics.linear_velocity(), 1.0)));
+    engine_body->setAngularVelocity(toWorldAxes(frame, mapVec3(kinematics.angular_velocity(), 1.0)));
+}
+
+zan::MergedBodyRef KorvoToZanMapper::mapKinematicLock(const Korvo::Physics::KinematicLock& lock) {
+    const auto bodies = lock.bodies();
+    if (bodies.empty()) {
+        return nullptr;
+    }
+    zan::RigidBodyRef first = object_to_rigid_body.find(bodies.front());
+    if (!first) {
+        return nullptr;
+    }
+    zan::MergedBodyRef merged = new zan::MergedBody();
+    // Every edge has the first body at one end: a star around it.
+    for (std::size_t i = 1; i < bodies.size(); ++i) {
+        zan::RigidBodyRef other = object_to_rigid_body.find(bodies[i]);
+        if (!other) {
+            return nullptr;
+        }
+        merged->add(new zan::MergedBody::EmptyEdgeInteraction(first.get(), other.get()));
+    }
+    return merged;
+}
+
+void KorvoToZanMapper::setMotionControl(const Korvo::Core::Any& entry) {
+    if (!entry.isObject()) {
+        return;
+    }
+    auto object = entry.asObject();
+    zan::RigidBodyRef body = object_to_rigid_body.find(object);
+    if (!body) {
+        SPDLOG_WARN("{} has no engine rigid body; its motion control stays as it is", object->getName());
+        return;
+    }
+    body->setMotionControl(zan::RigidBody::KINEMATICS);
+}
+
+}  // namespace KorvoZan

@@ -1,0 +1,111 @@
+// Collision shapes: one engine shape per kind of model contact geometry,
+// wrapped in a new engine geometry with the geometry's common settings. The
+// mesh kinds report what cannot be built and still return a geometry,
+// without shape, so that mapping goes on.
+
+#include <cstdint>
+#include <filesystem>
+
+#include <spdlog/spdlog.h>
+
+#include "bundles/Math/Math.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/ZANKorvoError.h"
+#include "zanCollide/Box.h"
+#include "zanCollide/Capsule.h"
+#include "zanCollide/Cylinder.h"
+#include "zanCollide/Sphere.h"
+#include "zanUtil/ConvexReaderWriter.h"
+#include "zanUtil/TrimeshReaderWriter.h"
+
+namespace KorvoZan {
+
+namespace {
+
+namespace Charges = Korvo::Physics3D::Charges;
+
+zan::Vec3Vector mapVertices(const std::vector<std::shared_ptr<Korvo::Math::Vec3>>& vertices) {
+    zan::Vec3Vector result;
+    result.reserve(vertices.size());
+    for (const auto& vertex : vertices) {
+        result.push_back(KorvoToZanMapper::mapVec3(vertex, 1.0));
+    }
+    return result;
+}
+
+}  // namespace
+
+zanCollide::GeometryRef KorvoToZanMapper::finishGeometry(zanCollide::Shape* shape,
+                                                         const Charges::ContactGeometry& geometry) {
+    zanCollide::GeometryRef engineGeometry =
+        shape ? new zanCollide::Geometry(shape) : new zanCollide::Geometry(zan::Name());
+    mapGeometry(geometry, engineGeometry);
+    return engineGeometry;
+}
+
+zanCollide::GeometryRef KorvoToZanMapper::mapBox(const Charges::Box& box) {
+    zanCollide::ShapeRef shape = new zanCollide::Box(mapVec3(box.size(), 0.5));
+    return finishGeometry(shape.get(), box);
+}
+
+zanCollide::GeometryRef KorvoToZanMapper::mapCylinder(const Charges::Cylinder& cylinder) {
+    zanCollide::ShapeRef shape = new zanCollide::Cylinder(cylinder.radius(), cylinder.height());
+    return finishGeometry(shape.get(), cylinder);
+}
+
+zanCollide::GeometryRef KorvoToZanMapper::mapCapsule(const Charges::Capsule& capsule) {
+    zanCollide::ShapeRef shape = new zanCollide::Capsule(capsule.radius(), capsule.height());
+    return finishGeometry(shape.get(), capsule);
+}
+
+zanCollide::GeometryRef KorvoToZanMapper::mapSphere(const Charges::Sphere& sphere) {
+    zanCollide::ShapeRef shape = new zanCollide::Sphere(sphere.radius());
+    return finishGeometry(shape.get(), sphere);
+}
+
+zanCollide::GeometryRef KorvoToZanMapper::mapConvex(const Charges::ConvexMesh& convex) {
+    zanCollide::ShapeRef shape = zanUtil::ConvexReaderWriter::createConvex(
+        mapVertices(convex.vertices()), zan::Matrix3x3(), zan::Vec3());
+    // Points that enclose no volume make no convex shape: reported like a
+    // triangle mesh that cannot be built, rather than passed over in silence.
+    if (!shape) {
+        reportAtMember(ZANKorvoError::InvalidTriMesh, convex);
+    }
+    return finishGeometry(shape.get(), convex);
+}
+
+zanCollide::GeometryRef KorvoToZanMapper::mapTriMesh(const Charges::TriMesh& mesh) {
+    zan::UInt32Vector indices;
+    for (std::int64_t index : mesh.indices()) {
+        // The low 32 bits, so -1 reaches the engine as 2^32 - 1.
+        indices.push_back(static_cast<zan::UInt32>(static_cast<std::uint64_t>(index)));
+    }
+    zanCollide::ShapeRef shape = zanUtil::TrimeshReaderWriter::createTrimesh(
+        mapVertices(mesh.vertices()), indices, zanUtil::TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES,
+        zan::Matrix3x3(), zan::Vec3());
+    if (!shape) {
+        reportAtMember(ZANKorvoError::InvalidTriMesh, mesh);
+    }
+    return finishGeometry(shape.get(), mesh);
+}
+
+zanCollide::GeometryRef KorvoToZanMapper::mapExternalTriMeshGeometry(const Charges::ExternalTriMeshGeometry& mesh) {
+    const std::string path = mesh.path();
+    SPDLOG_DEBUG("External obj file path: {}", path);
+    if (!std::filesystem::path(path).has_root_directory()) {
+        reportAtMember(ZANKorvoError::PathNotAbsolute, mesh, path);
+        return finishGeometry(nullptr, mesh);
+    }
+    // An unset scale leaves the mesh at its own size.
+    zan::Vec3 scale = mesh.scale() ? mapVec3(mesh.scale(), 1.0) : zan::Vec3(1, 1, 1);
+    zan::Matrix3x3 scaling(scale.x(), 0, 0, 0, scale.y(), 0, 0, 0, scale.z());
+    zanCollide::ShapeRef shape = zanUtil::TrimeshReaderWriter::createTrimesh(path, zanUtil::TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES,
+                                                        scaling, zan::Vec3());
+    if (!shape) {
+        reportAtMember(ZANKorvoError::InvalidObjFile, mesh);
+    }
+    return finishGeometry(shape.get(), mesh);
+}
+
+}  // namespace KorvoZan

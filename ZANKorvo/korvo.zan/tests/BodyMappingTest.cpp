@@ -1,0 +1,215 @@
+// Rigid bodies from model text: mass properties and what the engine is left
+// to generate, the body errors with their positions, velocities, falling
+// under gravity, kinematic locks and kinematic motion control.
+
+#include <cmath>
+
+#include "korvo.zan/ZANKorvoError.h"
+#include "korvo.zan/tests/MapperFixture.h"
+
+namespace {
+
+using KorvoZanTest::Access;
+using KorvoZanTest::MapperFixture;
+namespace Bodies = Korvo::Physics3D::Bodies;
+
+struct MassCase {
+    const char* name;
+    const char* members;  // lines of the body "Test", indented by four blanks
+    unsigned mask;
+    double mass;  // the engine mass after mapping
+};
+
+class MassProperties : public MapperFixture, public ::testing::WithParamInterface<MassCase> {};
+
+TEST_P(MassProperties, SetWhatTheModelGivesAndGenerateTheRest) {
+    load(std::string("Test is Physics3D.Bodies.RigidBody:\n"
+                     "    box is Physics3D.Charges.Box\n") +
+         GetParam().members);
+    auto body = std::dynamic_pointer_cast<Bodies::RigidBody>(root);
+    zan::RigidBodyRef engineBody = mapper->mapBody(*body);
+    ASSERT_TRUE(engineBody);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(engineBody->getName().str(), "Test");
+    EXPECT_EQ(engineBody->getMassProperties()->getAutoGenerateMask(), GetParam().mask);
+    EXPECT_DOUBLE_EQ(engineBody->getMassProperties()->getMass(), GetParam().mass);
+}
+
+// The box has volume 1 and the default density 1000, so a generated mass is 1000.
+INSTANTIATE_TEST_SUITE_P(
+    AutoGenerateBits, MassProperties,
+    ::testing::Values(
+        MassCase{"NothingGivenGeneratesAll", "    inertia.mass: 0\n    inertia.tensor: Math.Matrix3x3.diag(0, 0, 0)\n",
+                 7, 1000},
+        MassCase{"MassAndTensorGivenGenerateTheCentreOfMass", "    inertia.mass: 10\n", 2, 10},
+        MassCase{"AnAssignedCentreOfMassIsKept",
+                 "    inertia.mass: 10\n    kinematics.local_cm_transform.position.x: 0.1\n", 0, 10},
+        MassCase{"AnAssignedCentreOfMassRotationIsKept",
+                 "    inertia.mass: 10\n    kinematics.local_cm_transform.rotation.w: 1.0\n", 0, 10},
+        MassCase{"ZeroMassIsGenerated", "    inertia.mass: 0\n", 3, 1000},
+        MassCase{"AZeroTensorIsGenerated", "    inertia.mass: 2\n    inertia.tensor: Math.Matrix3x3.diag(0, 0, 0)\n",
+                 6, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapperFixture, AGivenTensorReachesTheEngine) {
+    load("Test is Physics3D.Bodies.RigidBody:\n"
+         "    inertia.mass: 3\n"
+         "    inertia.tensor: Physics3D.Bodies.Inertia.symmetric_tensor(Math.Vec3.fromXYZ(2, 3, 4), 0.1, 0.2, 0.3)\n");
+    zan::RigidBodyRef engineBody = mapper->mapBody(*std::dynamic_pointer_cast<Bodies::RigidBody>(root));
+    ASSERT_TRUE(engineBody);
+    const zan::SPDMatrix3x3 tensor = engineBody->getMassProperties()->getInertiaTensor();
+    EXPECT_EQ(tensor, zan::SPDMatrix3x3(2, 0.1, 0.2, 3, 0.3, 4));
+    EXPECT_EQ(engineBody->getMassProperties()->getAutoGenerateMask(), 2u);
+}
+
+struct BodyErrorCase {
+    const char* name;
+    const char* members;
+    unsigned long code;
+    bool mapped;
+    unsigned mask;  // the engine's mask afterwards: the mapper sets none
+};
+
+class BodyErrors : public MapperFixture, public ::testing::WithParamInterface<BodyErrorCase> {};
+
+// The body type is declared on line 2, column 1, by the name token of "Body".
+TEST_P(BodyErrors, AreReportedAtTheBodyDeclaration) {
+    load(std::string("# bodies\n"
+                     "Body is Physics3D.Bodies.RigidBody:\n") +
+         GetParam().members + "Test is Physics3D.System:\n    body is Body\n");
+    auto body = get<Bodies::RigidBody>("body");
+    zan::RigidBodyRef engineBody = mapper->mapBody(*body);
+    EXPECT_EQ(bool(engineBody), GetParam().mapped);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0]->getErrorCode(), GetParam().code);
+    EXPECT_EQ(errors()[0]->getLine(), 2u);
+    EXPECT_EQ(errors()[0]->getColumn(), 1u);
+    EXPECT_EQ(errors()[0]->getSourceId(), "model.korvo");
+    if (engineBody) {
+        // A mass set before the tensor failed stays set (bit 1 cleared); the
+        // tensor is never set (bit 4 stays).
+        EXPECT_EQ(engineBody->getMassProperties()->getAutoGenerateMask(), GetParam().mask);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BodyErrors,
+    ::testing::Values(
+        BodyErrorCase{"NoGeometryAndNoTensor", "    inertia.tensor: Math.Matrix3x3.diag(0, 0, 0)\n",
+                      KorvoZan::ZANKorvoError::MissingMassAndInertia, false, 0},
+        BodyErrorCase{"NegativeMass", "    inertia.mass: -1\n    box is Physics3D.Charges.Box\n",
+                      KorvoZan::ZANKorvoError::NegativeMass, true, 7},
+        BodyErrorCase{"OffDiagonalTooLarge",
+                      "    inertia.tensor: Physics3D.Bodies.Inertia.symmetric_tensor(Math.Vec3.fromXYZ(1, 1, 1), 2, 0, 0)\n",
+                      KorvoZan::ZANKorvoError::InertiaNotPositiveDefinite, true, 6},
+        BodyErrorCase{"SingularTensor", "    inertia.tensor: Math.Matrix3x3.diag(1, 1, 0)\n",
+                      KorvoZan::ZANKorvoError::InertiaNotPositiveDefinite, true, 6},
+        BodyErrorCase{"NaNInTheTensor", "    inertia.tensor: Math.Matrix3x3.diag(1, Math.Functions.sqrt(-1.0), 1)\n",
+                      KorvoZan::ZANKorvoError::InertiaNotPositiveDefinite, true, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MapperFixture, ABodyWithoutGeometriesButWithATensorIsMappedEvenWithMassZero) {
+    load("Test is Physics3D.Bodies.RigidBody:\n    inertia.mass: 0\n");
+    EXPECT_TRUE(mapper->mapBody(*std::dynamic_pointer_cast<Bodies::RigidBody>(root)));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MapperFixture, VelocitiesTurnWithTheBodysOwnRotationOnly) {
+    // The system is turned too, but only the body's own rotation counts:
+    // a quarter turn about z takes x onto y.
+    load("Body is Physics3D.Bodies.RigidBody:\n"
+         "    kinematics.linear_velocity: Math.Vec3.fromXYZ(1, 0, 0)\n"
+         "    kinematics.angular_velocity: Math.Vec3.fromXYZ(0, 2, 0)\n"
+         "Test is Physics3D.System:\n"
+         "    local_transform.rotation: Math.Quat.angleAxis(1.0, Math.Vec3.fromXYZ(1, 0, 0))\n"
+         "    plain is Body\n"
+         "    turned is Body:\n"
+         "        kinematics.local_transform.rotation: Math.Quat.angleAxis(1.5707963267948966, Math.Vec3.Z_AXIS())\n");
+    zan::RigidBodyRef plain = mapper->mapBody(*get<Bodies::RigidBody>("plain"));
+    zan::RigidBodyRef turned = mapper->mapBody(*get<Bodies::RigidBody>("turned"));
+    EXPECT_EQ(plain->getVelocity(), zan::Vec3(1, 0, 0));
+    EXPECT_EQ(plain->getAngularVelocity(), zan::Vec3(0, 2, 0));
+    EXPECT_NEAR(turned->getVelocity().x(), 0, 1e-12);
+    EXPECT_NEAR(turned->getVelocity().y(), 1, 1e-12);
+    EXPECT_NEAR(turned->getAngularVelocity().x(), -2, 1e-12);
+    EXPECT_NEAR(turned->getAngularVelocity().y(), 0, 1e-12);
+}
+
+TEST_F(MapperFixture, ABodyWithAGivenMassFallsFreely) {
+    load("Test is Physics3D.Bodies.RigidBody:\n"
+         "    inertia.mass: 5\n"
+         "    kinematics.local_transform.position.z: 10\n"
+         "    ball is Physics3D.Charges.Sphere:\n"
+         "        radius: 0.2\n");
+    zan::RigidBodyRef body = mapAndRecordBody(std::dynamic_pointer_cast<Bodies::RigidBody>(root));
+    ASSERT_TRUE(body);
+    EXPECT_DOUBLE_EQ(body->getMassProperties()->getMass(), 5);
+    step(60);
+    const double h = simulation->getTimeStep();
+    EXPECT_NEAR(body->getVelocity().z(), -9.80665 * 60 * h, 1e-9);
+    // Semi-implicit Euler: the fall after n steps is g h^2 n (n + 1) / 2.
+    EXPECT_NEAR(body->getPosition().z(), 10 - 9.80665 * h * h * 60 * 61 / 2, 1e-9);
+    EXPECT_NEAR(body->getPosition().x(), 0, 1e-12);
+}
+
+const char* kThreeBodies =
+    "Block is Physics3D.Bodies.RigidBody:\n"
+    "    box is Physics3D.Charges.Box\n"
+    "Test is Physics3D.System:\n"
+    "    a is Block\n"
+    "    b is Block\n"
+    "    c is Block\n"
+    "    kinematically_controlled: [b, c]\n"
+    "    all is Physics.KinematicLock:\n"
+    "        bodies: [a, b, c]\n";
+
+TEST_F(MapperFixture, AKinematicLockIsAStarAroundItsFirstBody) {
+    load(kThreeBodies);
+    auto system = std::dynamic_pointer_cast<Korvo::Physics3D::System>(root);
+    mapSystemTree(system);
+    zan::MergedBodyRef merged = mapper->mapKinematicLock(*get<Korvo::Physics::KinematicLock>("all"));
+    ASSERT_TRUE(merged);
+    const auto& edges = merged->getEdgeInteractions();
+    ASSERT_EQ(edges.size(), 2u);
+    zan::RigidBody* a = mapper->lookupZanRigidBody(get<Bodies::RigidBody>("a")).get();
+    EXPECT_EQ(edges[0]->getRigidBody1(), a);
+    EXPECT_EQ(edges[0]->getRigidBody2(), mapper->lookupZanRigidBody(get<Bodies::RigidBody>("b")).get());
+    EXPECT_EQ(edges[1]->getRigidBody1(), a);
+    EXPECT_EQ(edges[1]->getRigidBody2(), mapper->lookupZanRigidBody(get<Bodies::RigidBody>("c")).get());
+}
+
+TEST_F(MapperFixture, AKinematicLockWithAnUnmappedBodyGivesNothing) {
+    load(kThreeBodies);
+    mapAndRecordBody(get<Bodies::RigidBody>("a"));
+    mapAndRecordBody(get<Bodies::RigidBody>("b"));
+    EXPECT_FALSE(mapper->mapKinematicLock(*get<Korvo::Physics::KinematicLock>("all")));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(MapperFixture, KinematicallyControlledBodiesBecomeKinematic) {
+    load(kThreeBodies);
+    mapSystemTree(std::dynamic_pointer_cast<Korvo::Physics3D::System>(root));
+    const Korvo::Core::Any controlled = root->getDynamic("kinematically_controlled");
+    for (const auto& entry : controlled.asArray()) {
+        mapper->setMotionControl(entry);
+    }
+    mapper->setMotionControl(Korvo::Core::Any(2.0));
+    EXPECT_EQ(mapper->lookupZanRigidBody(get<Bodies::RigidBody>("a"))->getMotionControl(), zan::RigidBody::DYNAMICS);
+    EXPECT_EQ(mapper->lookupZanRigidBody(get<Bodies::RigidBody>("b"))->getMotionControl(), zan::RigidBody::KINEMATICS);
+    EXPECT_EQ(mapper->lookupZanRigidBody(get<Bodies::RigidBody>("c"))->getMotionControl(), zan::RigidBody::KINEMATICS);
+}
+
+TEST_F(MapperFixture, LookupsOfUnmappedObjectsFindNothingAndAddNothing) {
+    load(kThreeBodies);
+    mapAndRecordBody(get<Bodies::RigidBody>("a"));
+    ASSERT_EQ(Access::bodyCount(*mapper), 1u);
+    EXPECT_FALSE(mapper->lookupZanRigidBody(get<Bodies::RigidBody>("b")));
+    mapper->setMotionControl(Korvo::Core::Any(root->getObject("c")));
+    EXPECT_FALSE(mapper->mapKinematicLock(*get<Korvo::Physics::KinematicLock>("all")));
+    EXPECT_EQ(Access::bodyCount(*mapper), 1u);
+    // A body recorded after a failed lookup is found: no empty entry stands in its way.
+    mapAndRecordBody(get<Bodies::RigidBody>("b"));
+    EXPECT_TRUE(mapper->lookupZanRigidBody(get<Bodies::RigidBody>("b")));
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "korvo.error/StringParameterError.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/tests/MapperFixture.h"
@@ -22,9 +24,10 @@ using KorvoZanTest::MapperFixture;
 namespace Bodies = Korvo::Physics3D::Bodies;
 namespace Charges = Korvo::Physics3D::Charges;
 
-// A unit tetrahedron as an OBJ file in the test's temporary directory.
+// A unit tetrahedron as an OBJ file in the temporary directory, named after
+// the process so that test runs side by side do not share it.
 std::string writeTetrahedron(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() / name;
+    auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
     std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
     return path.string();
 }

@@ -1,0 +1,9 @@
+#include "zanDriveTrain/Shaft.h"
+
+namespace zanDriveTrain {
+
+Shaft::Shaft() = default;
+
+Shaft::~Shaft() = default;
+
+} // namespace zanDriveTrain

@@ -1,38 +1,16 @@
 #include "zanPowerLine/PowerLine.h"
 
 #include "internal/PowerLineStepper.h"
+#include "internal/RefLists.h"
 #include "zanSDK/Simulation.h"
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
-
 namespace zanPowerLine {
-namespace {
 
-template <typename T>
-bool append(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
-    if (!item || std::find(list.begin(), list.end(), item) != list.end()) return false;
-    list.push_back(item);
-    return true;
-}
-
-template <typename T>
-bool erase(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return false;
-    list.erase(it);
-    return true;
-}
-
-template <typename List>
-auto firstNamed(const List& list, const zan::Name& name) -> decltype(list.front().get()) {
-    for (const auto& item : list)
-        if (item->getName() == name) return item.get();
-    return nullptr;
-}
-
-} // namespace
+using zan::Internal::append;
+using zan::Internal::erase;
+using zan::Internal::firstNamed;
 
 PowerLine::PowerLine() = default;
 

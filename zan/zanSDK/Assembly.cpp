@@ -1,5 +1,6 @@
 #include "zanSDK/Assembly.h"
 
+#include "internal/RefLists.h"
 #include "zan/Constraint.h"
 #include "zan/MergedBody.h"
 #include "zan/ObserverFrame.h"
@@ -12,24 +13,10 @@
 #include <algorithm>
 
 namespace zanSDK {
-namespace {
 
-template <typename T>
-bool append(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
-    if (!item || std::find(list.begin(), list.end(), item) != list.end()) return false;
-    list.push_back(item);
-    return true;
-}
-
-template <typename T>
-bool erase(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return false;
-    list.erase(it);
-    return true;
-}
-
-} // namespace
+using zan::Internal::append;
+using zan::Internal::erase;
+using zan::Internal::firstNamed;
 
 Assembly::Assembly(const zan::Name& name) : zan::Component(name), frame_(new zan::Frame()) {}
 
@@ -143,17 +130,6 @@ T* Assembly::findByName(const zan::Name& name, bool recursive, Find own) const {
         if (T* found = a->findByName<T>(name, true, own)) return found;
     return nullptr;
 }
-
-namespace {
-
-template <typename List>
-auto firstNamed(const List& list, const zan::Name& name) -> decltype(list.front().get()) {
-    for (const auto& item : list)
-        if (item->getName() == name) return item.get();
-    return nullptr;
-}
-
-} // namespace
 
 Assembly* Assembly::getAssembly(const zan::Name& name, bool recursive) const {
     return findByName<Assembly>(name, recursive, [&](const Assembly& a) { return firstNamed(a.assemblies_, name); });

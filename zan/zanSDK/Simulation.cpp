@@ -2,6 +2,7 @@
 
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
+#include "internal/RefLists.h"
 #include "zan/Constraint.h"
 #include "zan/MergedBody.h"
 #include "zan/RigidBody.h"
@@ -14,29 +15,10 @@
 #include <algorithm>
 
 namespace zanSDK {
-namespace {
 
-template <typename T>
-bool contains(const zan::Vector<zan::ref_ptr<T>>& list, const T* item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-template <typename T>
-bool erase(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
-    auto it = std::find(list.begin(), list.end(), item);
-    if (it == list.end()) return false;
-    list.erase(it);
-    return true;
-}
-
-template <typename List>
-auto firstNamed(const List& list, const zan::Name& name) -> decltype(list.front().get()) {
-    for (const auto& item : list)
-        if (item->getName() == name) return item.get();
-    return nullptr;
-}
-
-} // namespace
+using zan::Internal::contains;
+using zan::Internal::erase;
+using zan::Internal::firstNamed;
 
 Simulation::Simulation()
     : dynamics_(new zan::DynamicsSystem()),

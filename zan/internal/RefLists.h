@@ -10,8 +10,8 @@
 
 namespace zan::Internal {
 
-template <typename T>
-bool contains(const Vector<ref_ptr<T>>& list, const T* item) {
+template <typename List, typename Item>
+bool contains(const List& list, const Item& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -23,8 +23,8 @@ bool append(Vector<ref_ptr<T>>& list, T* item) {
     return true;
 }
 
-template <typename T>
-bool erase(Vector<ref_ptr<T>>& list, T* item) {
+template <typename List, typename Item>
+bool erase(List& list, const Item& item) {
     auto it = std::find(list.begin(), list.end(), item);
     if (it == list.end()) return false;
     list.erase(it);

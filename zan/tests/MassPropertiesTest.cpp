@@ -98,3 +98,14 @@ TEST(MassProperties, SensorsAddNoMass) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MassProperties, MovingAGeometryMovesTheGeneratedCentreOfMass) {
+    auto body = boxBody();
+    body->getGeometries()[0]->setLocalTransform(AffineMatrix4x4::translate({0, 2, 0}));
+    EXPECT_NEAR(body->getMassProperties()->getGeneratedCenterOfMass().y(), 2, 1e-12);
+    EXPECT_NEAR(body->getCmFrame()->getLocalTranslate().y(), 2, 1e-12);
+}
+
+} // namespace

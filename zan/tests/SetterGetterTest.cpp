@@ -23,6 +23,7 @@
 #include "zanCollide/Capsule.h"
 #include "zanCollide/Cylinder.h"
 #include "zanCollide/Sphere.h"
+#include "zanCollide/Trimesh.h"
 #include "zanSDK/Simulation.h"
 #include "zanSDK/StepEventListener.h"
 
@@ -313,6 +314,54 @@ std::vector<RoundTrip> cases() {
              ref_ptr<zanSDK::StepEventListener> l = new zanSDK::StepEventListener(1);
              roundTrip(*l, 6, [](zanSDK::EventListener& x, int v) { x.setMask(v); },
                        [](zanSDK::EventListener& x) { return x.getMask(); });
+         }},
+        {"MaterialManager",
+         [] {
+             ref_ptr<zanSDK::MaterialManager> manager = new zanSDK::MaterialManager();
+             MaterialRef a = new Material("a");
+             MaterialRef b = new Material("b");
+             EXPECT_TRUE(manager->add(a.get()));
+             EXPECT_FALSE(manager->add(a.get()));
+             EXPECT_EQ(manager->getMaterial("a"), a.get());
+             EXPECT_EQ(manager->getContactMaterial(a.get(), b.get()), nullptr);
+             ContactMaterial* created = manager->getOrCreateContactMaterial(a.get(), b.get());
+             EXPECT_EQ(manager->getContactMaterial(b.get(), a.get()), created);
+             EXPECT_EQ(manager->getOrCreateContactMaterial(b.get(), a.get()), created);
+             ContactMaterialRef replacement = new ContactMaterial(b.get(), a.get());
+             EXPECT_TRUE(manager->add(replacement.get()));
+             EXPECT_EQ(manager->getContactMaterialVector().size(), 1u);
+             EXPECT_EQ(manager->getEffectiveContactMaterial(a.get(), b.get()), replacement.get());
+             EXPECT_EQ(manager->getEffectiveContactMaterial(a.get(), a.get()), manager->getDefaultContactMaterial());
+         }},
+        {"MeshesAndRenderData",
+         [] {
+             zan::ref_ptr<zanCollide::RenderData> data = new zanCollide::RenderData();
+             data->setVertexArray({Vec3(1, 2, 3)});
+             data->setNormalArray({Vec3(0, 0, 1)});
+             data->setIndexArray({0, 0, 0});
+             EXPECT_EQ(data->getVertexArray(), Vec3Vector{Vec3(1, 2, 3)});
+             EXPECT_EQ(data->getNormalArray(), Vec3Vector{Vec3(0, 0, 1)});
+             EXPECT_EQ(data->getIndexArray(), (UInt32Vector{0, 0, 0}));
+             zan::ref_ptr<zanCollide::Trimesh> mesh =
+                 new zanCollide::Trimesh({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)}, {0, 1, 2}, "tri.obj", 64);
+             EXPECT_EQ(mesh->getIndices(), (UInt32Vector{0, 1, 2}));
+             EXPECT_EQ(mesh->getSourceName(), "tri.obj");
+             EXPECT_EQ(mesh->getOptions(), 64u);
+             EXPECT_EQ(mesh->getType(), zanCollide::Shape::TRIMESH);
+         }},
+        {"MergedBodyEdges",
+         [] {
+             ref_ptr<RigidBody> a = new RigidBody("a");
+             ref_ptr<RigidBody> b = new RigidBody("b");
+             ref_ptr<MergedBody> merged = new MergedBody();
+             ref_ptr<MergedBody::EmptyEdgeInteraction> edge = new MergedBody::EmptyEdgeInteraction(a.get(), b.get());
+             EXPECT_TRUE(merged->add(edge.get()));
+             EXPECT_FALSE(merged->add(edge.get()));
+             EXPECT_EQ(edge->getRigidBody1(), a.get());
+             EXPECT_EQ(edge->getRigidBody2(), b.get());
+             EXPECT_EQ(merged->getEdgeInteractions().size(), 1u);
+             EXPECT_TRUE(merged->remove(edge.get()));
+             EXPECT_TRUE(merged->getEdgeInteractions().empty());
          }},
     };
 }

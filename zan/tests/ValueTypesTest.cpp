@@ -3,6 +3,7 @@
 
 #include "zan/AffineMatrix4x4.h"
 #include "zan/EulerAngles.h"
+#include "zan/Init.h"
 #include "zan/Name.h"
 #include "zan/SPDMatrix3x3.h"
 #include "zan/Uuid.h"
@@ -104,6 +105,14 @@ TEST(ValueTypes, EveryGeneratorGivesFreshUuids) {
 TEST(ValueTypes, NameEndsAtTheFirstNul) {
     EXPECT_EQ(zan::Name(std::string("arm\0tail", 8)).str(), "arm");
     EXPECT_TRUE(zan::Name().empty());
+}
+
+TEST(EngineState, RunsFromTheStartAndShutdownIsUndoneByInit) {
+    EXPECT_FALSE(zan::isShutdown());
+    zan::shutdown();
+    EXPECT_TRUE(zan::isShutdown());
+    zan::init();
+    EXPECT_FALSE(zan::isShutdown());
 }
 
 } // namespace

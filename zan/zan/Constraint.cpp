@@ -1,6 +1,7 @@
 #include "zan/Constraint.h"
 
 #include "internal/Ode.h"
+#include "internal/RefLists.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
 
@@ -22,16 +23,15 @@ std::size_t Constraint::getNumRows() const {
     return rows;
 }
 
-bool Constraint::findRow(std::size_t row, ElementaryConstraint*& constraint, std::size_t& rowInConstraint) const {
+ElementaryConstraint* Constraint::rowOwner(std::size_t row, std::size_t& rowInConstraint) const {
     for (const ElementaryConstraintRef& e : elementary_) {
         if (row < e->getNumRows()) {
-            constraint = e.get();
             rowInConstraint = row;
-            return true;
+            return e.get();
         }
         row -= e->getNumRows();
     }
-    return false;
+    return nullptr;
 }
 
 void Constraint::setCompliance(Real compliance) {
@@ -39,15 +39,14 @@ void Constraint::setCompliance(Real compliance) {
 }
 
 void Constraint::setCompliance(Real compliance, std::size_t row) {
-    ElementaryConstraint* e;
     std::size_t r;
-    if (findRow(row, e, r)) e->setCompliance(compliance, r);
+    if (ElementaryConstraint* e = rowOwner(row, r)) e->setCompliance(compliance, r);
 }
 
 Real Constraint::getCompliance(std::size_t row) const {
-    ElementaryConstraint* e;
     std::size_t r;
-    return findRow(row, e, r) ? e->getCompliance(r) : 0;
+    ElementaryConstraint* e = rowOwner(row, r);
+    return e ? e->getCompliance(r) : 0;
 }
 
 void Constraint::setDamping(Real relaxationTime) {
@@ -55,15 +54,14 @@ void Constraint::setDamping(Real relaxationTime) {
 }
 
 void Constraint::setDamping(Real relaxationTime, std::size_t row) {
-    ElementaryConstraint* e;
     std::size_t r;
-    if (findRow(row, e, r)) e->setDamping(relaxationTime, r);
+    if (ElementaryConstraint* e = rowOwner(row, r)) e->setDamping(relaxationTime, r);
 }
 
 Real Constraint::getDamping(std::size_t row) const {
-    ElementaryConstraint* e;
     std::size_t r;
-    return findRow(row, e, r) ? e->getDamping(r) : 0;
+    ElementaryConstraint* e = rowOwner(row, r);
+    return e ? e->getDamping(r) : 0;
 }
 
 void Constraint::setForceRange(const RangeReal& range) {
@@ -71,15 +69,14 @@ void Constraint::setForceRange(const RangeReal& range) {
 }
 
 void Constraint::setForceRange(const RangeReal& range, std::size_t row) {
-    ElementaryConstraint* e;
     std::size_t r;
-    if (findRow(row, e, r)) e->setForceRange(range, r);
+    if (ElementaryConstraint* e = rowOwner(row, r)) e->setForceRange(range, r);
 }
 
 RangeReal Constraint::getForceRange(std::size_t row) const {
-    ElementaryConstraint* e;
     std::size_t r;
-    return findRow(row, e, r) ? e->getForceRange(r) : RangeReal();
+    ElementaryConstraint* e = rowOwner(row, r);
+    return e ? e->getForceRange(r) : RangeReal();
 }
 
 ElementaryConstraint* Constraint::getElementaryConstraint(std::size_t index) const {
@@ -87,9 +84,7 @@ ElementaryConstraint* Constraint::getElementaryConstraint(std::size_t index) con
 }
 
 ElementaryConstraint* Constraint::getElementaryConstraintGivenName(const Name& name) const {
-    for (const ElementaryConstraintRef& e : elementary_)
-        if (e->getName() == name) return e.get();
-    return nullptr;
+    return Internal::firstNamed(elementary_, name);
 }
 
 ElementaryConstraint* Constraint::getSecondaryConstraint(std::size_t index) const {

@@ -102,7 +102,9 @@ private:
         int dof;
     };
 
-    bool findRow(std::size_t row, ElementaryConstraint*& constraint, std::size_t& rowInConstraint) const;
+    // The elementary constraint that holds a joint row, and the row within
+    // it; null past the last row.
+    ElementaryConstraint* rowOwner(std::size_t row, std::size_t& rowInConstraint) const;
     bool bodiesReady() const;
     void ensureOdeJoint();
     void releaseOde();

@@ -1,6 +1,6 @@
 #include "zan/CylindricalJoint.h"
 
-#include "internal/Ode.h"
+#include "internal/OdeJointSetup.h"
 
 namespace zan {
 
@@ -16,21 +16,12 @@ dxJoint* CylindricalJoint::createOdeJoint(dxWorld* world, dxBody* body1, dxBody*
                                           const AffineMatrix4x4& first, const AffineMatrix4x4&) {
     dJointID joint = dJointCreatePiston(world, nullptr);
     dJointAttach(joint, body1, body2);
-    Vec3 anchor = first.getTranslate();
-    Vec3 axis = first.get3x3().row(2);
-    dJointSetPistonAnchor(joint, anchor[0], anchor[1], anchor[2]);
-    dJointSetPistonAxis(joint, axis[0], axis[1], axis[2]);
+    Internal::placeOnAxis(joint, first, &dJointSetPistonAnchor, &dJointSetPistonAxis);
     return joint;
 }
 
 void CylindricalJoint::setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) {
-    if (dof != 0) return;
-    dJointSetPistonParam(joint, dParamLoStop, -dInfinity);
-    dJointSetPistonParam(joint, dParamHiStop, dInfinity);
-    dJointSetPistonParam(joint, dParamLoStop, lower);
-    dJointSetPistonParam(joint, dParamHiStop, upper);
-    dJointSetPistonParam(joint, dParamStopERP, erp);
-    dJointSetPistonParam(joint, dParamStopCFM, cfm);
+    if (dof == 0) Internal::setStops(joint, &dJointSetPistonParam, lower, upper, erp, cfm);
 }
 
 Real CylindricalJoint::getOdePosition(dxJoint* joint, int) const {

@@ -51,6 +51,13 @@ private:
         RangeReal forceRange;
     };
 
+    template <typename Value>
+    void setRows(Value Row::*field, const Value& value);
+    template <typename Value>
+    void setRow(Value Row::*field, const Value& value, std::size_t row);
+    template <typename Value>
+    Value getRow(Value Row::*field, std::size_t row, const Value& otherwise) const;
+
     Name name_;
     bool enabled_;
     Vector<Row> rows_;

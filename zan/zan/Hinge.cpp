@@ -1,6 +1,6 @@
 #include "zan/Hinge.h"
 
-#include "internal/Ode.h"
+#include "internal/OdeJointSetup.h"
 
 namespace zan {
 
@@ -16,10 +16,7 @@ dxJoint* Hinge::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, con
                                const AffineMatrix4x4&) {
     dJointID joint = dJointCreateHinge(world, nullptr);
     dJointAttach(joint, body1, body2);
-    Vec3 anchor = first.getTranslate();
-    Vec3 axis = first.get3x3().row(2);
-    dJointSetHingeAnchor(joint, anchor[0], anchor[1], anchor[2]);
-    dJointSetHingeAxis(joint, axis[0], axis[1], axis[2]);
+    Internal::placeOnAxis(joint, first, &dJointSetHingeAnchor, &dJointSetHingeAxis);
     return joint;
 }
 

@@ -1,6 +1,7 @@
 #include "zan/MergedBody.h"
 
 #include "internal/Ode.h"
+#include "internal/RefLists.h"
 #include "zanSDK/Simulation.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ MergedBody::~MergedBody() {
 }
 
 bool MergedBody::add(EdgeInteraction* edge) {
-    if (!edge || std::find(edges_.begin(), edges_.end(), edge) != edges_.end()) return false;
-    edges_.push_back(edge);
+    if (!Internal::append(edges_, edge)) return false;
     ties_.emplace_back();
     return true;
 }
@@ -43,7 +43,7 @@ RigidBodyRefVector MergedBody::getRigidBodies() const {
     RigidBodyRefVector bodies;
     for (const auto& edge : edges_) {
         for (RigidBody* b : {edge->getRigidBody1(), edge->getRigidBody2()})
-            if (b && std::find(bodies.begin(), bodies.end(), b) == bodies.end()) bodies.push_back(b);
+            if (b && !Internal::contains(bodies, b)) bodies.push_back(b);
     }
     return bodies;
 }

@@ -1,6 +1,6 @@
 #include "zan/Prismatic.h"
 
-#include "internal/Ode.h"
+#include "internal/OdeJointSetup.h"
 
 namespace zan {
 
@@ -16,19 +16,12 @@ dxJoint* Prismatic::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2,
                                    const AffineMatrix4x4&) {
     dJointID joint = dJointCreateSlider(world, nullptr);
     dJointAttach(joint, body1, body2);
-    Vec3 axis = first.get3x3().row(2);
-    dJointSetSliderAxis(joint, axis[0], axis[1], axis[2]);
+    Internal::placeOnAxis(joint, first, nullptr, &dJointSetSliderAxis);
     return joint;
 }
 
 void Prismatic::setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) {
-    if (dof != 0) return;
-    dJointSetSliderParam(joint, dParamLoStop, -dInfinity);
-    dJointSetSliderParam(joint, dParamHiStop, dInfinity);
-    dJointSetSliderParam(joint, dParamLoStop, lower);
-    dJointSetSliderParam(joint, dParamHiStop, upper);
-    dJointSetSliderParam(joint, dParamStopERP, erp);
-    dJointSetSliderParam(joint, dParamStopCFM, cfm);
+    if (dof == 0) Internal::setStops(joint, &dJointSetSliderParam, lower, upper, erp, cfm);
 }
 
 Real Prismatic::getOdePosition(dxJoint* joint, int) const {

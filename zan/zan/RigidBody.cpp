@@ -2,6 +2,7 @@
 
 #include "internal/MassTools.h"
 #include "internal/Ode.h"
+#include "internal/RefLists.h"
 #include "zan/DynamicsSystem.h"
 #include "zanSDK/MaterialManager.h"
 #include "zanSDK/Simulation.h"
@@ -79,9 +80,7 @@ bool RigidBody::remove(zanCollide::Geometry* geometry) {
 }
 
 zanCollide::Geometry* RigidBody::getGeometry(const Name& name) const {
-    for (const zanCollide::GeometryRef& g : geometries_)
-        if (g->getName() == name) return g.get();
-    return nullptr;
+    return Internal::firstNamed(geometries_, name);
 }
 
 void RigidBody::updateMassProperties() {
@@ -122,9 +121,18 @@ void RigidBody::generateMassProperties() {
     mp.generatedInertia_ = SPDMatrix3x3(axes * inBody * axes.transpose());
 }
 
+bool RigidBody::geometriesMoved() const {
+    if (massPlacements_.size() != geometries_.size()) return true;
+    for (std::size_t i = 0; i < geometries_.size(); ++i)
+        if (geometries_[i]->getLocalTransform() != massPlacements_[i]) return true;
+    return false;
+}
+
 void RigidBody::refreshMassProperties() {
-    if (!massDirty_) return;
+    if (!massDirty_ && !geometriesMoved()) return;
     massDirty_ = false;
+    massPlacements_.clear();
+    for (const zanCollide::GeometryRef& g : geometries_) massPlacements_.push_back(g->getLocalTransform());
     generateMassProperties();
     if (massProperties_.mask_ & MassProperties::CM_OFFSET)
         cmFrame_->setLocalTranslate(massProperties_.generatedCenter_);

@@ -90,6 +90,9 @@ private:
     void pull(Real h);
 
     void generateMassProperties();
+    // True when a geometry moved in the body since the mass properties were
+    // generated.
+    bool geometriesMoved() const;
     void applyMassToOde();
     void applyMotionControl();
     void placeOdeBody(const AffineMatrix4x4& frameWorld);
@@ -106,6 +109,7 @@ private:
     Vec3 angularAcceleration_;
     MotionControl motionControl_ = DYNAMICS;
     bool massDirty_ = true;
+    Vector<AffineMatrix4x4> massPlacements_;
 
     zanSDK::Simulation* simulation_ = nullptr;
     dxBody* odeBody_ = nullptr;

@@ -1,26 +1,20 @@
 #pragma once
-// A cylindrical joint with slack: free play along the attachment's x and y axes and about
-// all axes. The slack is stored; the joint acts as one without slack.
+// A cylindrical joint with free play along x and y and about all axes. The slack is stored;
+// the joint acts as one without slack.
 
 #include "zan/CylindricalJoint.h"
+#include "zan/SlackParameters.h"
 #include "zan/Vec2.h"
 
 namespace zan {
 
-class SlackCylindricalJoint : public CylindricalJoint {
+class SlackCylindricalJoint : public CylindricalJoint, public SlackParameters<Vec2> {
 public:
-    SlackCylindricalJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
-
-    void setSlackParameters(const Vec2& distances, Real angle);
-    const Vec2& getSlackDistances() const { return distances_; }
-    Real getSlackAngle() const { return angle_; }
+    SlackCylindricalJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr)
+        : CylindricalJoint(body1, frame1, body2, frame2) {}
 
 protected:
-    ~SlackCylindricalJoint() override;
-
-private:
-    Vec2 distances_;
-    Real angle_ = 0;
+    ~SlackCylindricalJoint() override = default;
 };
 
 } // namespace zan

@@ -1,26 +1,20 @@
 #pragma once
-// A hinge joint with slack: free play along the attachment's x, y and z axes and about
-// all axes. The slack is stored; the joint acts as one without slack.
+// A hinge with free play along x, y and z and about all axes. The slack is stored;
+// the joint acts as one without slack.
 
 #include "zan/Hinge.h"
+#include "zan/SlackParameters.h"
 #include "zan/Vec3.h"
 
 namespace zan {
 
-class SlackHingeJoint : public Hinge {
+class SlackHingeJoint : public Hinge, public SlackParameters<Vec3> {
 public:
-    SlackHingeJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
-
-    void setSlackParameters(const Vec3& distances, Real angle);
-    const Vec3& getSlackDistances() const { return distances_; }
-    Real getSlackAngle() const { return angle_; }
+    SlackHingeJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr)
+        : Hinge(body1, frame1, body2, frame2) {}
 
 protected:
-    ~SlackHingeJoint() override;
-
-private:
-    Vec3 distances_;
-    Real angle_ = 0;
+    ~SlackHingeJoint() override = default;
 };
 
 } // namespace zan

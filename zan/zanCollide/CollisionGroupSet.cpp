@@ -1,22 +1,15 @@
 #include "zanCollide/CollisionGroupSet.h"
 
-#include <algorithm>
+#include "internal/RefLists.h"
+
 
 namespace zan::Physics {
 namespace {
 
 template <typename T>
 bool addUnique(Vector<T>& list, const T& value) {
-    if (std::find(list.begin(), list.end(), value) != list.end()) return false;
+    if (Internal::contains(list, value)) return false;
     list.push_back(value);
-    return true;
-}
-
-template <typename T>
-bool removeValue(Vector<T>& list, const T& value) {
-    auto it = std::find(list.begin(), list.end(), value);
-    if (it == list.end()) return false;
-    list.erase(it);
     return true;
 }
 
@@ -34,19 +27,19 @@ bool CollisionGroupSet::add(const Name& name) {
 }
 
 bool CollisionGroupSet::remove(UInt32 id) {
-    return removeValue(ids_, id);
+    return Internal::erase(ids_, id);
 }
 
 bool CollisionGroupSet::remove(const Name& name) {
-    return removeValue(names_, name);
+    return Internal::erase(names_, name);
 }
 
 bool CollisionGroupSet::hasGroup(UInt32 id) const {
-    return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+    return Internal::contains(ids_, id);
 }
 
 bool CollisionGroupSet::hasGroup(const Name& name) const {
-    return std::find(names_.begin(), names_.end(), name) != names_.end();
+    return Internal::contains(names_, name);
 }
 
 } // namespace zan::Physics

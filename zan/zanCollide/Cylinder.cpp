@@ -6,41 +6,27 @@
 
 namespace zanCollide {
 
-Cylinder::Cylinder(zan::Real radius, zan::Real height) : Shape(CYLINDER), radius_(radius), height_(height) {}
+Cylinder::Cylinder(zan::Real radius, zan::Real height) : AxialShape(CYLINDER, radius, height) {}
 
 Cylinder::~Cylinder() = default;
-
-void Cylinder::setRadius(zan::Real radius) {
-    radius_ = radius;
-    changed();
-}
-
-void Cylinder::setHeight(zan::Real height) {
-    height_ = height;
-    changed();
-}
 
 zan::ref_ptr<Shape> Cylinder::clone() const {
     return new Cylinder(*this);
 }
 
 zan::Real Cylinder::getVolume() const {
-    return M_PI * radius_ * radius_ * height_;
+    return M_PI * getRadius() * getRadius() * getHeight();
 }
 
 dxGeom* Cylinder::createOdeGeom() const {
     zan::Internal::ensureOde();
-    return dCreateCylinder(nullptr, radius_, height_);
-}
-
-zan::AffineMatrix4x4 Cylinder::getOdeOffset() const {
-    return zan::AffineMatrix4x4::rotate(zan::Quat(-M_PI / 2, zan::Vec3::X_AXIS()));
+    return dCreateCylinder(nullptr, getRadius(), getHeight());
 }
 
 bool Cylinder::computeMass(dMass& mass, zan::Real density) const {
     if (getVolume() <= 0) return false;
-    // ODE's direction 2 is the y axis, so no turn is needed here.
-    dMassSetCylinder(&mass, density, 2, radius_, height_);
+    // ODE's direction 2 is the y axis.
+    dMassSetCylinder(&mass, density, 2, getRadius(), getHeight());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "zanSDK/MaterialManager.h"
 
+#include "internal/RefLists.h"
+
 #include <algorithm>
 
 namespace zanSDK {
@@ -17,22 +19,15 @@ MaterialManager::Key MaterialManager::key(const zan::Material* a, const zan::Mat
 }
 
 bool MaterialManager::add(zan::Material* material) {
-    if (!material || std::find(materials_.begin(), materials_.end(), material) != materials_.end()) return false;
-    materials_.push_back(material);
-    return true;
+    return zan::Internal::append(materials_, material);
 }
 
 bool MaterialManager::remove(zan::Material* material) {
-    auto it = std::find(materials_.begin(), materials_.end(), material);
-    if (it == materials_.end()) return false;
-    materials_.erase(it);
-    return true;
+    return zan::Internal::erase(materials_, material);
 }
 
 zan::Material* MaterialManager::getMaterial(const zan::Name& name) const {
-    for (const zan::MaterialRef& m : materials_)
-        if (m->getName() == name) return m.get();
-    return nullptr;
+    return zan::Internal::firstNamed(materials_, name);
 }
 
 bool MaterialManager::add(zan::ContactMaterial* contactMaterial) {
@@ -51,10 +46,8 @@ bool MaterialManager::add(zan::ContactMaterial* contactMaterial) {
 }
 
 bool MaterialManager::remove(zan::ContactMaterial* contactMaterial) {
-    auto it = std::find(contactMaterials_.begin(), contactMaterials_.end(), contactMaterial);
-    if (it == contactMaterials_.end()) return false;
+    if (!zan::Internal::erase(contactMaterials_, contactMaterial)) return false;
     pairs_.erase(key(contactMaterial->getMaterial1(), contactMaterial->getMaterial2()));
-    contactMaterials_.erase(it);
     return true;
 }
 

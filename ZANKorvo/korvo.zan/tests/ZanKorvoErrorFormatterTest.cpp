@@ -1,0 +1,78 @@
+// One formatter words every error of a load: the engine layer's codes from
+// their table, everything else as the core's formatter words it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "korvo.error/ErrorFormatter.h"
+#include "korvo.error/StringParameterError.h"
+#include "korvo.zan/ZanKorvoErrorFormatter.h"
+
+namespace {
+
+using Korvo::Error;
+using Korvo::StringParameterError;
+
+std::string formatted(const std::shared_ptr<Error>& error) {
+    KorvoZan::ZanKorvoErrorFormatter formatter;
+    return formatter.format(*error);
+}
+
+struct Case {
+    const char* name;
+    std::shared_ptr<Error> error;
+    std::string expected;
+};
+
+class EngineLayerText : public testing::TestWithParam<Case> {};
+
+TEST_P(EngineLayerText, IsWordedAfterItsPosition) {
+    EXPECT_EQ(formatted(GetParam().error), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, EngineLayerText,
+    testing::Values(
+        Case{"UnexpectedModelType", Error::create(1, 3, 4, "m.korvo"),
+             "m.korvo:3:4 Expected Model to inherit one of Body, Geometry or System"},
+        Case{"MissingRigidBodyConnector", Error::create(2, 7, 5, "m.korvo"),
+             "m.korvo:7:5 Hinge must have at least one mateconnector belonging to a RigidBody"},
+        Case{"NotInitializedWithoutPosition", Error::create(3, 0, 0, ""),
+             ":0:0 ZAN is not initialized, did you forget zanInit?"},
+        Case{"ParallelMateConnectorAxes", Error::create(4, 1, 1, "a"),
+             "a:1:1 main_axis and normal in MateConnector must not be parallel"},
+        Case{"PathNotAbsoluteWithPath", StringParameterError::create(5, 2, 9, "a", "meshes/arm.obj"),
+             "a:2:9 Path meshes/arm.obj is not absolute"},
+        Case{"PathNotAbsoluteWithoutPath", Error::create(5, 2, 9, "a"), "a:2:9 Path is not absolute"},
+        Case{"InvalidObjFile", Error::create(6, 1, 2, "a"), "a:1:2 Invalid .obj file"},
+        Case{"InvalidFrictionModel", Error::create(7, 1, 2, "a"), "a:1:2 Invalid friction model"},
+        Case{"DuplicateAnnotation", Error::create(8, 1, 2, "a"), "a:1:2 Duplicate zan annotation"},
+        Case{"MissingGeometryInstance", Error::create(9, 1, 2, "a"),
+             "a:1:2 Instance must be associated with a valid geometry"},
+        Case{"InvalidTriMeshHasNoTextOfItsOwn", Error::create(10, 1, 2, "a"),
+             "a:1:2 Unknown Error with error code 10"},
+        Case{"MissingMassAndInertia", Error::create(11, 1, 2, "a"),
+             "a:1:2 A rigid body without geometries must have explicit mass and inertia tensor"},
+        Case{"NegativeMass", Error::create(12, 1, 2, "a"), "a:1:2 A rigid body's mass cannot be negative"},
+        Case{"InertiaNotPositiveDefinite", Error::create(13, 1, 2, "a"),
+             "a:1:2 A rigid body's inertia tensor must be positive definite"},
+        Case{"DuplicateContactMaterialPair", Error::create(14, 1, 2, "a"),
+             "a:1:2 Two surface contact models have the same material pair referenced"},
+        Case{"MappingFailed", StringParameterError::create(15, 4, 5, "a", "Any does not represent an Array"),
+             "a:4:5 Failed to map this object: Any does not represent an Array"},
+        Case{"UnknownCode", Error::create(0, 1, 2, "a"), "a:1:2 Unknown Error with error code 0"},
+        Case{"EngineCodeAsStringParameter", StringParameterError::create(1, 1, 2, "a", "x"),
+             "a:1:2 Unknown StringParameterError with error code 1"},
+        Case{"MappingFailedWithoutCause", Error::create(15, 1, 2, "a"), "a:1:2 Unknown Error with error code 15"}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(EngineLayerFormatter, WordsCoreErrorsAsTheCoreDoes) {
+    Korvo::ErrorFormatter core;
+    for (const auto& error : {Error::create(10001, 2, 3, "m.korvo"), Error::create(30009, 1, 1, "m.korvo"),
+                              StringParameterError::create(20002, 4, 8, "m.korvo", "speed")}) {
+        EXPECT_EQ(formatted(error), core.format(*error));
+    }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include "korvo.zan/KorvoToZanMapper.h"
 
+#include <limits>
+
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.zan/ZanCache.h"
@@ -71,6 +73,14 @@ zan::Line KorvoToZanMapper::mapLine(const std::shared_ptr<Korvo::Math::Line>& l)
 bool KorvoToZanMapper::inertiaTensorIsSet(const std::shared_ptr<Korvo::Math::Matrix3x3>& t) {
     // A NaN compares unequal to 0, so it counts as set.
     return t && (t->e00() != 0.0 || t->e11() != 0.0 || t->e22() != 0.0);
+}
+
+double KorvoToZanMapper::mapLimit(double limit) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    if (limit >= largest) {
+        return zan::Infinity;
+    }
+    return limit <= -largest ? -zan::Infinity : limit;
 }
 
 }  // namespace KorvoZan

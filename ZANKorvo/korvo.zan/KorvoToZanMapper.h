@@ -23,6 +23,7 @@
 #include "zan/Constraint2DOF.h"
 #include "zan/CylindricalJoint.h"
 #include "zan/Frame.h"
+#include "zan/FrictionModel.h"
 #include "zan/Hinge.h"
 #include "zan/Line.h"
 #include "zan/Material.h"
@@ -56,8 +57,9 @@ namespace Korvo::Physics::Interactions {
 class Interaction;
 }
 namespace Korvo::Physics::Interactions::Friction {
+class DefaultDryFriction;
 class DefaultFriction;
-}
+}  // namespace Korvo::Physics::Interactions::Friction
 namespace Korvo::Physics::Interactions::SurfaceContact {
 class Model;
 }
@@ -134,6 +136,9 @@ public:
     static void mapLocalTransform(zan::Frame& frame, const Korvo::Math::AffineTransform& t);
     static zan::Line mapLine(const std::shared_ptr<Korvo::Math::Line>& l);
     static bool inertiaTensorIsSet(const std::shared_ptr<Korvo::Math::Matrix3x3>& t);
+    // An effort bound or range end at the largest finite double, the models'
+    // "open" value, becomes the engine's infinity; others pass unchanged.
+    static double mapLimit(double limit);
 
     // Reports `code` at the declaration of the member `key` of the system's
     // model, with the source id of the document that declares it.
@@ -232,6 +237,13 @@ private:
     void reportAtOwnMember(unsigned long code, const Korvo::Core::Object& object, const std::string& member);
     void report(unsigned long code, std::size_t line, std::size_t column,
                 const std::optional<std::string>& parameter = std::nullopt);
+
+    // The friction model of a dry friction (KorvoToZanMapperContacts.cpp);
+    // an oriented one follows the frame of its reference body or geometry.
+    zan::FrictionModelRef makeFrictionModel(const Korvo::Physics::Interactions::Friction::DefaultDryFriction& friction,
+                                            bool approximate);
+    zan::FrictionModelRef orientedModel(const Korvo::Physics::Interactions::Friction::DefaultDryFriction& friction,
+                                        const zan::Frame* reference, bool unmapped, bool isCone, bool approximate);
 
     // Shared by the shape mappers: a shape-less geometry after a failed mesh.
     zanCollide::GeometryRef finishGeometry(zanCollide::Shape* shape,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,14 @@ protected:
         mapper = std::make_unique<KorvoZan::KorvoToZanMapper>(simulation.get(), "model.korvo", std::move(cache));
     }
 
-    // The member at a dotted path below the root, as a T.
+    // The member at a dotted path below the root, as a T. A missing one
+    // throws, which fails the test instead of crashing it.
     template <typename T>
     std::shared_ptr<T> get(const std::string& path) const {
-        auto object = std::dynamic_pointer_cast<T>(root->getObject(path));
-        EXPECT_NE(object, nullptr) << path;
+        auto object = root ? std::dynamic_pointer_cast<T>(root->getObject(path)) : nullptr;
+        if (!object) {
+            throw std::runtime_error("no object of the expected class at " + path);
+        }
         return object;
     }
 

@@ -1,0 +1,131 @@
+#include "korvo.zan/JointRegularization.h"
+
+#include <limits>
+#include <vector>
+
+#include "bundles/Physics/Physics.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.zan/AnnotationValues.h"
+#include "korvo.zan/ElementaryConstraintDOF.h"
+
+namespace KorvoZan::Internal {
+
+namespace {
+
+namespace Deformations = Korvo::Physics::Interactions::Deformation;
+namespace Dampings = Korvo::Physics::Interactions::Damping;
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+
+// The axes of the mate properties on the engine rows of each joint kind.
+const std::vector<const char*> kHingeRows{"along_normal", "along_cross", "along_main", "around_normal",
+                                          "around_cross"};
+const std::vector<const char*> kCylindricalRows{"around_normal", "around_cross", "along_normal", "along_cross"};
+const std::vector<const char*> kPrismaticRows{"around_normal", "around_cross", "around_main", "along_normal",
+                                              "along_cross"};
+const std::vector<const char*> kLockRows{"along_normal", "along_cross", "along_main",
+                                         "around_normal", "around_cross", "around_main"};
+
+// The member of a family object on one axis, as a T; null when the family
+// is absent or has no object of that class on the axis.
+template <typename T>
+std::shared_ptr<T> axis(const std::shared_ptr<Korvo::Core::Object>& family, const char* name) {
+    if (!family) {
+        return nullptr;
+    }
+    Korvo::Core::Any value = family->getDynamic(name);
+    return value.isObject() ? std::dynamic_pointer_cast<T>(value.asObject()) : nullptr;
+}
+
+void regularize(zan::Constraint& joint, const std::shared_ptr<Korvo::Core::Object>& deformations,
+                const std::shared_ptr<Korvo::Core::Object>& dampings, const std::vector<const char*>& rows) {
+    for (unsigned int row = 0; row < rows.size(); ++row) {
+        setCompliance(joint, row, axis<Deformations::DefaultDeformation>(deformations, rows[row]));
+    }
+    for (unsigned int row = 0; row < rows.size(); ++row) {
+        setRelaxationTime(joint, row, axis<Dampings::DefaultDamping>(dampings, rows[row]),
+                          axis<Deformations::DefaultDeformation>(deformations, rows[row]));
+    }
+}
+
+}  // namespace
+
+void setCompliance(zan::ElementaryConstraint& constraint, unsigned int row, const Deformation& deformation) {
+    double compliance;
+    if (std::dynamic_pointer_cast<Deformations::RigidDeformation>(deformation)) {
+        compliance = std::numeric_limits<double>::epsilon();
+    } else if (auto elastic = std::dynamic_pointer_cast<Deformations::ElasticDeformation>(deformation)) {
+        compliance = elastic->stiffness() == 0.0 ? kLargest : 1.0 / elastic->stiffness();
+    } else {
+        return;
+    }
+    if (row >= constraint.getNumRows()) {
+        return;
+    }
+    if (compliance < kLargest) {
+        constraint.setCompliance(compliance, row);
+    } else {
+        constraint.setForceRange(zan::RangeReal(0, 0), row);
+    }
+}
+
+void setCompliance(zan::Constraint& joint, unsigned int row, const Deformation& deformation) {
+    if (auto dof = ElementaryConstraintDOF::find(joint, row)) {
+        setCompliance(*dof->constraint, static_cast<unsigned int>(dof->row), deformation);
+    }
+}
+
+std::optional<double> findRelaxationTime(const Damping& damping, const Deformation& deformation) {
+    if (auto relaxation = std::dynamic_pointer_cast<Dampings::ConstraintRelaxationTimeDamping>(damping)) {
+        return relaxation->time();
+    }
+    auto elastic = std::dynamic_pointer_cast<Deformations::ElasticDeformation>(deformation);
+    if (!elastic || elastic->stiffness() == 0.0) {
+        return std::nullopt;
+    }
+    if (auto mechanical = std::dynamic_pointer_cast<Dampings::MechanicalDamping>(damping)) {
+        return mechanical->damping() / elastic->stiffness();
+    }
+    if (!damping) {
+        return std::nullopt;
+    }
+    return singleNumberAnnotation(*damping, "zan_relaxation_time");
+}
+
+void setRelaxationTime(zan::ElementaryConstraint& constraint, unsigned int row, const Damping& damping,
+                       const Deformation& deformation) {
+    auto time = findRelaxationTime(damping, deformation);
+    if (time && row < constraint.getNumRows()) {
+        constraint.setDamping(*time, row);
+    }
+}
+
+void setRelaxationTime(zan::Constraint& joint, unsigned int row, const Damping& damping,
+                       const Deformation& deformation) {
+    if (auto dof = ElementaryConstraintDOF::find(joint, row)) {
+        setRelaxationTime(*dof->constraint, static_cast<unsigned int>(dof->row), damping, deformation);
+    }
+}
+
+void setHingeRegularization(zan::Constraint& joint, const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge) {
+    if (hinge) {
+        regularize(joint, hinge->deformation(), hinge->damping(), kHingeRows);
+    }
+}
+
+void setCylindricalRegularization(zan::Constraint& joint,
+                                  const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical) {
+    if (cylindrical) {
+        regularize(joint, cylindrical->deformation(), cylindrical->damping(), kCylindricalRows);
+    }
+}
+
+void setPrismaticRegularization(zan::Constraint& joint, const Korvo::Physics3D::Interactions::Prismatic& prismatic) {
+    regularize(joint, prismatic.deformation(), prismatic.damping(), kPrismaticRows);
+}
+
+void setLockRegularization(zan::Constraint& joint, const Korvo::Physics3D::Interactions::Lock& lock) {
+    regularize(joint, lock.deformation(), lock.damping(), kLockRows);
+}
+
+}  // namespace KorvoZan::Internal

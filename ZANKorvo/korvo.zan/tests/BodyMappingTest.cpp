@@ -1,10 +1,9 @@
 // Rigid bodies from model text: mass properties and what the engine is left
-// to generate, the body errors with their positions, velocities, falling
-// under gravity, kinematic locks and kinematic motion control.
+// to generate, velocities, falling under gravity, kinematic locks and
+// kinematic motion control. Their errors are in ErrorReportTest.cpp.
 
 #include <cmath>
 
-#include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/tests/MapperFixture.h"
 
 namespace {
@@ -61,52 +60,6 @@ TEST_F(MapperFixture, AGivenTensorReachesTheEngine) {
     EXPECT_EQ(tensor, zan::SPDMatrix3x3(2, 0.1, 0.2, 3, 0.3, 4));
     EXPECT_EQ(engineBody->getMassProperties()->getAutoGenerateMask(), 2u);
 }
-
-struct BodyErrorCase {
-    const char* name;
-    const char* members;
-    unsigned long code;
-    bool mapped;
-    unsigned mask;  // the engine's mask afterwards: the mapper sets none
-};
-
-class BodyErrors : public MapperFixture, public ::testing::WithParamInterface<BodyErrorCase> {};
-
-// The body type is declared on line 2, column 1, by the name token of "Body".
-TEST_P(BodyErrors, AreReportedAtTheBodyDeclaration) {
-    load(std::string("# bodies\n"
-                     "Body is Physics3D.Bodies.RigidBody:\n") +
-         GetParam().members + "Test is Physics3D.System:\n    body is Body\n");
-    auto body = get<Bodies::RigidBody>("body");
-    zan::RigidBodyRef engineBody = mapper->mapBody(*body);
-    EXPECT_EQ(bool(engineBody), GetParam().mapped);
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0]->getErrorCode(), GetParam().code);
-    EXPECT_EQ(errors()[0]->getLine(), 2u);
-    EXPECT_EQ(errors()[0]->getColumn(), 1u);
-    EXPECT_EQ(errors()[0]->getSourceId(), "model.korvo");
-    if (engineBody) {
-        // A mass set before the tensor failed stays set (bit 1 cleared); the
-        // tensor is never set (bit 4 stays).
-        EXPECT_EQ(engineBody->getMassProperties()->getAutoGenerateMask(), GetParam().mask);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BodyErrors,
-    ::testing::Values(
-        BodyErrorCase{"NoGeometryAndNoTensor", "    inertia.tensor: Math.Matrix3x3.diag(0, 0, 0)\n",
-                      KorvoZan::ZANKorvoError::MissingMassAndInertia, false, 0},
-        BodyErrorCase{"NegativeMass", "    inertia.mass: -1\n    box is Physics3D.Charges.Box\n",
-                      KorvoZan::ZANKorvoError::NegativeMass, true, 7},
-        BodyErrorCase{"OffDiagonalTooLarge",
-                      "    inertia.tensor: Physics3D.Bodies.Inertia.symmetric_tensor(Math.Vec3.fromXYZ(1, 1, 1), 2, 0, 0)\n",
-                      KorvoZan::ZANKorvoError::InertiaNotPositiveDefinite, true, 6},
-        BodyErrorCase{"SingularTensor", "    inertia.tensor: Math.Matrix3x3.diag(1, 1, 0)\n",
-                      KorvoZan::ZANKorvoError::InertiaNotPositiveDefinite, true, 6},
-        BodyErrorCase{"NaNInTheTensor", "    inertia.tensor: Math.Matrix3x3.diag(1, Math.Functions.sqrt(-1.0), 1)\n",
-                      KorvoZan::ZANKorvoError::InertiaNotPositiveDefinite, true, 6}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapperFixture, ABodyWithoutGeometriesButWithATensorIsMappedEvenWithMassZero) {
     load("Test is Physics3D.Bodies.RigidBody:\n    inertia.mass: 0\n");

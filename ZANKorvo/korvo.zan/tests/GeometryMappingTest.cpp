@@ -1,6 +1,6 @@
 // Contact geometries from model text: every kind with its shape, placement,
-// collision switch and material, in the fixed order of kinds; the mesh
-// errors with their positions; materials; geometries around cached shapes.
+// collision switch and material, in the fixed order of kinds; materials;
+// geometries around cached shapes. The mesh errors are in ErrorReportTest.cpp.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,8 +8,6 @@
 
 #include <unistd.h>
 
-#include "korvo.error/StringParameterError.h"
-#include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/tests/MapperFixture.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Capsule.h"
@@ -196,65 +194,6 @@ TEST_F(MapperFixture, AGeometryWhoseMaterialWasNotMappedKeepsTheDefault) {
     EXPECT_EQ(geometries[0]->getMaterial(), nullptr);
     EXPECT_TRUE(errors().empty());
 }
-
-struct MeshErrorCase {
-    const char* name;
-    const char* geometry;  // the member "mesh" of the body "Part"
-    unsigned long code;
-    const char* parameter;  // the error's path, or null for a plain record
-};
-
-class MeshErrors : public MapperFixture, public ::testing::WithParamInterface<MeshErrorCase> {};
-
-// The member "mesh" is declared in the base "Part" on line 3, column 5; the
-// body in the system is a "Shell", which extends it.
-TEST_P(MeshErrors, AreReportedAtTheMemberDeclarationAndStillGiveAGeometry) {
-    load(std::string("# meshes\n"
-                     "Part is Physics3D.Bodies.RigidBody:\n"
-                     "    mesh is ") +
-         GetParam().geometry +
-         "\n"
-         "    ball is Physics3D.Charges.Sphere\n"
-         "Shell is Part\n"
-         "Test is Physics3D.System:\n"
-         "    body is Shell\n");
-    auto geometries = mapper->mapObjectGeometries(*get<Bodies::RigidBody>("body"));
-    ASSERT_EQ(geometries.size(), 2u);
-    EXPECT_EQ(geometries[1]->getName().str(), "Test.body.mesh");
-    EXPECT_EQ(geometries[1]->getShape(), nullptr);
-    ASSERT_EQ(errors().size(), 1u);
-    const auto& error = *errors()[0];
-    EXPECT_EQ(error.getErrorCode(), GetParam().code);
-    EXPECT_EQ(error.getLine(), 3u);
-    EXPECT_EQ(error.getColumn(), 5u);
-    EXPECT_EQ(error.getSourceId(), "model.korvo");
-    auto* withPath = dynamic_cast<const Korvo::StringParameterError*>(&error);
-    if (GetParam().parameter) {
-        ASSERT_NE(withPath, nullptr);
-        EXPECT_EQ(withPath->getStringParameter(), GetParam().parameter);
-    } else {
-        EXPECT_EQ(withPath, nullptr);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, MeshErrors,
-    ::testing::Values(
-        MeshErrorCase{"RelativePath", "Physics3D.Charges.ExternalTriMeshGeometry:\n        path: \"meshes/arm.obj\"",
-                      KorvoZan::ZANKorvoError::PathNotAbsolute, "meshes/arm.obj"},
-        MeshErrorCase{"UnreadableFile",
-                      "Physics3D.Charges.ExternalTriMeshGeometry:\n        path: \"/nonexistent/korvo/arm.obj\"",
-                      KorvoZan::ZANKorvoError::InvalidObjFile, nullptr},
-        MeshErrorCase{"EmptyTriMesh", "Physics3D.Charges.TriMesh", KorvoZan::ZANKorvoError::InvalidTriMesh, nullptr},
-        MeshErrorCase{"IndexOutOfRange",
-                      "Physics3D.Charges.TriMesh:\n        vertices: [Math.Vec3.fromXYZ(0, 0, 0)]\n"
-                      "        indices: [0, 0, -1]",
-                      KorvoZan::ZANKorvoError::InvalidTriMesh, nullptr},
-        MeshErrorCase{"FlatConvexMesh",
-                      "Physics3D.Charges.ConvexMesh:\n        vertices: [Math.Vec3.fromXYZ(0, 0, 0), "
-                      "Math.Vec3.fromXYZ(1, 0, 0), Math.Vec3.fromXYZ(0, 1, 0), Math.Vec3.fromXYZ(1, 1, 0)]",
-                      KorvoZan::ZANKorvoError::InvalidTriMesh, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // Two boxes name the same cached shape, one plain trimesh geometry another.
 class CachedShapes : public MapperFixture {

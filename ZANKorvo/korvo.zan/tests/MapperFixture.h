@@ -15,6 +15,7 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Simulation/Simulation.h"
 #include "bundles/StandardBundles.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.nodes/Document.h"

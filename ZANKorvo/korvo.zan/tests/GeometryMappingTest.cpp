@@ -35,8 +35,10 @@ const char* kVertices =
 
 class Geometries : public MapperFixture {
 protected:
+    void TearDown() override { std::filesystem::remove(mesh); }
+
     void SetUp() override {
-        const std::string mesh = writeTetrahedron("korvo_zan_geometry_test.obj");
+        mesh = writeTetrahedron("korvo_zan_geometry_test.obj");
         load(std::string("Steel is Physics.Charges.ElasticMaterial:\n"
                          "    density: 7800\n"
                          "    youngs_modulus: 2e11\n"
@@ -72,6 +74,8 @@ protected:
              "            local_transform.position: Math.Vec3.fromXYZ(1, 2, 3)\n"
              "            local_transform.rotation: Math.Quat.angleAxis(0.5, Math.Vec3.Z_AXIS())\n");
     }
+
+    std::string mesh;
 };
 
 TEST_F(Geometries, EveryKindComesInTheFixedOrderOfKindsWithItsShape) {

@@ -1,0 +1,101 @@
+// A suction cup holds what it touches while the pump is on and the lip
+// seals, and lets go when the pump goes off.
+
+#include "Scene.h"
+#include "zanModel/SuctionGripper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zanModel;
+using zan::ref_ptr;
+using zan::Vec3;
+
+// A box of height 0.2 on the ground, and a kinematic cup body above it
+// whose downward lip (resting height 0.05) touches the box's top.
+struct CupOverBox {
+    ref_ptr<zanSDK::Simulation> sim = zanTest::simulation();
+    ref_ptr<zan::RigidBody> ground = zanTest::box(*sim, {2, 2, 0.5}, {0, 0, -0.5}, zan::RigidBody::STATIC);
+    ref_ptr<zan::RigidBody> box = zanTest::box(*sim, {0.1, 0.1, 0.1}, {0, 0, 0.1});
+    ref_ptr<zan::RigidBody> cupBody = new zan::RigidBody("cup");
+    ref_ptr<SuctionCup> cup = new SuctionCup(cupBody.get(), 0.03, 0.05, 8, Vec3(0, 0, -1), 0.01);
+    ref_ptr<SuctionGripper> gripper = new SuctionGripper(cupBody.get());
+
+    explicit CupOverBox(double lipHeight = 0.2) {
+        cupBody->setPosition(Vec3(0, 0, lipHeight + 0.05));
+        cupBody->setMotionControl(zan::RigidBody::KINEMATICS);
+        sim->add(cupBody.get());
+        gripper->addSuctionCup(cup.get());
+        sim->add(gripper.get());
+        zanTest::step(*sim, 30);
+    }
+    void pump(bool on) { gripper->getVacuumSystem()->setEnablePump(on); }
+    void lift(double speed, int steps) {
+        cupBody->setVelocity(Vec3(0, 0, speed));
+        zanTest::step(*sim, steps);
+        cupBody->setVelocity(Vec3());
+    }
+};
+
+TEST(SuctionGripper, CupLiftsABoxWithThePumpOnAndDropsItWithThePumpOff) {
+    CupOverBox s;
+    s.pump(true);
+    zanTest::step(*s.sim, 2);
+    EXPECT_LT(s.cup->getCurrentLeakageArea(), SuctionCup::SEALED_LEAKAGE_AREA);
+    EXPECT_EQ(s.cup->getHeldBody(), s.box.get());
+    s.lift(0.5, 60);
+    EXPECT_NEAR(s.box->getPosition().z(), 0.1 + 0.5, 0.02);
+    zanTest::step(*s.sim, 30);
+    EXPECT_NEAR(s.box->getPosition().z(), 0.1 + 0.5, 0.02);
+    s.pump(false);
+    zanTest::step(*s.sim, 60);
+    EXPECT_EQ(s.cup->getHeldBody(), nullptr);
+    EXPECT_NEAR(s.box->getPosition().z(), 0.1, 0.01);
+}
+
+TEST(SuctionGripper, CupWithThePumpOffLeavesTheBoxWhereItIs) {
+    CupOverBox s;
+    EXPECT_LT(s.cup->getCurrentLeakageArea(), SuctionCup::SEALED_LEAKAGE_AREA);
+    s.lift(0.5, 60);
+    EXPECT_EQ(s.cup->getHeldBody(), nullptr);
+    EXPECT_NEAR(s.box->getPosition().z(), 0.1, 0.01);
+}
+
+TEST(SuctionGripper, CupAboveTheBoxLeaksAndHoldsNothing) {
+    CupOverBox s(0.205);
+    s.pump(true);
+    zanTest::step(*s.sim, 2);
+    // Each of the eight lip points stands 5 mm off the box.
+    EXPECT_NEAR(s.cup->getCurrentLeakageArea(), 2 * M_PI * 0.03 * 0.005, 1e-6);
+    EXPECT_EQ(s.cup->getHeldBody(), nullptr);
+    // Far off, the whole lip is open.
+    s.lift(0.5, 30);
+    EXPECT_NEAR(s.cup->getCurrentLeakageArea(), 2 * M_PI * 0.03 * 0.01, 1e-9);
+}
+
+TEST(SuctionGripper, CupWithoutVacuumOrLipHoldsNothing) {
+    CupOverBox s;
+    s.gripper->setVacuumSystem(new VacuumSystem(0.0));
+    s.pump(true);
+    zanTest::step(*s.sim, 2);
+    EXPECT_EQ(s.cup->getHeldBody(), nullptr);
+    s.gripper->setVacuumSystem(nullptr);
+    zanTest::step(*s.sim, 2);
+    EXPECT_EQ(s.cup->getHeldBody(), nullptr);
+    ref_ptr<SuctionCup> flat = new SuctionCup(s.cupBody.get(), 0.0, 0.05, 8, Vec3(0, 0, -1), 0.01);
+    EXPECT_FALSE(flat->isValid());
+    EXPECT_EQ(flat->getCurrentLeakageArea(), zan::Infinity);
+}
+
+TEST(SuctionGripper, RemovingTheGripperLetsGo) {
+    CupOverBox s;
+    s.pump(true);
+    zanTest::step(*s.sim, 2);
+    ASSERT_EQ(s.cup->getHeldBody(), s.box.get());
+    s.sim->remove(s.gripper.get());
+    EXPECT_EQ(s.cup->getHeldBody(), nullptr);
+    EXPECT_TRUE(s.sim->getConstraints().empty());
+}
+
+} // namespace

@@ -27,6 +27,8 @@
 #include "zanSDK/Simulation.h"
 #include "zanSDK/StepEventListener.h"
 
+#include "RoundTrip.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,20 +38,11 @@ namespace {
 
 using namespace zan;
 
-struct RoundTrip {
-    std::string name;
-    std::function<void()> check;
-};
+using zanTest::RoundTrip;
+using zanTest::roundTrip;
 
 const AffineMatrix4x4 placement(Quat(0.3, Vec3(1, 2, 3)), Vec3(4, 5, 6));
 const Quat turn(0.7, Vec3(0, 1, 1));
-
-// Sets and reads back one value per row.
-template <typename T, typename Value, typename Set, typename Get>
-void roundTrip(T& object, const Value& value, Set set, Get get) {
-    set(object, value);
-    EXPECT_EQ(get(object), value);
-}
 
 std::vector<RoundTrip> cases() {
     return {
@@ -372,7 +365,6 @@ TEST_P(SetterGetter, ReadsBackWhatWasSet) {
     GetParam().check();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCoreClass, SetterGetter, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<RoundTrip>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryCoreClass, SetterGetter, testing::ValuesIn(cases()), zanTest::roundTripName);
 
 } // namespace

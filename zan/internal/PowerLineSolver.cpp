@@ -62,58 +62,102 @@ void PowerLineSolver::prepare(const zanPowerLine::PowerLine& line, Real h) {
         auto it = index_.find(unit);
         if (it != index_.end()) forces_[it->second] += force;
     }
+    group();
 }
 
-std::vector<Real> PowerLineSolver::matrix(const std::vector<PowerLineRows::Row>& rows) const {
-    std::size_t m = rows.size();
+void PowerLineSolver::group() {
+    // Units tied by rows form one group; each group is solved on its own.
+    std::vector<std::size_t> parent(units_.size());
+    for (std::size_t k = 0; k < parent.size(); ++k) parent[k] = k;
+    auto root = [&parent](std::size_t k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    const std::vector<PowerLineRows::Row>& rows = rows_.getRows();
+    for (const PowerLineRows::Row& row : rows)
+        for (const auto& [unit, c] : row.terms) parent[root(index_.at(unit))] = root(index_.at(row.terms[0].first));
+    std::map<std::size_t, std::size_t> groupOfRoot;
+    groups_.clear();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].terms.empty()) continue;
+        std::size_t r = root(index_.at(rows[i].terms[0].first));
+        auto [it, added] = groupOfRoot.emplace(r, groups_.size());
+        if (added) groups_.push_back({});
+        groups_[it->second].rows.push_back(i);
+    }
+    groupOfUnit_.assign(units_.size(), groups_.size());
+    for (std::size_t k = 0; k < units_.size(); ++k) {
+        auto it = groupOfRoot.find(root(k));
+        if (it != groupOfRoot.end()) groupOfUnit_[k] = it->second;
+    }
+    for (Group& g : groups_) g.matrix = matrix(g.rows);
+}
+
+std::vector<Real> PowerLineSolver::matrix(const std::vector<std::size_t>& rowIndices) const {
+    const std::vector<PowerLineRows::Row>& rows = rows_.getRows();
+    std::size_t m = rowIndices.size();
     std::vector<Real> a(m * m, 0);
+    // The rows each unit takes part in, with its coefficients.
+    std::map<std::size_t, std::vector<std::pair<std::size_t, Real>>> rowsOfUnit;
     for (std::size_t i = 0; i < m; ++i) {
-        a[i * m + i] = rows[i].compliance;
-        for (std::size_t j = 0; j < m; ++j)
-            for (const auto& [ui, ci] : rows[i].terms)
-                for (const auto& [uj, cj] : rows[j].terms)
-                    if (ui == uj) a[i * m + j] += h_ * ci * cj / ui->getInertia();
+        a[i * m + i] = rows[rowIndices[i]].compliance;
+        for (const auto& [unit, c] : rows[rowIndices[i]].terms) rowsOfUnit[index_.at(unit)].emplace_back(i, c);
+    }
+    for (const auto& [k, entries] : rowsOfUnit) {
+        Real w = h_ / units_[k]->getInertia();
+        for (const auto& [i, ci] : entries)
+            for (const auto& [j, cj] : entries) a[i * m + j] += w * ci * cj;
     }
     return a;
 }
 
-PowerLineSolver::Solution PowerLineSolver::solve(const std::vector<PowerLineRows::Row>& rows,
-                                                 const std::vector<Real>& forces) const {
-    std::vector<Real> free(units_.size());
+PowerLineSolver::Solution PowerLineSolver::solve(const std::vector<Real>& forces) const {
+    const std::vector<PowerLineRows::Row>& rows = rows_.getRows();
+    Solution s{std::vector<Real>(rows.size(), 0), std::vector<bool>(rows.size(), false),
+               std::vector<Real>(units_.size())};
     for (std::size_t k = 0; k < units_.size(); ++k)
-        free[k] = units_[k]->rate_ + h_ * forces[k] / units_[k]->getInertia();
-    std::size_t m = rows.size();
-    std::vector<Real> r(m), lo(m), hi(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        r[i] = rows[i].target;
-        for (const auto& [unit, c] : rows[i].terms) r[i] -= c * free[index_.at(unit)];
-        lo[i] = rows[i].forceRange.lower();
-        hi[i] = rows[i].forceRange.upper();
-    }
-    BoxedLinearSolver::Result result = BoxedLinearSolver::solve(matrix(rows), r, lo, hi);
-    Solution s{result.x, result.held, free};
-    for (std::size_t i = 0; i < m; ++i)
-        for (const auto& [unit, c] : rows[i].terms) {
-            std::size_t k = index_.at(unit);
-            s.rates[k] += h_ * c * s.forces[i] / unit->getInertia();
+        s.rates[k] = units_[k]->rate_ + h_ * forces[k] / units_[k]->getInertia();
+    std::vector<Real> free = s.rates;
+    for (const Group& g : groups_) {
+        std::size_t m = g.rows.size();
+        std::vector<Real> r(m), lo(m), hi(m);
+        for (std::size_t p = 0; p < m; ++p) {
+            const PowerLineRows::Row& row = rows[g.rows[p]];
+            r[p] = row.target;
+            for (const auto& [unit, c] : row.terms) r[p] -= c * free[index_.at(unit)];
+            lo[p] = row.forceRange.lower();
+            hi[p] = row.forceRange.upper();
         }
+        BoxedLinearSolver::Result result = BoxedLinearSolver::solve(g.matrix, r, lo, hi);
+        for (std::size_t p = 0; p < m; ++p) {
+            s.forces[g.rows[p]] = result.x[p];
+            s.held[g.rows[p]] = result.held[p];
+            for (const auto& [unit, c] : rows[g.rows[p]].terms)
+                s.rates[index_.at(unit)] += h_ * c * result.x[p] / unit->getInertia();
+        }
+    }
     return s;
 }
 
-Real PowerLineSolver::compliance(const std::vector<PowerLineRows::Row>& rows, const Solution& base,
-                                 std::size_t k) const {
+Real PowerLineSolver::compliance(const Solution& base, std::size_t k) const {
     const Unit* unit = units_[k].get();
     Real free = h_ / unit->getInertia();
-    std::size_t m = rows.size();
+    if (groupOfUnit_[k] >= groups_.size()) return free;
+    const Group& g = groups_[groupOfUnit_[k]];
+    const std::vector<PowerLineRows::Row>& rows = rows_.getRows();
+    std::size_t m = g.rows.size();
     std::vector<Real> dr(m, 0);
-    for (std::size_t i = 0; i < m; ++i)
-        for (const auto& [u, c] : rows[i].terms)
-            if (u == unit) dr[i] -= c * free;
-    std::vector<Real> dForces = BoxedLinearSolver::respond(matrix(rows), dr, base.held);
+    std::vector<bool> held(m);
+    for (std::size_t p = 0; p < m; ++p) {
+        held[p] = base.held[g.rows[p]];
+        for (const auto& [u, c] : rows[g.rows[p]].terms)
+            if (u == unit) dr[p] -= c * free;
+    }
+    std::vector<Real> dForces = BoxedLinearSolver::respond(g.matrix, dr, held);
     Real response = free;
-    for (std::size_t i = 0; i < m; ++i)
-        for (const auto& [u, c] : rows[i].terms)
-            if (u == unit) response += free * c * dForces[i];
+    for (std::size_t p = 0; p < m; ++p)
+        for (const auto& [u, c] : rows[g.rows[p]].terms)
+            if (u == unit) response += free * c * dForces[p];
     return response;
 }
 
@@ -130,11 +174,11 @@ std::vector<ActuatorDrive*> PowerLineSolver::driveJoints(zanSDK::Simulation* sim
     std::vector<Real> forces = forces_;
     for (const Coupled& c : coupled_)
         if (c.active) forces[index_.at(c.unit)] += c.coupling->getLoad();
-    Solution base = solve(rows_.getRows(), forces);
+    Solution base = solve(forces);
     for (const Coupled& c : coupled_) {
         if (!c.active) continue;
         std::size_t k = index_.at(c.unit);
-        Real yield = compliance(rows_.getRows(), base, k);
+        Real yield = compliance(base, k);
         c.coupling->drive(simulation, base.rates[k] - yield * c.coupling->getLoad(), yield, h_);
         used.push_back(c.coupling->getDrive());
     }
@@ -153,7 +197,7 @@ void PowerLineSolver::finish() {
         }
         c.coupling->setLoad(load);
     }
-    Solution s = solve(rows_.getRows(), forces);
+    Solution s = solve(forces);
     for (std::size_t k = 0; k < units_.size(); ++k) {
         Unit* unit = units_[k].get();
         unit->rate_ = s.rates[k];

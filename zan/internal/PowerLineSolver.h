@@ -48,12 +48,20 @@ private:
         bool active;
     };
 
+    // Rows whose units are tied together, and their matrix.
+    struct Group {
+        std::vector<std::size_t> rows;
+        std::vector<Real> matrix;
+    };
+
     void gather(const zanPowerLine::PowerLine& line);
     void visit(zanPowerLine::Unit* unit, std::vector<zanPowerLine::Unit*>& queue);
-    Solution solve(const std::vector<PowerLineRows::Row>& rows, const std::vector<Real>& forces) const;
-    std::vector<Real> matrix(const std::vector<PowerLineRows::Row>& rows) const;
+    void group();
+    // h J M^-1 J^T plus the compliances, over the given rows.
+    std::vector<Real> matrix(const std::vector<std::size_t>& rows) const;
+    Solution solve(const std::vector<Real>& forces) const;
     // How much the rate of unit k changes per unit of force on it.
-    Real compliance(const std::vector<PowerLineRows::Row>& rows, const Solution& base, std::size_t k) const;
+    Real compliance(const Solution& base, std::size_t k) const;
 
     Real h_ = 0;
     std::vector<zanPowerLine::UnitRef> units_;
@@ -63,6 +71,8 @@ private:
     std::vector<Real> ownForces_;
     std::vector<Real> forces_;
     PowerLineRows rows_;
+    std::vector<Group> groups_;
+    std::vector<std::size_t> groupOfUnit_;
     std::vector<Coupled> coupled_;
 };
 

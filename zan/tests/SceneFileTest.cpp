@@ -15,13 +15,16 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using zan::Name;
 using zan::Vec3;
 
 std::string writeScene(const std::string& name, const std::string& text) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zan_scenes";
+    // One directory per test process: ctest runs the tests of this file side by side.
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zan_scenes_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / name) << text;
     return (dir / name).string();

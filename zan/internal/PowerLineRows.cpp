@@ -19,6 +19,10 @@ void PowerLineRows::addForce(zanPowerLine::Unit* unit, Real force) {
     forces_.emplace_back(unit, force);
 }
 
+void PowerLineRows::drop(std::size_t row) {
+    if (row < rows_.size()) rows_[row] = Row{{}, 0, 0, RangeReal(0, 0)};
+}
+
 void PowerLineRows::clear() {
     rows_.clear();
     forces_.clear();

@@ -32,6 +32,8 @@ public:
     // The row's index, by which its force is read back.
     std::size_t add(std::vector<Term> terms, Real target, Real compliance, const RangeReal& forceRange = RangeReal());
     void addForce(zanPowerLine::Unit* unit, Real force);
+    // Takes a row out of the step; its force stays 0.
+    void drop(std::size_t row);
 
     const std::vector<Row>& getRows() const { return rows_; }
     const std::vector<std::pair<zanPowerLine::Unit*, Real>>& getForces() const { return forces_; }

@@ -5,6 +5,10 @@
 #include "zan/DynamicsSystem.h"
 #include "zanPowerLine/PowerLine.h"
 
+#include <spdlog/spdlog.h>
+
+#include <set>
+
 namespace zan::Internal {
 
 using zanPowerLine::INPUT;
@@ -13,6 +17,14 @@ using zanPowerLine::Unit;
 
 void PowerLineSolver::visit(Unit* unit, std::vector<Unit*>& queue) {
     if (!unit || index_.count(unit)) return;
+    // A unit that another power line (or simulation) steps in this step is
+    // left to it, so that no unit moves twice.
+    Unit::Claim& claim = unit->claim_;
+    if (claim.time == time_ && (claim.by != this || claim.simulation != simulation_)) {
+        leftOut_ = true;
+        return;
+    }
+    claim = {this, simulation_, time_};
     index_[unit] = units_.size();
     units_.push_back(unit);
     queue.push_back(unit);
@@ -23,6 +35,8 @@ void PowerLineSolver::gather(const zanPowerLine::PowerLine& line) {
     index_.clear();
     connectors_.clear();
     sources_.clear();
+    leftOut_ = false;
+    std::set<const zanPowerLine::Connector*> known;
     std::vector<Unit*> queue;
     for (const zanPowerLine::UnitRef& unit : line.getUnits()) visit(unit.get(), queue);
     for (const zanPowerLine::ConnectorRef& connector : line.getConnectors())
@@ -33,9 +47,7 @@ void PowerLineSolver::gather(const zanPowerLine::PowerLine& line) {
         Unit* unit = queue[next];
         for (PowerLineRowSource* source : unit->getRowSources()) sources_.push_back(source);
         for (const zanPowerLine::ConnectorRef& connector : unit->getConnectors()) {
-            bool known = false;
-            for (const zanPowerLine::ConnectorRef& c : connectors_) known = known || c == connector;
-            if (known) continue;
+            if (!known.insert(connector.get()).second) continue;
             connectors_.push_back(connector);
             sources_.push_back(connector.get());
             for (zanPowerLine::Side side : {INPUT, OUTPUT})
@@ -44,9 +56,16 @@ void PowerLineSolver::gather(const zanPowerLine::PowerLine& line) {
     }
 }
 
-void PowerLineSolver::prepare(const zanPowerLine::PowerLine& line, Real h) {
+void PowerLineSolver::prepare(const zanPowerLine::PowerLine& line, const zanSDK::Simulation* simulation,
+                              TimeStamp time, Real h) {
     h_ = h;
+    simulation_ = simulation;
+    time_ = time;
     gather(line);
+    if (leftOut_ && !warned_)
+        SPDLOG_WARN("Power line {} reaches units that another power line steps; it leaves them to that one",
+                    line.getName().str());
+    warned_ = warned_ || leftOut_;
     rows_.clear();
     ownForces_.assign(units_.size(), 0);
     forces_.assign(units_.size(), 0);
@@ -58,6 +77,11 @@ void PowerLineSolver::prepare(const zanPowerLine::PowerLine& line, Real h) {
         if (JointCoupling* coupling = unit->getJointCoupling()) coupled_.push_back({unit, coupling, false});
     }
     for (PowerLineRowSource* source : sources_) source->addRows(rows_, h);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        bool known = true;
+        for (const auto& [unit, c] : rows_.getRows()[i].terms) known = known && index_.count(unit);
+        if (!known) rows_.drop(i);
+    }
     for (const auto& [unit, force] : rows_.getForces()) {
         auto it = index_.find(unit);
         if (it != index_.end()) forces_[it->second] += force;

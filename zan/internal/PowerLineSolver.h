@@ -30,7 +30,8 @@ class ActuatorDrive;
 
 class PowerLineSolver {
 public:
-    void prepare(const zanPowerLine::PowerLine& line, Real h);
+    void prepare(const zanPowerLine::PowerLine& line, const zanSDK::Simulation* simulation, TimeStamp time,
+                 Real h);
     // Drives the joints of the actuators that the simulation steps; returns
     // the drives it used.
     std::vector<ActuatorDrive*> driveJoints(zanSDK::Simulation* simulation);
@@ -64,6 +65,10 @@ private:
     Real compliance(const Solution& base, std::size_t k) const;
 
     Real h_ = 0;
+    const zanSDK::Simulation* simulation_ = nullptr;
+    TimeStamp time_ = 0;
+    bool leftOut_ = false;
+    bool warned_ = false;
     std::vector<zanPowerLine::UnitRef> units_;
     std::map<const zanPowerLine::Unit*, std::size_t> index_;
     std::vector<zanPowerLine::ConnectorRef> connectors_;

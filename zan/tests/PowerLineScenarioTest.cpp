@@ -82,6 +82,20 @@ TEST(PowerLineScenario, UnitOutsideASimulationDoesNotMove) {
     EXPECT_EQ(u->getAngularVelocity(), 0);
 }
 
+TEST(PowerLineScenario, UnitReachedByTwoPowerLinesMovesOncePerStep) {
+    Line l;
+    auto a = l.unit(1.0);
+    ref_ptr<PowerLine> other = new PowerLine();
+    ref_ptr<RotationalUnit> b = new RotationalUnit();
+    other->add(b.get());
+    ASSERT_TRUE(b->connect(a.get()));
+    l.sim->add(other.get());
+    a->setAngularVelocity(1.0);
+    step(*l.sim, 60);
+    EXPECT_NEAR(a->getAngle(), 0.5 * 60 * h, 1e-6);
+    EXPECT_NEAR(b->getAngle(), a->getAngle(), 1e-6);
+}
+
 TEST(PowerLineScenario, VelocityConstraintReachesItsTargetWithinItsForceRange) {
     Line l;
     auto u = l.unit(1.0);

@@ -70,9 +70,17 @@ private:
     friend class zan::Internal::PowerLineSolver;
     void addConnector(Connector* connector);
 
+    // Which solver steps the unit in the step at `time`.
+    struct Claim {
+        const void* by = nullptr;
+        const void* simulation = nullptr;
+        zan::TimeStamp time = zan::Infinity;
+    };
+
     zan::Real inertia_ = DEFAULT_INERTIA;
     zan::Vector<ConnectorRef> connectors_;
     zan::Vector<zan::Internal::PowerLineRowSource*> rowSources_;
+    Claim claim_;
 };
 
 using UnitRef = zan::ref_ptr<Unit>;

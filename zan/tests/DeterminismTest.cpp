@@ -29,15 +29,7 @@ struct Pile {
         bodies.push_back(arm);
     }
 
-    std::vector<double> state() const {
-        std::vector<double> s;
-        for (const auto& b : bodies) {
-            zan::AffineMatrix4x4 m = b->getTransform();
-            s.insert(s.end(), m.ptr(), m.ptr() + 16);
-            for (int i = 0; i < 3; ++i) s.push_back(b->getVelocity()[i]);
-        }
-        return s;
-    }
+    std::vector<double> state() const { return zanTest::bodyStates(bodies); }
 };
 
 TEST(Determinism, TwoRunsOneAfterTheOtherGiveTheSameBits) {

@@ -217,23 +217,32 @@ TEST(PowerLineScenario, OpenDifferentialGivesTheOutputsEqualTorques) {
     EXPECT_GT(d.b->getAngularVelocity(), 0);
 }
 
-TEST(PowerLineScenario, OpenDifferentialSendsEverythingToTheFreeOutput) {
+struct DrivenDifferentialCase {
+    std::string name;
+    bool lock;
+    bool brakeA;
+    double a;
+    double b;
+};
+
+class DrivenDifferential : public testing::TestWithParam<DrivenDifferentialCase> {};
+
+// The input driven at 4 rad/s through ratio 2, output a braked or free.
+TEST_P(DrivenDifferential, SplitsTheInputBetweenItsOutputs) {
+    const DrivenDifferentialCase& c = GetParam();
     DifferentialLine d;
+    d.diff->setLock(c.lock);
     d.drive(d.in.get(), 4.0);
-    d.drive(d.a.get(), 0.0);
+    if (c.brakeA) d.drive(d.a.get(), 0.0);
     step(*d.sim, 30);
-    EXPECT_NEAR(d.a->getAngularVelocity(), 0, 1e-6);
-    EXPECT_NEAR(d.b->getAngularVelocity(), 4.0, 1e-6);
+    EXPECT_NEAR(d.a->getAngularVelocity(), c.a, 1e-6);
+    EXPECT_NEAR(d.b->getAngularVelocity(), c.b, 1e-6);
 }
 
-TEST(PowerLineScenario, LockedDifferentialTurnsBothOutputsAlike) {
-    DifferentialLine d;
-    d.diff->setLock(true);
-    d.drive(d.in.get(), 4.0);
-    step(*d.sim, 30);
-    EXPECT_NEAR(d.a->getAngularVelocity(), 2.0, 1e-6);
-    EXPECT_NEAR(d.b->getAngularVelocity(), 2.0, 1e-6);
-}
+INSTANTIATE_TEST_SUITE_P(PowerLineScenario, DrivenDifferential,
+                         testing::Values(DrivenDifferentialCase{"OpenSendsEverythingToTheFreeOutput", false, true, 0, 4},
+                                         DrivenDifferentialCase{"LockedTurnsBothOutputsAlike", true, false, 2, 2}),
+                         [](const testing::TestParamInfo<DrivenDifferentialCase>& info) { return info.param.name; });
 
 TEST(PowerLineScenario, LimitedSlipDifferentialSlipsAboveItsTorque) {
     DifferentialLine d;

@@ -6,6 +6,8 @@
 #include "zanCollide/Geometry.h"
 #include "zanSDK/Simulation.h"
 
+#include <vector>
+
 namespace zanTest {
 
 inline zan::ref_ptr<zanSDK::Simulation> simulation() {
@@ -23,6 +25,17 @@ inline zan::ref_ptr<zan::RigidBody> box(zanSDK::Simulation& sim, const zan::Vec3
     body->setMotionControl(motion);
     sim.add(body.get());
     return body;
+}
+
+// The bodies' transforms and velocities, to compare runs bit for bit.
+inline std::vector<double> bodyStates(const std::vector<zan::ref_ptr<zan::RigidBody>>& bodies) {
+    std::vector<double> s;
+    for (const auto& b : bodies) {
+        zan::AffineMatrix4x4 m = b->getTransform();
+        s.insert(s.end(), m.ptr(), m.ptr() + 16);
+        for (int i = 0; i < 3; ++i) s.push_back(b->getVelocity()[i]);
+    }
+    return s;
 }
 
 inline void step(zanSDK::Simulation& sim, int steps) {

@@ -90,12 +90,7 @@ struct Vehicle {
     }
 
     std::vector<double> state() const {
-        std::vector<double> s;
-        for (const auto& b : bodies) {
-            zan::AffineMatrix4x4 m = b->getTransform();
-            s.insert(s.end(), m.ptr(), m.ptr() + 16);
-            for (int i = 0; i < 3; ++i) s.push_back(b->getVelocity()[i]);
-        }
+        std::vector<double> s = zanTest::bodyStates(bodies);
         for (const auto& u : units) {
             s.push_back(u->getCoordinate());
             s.push_back(u->getRate());

@@ -383,10 +383,25 @@ std::shared_ptr<Type> BindExpressionTypesVisitor::builtinBinaryType(TokenType op
 void BindExpressionTypesVisitor::visitBinaryOp(const BinaryOpPtr& op) {
     if (!op->isValid())
         return;
-    auto lhs = op->getLhs();
-    auto rhs = op->getRhs();
-    if (lhs)
+    // The valid binary operations down the left operands, typed innermost
+    // first in a loop, so that a long sum does not nest calls.
+    std::vector<BinaryOp*> chain{op.get()};
+    while (true) {
+        const ExprPtr& lhs = chain.back()->lhsRef();
+        if (!lhs || !lhs->isBinaryOp() || !lhs->isValid())
+            break;
+        chain.push_back(static_cast<BinaryOp*>(lhs.get()));
+    }
+    if (const auto& lhs = chain.back()->lhsRef())
         lhs->accept(*this);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        typeBinaryOp(**it);
+}
+
+// The rest of typing a binary operation once its left operand is typed.
+void BindExpressionTypesVisitor::typeBinaryOp(BinaryOp& op) {
+    const auto& lhs = op.lhsRef();
+    const auto& rhs = op.rhsRef();
     if (!rhs)
         return;
     rhs->accept(*this);
@@ -395,25 +410,25 @@ void BindExpressionTypesVisitor::visitBinaryOp(const BinaryOpPtr& op) {
 
     auto lhsType = lhs->getType();
     auto rhsType = rhs->getType();
-    const TokenType operatorType = op->getOperatorToken().type;
+    const TokenType operatorType = op.getOperatorType();
     if (lhsType->isPrimitiveType() && rhsType->isPrimitiveType()) {
         auto type = builtinBinaryType(operatorType, lhsType->asPrimitiveType(), rhsType->asPrimitiveType());
         if (type) {
-            op->setType(type);
+            op.setType(type);
         } else {
-            reportError(SemanticError::TypeMismatch, op->getFirstToken());
-            op->setValid(false);
+            reportError(SemanticError::TypeMismatch, op.getFirstToken());
+            op.setValid(false);
         }
         return;
     }
     auto overload = context->findBinaryOperator(operatorType, lhsType, rhsType);
     if (!overload) {
-        reportError(SemanticError::TypeMismatch, op->getFirstToken());
-        op->setValid(false);
+        reportError(SemanticError::TypeMismatch, op.getFirstToken());
+        op.setValid(false);
         return;
     }
-    op->setType(overload->getReturnType());
-    op->setOverloadedOperator(overload);
+    op.setType(overload->getReturnType());
+    op.setOverloadedOperator(overload);
 }
 
 void BindExpressionTypesVisitor::visitIndexing(const IndexingPtr& indexing) {

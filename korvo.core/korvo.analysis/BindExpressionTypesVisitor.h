@@ -50,6 +50,7 @@ private:
     void visitUnary(const UnaryPtr& unary) override;
     void visitBinaryOp(const BinaryOpPtr& op) override;
     void visitIndexing(const IndexingPtr& indexing) override;
+    void typeBinaryOp(BinaryOp& op);
     void visitAnnotation(const std::shared_ptr<Annotation>& annotation) override;
 
     void enterPath(const NodePtr& node);

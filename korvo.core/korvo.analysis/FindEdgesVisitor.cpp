@@ -14,15 +14,6 @@
 
 namespace Korvo {
 
-namespace {
-
-void dispatch(const ExprPtr& expression, NodeVisitor& visitor) {
-    if (expression)
-        expression->accept(visitor);
-}
-
-}  // namespace
-
 FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree,
                                    std::vector<std::shared_ptr<TopologicalPath>> paths)
     : tree(std::move(tree)), paths(std::move(paths)) {}
@@ -36,7 +27,25 @@ void FindEdgesVisitor::findEdgesType1(const std::shared_ptr<TopologicalPath>& pa
     currentPath = path;
     thisPath = path->calculateThisPath();
     document = path->getPath().back().getOwningDocument();
-    value->accept(*this);
+    walk(value);
+}
+
+void FindEdgesVisitor::walk(const ExprPtr& expression) {
+    std::vector<ExprPtr> pending{expression};
+    while (!pending.empty()) {
+        ExprPtr next = std::move(pending.back());
+        pending.pop_back();
+        next->accept(*this);
+        // The operands asked for are visited next, the first asked first.
+        pending.insert(pending.end(), std::make_move_iterator(requested.rbegin()),
+                       std::make_move_iterator(requested.rend()));
+        requested.clear();
+    }
+}
+
+void FindEdgesVisitor::dispatch(const ExprPtr& expression) {
+    if (expression)
+        requested.push_back(expression);
 }
 
 void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& path) {
@@ -67,7 +76,7 @@ void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
 
 void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
     if (!access->isFlat()) {
-        dispatch(access->getReceiver(), *this);
+        dispatch(access->getReceiver());
         return;
     }
     std::vector<std::string> segments;
@@ -90,35 +99,35 @@ void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
     if (!sources.empty())
         addValueEdges(sources);
     else
-        dispatch(access->getReceiver(), *this);
+        dispatch(access->getReceiver());
 }
 
 void FindEdgesVisitor::visitCall(const CallPtr& call) {
     auto callee = call->getReceiver();
     auto method = call->getMethod();
     if (callee && (!method || !method->isStatic()) && callee->isMemberAccess())
-        dispatch(callee->asMemberAccess()->getReceiver(), *this);
+        dispatch(callee->asMemberAccess()->getReceiver());
     for (const auto& argument : call->getArguments())
-        dispatch(argument, *this);
+        dispatch(argument);
 }
 
 void FindEdgesVisitor::visitArray(const ArrayPtr& array) {
     for (const auto& element : array->getElements())
-        dispatch(element, *this);
+        dispatch(element);
 }
 
 void FindEdgesVisitor::visitUnary(const UnaryPtr& unary) {
-    dispatch(unary->getOperand(), *this);
+    dispatch(unary->getOperand());
 }
 
 void FindEdgesVisitor::visitBinaryOp(const BinaryOpPtr& op) {
-    dispatch(op->getLhs(), *this);
-    dispatch(op->getRhs(), *this);
+    dispatch(op->getLhs());
+    dispatch(op->getRhs());
 }
 
 void FindEdgesVisitor::visitIndexing(const IndexingPtr& indexing) {
-    dispatch(indexing->getReceiver(), *this);
-    dispatch(indexing->getIndex(), *this);
+    dispatch(indexing->getReceiver());
+    dispatch(indexing->getIndex());
 }
 
 }  // namespace Korvo

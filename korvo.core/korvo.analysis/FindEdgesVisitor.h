@@ -33,12 +33,19 @@ private:
     void visitIndexing(const IndexingPtr& indexing) override;
 
     void addValueEdges(const std::vector<std::shared_ptr<TopologicalPath>>& sources);
+    // Visits the expression and the operands its visits ask for, in the order
+    // of a recursive walk but from a work list, so that no expression,
+    // however long, nests calls.
+    void walk(const std::shared_ptr<Expression>& expression);
+    // Asks for a visit of the operand after the current one's.
+    void dispatch(const std::shared_ptr<Expression>& expression);
 
     std::shared_ptr<SymbolTree> tree;
     std::vector<std::shared_ptr<TopologicalPath>> paths;
     std::shared_ptr<Document> document;
     std::shared_ptr<TopologicalPath> currentPath;
     std::shared_ptr<TopologicalPath> thisPath;
+    std::vector<std::shared_ptr<Expression>> requested;
 };
 
 }  // namespace Korvo

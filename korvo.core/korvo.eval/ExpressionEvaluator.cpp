@@ -145,6 +145,10 @@ bool ExpressionEvaluator::evaluate(const std::shared_ptr<Expression>& expression
     }
     const auto depth = valueStack.size();
     expression->accept(*this);
+    return takeValue(depth, value);
+}
+
+bool ExpressionEvaluator::takeValue(std::size_t depth, Any& value) {
     if (failed) return false;
     if (valueStack.size() <= depth) {
         // A node kind that yields no value.
@@ -394,22 +398,37 @@ void ExpressionEvaluator::visitUnary(const UnaryPtr& unary) {
 }
 
 void ExpressionEvaluator::visitBinaryOp(const BinaryOpPtr& binaryOp) {
+    // The binary operations down the left operands, computed innermost first
+    // in a loop, so that a long sum does not nest calls.
+    std::vector<const BinaryOp*> chain{binaryOp.get()};
+    while (chain.back()->lhsRef() && chain.back()->lhsRef()->isBinaryOp()) {
+        chain.push_back(static_cast<const BinaryOp*>(chain.back()->lhsRef().get()));
+    }
     Any left;
+    if (!evaluate(chain.back()->lhsRef(), left)) return;
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        const auto depth = valueStack.size();
+        applyBinaryOp(*chain[i], left);
+        // The outermost result stays on the stack as this visit's value.
+        if (i == 0 || !takeValue(depth, left)) return;
+    }
+}
+
+void ExpressionEvaluator::applyBinaryOp(const BinaryOp& binaryOp, const Any& left) {
     Any right;
-    if (!evaluate(binaryOp->getLhs(), left)) return;
-    if (!evaluate(binaryOp->getRhs(), right)) return;
-    const auto leftKind = primitiveTypeOf(binaryOp->getLhs());
-    const auto rightKind = primitiveTypeOf(binaryOp->getRhs());
+    if (!evaluate(binaryOp.rhsRef(), right)) return;
+    const auto leftKind = primitiveTypeOf(binaryOp.lhsRef());
+    const auto rightKind = primitiveTypeOf(binaryOp.rhsRef());
     if (!leftKind || !rightKind) {
-        visitOverloadedOperator(binaryOp->getOverloadedOperator(), binaryOp->getOperatorToken(), false, left, right);
+        visitOverloadedOperator(binaryOp.getOverloadedOperator(), binaryOp.getOperatorToken(), false, left, right);
         return;
     }
-    const std::string op = binaryOp->getOpStr();
+    const std::string op = binaryOp.getOpStr();
     try {
         bool known = false;
         if (op == "/") {
             if (right.asReal() == 0.0) {
-                fail(SemanticError::DivisionByZero, binaryOp->getRhs()->getFirstToken());
+                fail(SemanticError::DivisionByZero, binaryOp.getRhs()->getFirstToken());
                 return;
             }
             push(Any(left.asReal() / right.asReal()));
@@ -425,7 +444,7 @@ void ExpressionEvaluator::visitBinaryOp(const BinaryOpPtr& binaryOp) {
         if (!known) fail();
     } catch (const std::exception& error) {
         SPDLOG_DEBUG("Operand of {} is not a number: {}", op, error.what());
-        fail(SemanticError::MissingImplementation, binaryOp->getOperatorToken());
+        fail(SemanticError::MissingImplementation, binaryOp.getOperatorToken());
     }
 }
 

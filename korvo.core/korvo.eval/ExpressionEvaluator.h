@@ -57,6 +57,10 @@ private:
 
     // Visits a sub-expression and takes its value off the stack; false when it failed.
     bool evaluate(const std::shared_ptr<Expression>& expression, Any& value);
+    // Takes the value a visit left above `depth` off the stack; false when it failed.
+    bool takeValue(std::size_t depth, Any& value);
+    // Computes one binary operation whose left operand has the value `left`.
+    void applyBinaryOp(const BinaryOp& binaryOp, const Any& left);
     // The values of the expressions in order; false as soon as one failed.
     bool evaluateAll(const std::vector<ExprPtr>& expressions, std::vector<Any>& values);
     void visitNumber(const ConstantPtr& constant);

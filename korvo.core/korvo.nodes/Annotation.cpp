@@ -51,13 +51,13 @@ std::errc parseNumber(const std::string& lexeme, double& result) {
 
 }  // namespace
 
-Annotation::Annotation(Token identifier, ExprPtr value)
+Annotation::Annotation(CreateKey, Token identifier, ExprPtr value)
     : Node(NodeType::Annotation), identifier(std::move(identifier)), value(std::move(value)) {}
 
 Annotation::~Annotation() = default;
 
 AnnotationPtr Annotation::create(Token identifier, ExprPtr value) {
-    return AnnotationPtr(new Annotation(std::move(identifier), std::move(value)));
+    return std::make_shared<Annotation>(CreateKey(), std::move(identifier), std::move(value));
 }
 
 AnnotationPtr Annotation::asAnnotation() { return shared_from_this(); }

@@ -9,6 +9,7 @@ namespace Korvo {
 class Annotation : public Node, public std::enable_shared_from_this<Annotation> {
 public:
     static AnnotationPtr create(Token identifier, ExprPtr value);
+    Annotation(CreateKey, Token identifier, ExprPtr value);
 
     AnnotationPtr asAnnotation() override;
     void accept(NodeVisitor& visitor) override;
@@ -38,8 +39,6 @@ public:
     double asReal() const;
 
 private:
-    Annotation(Token identifier, ExprPtr value);
-
     Token identifier;
     ExprPtr value;
     DocPtr owningDocument;

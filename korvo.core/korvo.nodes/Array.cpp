@@ -5,12 +5,12 @@
 
 namespace Korvo {
 
-Array::Array(const std::vector<ExprPtr>& elements) : Expression(NodeType::Array), elements(elements) {}
+Array::Array(CreateKey, std::vector<ExprPtr> elements) : Expression(NodeType::Array), elements(std::move(elements)) {}
 
 Array::~Array() = default;
 
-ArrayPtr Array::create(const std::vector<ExprPtr>& elements, const Token& open, const Token& close) {
-    ArrayPtr node(new Array(elements));
+ArrayPtr Array::create(std::vector<ExprPtr> elements, const Token& open, const Token& close) {
+    auto node = std::make_shared<Array>(CreateKey(), std::move(elements));
     node->setFirstToken(open);
     node->setLastToken(close);
     return node;

@@ -2,12 +2,14 @@
 // A bracketed list of expressions.
 
 #include "korvo.nodes/Expression.h"
+#include "korvo.nodes/TokenPosition.h"
 
 namespace Korvo {
 
 class Array : public Expression, public std::enable_shared_from_this<Array> {
 public:
-    static ArrayPtr create(const std::vector<ExprPtr>& elements, const Token& open, const Token& close);
+    static ArrayPtr create(std::vector<ExprPtr> elements, const Token& open, const Token& close);
+    Array(CreateKey, std::vector<ExprPtr> elements);
 
     ArrayPtr asArray() override;
     void accept(NodeVisitor& visitor) override;
@@ -18,7 +20,10 @@ public:
     void appendToElements(ExprPtr element);
 
 private:
-    explicit Array(const std::vector<ExprPtr>& elements);
+    friend class Expression;
+
+    TokenPosition open;   // the brackets, when they are the first and last tokens
+    TokenPosition close;
 
     std::vector<ExprPtr> elements;
 };

@@ -10,17 +10,17 @@ const char* const anonymousName = "<anonymous array - no type known>";
 const char* const anonymousKey = "anon_array";
 }  // namespace
 
-ArrayType::ArrayType(NodePtr elementType, bool emptyArray)
+ArrayType::ArrayType(CreateKey, NodePtr elementType, bool emptyArray)
     : Type(NodeType::ArrayType), elementType(std::move(elementType)), emptyArray(emptyArray) {}
 
 ArrayType::~ArrayType() = default;
 
 ArrayTypePtr ArrayType::create(NodePtr elementType) {
-    return ArrayTypePtr(new ArrayType(std::move(elementType), false));
+    return std::make_shared<ArrayType>(CreateKey(), std::move(elementType), false);
 }
 
 ArrayTypePtr ArrayType::empty() {
-    return ArrayTypePtr(new ArrayType(nullptr, true));
+    return std::make_shared<ArrayType>(CreateKey(), nullptr, true);
 }
 
 ArrayTypePtr ArrayType::asArrayType() { return shared_from_this(); }

@@ -10,6 +10,7 @@ class ArrayType : public Type, public std::enable_shared_from_this<ArrayType> {
 public:
     static ArrayTypePtr create(NodePtr elementType);
     static ArrayTypePtr empty();
+    ArrayType(CreateKey, NodePtr elementType, bool emptyArray);
 
     ArrayTypePtr asArrayType() override;
     TypePtr asType() override;
@@ -27,8 +28,6 @@ public:
     bool isEmpty() const { return emptyArray; }
 
 private:
-    ArrayType(NodePtr elementType, bool emptyArray);
-
     NodePtr elementType;
     bool emptyArray;
 };

@@ -6,13 +6,16 @@
 
 namespace Korvo {
 
-BinaryOp::BinaryOp(ExprPtr lhs, ExprPtr rhs, const Token& op)
+BinaryOp::BinaryOp(CreateKey, ExprPtr lhs, ExprPtr rhs, const Token& op)
     : Expression(NodeType::BinaryOp), op(op), lhs(std::move(lhs)), rhs(std::move(rhs)) {}
 
-BinaryOp::~BinaryOp() = default;
+BinaryOp::~BinaryOp() {
+    releaseChain(lhs);
+    releaseChain(rhs);
+}
 
 BinaryOpPtr BinaryOp::create(ExprPtr lhs, ExprPtr rhs, const Token& op) {
-    return BinaryOpPtr(new BinaryOp(std::move(lhs), std::move(rhs), op));
+    return std::make_shared<BinaryOp>(CreateKey(), std::move(lhs), std::move(rhs), op);
 }
 
 BinaryOpPtr BinaryOp::asBinaryOp() { return shared_from_this(); }
@@ -22,14 +25,20 @@ void BinaryOp::accept(NodeVisitor& visitor) {
 }
 
 void BinaryOp::unbind() {
-    overloadedOperator.reset();
-    if (lhs) {
-        lhs->unbind();
+    // Along the chain of left operands in a loop: a long sum nests no calls.
+    Expression* node = this;
+    while (node && node->isBinaryOp()) {
+        auto* op = static_cast<BinaryOp*>(node);
+        op->overloadedOperator.reset();
+        if (op->rhs) {
+            op->rhs->unbind();
+        }
+        op->Expression::unbind();
+        node = op->lhs.get();
     }
-    if (rhs) {
-        rhs->unbind();
+    if (node) {
+        node->unbind();
     }
-    Expression::unbind();
 }
 
 }  // namespace Korvo

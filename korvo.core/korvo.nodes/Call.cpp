@@ -5,13 +5,20 @@
 
 namespace Korvo {
 
-Call::Call(ExprPtr receiver, const std::vector<ExprPtr>& arguments)
-    : Expression(NodeType::Call), receiver(std::move(receiver)), arguments(arguments) {}
+Call::Call(CreateKey, ExprPtr receiver, std::vector<ExprPtr> arguments)
+    : Expression(NodeType::Call), receiver(std::move(receiver)), arguments(std::move(arguments)) {}
 
-Call::~Call() = default;
+Call::~Call() {
+    releaseChain(receiver);
+}
 
-CallPtr Call::create(ExprPtr receiver, const std::vector<ExprPtr>& arguments) {
-    return CallPtr(new Call(std::move(receiver), arguments));
+CallPtr Call::create(ExprPtr receiver, std::vector<ExprPtr> arguments) {
+    return std::make_shared<Call>(CreateKey(), std::move(receiver), std::move(arguments));
+}
+
+void Call::setReceiver(ExprPtr expression) {
+    keepTokensWhole();
+    receiver = std::move(expression);
 }
 
 CallPtr Call::asCall() { return shared_from_this(); }

@@ -2,12 +2,14 @@
 // An expression applied to an argument list.
 
 #include "korvo.nodes/Expression.h"
+#include "korvo.nodes/TokenPosition.h"
 
 namespace Korvo {
 
 class Call : public Expression, public std::enable_shared_from_this<Call> {
 public:
-    static CallPtr create(ExprPtr receiver, const std::vector<ExprPtr>& arguments);
+    static CallPtr create(ExprPtr receiver, std::vector<ExprPtr> arguments);
+    Call(CreateKey, ExprPtr receiver, std::vector<ExprPtr> arguments);
 
     CallPtr asCall() override;
     void accept(NodeVisitor& visitor) override;
@@ -15,15 +17,17 @@ public:
     ~Call() override;
 
     ExprPtr getReceiver() const { return receiver; }
-    void setReceiver(ExprPtr expression) { receiver = std::move(expression); }
+    const ExprPtr& receiverRef() const { return receiver; }
+    void setReceiver(ExprPtr expression);
     MethodDeclPtr getMethod() const { return method; }
     void setMethod(MethodDeclPtr declaration) { method = std::move(declaration); }
     const std::vector<ExprPtr>& getArguments() const { return arguments; }
     void appendToArguments(ExprPtr argument);
 
 private:
-    Call(ExprPtr receiver, const std::vector<ExprPtr>& arguments);
+    friend class Expression;
 
+    TokenPosition close;  // the closing parenthesis, when it is the last token
     ExprPtr receiver;
     MethodDeclPtr method;
     std::vector<ExprPtr> arguments;

@@ -5,14 +5,14 @@
 
 namespace Korvo {
 
-Constant::Constant(const Token& token) : Expression(NodeType::Constant), token(token) {}
+Constant::Constant(CreateKey, Token token) : Expression(NodeType::Constant), token(std::move(token)) {}
 
 Constant::~Constant() = default;
 
-ConstantPtr Constant::create(const Token& token) {
-    ConstantPtr node(new Constant(token));
-    node->setFirstToken(token);
-    node->setLastToken(token);
+ConstantPtr Constant::create(Token token) {
+    auto node = std::make_shared<Constant>(CreateKey(), std::move(token));
+    node->setFirstToken(node->token);
+    node->setLastToken(node->token);
     return node;
 }
 

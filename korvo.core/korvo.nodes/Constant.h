@@ -7,7 +7,8 @@ namespace Korvo {
 
 class Constant : public Expression, public std::enable_shared_from_this<Constant> {
 public:
-    static ConstantPtr create(const Token& token);
+    static ConstantPtr create(Token token);
+    Constant(CreateKey, Token token);
 
     ConstantPtr asConstant() override;
     void accept(NodeVisitor& visitor) override;
@@ -15,13 +16,15 @@ public:
     ~Constant() override;
 
     Token getToken() const { return token; }
+    TokenType getTokenType() const { return token.type; }
+    const std::string& getLexeme() const { return token.lexeme; }
     NodePtr getBoundNode() const { return boundNode; }
     void setBoundNode(NodePtr node) { boundNode = std::move(node); }
     // The text of a string constant without its quotes; empty for other kinds.
     std::string asString() const;
 
 private:
-    explicit Constant(const Token& token);
+    friend class Expression;
 
     Token token;
     NodePtr boundNode;

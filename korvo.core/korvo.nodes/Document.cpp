@@ -37,13 +37,13 @@ size_t commonPrefix(const std::vector<std::string>& a, const std::vector<std::st
 
 }  // namespace
 
-Document::Document(const std::string& sourceId, const std::vector<NodePtr>& members)
-    : Node(NodeType::Document), sourceId(sourceId), members(members) {}
+Document::Document(CreateKey, std::string sourceId, std::vector<NodePtr> members)
+    : Node(NodeType::Document), sourceId(std::move(sourceId)), members(std::move(members)) {}
 
 Document::~Document() = default;
 
-DocPtr Document::create(const std::string& sourceId, const std::vector<NodePtr>& members) {
-    return DocPtr(new Document(sourceId, members));
+DocPtr Document::create(std::string sourceId, std::vector<NodePtr> members) {
+    return std::make_shared<Document>(CreateKey(), std::move(sourceId), std::move(members));
 }
 
 DocPtr Document::asDocument() { return shared_from_this(); }

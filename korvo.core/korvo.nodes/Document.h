@@ -10,7 +10,8 @@ namespace Korvo {
 
 class Document : public Node, public std::enable_shared_from_this<Document> {
 public:
-    static DocPtr create(const std::string& sourceId, const std::vector<NodePtr>& members);
+    static DocPtr create(std::string sourceId, std::vector<NodePtr> members);
+    Document(CreateKey, std::string sourceId, std::vector<NodePtr> members);
 
     DocPtr asDocument() override;
     void accept(NodeVisitor& visitor) override;
@@ -48,8 +49,6 @@ public:
     void removeInvalidMembers();
 
 private:
-    Document(const std::string& sourceId, const std::vector<NodePtr>& members);
-
     std::string sourceId;
     std::vector<std::string> ns;
     std::vector<NodePtr> members;

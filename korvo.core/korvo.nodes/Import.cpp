@@ -6,7 +6,7 @@
 
 namespace Korvo {
 
-Import::Import(Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations)
+Import::Import(CreateKey, Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations)
     : Node(NodeType::Import),
       pathToken(std::move(path)),
       typeSegments(std::move(typeSegments)),
@@ -15,7 +15,7 @@ Import::Import(Token path, std::vector<Token> typeSegments, std::vector<Annotati
 Import::~Import() = default;
 
 ImportPtr Import::create(Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations) {
-    return ImportPtr(new Import(std::move(path), std::move(typeSegments), std::move(annotations)));
+    return std::make_shared<Import>(CreateKey(), std::move(path), std::move(typeSegments), std::move(annotations));
 }
 
 ImportPtr Import::asImport() { return shared_from_this(); }

@@ -8,6 +8,7 @@ namespace Korvo {
 class Import : public Node, public std::enable_shared_from_this<Import> {
 public:
     static ImportPtr create(Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations);
+    Import(CreateKey, Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations);
 
     ImportPtr asImport() override;
     void accept(NodeVisitor& visitor) override;
@@ -25,8 +26,6 @@ public:
     std::string getSourceIdOrDefault() const;
 
 private:
-    Import(Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations);
-
     Token pathToken;
     std::vector<Token> typeSegments;
     std::vector<AnnotationPtr> annotations;

@@ -5,13 +5,15 @@
 
 namespace Korvo {
 
-Indexing::Indexing(ExprPtr&& receiver, ExprPtr&& index)
+Indexing::Indexing(CreateKey, ExprPtr receiver, ExprPtr index)
     : Expression(NodeType::Indexing), receiver(std::move(receiver)), index(std::move(index)) {}
 
-Indexing::~Indexing() = default;
+Indexing::~Indexing() {
+    releaseChain(receiver);
+}
 
 IndexingPtr Indexing::create(ExprPtr receiver, ExprPtr index) {
-    return IndexingPtr(new Indexing(std::move(receiver), std::move(index)));
+    return std::make_shared<Indexing>(CreateKey(), std::move(receiver), std::move(index));
 }
 
 IndexingPtr Indexing::asIndexing() { return shared_from_this(); }

@@ -27,13 +27,20 @@ const Constant* flatRoot(const ExprPtr& root) {
 
 }  // namespace
 
-MemberAccess::MemberAccess(ExprPtr receiver, const Token& member)
-    : Expression(NodeType::MemberAccess), memberToken(member), receiver(std::move(receiver)) {}
+MemberAccess::MemberAccess(CreateKey, ExprPtr receiver, Token member)
+    : Expression(NodeType::MemberAccess), memberToken(std::move(member)), receiver(std::move(receiver)) {}
 
-MemberAccess::~MemberAccess() = default;
+MemberAccess::~MemberAccess() {
+    releaseChain(receiver);
+}
 
-MemberAccessPtr MemberAccess::create(ExprPtr receiver, const Token& member) {
-    return MemberAccessPtr(new MemberAccess(std::move(receiver), member));
+MemberAccessPtr MemberAccess::create(ExprPtr receiver, Token member) {
+    return std::make_shared<MemberAccess>(CreateKey(), std::move(receiver), std::move(member));
+}
+
+void MemberAccess::setReceiver(ExprPtr expression) {
+    keepTokensWhole();
+    receiver = std::move(expression);
 }
 
 MemberAccessPtr MemberAccess::asMemberAccess() { return shared_from_this(); }

@@ -7,7 +7,8 @@ namespace Korvo {
 
 class MemberAccess : public Expression, public std::enable_shared_from_this<MemberAccess> {
 public:
-    static MemberAccessPtr create(ExprPtr receiver, const Token& member);
+    static MemberAccessPtr create(ExprPtr receiver, Token member);
+    MemberAccess(CreateKey, ExprPtr receiver, Token member);
 
     MemberAccessPtr asMemberAccess() override;
     void accept(NodeVisitor& visitor) override;
@@ -17,8 +18,10 @@ public:
     Token getMemberToken() const { return memberToken; }
     NodePtr getMember() const { return member; }
     void setMember(NodePtr node) { member = std::move(node); }
+    const Token& memberTokenRef() const { return memberToken; }
     ExprPtr getReceiver() const { return receiver; }
-    void setReceiver(ExprPtr expression) { receiver = std::move(expression); }
+    const ExprPtr& receiverRef() const { return receiver; }
+    void setReceiver(ExprPtr expression);
 
     // A plain dotted name: identifier constant, then member accesses only.
     bool isFlat() const;
@@ -34,7 +37,7 @@ public:
     NodePtr lookupDeclarationFromSegments(const std::vector<Token>& segments, size_t offset);
 
 private:
-    MemberAccess(ExprPtr receiver, const Token& member);
+    friend class Expression;
 
     // Member accesses from this one inward, and the first receiver that is not one.
     std::vector<const MemberAccess*> accessChain(ExprPtr& root) const;

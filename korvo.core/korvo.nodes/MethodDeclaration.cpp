@@ -6,21 +6,22 @@
 
 namespace Korvo {
 
-MethodDeclaration::MethodDeclaration(const Token& qualifier, const Token& name,
-                                     const std::vector<ParamPtr>& parameters,
-                                     const std::vector<Token>& returnTypeSegments)
+MethodDeclaration::MethodDeclaration(CreateKey, const Token& qualifier, const Token& name,
+                                     std::vector<ParamPtr> parameters,
+                                     std::vector<Token> returnTypeSegments)
     : Type(NodeType::MethodDeclaration),
       qualifier(qualifier),
       name(name),
-      parameters(parameters),
-      returnTypeSegments(returnTypeSegments) {}
+      parameters(std::move(parameters)),
+      returnTypeSegments(std::move(returnTypeSegments)) {}
 
 MethodDeclaration::~MethodDeclaration() = default;
 
 MethodDeclPtr MethodDeclaration::create(const Token& qualifier, const Token& name,
-                                        const std::vector<ParamPtr>& parameters,
-                                        const std::vector<Token>& returnTypeSegments) {
-    return MethodDeclPtr(new MethodDeclaration(qualifier, name, parameters, returnTypeSegments));
+                                        std::vector<ParamPtr> parameters,
+                                        std::vector<Token> returnTypeSegments) {
+    return std::make_shared<MethodDeclaration>(CreateKey(), qualifier, name, std::move(parameters),
+                                               std::move(returnTypeSegments));
 }
 
 MethodDeclPtr MethodDeclaration::asMethodDeclaration() { return shared_from_this(); }

@@ -7,8 +7,10 @@ namespace Korvo {
 
 class MethodDeclaration : public Type, public std::enable_shared_from_this<MethodDeclaration> {
 public:
-    static MethodDeclPtr create(const Token& qualifier, const Token& name, const std::vector<ParamPtr>& parameters,
-                                const std::vector<Token>& returnTypeSegments);
+    static MethodDeclPtr create(const Token& qualifier, const Token& name, std::vector<ParamPtr> parameters,
+                                std::vector<Token> returnTypeSegments);
+    MethodDeclaration(CreateKey, const Token& qualifier, const Token& name, std::vector<ParamPtr> parameters,
+                      std::vector<Token> returnTypeSegments);
 
     MethodDeclPtr asMethodDeclaration() override;
     void accept(NodeVisitor& visitor) override;
@@ -37,9 +39,6 @@ public:
     std::string toStaticKey() const;
 
 private:
-    MethodDeclaration(const Token& qualifier, const Token& name, const std::vector<ParamPtr>& parameters,
-                      const std::vector<Token>& returnTypeSegments);
-
     Token qualifier;
     Token name;
     std::vector<ParamPtr> parameters;

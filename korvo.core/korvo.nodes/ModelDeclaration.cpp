@@ -112,24 +112,24 @@ VarAssignPtr variableEntry(const std::unordered_map<std::string, NodePtr>& table
 
 }  // namespace
 
-ModelDeclaration::ModelDeclaration(const Token& qualifier, const Token& name, const Token& extendsQualifier,
-                                   const std::vector<Token>& extendsSegments,
-                                   const std::vector<AnnotationPtr>& annotations, const std::vector<NodePtr>& members)
+ModelDeclaration::ModelDeclaration(CreateKey, const Token& qualifier, Token name, const Token& extendsQualifier,
+                                   std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                                   std::vector<NodePtr> members)
     : Type(NodeType::ModelDeclaration),
       qualifier(qualifier),
-      name(name),
+      name(std::move(name)),
       extendsQualifier(extendsQualifier),
-      extendsSegments(extendsSegments),
-      annotations(annotations),
-      members(members) {}
+      extendsSegments(std::move(extendsSegments)),
+      annotations(std::move(annotations)),
+      members(std::move(members)) {}
 
 ModelDeclaration::~ModelDeclaration() = default;
 
-ModelDeclPtr ModelDeclaration::create(const Token& qualifier, const Token& name, const Token& extendsQualifier,
-                                      const std::vector<Token>& extendsSegments,
-                                      const std::vector<AnnotationPtr>& annotations,
-                                      const std::vector<NodePtr>& members) {
-    return ModelDeclPtr(new ModelDeclaration(qualifier, name, extendsQualifier, extendsSegments, annotations, members));
+ModelDeclPtr ModelDeclaration::create(const Token& qualifier, Token name, const Token& extendsQualifier,
+                                      std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                                      std::vector<NodePtr> members) {
+    return std::make_shared<ModelDeclaration>(CreateKey(), qualifier, std::move(name), extendsQualifier,
+                                              std::move(extendsSegments), std::move(annotations), std::move(members));
 }
 
 ModelDeclPtr ModelDeclaration::asModelDeclaration() { return shared_from_this(); }

@@ -12,9 +12,12 @@ namespace Korvo {
 
 class ModelDeclaration : public Type, public std::enable_shared_from_this<ModelDeclaration> {
 public:
-    static ModelDeclPtr create(const Token& qualifier, const Token& name, const Token& extendsQualifier,
-                               const std::vector<Token>& extendsSegments, const std::vector<AnnotationPtr>& annotations,
-                               const std::vector<NodePtr>& members);
+    static ModelDeclPtr create(const Token& qualifier, Token name, const Token& extendsQualifier,
+                               std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                               std::vector<NodePtr> members);
+    ModelDeclaration(CreateKey, const Token& qualifier, Token name, const Token& extendsQualifier,
+                     std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                     std::vector<NodePtr> members);
 
     ModelDeclPtr asModelDeclaration() override;
     TypePtr asType() override;
@@ -83,10 +86,6 @@ public:
     void removeInvalidMembers();
 
 private:
-    ModelDeclaration(const Token& qualifier, const Token& name, const Token& extendsQualifier,
-                     const std::vector<Token>& extendsSegments, const std::vector<AnnotationPtr>& annotations,
-                     const std::vector<NodePtr>& members);
-
     // This model and its bound bases, nearest first; a cycle ends the chain.
     std::vector<const ModelDeclaration*> baseChain() const;
     // This model's first typed single-segment variable of the name, from a

@@ -97,6 +97,13 @@ public:
     static std::string segmentsAsStringSkipLast(const std::vector<Token>& segments);
 
 protected:
+    // The public constructors of the node classes take this key, which only
+    // node classes can name: nodes are still made through `create`, while
+    // `std::make_shared` places each node beside its control block.
+    struct CreateKey {
+        explicit CreateKey() = default;
+    };
+
     explicit Node(NodeType type);
 
 private:

@@ -7,15 +7,17 @@
 
 namespace Korvo {
 
-OperatorOverload::OperatorOverload(const Token& op, const std::vector<ParamPtr>& parameters,
-                                   const std::vector<Token>& returnTypeSegments)
-    : Node(NodeType::OperatorOverload), op(op), parameters(parameters), returnTypeSegments(returnTypeSegments) {}
+OperatorOverload::OperatorOverload(CreateKey, const Token& op, std::vector<ParamPtr> parameters,
+                                   std::vector<Token> returnTypeSegments)
+    : Node(NodeType::OperatorOverload), op(op),
+      parameters(std::move(parameters)),
+      returnTypeSegments(std::move(returnTypeSegments)) {}
 
 OperatorOverload::~OperatorOverload() = default;
 
-OpOverloadPtr OperatorOverload::create(const Token& op, const std::vector<ParamPtr>& parameters,
-                                       const std::vector<Token>& returnTypeSegments) {
-    return OpOverloadPtr(new OperatorOverload(op, parameters, returnTypeSegments));
+OpOverloadPtr OperatorOverload::create(const Token& op, std::vector<ParamPtr> parameters,
+                                       std::vector<Token> returnTypeSegments) {
+    return std::make_shared<OperatorOverload>(CreateKey(), op, std::move(parameters), std::move(returnTypeSegments));
 }
 
 OpOverloadPtr OperatorOverload::asOperatorOverload() { return shared_from_this(); }

@@ -7,8 +7,10 @@ namespace Korvo {
 
 class OperatorOverload : public Node, public std::enable_shared_from_this<OperatorOverload> {
 public:
-    static OpOverloadPtr create(const Token& op, const std::vector<ParamPtr>& parameters,
-                                const std::vector<Token>& returnTypeSegments);
+    static OpOverloadPtr create(const Token& op, std::vector<ParamPtr> parameters,
+                                std::vector<Token> returnTypeSegments);
+    OperatorOverload(CreateKey, const Token& op, std::vector<ParamPtr> parameters,
+                     std::vector<Token> returnTypeSegments);
 
     OpOverloadPtr asOperatorOverload() override;
     void accept(NodeVisitor& visitor) override;
@@ -16,6 +18,7 @@ public:
     ~OperatorOverload() override;
 
     Token getOpToken() const { return op; }
+    TokenType getOpTokenType() const { return op.type; }
     const std::vector<ParamPtr>& getParameters() const { return parameters; }
     void appendToParameters(ParamPtr parameter);
     const std::vector<Token>& getReturnTypeSegments() const { return returnTypeSegments; }
@@ -28,9 +31,6 @@ public:
     std::string toKey() const;
 
 private:
-    OperatorOverload(const Token& op, const std::vector<ParamPtr>& parameters,
-                     const std::vector<Token>& returnTypeSegments);
-
     Token op;
     std::vector<ParamPtr> parameters;
     std::vector<Token> returnTypeSegments;

@@ -5,13 +5,13 @@
 
 namespace Korvo {
 
-Parameter::Parameter(const Token& name, const std::vector<Token>& typeSegments)
-    : Node(NodeType::Parameter), name(name), typeSegments(typeSegments) {}
+Parameter::Parameter(CreateKey, const Token& name, std::vector<Token> typeSegments)
+    : Node(NodeType::Parameter), name(name), typeSegments(std::move(typeSegments)) {}
 
 Parameter::~Parameter() = default;
 
-ParamPtr Parameter::create(const Token& name, const std::vector<Token>& typeSegments) {
-    return ParamPtr(new Parameter(name, typeSegments));
+ParamPtr Parameter::create(const Token& name, std::vector<Token> typeSegments) {
+    return std::make_shared<Parameter>(CreateKey(), name, std::move(typeSegments));
 }
 
 ParamPtr Parameter::asParameter() { return shared_from_this(); }

@@ -7,7 +7,8 @@ namespace Korvo {
 
 class Parameter : public Node, public std::enable_shared_from_this<Parameter> {
 public:
-    static ParamPtr create(const Token& name, const std::vector<Token>& typeSegments);
+    static ParamPtr create(const Token& name, std::vector<Token> typeSegments);
+    Parameter(CreateKey, const Token& name, std::vector<Token> typeSegments);
 
     ParamPtr asParameter() override;
     void accept(NodeVisitor& visitor) override;
@@ -18,11 +19,10 @@ public:
     std::string getName() const { return name.lexeme; }
     const std::vector<Token>& getTypeSegments() const { return typeSegments; }
     TypePtr getType() const { return type; }
+    const TypePtr& typeRef() const { return type; }
     void setType(TypePtr bound) { type = std::move(bound); }
 
 private:
-    Parameter(const Token& name, const std::vector<Token>& typeSegments);
-
     Token name;
     std::vector<Token> typeSegments;
     TypePtr type;

@@ -4,12 +4,12 @@
 
 namespace Korvo {
 
-PrimitiveType::PrimitiveType(PrimitiveTypeType typeType) : Type(NodeType::PrimitiveType), typeType(typeType) {}
+PrimitiveType::PrimitiveType(CreateKey, PrimitiveTypeType typeType) : Type(NodeType::PrimitiveType), typeType(typeType) {}
 
 PrimitiveType::~PrimitiveType() = default;
 
 PrimitiveTypePtr PrimitiveType::create(PrimitiveTypeType typeType) {
-    return PrimitiveTypePtr(new PrimitiveType(typeType));
+    return std::make_shared<PrimitiveType>(CreateKey(), typeType);
 }
 
 PrimitiveTypePtr PrimitiveType::asPrimitiveType() { return shared_from_this(); }

@@ -15,6 +15,7 @@ enum class PrimitiveTypeType : std::int32_t {
 class PrimitiveType : public Type, public std::enable_shared_from_this<PrimitiveType> {
 public:
     static PrimitiveTypePtr create(PrimitiveTypeType typeType);
+    PrimitiveType(CreateKey, PrimitiveTypeType typeType);
 
     PrimitiveTypePtr asPrimitiveType() override;
     TypePtr asType() override;
@@ -29,8 +30,6 @@ public:
     PrimitiveTypeType getTypeType() const { return typeType; }
 
 private:
-    explicit PrimitiveType(PrimitiveTypeType typeType);
-
     PrimitiveTypeType typeType;
 };
 

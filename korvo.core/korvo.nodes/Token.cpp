@@ -12,6 +12,37 @@ Token Token::Keyword(TokenType type) {
 
 std::string Token::keywordText(TokenType type) {
     switch (type) {
+        case TokenType::Is:
+        case TokenType::Becomes:
+        case TokenType::Fn:
+        case TokenType::Static:
+        case TokenType::True:
+        case TokenType::False:
+        case TokenType::Operator:
+        case TokenType::Const:
+        case TokenType::External:
+        case TokenType::ImportKeyword:
+        case TokenType::As: return fixedLexeme(type);
+        default: return "";
+    }
+}
+
+const char* Token::fixedLexeme(TokenType type) {
+    switch (type) {
+        case TokenType::LeftParen: return "(";
+        case TokenType::RightParen: return ")";
+        case TokenType::LeftBrace: return "{";
+        case TokenType::RightBrace: return "}";
+        case TokenType::LeftBracket: return "[";
+        case TokenType::RightBracket: return "]";
+        case TokenType::Dot: return ".";
+        case TokenType::Minus: return "-";
+        case TokenType::Plus: return "+";
+        case TokenType::Colon: return ":";
+        case TokenType::Slash: return "/";
+        case TokenType::Star: return "*";
+        case TokenType::Comma: return ",";
+        case TokenType::Arrow: return "->";
         case TokenType::Is: return "is";
         case TokenType::Becomes: return "becomes";
         case TokenType::Fn: return "fn";
@@ -23,7 +54,11 @@ std::string Token::keywordText(TokenType type) {
         case TokenType::External: return "external";
         case TokenType::ImportKeyword: return "import";
         case TokenType::As: return "as";
-        default: return "";
+        case TokenType::EndOfFile:
+        case TokenType::NoPreviousToken:
+        case TokenType::Unset:
+        case TokenType::Absent: return "";
+        default: return nullptr;
     }
 }
 

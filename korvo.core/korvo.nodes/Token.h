@@ -63,6 +63,10 @@ struct Token {
     static Token Keyword(TokenType type);
     // The keyword text of a keyword kind ("is", "becomes", ...); empty otherwise.
     static std::string keywordText(TokenType type);
+    // The text every token of the kind carries: punctuation, keywords, and the
+    // empty text of end of input and the markers. Null for names, strings and
+    // numbers, whose text varies.
+    static const char* fixedLexeme(TokenType type);
 };
 
 }  // namespace Korvo

@@ -6,15 +6,22 @@
 
 namespace Korvo {
 
-Unary::Unary(const Token& op, ExprPtr operand) : Expression(NodeType::Unary), op(op), operand(std::move(operand)) {}
+Unary::Unary(CreateKey, const Token& op, ExprPtr operand)
+    : Expression(NodeType::Unary), op(op), operand(std::move(operand)) {}
 
-Unary::~Unary() = default;
+Unary::~Unary() {
+    releaseChain(operand);
+}
 
 UnaryPtr Unary::create(const Token& op, ExprPtr operand) {
-    UnaryPtr node(new Unary(op, operand));
+    auto node = std::make_shared<Unary>(CreateKey(), op, std::move(operand));
     node->setFirstToken(op);
     // A missing operand leaves the end at the operator rather than crashing.
-    node->setLastToken(operand ? operand->getLastToken() : op);
+    if (node->operand) {
+        node->setLastTokenOf(*node->operand);
+    } else {
+        node->setLastToken(op);
+    }
     return node;
 }
 
@@ -22,6 +29,11 @@ UnaryPtr Unary::asUnary() { return shared_from_this(); }
 
 void Unary::accept(NodeVisitor& visitor) {
     visitor.visitUnary(shared_from_this());
+}
+
+void Unary::setOperand(ExprPtr expression) {
+    keepTokensWhole();
+    operand = std::move(expression);
 }
 
 void Unary::unbind() {

@@ -12,25 +12,25 @@
 
 namespace Korvo {
 
-VarAssignment::VarAssignment(const std::vector<Token>& targetSegments, const Token& typeModifier,
-                             const std::vector<Token>& typeSegments, const std::vector<AnnotationPtr>& annotations,
-                             const std::vector<VarAssignPtr>& members, ExprPtr value)
+VarAssignment::VarAssignment(CreateKey, std::vector<Token> targetSegments, const Token& typeModifier,
+                             std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+                             std::vector<VarAssignPtr> members, ExprPtr value)
     : Node(NodeType::VarAssignment),
-      targetSegments(targetSegments),
+      targetSegments(std::move(targetSegments)),
       typeModifier(typeModifier),
-      typeSegments(typeSegments),
-      annotations(annotations),
-      members(members),
+      typeSegments(std::move(typeSegments)),
+      annotations(std::move(annotations)),
+      members(std::move(members)),
       value(std::move(value)) {}
 
 VarAssignment::~VarAssignment() = default;
 
-VarAssignPtr VarAssignment::create(const std::vector<Token>& targetSegments, const Token& typeModifier,
-                                   const std::vector<Token>& typeSegments,
-                                   const std::vector<AnnotationPtr>& annotations,
-                                   const std::vector<VarAssignPtr>& members, ExprPtr value) {
-    return VarAssignPtr(
-        new VarAssignment(targetSegments, typeModifier, typeSegments, annotations, members, std::move(value)));
+VarAssignPtr VarAssignment::create(std::vector<Token> targetSegments, const Token& typeModifier,
+                                   std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+                                   std::vector<VarAssignPtr> members, ExprPtr value) {
+    return std::make_shared<VarAssignment>(CreateKey(), std::move(targetSegments), typeModifier,
+                                           std::move(typeSegments), std::move(annotations), std::move(members),
+                                           std::move(value));
 }
 
 VarAssignPtr VarAssignment::asVarAssignment() { return shared_from_this(); }
@@ -75,7 +75,7 @@ bool VarAssignment::isFormerVarDeclaration() const {
 bool VarAssignment::isNestedDeclaration() const {
     const bool nested = owningDeclaration || targetSegments.size() >= 2;
     // A default token is no modifier either.
-    const bool modifier = typeModifier.type != TokenType::Absent && typeModifier.type != TokenType::Unset;
+    const bool modifier = typeModifier.type() != TokenType::Absent && typeModifier.type() != TokenType::Unset;
     return nested && (modifier || !typeSegments.empty());
 }
 

@@ -3,14 +3,18 @@
 // value or a nested block of assignments, plus annotations.
 
 #include "korvo.nodes/Node.h"
+#include "korvo.nodes/PackedToken.h"
 
 namespace Korvo {
 
 class VarAssignment : public Node, public std::enable_shared_from_this<VarAssignment> {
 public:
-    static VarAssignPtr create(const std::vector<Token>& targetSegments, const Token& typeModifier,
-                               const std::vector<Token>& typeSegments, const std::vector<AnnotationPtr>& annotations,
-                               const std::vector<VarAssignPtr>& members, ExprPtr value);
+    static VarAssignPtr create(std::vector<Token> targetSegments, const Token& typeModifier,
+                               std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+                               std::vector<VarAssignPtr> members, ExprPtr value);
+    VarAssignment(CreateKey, std::vector<Token> targetSegments, const Token& typeModifier,
+                  std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+                  std::vector<VarAssignPtr> members, ExprPtr value);
 
     VarAssignPtr asVarAssignment() override;
     void accept(NodeVisitor& visitor) override;
@@ -18,7 +22,8 @@ public:
     ~VarAssignment() override;
 
     const std::vector<Token>& getTargetSegments() const { return targetSegments; }
-    Token getTypeModifier() const { return typeModifier; }
+    Token getTypeModifier() const { return typeModifier.get(); }
+    TokenType getTypeModifierType() const { return typeModifier.type(); }
     const std::vector<Token>& getTypeSegments() const { return typeSegments; }
     TypePtr getType() const { return boundType; }
     void setType(TypePtr type) { boundType = std::move(type); }
@@ -27,6 +32,7 @@ public:
     const std::vector<VarAssignPtr>& getMembers() const { return members; }
     void appendToMembers(VarAssignPtr member);
     ExprPtr getValue() const { return value; }
+    const ExprPtr& valueRef() const { return value; }
     void setValue(ExprPtr expression) { value = std::move(expression); }
     DocPtr getOwningDocument() const { return owningDocument; }
     void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
@@ -63,15 +69,11 @@ public:
     std::string getNameWithNamespace(const std::string& separator) const;
 
 private:
-    VarAssignment(const std::vector<Token>& targetSegments, const Token& typeModifier,
-                  const std::vector<Token>& typeSegments, const std::vector<AnnotationPtr>& annotations,
-                  const std::vector<VarAssignPtr>& members, ExprPtr value);
-
     // The enclosing assignments, outermost first, this one last.
     std::vector<const VarAssignment*> enclosingChain() const;
 
     std::vector<Token> targetSegments;
-    Token typeModifier;
+    PackedToken typeModifier;
     std::vector<Token> typeSegments;
     std::vector<VarAssignPtr> targetTypes;
     TypePtr boundType;

@@ -7,7 +7,7 @@
 
 namespace Korvo {
 
-VarDeclaration::VarDeclaration(const Token& name, const Token& typeModifier, const Token& typeQualifier,
+VarDeclaration::VarDeclaration(CreateKey, const Token& name, const Token& typeModifier, const Token& typeQualifier,
                                const std::vector<Token>& typeSegments, ExprPtr value)
     : Node(NodeType::VarDeclaration),
       name(name),
@@ -20,7 +20,7 @@ VarDeclaration::~VarDeclaration() = default;
 
 VarDeclPtr VarDeclaration::create(const Token& name, const Token& typeModifier, const Token& typeQualifier,
                                   const std::vector<Token>& typeSegments, ExprPtr value) {
-    return VarDeclPtr(new VarDeclaration(name, typeModifier, typeQualifier, typeSegments, std::move(value)));
+    return std::make_shared<VarDeclaration>(CreateKey(), name, typeModifier, typeQualifier, typeSegments, std::move(value));
 }
 
 VarDeclPtr VarDeclaration::asVarDeclaration() { return shared_from_this(); }

@@ -9,6 +9,8 @@ class VarDeclaration : public Node, public std::enable_shared_from_this<VarDecla
 public:
     static VarDeclPtr create(const Token& name, const Token& typeModifier, const Token& typeQualifier,
                              const std::vector<Token>& typeSegments, ExprPtr value);
+    VarDeclaration(CreateKey, const Token& name, const Token& typeModifier, const Token& typeQualifier,
+                   const std::vector<Token>& typeSegments, ExprPtr value);
 
     VarDeclPtr asVarDeclaration() override;
     void accept(NodeVisitor& visitor) override;
@@ -35,9 +37,6 @@ public:
     bool isExternal() const { return typeQualifier.type == TokenType::External; }
 
 private:
-    VarDeclaration(const Token& name, const Token& typeModifier, const Token& typeQualifier,
-                   const std::vector<Token>& typeSegments, ExprPtr value);
-
     Token name;
     Token typeModifier;
     Token typeQualifier;

@@ -4,14 +4,19 @@
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
 
-#include <functional>
-#include <map>
-#include <string_view>
+#include <cstring>
 
 namespace Korvo {
 namespace LexerImpl {
 
-struct State {
+// The helpers have internal linkage so that the compiler inlines them into
+// the scanning loop.
+namespace {
+
+// The scanner's state; the sink receives each token as its kind, the place
+// of its text in the input, and its position.
+template <typename Sink>
+struct ScanState {
     ErrorReporter& reporter;
     const char* data;
     size_t size;
@@ -19,25 +24,28 @@ struct State {
     size_t current = 0;
     size_t line = 1;
     size_t column = 1;
-    std::map<std::string, TokenType, std::less<>> keywords;
     std::string sourceId;
-    std::vector<Token>& tokens;
+    Sink& sink;
 };
 
+template <typename State>
 bool atEnd(const State& s) {
     return s.current >= s.size;
 }
 
 // The byte at `current + ahead`, or 0 past the end (callers test atEnd first
 // where a NUL byte could matter).
+template <typename State>
 char peek(const State& s, size_t ahead = 0) {
     return s.current + ahead < s.size ? s.data[s.current + ahead] : '\0';
 }
 
+template <typename State>
 bool hasByte(const State& s, size_t ahead = 0) {
     return s.current + ahead < s.size;
 }
 
+template <typename State>
 char advance(State& s) {
     char c = s.data[s.current++];
     ++s.column;
@@ -48,32 +56,89 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Bytes that may continue a name, by value.
+constexpr struct NameBytes {
+    bool table[256] = {};
+    constexpr NameBytes() {
+        for (int c = 0; c < 256; ++c) {
+            table[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        }
+    }
+} nameBytes;
+
 bool isNameByte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '_';
+    return nameBytes.table[static_cast<unsigned char>(c)];
 }
 
+// Passes every byte for which `accept` holds, up to the end of the input.
+template <typename State, typename Accept>
+void skipWhile(State& s, Accept accept) {
+    size_t i = s.current;
+    while (i < s.size && accept(s.data[i])) ++i;
+    s.column += i - s.current;
+    s.current = i;
+}
+
+// The keyword kind of a name, or Identifier; compares bytes and allocates nothing.
+TokenType keywordOrIdentifier(const char* text, size_t length) {
+    auto is = [&](const char* keyword) { return std::memcmp(text, keyword, length) == 0; };
+    switch (length) {
+        case 2:
+            if (is("is")) return TokenType::Is;
+            if (is("fn")) return TokenType::Fn;
+            if (is("as")) return TokenType::As;
+            break;
+        case 4:
+            if (is("true")) return TokenType::True;
+            break;
+        case 5:
+            if (is("false")) return TokenType::False;
+            if (is("const")) return TokenType::Const;
+            break;
+        case 6:
+            if (is("static")) return TokenType::Static;
+            if (is("import")) return TokenType::ImportKeyword;
+            break;
+        case 7:
+            if (is("becomes")) return TokenType::Becomes;
+            break;
+        case 8:
+            if (is("operator")) return TokenType::Operator;
+            if (is("external")) return TokenType::External;
+            break;
+        default: break;
+    }
+    return TokenType::Identifier;
+}
+
+template <typename State>
 void addToken(State& s, TokenType type, long dropped = 0) {
     size_t consumed = s.current - s.start;
     size_t length = consumed - static_cast<size_t>(dropped);
-    s.tokens.emplace_back(type, std::string(s.data + s.start, length), s.line, s.column - consumed);
+    s.sink.add(type, s.start, length, s.line, s.column - consumed);
 }
 
+template <typename State>
 void reportError(State& s, unsigned long code) {
     s.reporter.reportError(Error::create(code, s.line, s.column, s.sourceId));
 }
 
+template <typename State>
 void reportErrorAt(State& s, unsigned long code, size_t line, size_t column) {
     s.reporter.reportError(Error::create(code, line, column, s.sourceId));
 }
 
+template <typename State>
 void skipToLineEnd(State& s) {
-    while (!atEnd(s) && peek(s) != '\n') advance(s);
+    skipWhile(s, [](char c) { return c != '\n'; });
 }
 
+template <typename State>
 void consumeDigits(State& s) {
-    while (hasByte(s) && isDigit(peek(s))) advance(s);
+    skipWhile(s, isDigit);
 }
 
+template <typename State>
 void number(State& s) {
     consumeDigits(s);
     if (atEnd(s)) return addToken(s, TokenType::Number);
@@ -101,36 +166,33 @@ void number(State& s) {
         }
         reportError(s, SyntaxError::InvalidExpression);
         addToken(s, TokenType::Number, dropped);
-        while (!atEnd(s) && peek(s) != ' ' && peek(s) != '\t' && peek(s) != '\n') advance(s);
+        skipWhile(s, [](char c) { return c != ' ' && c != '\t' && c != '\n'; });
         return;
     }
     addToken(s, TokenType::Number);
 }
 
+template <typename State>
 void identifier(State& s) {
-    while (hasByte(s) && isNameByte(peek(s))) advance(s);
-    std::string_view text(s.data + s.start, s.current - s.start);
-    auto keyword = s.keywords.find(text);
-    addToken(s, keyword == s.keywords.end() ? TokenType::Identifier : keyword->second);
+    skipWhile(s, isNameByte);
+    addToken(s, keywordOrIdentifier(s.data + s.start, s.current - s.start));
 }
 
 // Consumes a one-line quoted text up to and including `closing`. On a line
 // feed or the end of input reports 10017 and returns false; the line feed
 // is left for the main loop.
+template <typename State>
 bool quotedToClosing(State& s, char closing) {
-    while (!atEnd(s)) {
-        char c = peek(s);
-        if (c == '\n') {
-            reportError(s, SyntaxError::StringNotTerminated);
-            return false;
-        }
-        advance(s);
-        if (c == closing) return true;
+    skipWhile(s, [closing](char c) { return c != '\n' && c != closing; });
+    if (atEnd(s) || peek(s) == '\n') {
+        reportError(s, SyntaxError::StringNotTerminated);
+        return false;
     }
-    reportError(s, SyntaxError::StringNotTerminated);
-    return false;
+    advance(s);
+    return true;
 }
 
+template <typename State>
 void tripleQuoted(State& s) {
     size_t line = s.line;
     size_t column = s.column - 1;
@@ -141,8 +203,7 @@ void tripleQuoted(State& s) {
             advance(s);
             advance(s);
             advance(s);
-            s.tokens.emplace_back(TokenType::MultilineString,
-                                  std::string(s.data + s.start, s.current - s.start), line, column);
+            s.sink.add(TokenType::MultilineString, s.start, s.current - s.start, line, column);
             return;
         }
         if (advance(s) == '\n') {
@@ -153,12 +214,14 @@ void tripleQuoted(State& s) {
     reportError(s, SyntaxError::StringNotTerminated);
 }
 
+template <typename State>
 void string(State& s) {
     if (atEnd(s)) return reportError(s, SyntaxError::StringNotTerminated);
     if (hasByte(s, 1) && peek(s) == '"' && peek(s, 1) == '"') return tripleQuoted(s);
     if (quotedToClosing(s, '"')) addToken(s, TokenType::StringLiteral);
 }
 
+template <typename State>
 void atString(State& s) {
     if (atEnd(s)) return reportError(s, SyntaxError::UnexpectedEndOfFile);
     if (peek(s) != '"') {
@@ -169,15 +232,17 @@ void atString(State& s) {
     if (quotedToClosing(s, '"')) addToken(s, TokenType::AtString);
 }
 
+template <typename State>
 void backquoted(State& s) {
     if (atEnd(s)) return reportError(s, SyntaxError::StringNotTerminated);
     size_t column = s.column - 1;
     if (!quotedToClosing(s, '`')) return;
     size_t inner = s.current - s.start - 2;
     if (inner == 0) reportErrorAt(s, SyntaxError::EmptyIdentifierString, s.line, column);
-    s.tokens.emplace_back(TokenType::Identifier, std::string(s.data + s.start + 1, inner), s.line, column);
+    s.sink.add(TokenType::Identifier, s.start + 1, inner, s.line, column);
 }
 
+template <typename State>
 void scanToken(State& s) {
     char c = advance(s);
     switch (c) {
@@ -219,6 +284,40 @@ void scanToken(State& s) {
     }
 }
 
+// Scans the whole input into the sink, ending with the end-of-input token.
+template <typename Sink>
+void scan(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter, Sink& sink) {
+    ScanState<Sink> state{reporter, data, size, 0, 0, 1, 1, std::move(sourceId), sink};
+    while (state.current < state.size) {
+        // Runs of blanks, most of all indentation, in one loop.
+        if (data[state.current] == ' ') {
+            skipWhile(state, [](char c) { return c == ' '; });
+            continue;
+        }
+        state.start = state.current;
+        scanToken(state);
+    }
+    sink.add(TokenType::EndOfFile, size, 0, state.line, state.column);
+}
+
+// Tokens with their own copies of their texts.
+struct TokenSink {
+    const char* data;
+    std::vector<Token>& tokens;
+    void add(TokenType type, size_t offset, size_t length, size_t line, size_t column) {
+        tokens.emplace_back(type, std::string(data + offset, length), line, column);
+    }
+};
+
+// Tokens that point into the input.
+struct SourceTokenSink {
+    std::vector<SourceToken>& tokens;
+    void add(TokenType type, size_t offset, size_t length, size_t line, size_t column) {
+        tokens.push_back(SourceToken{type, offset, length, line, column});
+    }
+};
+
+}  // namespace
 }  // namespace LexerImpl
 
 std::vector<Token> Lexer::tokenize(const char* data, size_t size, std::string sourceId,
@@ -227,17 +326,16 @@ std::vector<Token> Lexer::tokenize(const char* data, size_t size, std::string so
     // Model text averages well over four bytes a token; reserving up front
     // spares the repeated moves of a growing vector.
     tokens.reserve(size / 4 + 1);
-    LexerImpl::State state{reporter, data, size, 0, 0, 1, 1, {}, std::move(sourceId), tokens};
-    for (TokenType type : {TokenType::Is, TokenType::Becomes, TokenType::Fn, TokenType::Static,
-                           TokenType::True, TokenType::False, TokenType::Operator, TokenType::Const,
-                           TokenType::External, TokenType::ImportKeyword, TokenType::As}) {
-        state.keywords.emplace(Token::keywordText(type), type);
-    }
-    while (state.current < state.size) {
-        state.start = state.current;
-        LexerImpl::scanToken(state);
-    }
-    tokens.emplace_back(TokenType::EndOfFile, "", state.line, state.column);
+    LexerImpl::TokenSink sink{data, tokens};
+    LexerImpl::scan(data, size, std::move(sourceId), reporter, sink);
+    return tokens;
+}
+
+std::vector<SourceToken> Lexer::scan(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter) {
+    std::vector<SourceToken> tokens;
+    tokens.reserve(size / 4 + 1);
+    LexerImpl::SourceTokenSink sink{tokens};
+    LexerImpl::scan(data, size, std::move(sourceId), reporter, sink);
     return tokens;
 }
 

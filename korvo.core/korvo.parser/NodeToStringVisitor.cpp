@@ -302,12 +302,24 @@ void NodeToStringVisitor::visitUnary(const UnaryPtr& node) {
 }
 
 void NodeToStringVisitor::visitBinaryOp(const BinaryOpPtr& node) {
-    int own = precedence(node);
-    operand(node->getLhs(), precedence(node->getLhs()) < own);
-    write(" ");
-    write(node->getOpStr());
-    write(" ");
-    operand(node->getRhs(), precedence(node->getRhs()) <= own);
+    // The left operands that print without parentheses, outermost first, in
+    // a loop: a long sum must not nest calls.
+    std::vector<BinaryOpPtr> chain{node};
+    while (true) {
+        const BinaryOpPtr& inner = chain.back();
+        auto lhs = inner->lhsRef() ? inner->lhsRef()->asBinaryOp() : nullptr;
+        if (!lhs || precedence(lhs) < precedence(inner)) break;
+        chain.push_back(std::move(lhs));
+    }
+    const BinaryOpPtr& innermost = chain.back();
+    operand(innermost->getLhs(), precedence(innermost->getLhs()) < precedence(innermost));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const BinaryOpPtr& op = *it;
+        write(" ");
+        write(op->getOpStr());
+        write(" ");
+        operand(op->getRhs(), precedence(op->getRhs()) <= precedence(op));
+    }
 }
 
 void NodeToStringVisitor::visitPrimitiveType(const PrimitiveTypePtr& node) {

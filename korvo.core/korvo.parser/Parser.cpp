@@ -13,28 +13,9 @@ namespace ParserImpl {
 
 namespace {
 
-const Token& noPreviousToken() {
-    static const Token marker(TokenType::NoPreviousToken, "", 0, 0);
+const SourceToken& noPreviousToken() {
+    static const SourceToken marker{TokenType::NoPreviousToken, 0, 0, 0, 0};
     return marker;
-}
-
-void logEndOfTokens(const ParserState& s) {
-    SPDLOG_ERROR("Unexpected end of tokens in {}", s.sourceId);
-}
-
-// True when the cursor is at the end; logs that once for the calling operation.
-bool pastEnd(ParserState& s) {
-    if (s.next < s.end) return false;
-    logEndOfTokens(s);
-    return true;
-}
-
-bool onLine(const Token& t, size_t line) {
-    return t.line == line;
-}
-
-bool canContinue(const Token& t, size_t line, const std::vector<TokenType>& brackets) {
-    return t.line == line || !brackets.empty();
 }
 
 bool isAbsolutePath(const std::string& path) {
@@ -46,36 +27,8 @@ bool isAbsolutePath(const std::string& path) {
 
 }  // namespace
 
-bool atEnd(ParserState& s) {
-    return s.next >= s.end;
-}
-
-const Token& current(ParserState& s) {
-    return *s.next;
-}
-
-TokenType peekType(ParserState& s) {
-    if (s.next >= s.end) {
-        logEndOfTokens(s);
-        return TokenType::EndOfFile;
-    }
-    return s.next->type;
-}
-
-size_t peekLine(ParserState& s) {
-    if (s.next >= s.end) {
-        logEndOfTokens(s);
-        return 0;
-    }
-    return s.next->line;
-}
-
-size_t peekColumn(ParserState& s) {
-    if (s.next >= s.end) {
-        logEndOfTokens(s);
-        return 0;
-    }
-    return s.next->column;
+void logEndOfTokens(const ParserState& s) {
+    SPDLOG_ERROR("Unexpected end of tokens in {}", s.sourceId);
 }
 
 TokenType peekNextType(ParserState& s) {
@@ -86,54 +39,12 @@ TokenType peekNextType(ParserState& s) {
     return (s.next + 1)->type;
 }
 
-Token peekPrevToken(ParserState& s) {
+const SourceToken& peekPrevToken(ParserState& s) {
     if (s.next <= s.first) return noPreviousToken();
     return *(s.next - 1);
 }
 
-bool check(ParserState& s, TokenType type, size_t line) {
-    if (pastEnd(s)) return false;
-    return s.next->type == type && onLine(*s.next, line);
-}
-
-bool check2(ParserState& s, TokenType a, TokenType b, size_t line) {
-    if (pastEnd(s)) return false;
-    return (s.next->type == a || s.next->type == b) && onLine(*s.next, line);
-}
-
-bool check_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type) {
-    if (pastEnd(s)) return false;
-    return s.next->type == type && canContinue(*s.next, line, brackets);
-}
-
-bool check2_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType a, TokenType b) {
-    if (pastEnd(s)) return false;
-    return (s.next->type == a || s.next->type == b) && canContinue(*s.next, line, brackets);
-}
-
-bool check_not_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type) {
-    if (pastEnd(s)) return false;
-    return s.next->type != type && canContinue(*s.next, line, brackets);
-}
-
-bool match(ParserState& s, TokenType type, size_t line) {
-    if (!check(s, type, line)) return false;
-    ++s.next;
-    return true;
-}
-
-bool match_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type) {
-    if (!check_expr(s, line, brackets, type)) return false;
-    ++s.next;
-    return true;
-}
-
-void advance(ParserState& s) {
-    if (pastEnd(s)) return;
-    ++s.next;
-}
-
-Token consume(ParserState& s) {
+const SourceToken& consume(ParserState& s) {
     if (pastEnd(s)) return noPreviousToken();
     return *s.next++;
 }
@@ -143,12 +54,12 @@ void reportError(ParserState& s, unsigned long code, unsigned long line, unsigne
 }
 
 void reportExpressionErrorAfterPrevToken(ParserState& s) {
-    Token prev = peekPrevToken(s);
+    const SourceToken& prev = peekPrevToken(s);
     if (prev.type == TokenType::NoPreviousToken) {
         reportError(s, Korvo::SyntaxError::InvalidExpression, 0, 0);
         return;
     }
-    reportError(s, Korvo::SyntaxError::InvalidExpression, prev.line, prev.column + prev.lexeme.size());
+    reportError(s, Korvo::SyntaxError::InvalidExpression, prev.line, prev.column + prev.length);
 }
 
 // Skips whole lines, starting with the next token's line, while they start
@@ -169,12 +80,14 @@ void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column) {
     sync_from_curr_line_to_next_indent_leq(s, column);
 }
 
-Token absentToken() {
-    return Korvo::Token::None();
+const SourceToken& absentToken() {
+    static const SourceToken marker{TokenType::Absent, 0, 0, 0, 0};
+    return marker;
 }
 
-Korvo::ModelDeclPtr createSimpleModelDeclaration(const Token& qualifier, const Token& name) {
-    return Korvo::ModelDeclaration::create(qualifier, name, absentToken(), {}, {}, {});
+Korvo::ModelDeclPtr createSimpleModelDeclaration(ParserState& s, const SourceToken& qualifier,
+                                                 const SourceToken& name) {
+    return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), Korvo::Token::None(), {}, {}, {});
 }
 
 // Makes an at-string an ordinary string naming a path relative to the
@@ -192,11 +105,11 @@ void resolve_at_string(ParserState& s, Token& token) {
 }
 
 Korvo::DocPtr document(ParserState& s) {
-    std::vector<Korvo::NodePtr> members;
+    ListBuilder<Korvo::NodePtr> members(s.nodeStack);
     while (peekType(s) != TokenType::EndOfFile) {
-        if (auto member = documentMember(s)) members.push_back(std::move(member));
+        if (auto member = documentMember(s)) members.push(std::move(member));
     }
-    return Korvo::Document::create(s.sourceId, members);
+    return Korvo::Document::create(s.sourceId, members.take());
 }
 
 DepthGuard::DepthGuard(ParserState& s) : state(s) {
@@ -215,9 +128,23 @@ bool DepthGuard::ok() const {
 
 namespace Korvo {
 
+namespace {
+
+DocPtr parseSourceTokens(const std::vector<SourceToken>& tokens, const char* text, std::string sourceId,
+                         ErrorReporter& reporter) {
+    const SourceToken* begin = tokens.data();
+    ParserImpl::ParserState state{begin, begin, begin + tokens.size(), text, std::move(sourceId), reporter, 0,
+                                  {},    {},    {},                    {},   {},                  {}};
+    return ParserImpl::document(state);
+}
+
+}  // namespace
+
 DocPtr Parser::parseDocument(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter) {
-    std::vector<Token> tokens = Lexer::tokenize(data, size, sourceId, reporter);
-    return parseDocumentFromTokens(tokens, std::move(sourceId), reporter);
+    // The tokens point into the text: a node copies the text of a token only
+    // when it keeps the token.
+    std::vector<SourceToken> tokens = Lexer::scan(data, size, sourceId, reporter);
+    return parseSourceTokens(tokens, data, std::move(sourceId), reporter);
 }
 
 DocPtr Parser::parseDocument(std::string source, std::string sourceId, ErrorReporter& reporter) {
@@ -226,9 +153,15 @@ DocPtr Parser::parseDocument(std::string source, std::string sourceId, ErrorRepo
 
 DocPtr Parser::parseDocumentFromTokens(const std::vector<Token>& tokens, std::string sourceId,
                                        ErrorReporter& reporter) {
-    const Token* begin = tokens.data();
-    ParserImpl::ParserState state{begin, begin, begin + tokens.size(), std::move(sourceId), reporter};
-    return ParserImpl::document(state);
+    // The texts of the tokens laid end to end, for the tokens to point into.
+    std::string text;
+    std::vector<SourceToken> located;
+    located.reserve(tokens.size());
+    for (const Token& token : tokens) {
+        located.push_back(SourceToken{token.type, text.size(), token.lexeme.size(), token.line, token.column});
+        text += token.lexeme;
+    }
+    return parseSourceTokens(located, text.data(), std::move(sourceId), reporter);
 }
 
 }  // namespace Korvo

@@ -22,9 +22,11 @@ public:
     static DocPtr parseDocumentFromTokens(const std::vector<Token>& tokens, std::string sourceId,
                                           ErrorReporter& reporter);
 
-    // Deepest nesting of brackets, prefix operators, operator chains and
+    // Deepest nesting of brackets, prefix operators, postfix chains and
     // indented blocks the parser accepts; deeper text is a syntax error, so
     // no input can exhaust the stack of the parser or of later tree walks.
+    // A chain of binary operators (a + b + c ...) does not nest: tree walks
+    // follow its left operands in a loop, and its length has no limit.
     static constexpr size_t kMaxNestingDepth = 256;
 };
 

@@ -20,55 +20,55 @@ namespace SE = Korvo::SyntaxError;
 namespace {
 
 Korvo::NodePtr importRule(ParserState& s) {
-    Token keyword = consume(s);
+    const SourceToken& keyword = consume(s);
     size_t line = keyword.line;
     if (!check2(s, TokenType::StringLiteral, TokenType::AtString, line)) {
         reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
         return nullptr;
     }
-    Token path = consume(s);
+    Token path = s.token(consume(s));
     if (path.type == TokenType::AtString) resolve_at_string(s, path);
     std::vector<Token> segments;
     if (check(s, TokenType::As, line)) {
-        Token as = consume(s);
+        const SourceToken& as = consume(s);
         bool error = false;
         segments = symbolSegments(s, line, error);
         if (error) return nullptr;
         if (segments.empty()) {
-            reportError(s, SE::ExpectedIdentifier, as.line, as.column + as.lexeme.size() + 1);
+            reportError(s, SE::ExpectedIdentifier, as.line, as.column + as.length + 1);
             return nullptr;
         }
     }
-    std::vector<Korvo::AnnotationPtr> annotations;
+    ListBuilder<Korvo::AnnotationPtr> annotations(s.annotationStack);
     if (match(s, TokenType::Colon, line)) {
         size_t currentLine = line;
         while (peekType(s) == TokenType::Dot && peekNextType(s) == TokenType::Identifier &&
                peekLine(s) > currentLine) {
             if (auto a = annotation(s)) {
                 currentLine = a->getIdentifier().line;
-                annotations.push_back(std::move(a));
+                annotations.push(std::move(a));
             }
         }
     }
-    return Korvo::Import::create(path, segments, annotations);
+    return Korvo::Import::create(std::move(path), std::move(segments), annotations.take());
 }
 
 Korvo::NodePtr operatorRule(ParserState& s) {
-    Token keyword = consume(s);
+    const SourceToken& keyword = consume(s);
     size_t line = keyword.line;
     if (!check2(s, TokenType::Plus, TokenType::Minus, line) && !check2(s, TokenType::Star, TokenType::Slash, line)) {
         reportError(s, SE::ExpectedOperator, line, keyword.column + 9);
         return nullptr;
     }
-    Token symbol = consume(s);
-    std::vector<Korvo::ParamPtr> params;
+    const SourceToken& symbol = consume(s);
+    ListBuilder<Korvo::ParamPtr> params(s.parameterStack);
     std::vector<Token> returnType;
     if (!signature(s, symbol, params, returnType)) return nullptr;
-    return Korvo::OperatorOverload::create(symbol, params, returnType);
+    return Korvo::OperatorOverload::create(s.token(symbol), params.take(), std::move(returnType));
 }
 
-Korvo::NodePtr topLevelVariable(ParserState& s, const Token& qualifier, const Token& name, const Token& is,
-                                const Token& colon, const std::vector<Token>& type) {
+Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, const SourceToken& name, const SourceToken& is,
+                                const SourceToken& colon, std::vector<Token> type) {
     if (qualifier.type == TokenType::Const) {
         reportError(s, SE::MisplacedConstQualifier, qualifier.line, qualifier.column);
         sync_from_next_line_to_next_indent_leq(s, 1);
@@ -86,38 +86,38 @@ Korvo::NodePtr topLevelVariable(ParserState& s, const Token& qualifier, const To
         }
     } else if (peekColumn(s) > name.column) {
         unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
-        reportError(s, code, name.line, name.column + name.lexeme.size());
+        reportError(s, code, name.line, name.column + name.length);
         sync_from_curr_line_to_next_indent_leq(s, name.column);
     } else {
         reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
         sync_from_curr_line_to_next_indent_leq(s, name.column);
     }
-    return Korvo::VarAssignment::create({name}, is, type, {}, {}, value);
+    return Korvo::VarAssignment::create({s.token(name)}, s.token(is), std::move(type), {}, {}, std::move(value));
 }
 
 // After "is": an extended model, a model with a body, or a top-level variable.
-Korvo::NodePtr extendsClause(ParserState& s, const Token& qualifier, Token& name, size_t declColumn) {
-    Token is = consume(s);
-    Token extendsQualifier = absentToken();
-    if (check(s, TokenType::External, is.line)) extendsQualifier = consume(s);
+Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const SourceToken& name, size_t declColumn) {
+    const SourceToken& is = consume(s);
+    const SourceToken* extendsQualifier = &absentToken();
+    if (check(s, TokenType::External, is.line)) extendsQualifier = &consume(s);
     bool error = false;
     std::vector<Token> type = typeSegments(s, is.line, error);
     if (error) {
         sync_from_curr_line_to_next_indent_leq(s, declColumn);
-        return createSimpleModelDeclaration(qualifier, name);
+        return createSimpleModelDeclaration(s, qualifier, name);
     }
     if (type.empty()) {
         reportError(s, SE::ExpectedModelReference, is.line, is.column + 3);
         sync_from_curr_line_to_next_indent_leq(s, declColumn);
-        return createSimpleModelDeclaration(qualifier, name);
+        return createSimpleModelDeclaration(s, qualifier, name);
     }
     bool isArray = type.back().type == TokenType::RightBracket;
     if (check(s, TokenType::Colon, is.line)) {
-        Token colon = consume(s);
+        const SourceToken& colon = consume(s);
         if (peekLine(s) > name.line && !isArray) {
-            return modelDeclaration(s, qualifier, name, extendsQualifier, type);
+            return modelDeclaration(s, qualifier, name, *extendsQualifier, std::move(type));
         }
-        return topLevelVariable(s, qualifier, name, is, colon, type);
+        return topLevelVariable(s, qualifier, name, is, colon, std::move(type));
     }
     if (isArray) {
         const Token& bracket = type.back();
@@ -125,22 +125,23 @@ Korvo::NodePtr extendsClause(ParserState& s, const Token& qualifier, Token& name
         sync_from_curr_line_to_next_indent_leq(s, declColumn);
         return nullptr;
     }
-    return Korvo::ModelDeclaration::create(qualifier, name, extendsQualifier, type, {}, {});
+    return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(*extendsQualifier),
+                                           std::move(type), {}, {});
 }
 
-Korvo::NodePtr declaration(ParserState& s, const Token& qualifier) {
-    Token name = consume(s);
+Korvo::NodePtr declaration(ParserState& s, const SourceToken& qualifier) {
+    const SourceToken& name = consume(s);
     size_t declColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
-    if (peekLine(s) > name.line) return createSimpleModelDeclaration(qualifier, name);
+    if (peekLine(s) > name.line) return createSimpleModelDeclaration(s, qualifier, name);
     if (peekType(s) == TokenType::Is) return extendsClause(s, qualifier, name, declColumn);
     if (check(s, TokenType::Colon, name.line)) {
         advance(s);
-        return modelDeclaration(s, qualifier, name, absentToken(), std::nullopt);
+        return modelDeclaration(s, qualifier, name, absentToken(), {});
     }
     unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::InvalidSyntax;
     reportError(s, code, peekLine(s), peekColumn(s));
     sync_from_next_line_to_next_indent_leq(s, 1);
-    return createSimpleModelDeclaration(qualifier, name);
+    return createSimpleModelDeclaration(s, qualifier, name);
 }
 
 bool isNegativeNumber(const Korvo::ExprPtr& value) {
@@ -159,7 +160,7 @@ bool isConstantValue(const Korvo::ExprPtr& value) {
 
 // The closing parenthesis of a parameter list opened by `open`; reports and
 // returns false when it is missing.
-bool closingParen(ParserState& s, const Token& open) {
+bool closingParen(ParserState& s, const SourceToken& open) {
     if (peekLine(s) == open.line) {
         if (peekType(s) == TokenType::EndOfFile) {
             reportError(s, SE::UnexpectedEndOfFile, open.line, peekColumn(s));
@@ -171,8 +172,8 @@ bool closingParen(ParserState& s, const Token& open) {
         }
         return true;
     }
-    Token prev = peekPrevToken(s);
-    reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.lexeme.size());
+    const SourceToken& prev = peekPrevToken(s);
+    reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.length);
     return false;
 }
 
@@ -192,7 +193,7 @@ Korvo::NodePtr documentMember(ParserState& s) {
             return node;
         }
         case TokenType::Const: {
-            Token qualifier = consume(s);
+            const SourceToken& qualifier = consume(s);
             if (peekLine(s) != qualifier.line) {
                 reportError(s, SE::MisplacedConstQualifier, qualifier.line, qualifier.column);
                 sync_from_curr_line_to_next_indent_leq(s, 1);
@@ -214,16 +215,16 @@ Korvo::NodePtr documentMember(ParserState& s) {
 }
 
 Korvo::AnnotationPtr annotation(ParserState& s) {
-    Token dot = consume(s);
+    const SourceToken& dot = consume(s);
     size_t line = dot.line;
     if (!check(s, TokenType::Identifier, line)) {
         reportError(s, SE::ExpectedIdentifier, line, dot.column + 1);
         sync_from_curr_line_to_next_indent_leq(s, dot.column);
         return nullptr;
     }
-    Token name = consume(s);
+    const SourceToken& name = consume(s);
     if (!match(s, TokenType::Colon, line)) {
-        reportError(s, SE::ExpectedColon, line, name.column + name.lexeme.size());
+        reportError(s, SE::ExpectedColon, line, name.column + name.length);
         sync_from_curr_line_to_next_indent_leq(s, dot.column);
         return nullptr;
     }
@@ -238,19 +239,34 @@ Korvo::AnnotationPtr annotation(ParserState& s) {
         return nullptr;
     }
     if (!isConstantValue(value)) {
-        Token first = value->getFirstToken();
+        const Token first = value->getFirstToken();
         reportError(s, SE::AnnotationNotConstant, first.line, first.column);
         return nullptr;
     }
-    return Korvo::Annotation::create(name, value);
+    return Korvo::Annotation::create(s.token(name), std::move(value));
+}
+
+// The number of tokens of the dotted name and "[]" at the cursor, counted
+// ahead so that a path's token list is one allocation.
+size_t pathLength(const ParserState& s, size_t line) {
+    auto on = [&](const SourceToken* t, TokenType type) { return t < s.end && t->type == type && t->line == line; };
+    const SourceToken* t = s.next;
+    while (on(t, TokenType::Identifier)) {
+        ++t;
+        if (!on(t, TokenType::Dot) || !on(t + 1, TokenType::Identifier)) break;
+        ++t;
+    }
+    size_t count = static_cast<size_t>(t - s.next + 1) / 2;
+    return on(t, TokenType::LeftBracket) ? count + 2 : count;
 }
 
 std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error) {
     std::vector<Token> segments;
+    segments.reserve(pathLength(s, line));
     while (check(s, TokenType::Identifier, line)) {
-        segments.push_back(consume(s));
+        segments.push_back(s.token(consume(s)));
         if (!check(s, TokenType::Dot, line)) break;
-        Token dot = consume(s);
+        const SourceToken& dot = consume(s);
         if (!check(s, TokenType::Identifier, line)) {
             reportError(s, SE::ExpectedIdentifier, dot.line, dot.column + 1);
             error = true;
@@ -264,10 +280,10 @@ std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error) {
     std::vector<Token> segments = symbolSegments(s, line, error);
     if (error) return segments;
     if (check(s, TokenType::LeftBracket, line)) {
-        Token open = consume(s);
+        const SourceToken& open = consume(s);
         if (check(s, TokenType::RightBracket, line)) {
-            segments.push_back(open);
-            segments.push_back(consume(s));
+            segments.push_back(s.token(open));
+            segments.push_back(s.token(consume(s)));
         } else {
             reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
             error = true;
@@ -276,21 +292,21 @@ std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error) {
     return segments;
 }
 
-bool parameters(ParserState& s, const Token& open, size_t line, std::vector<Korvo::ParamPtr>& params) {
+bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilder<Korvo::ParamPtr>& params) {
     while (true) {
         if (peekType(s) == TokenType::EndOfFile || peekLine(s) != open.line || peekType(s) == TokenType::RightParen) {
             return true;
         }
-        Token name = consume(s);
+        const SourceToken& name = consume(s);
         if (name.type != TokenType::Identifier) {
             reportError(s, SE::ExpectedIdentifier, line, name.column);
             return false;
         }
         if (!check(s, TokenType::Colon, open.line)) {
-            reportError(s, SE::ExpectedColon, line, name.column + name.lexeme.size());
+            reportError(s, SE::ExpectedColon, line, name.column + name.length);
             return false;
         }
-        Token colon = consume(s);
+        const SourceToken& colon = consume(s);
         bool error = false;
         std::vector<Token> type = typeSegments(s, colon.line, error);
         if (error) return false;
@@ -298,24 +314,24 @@ bool parameters(ParserState& s, const Token& open, size_t line, std::vector<Korv
             reportError(s, SE::ExpectedType, line, colon.column + 1);
             return false;
         }
-        params.push_back(Korvo::Parameter::create(name, type));
+        params.push(Korvo::Parameter::create(s.token(name), std::move(type)));
         if (!match(s, TokenType::Comma, open.line)) return true;
     }
 }
 
-bool signature(ParserState& s, const Token& name, std::vector<Korvo::ParamPtr>& params,
+bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::ParamPtr>& params,
                std::vector<Token>& returnType) {
     const size_t line = name.line;
     if (!check(s, TokenType::LeftParen, line)) {
-        reportError(s, SE::InvalidSyntax, line, name.column + name.lexeme.size());
+        reportError(s, SE::InvalidSyntax, line, name.column + name.length);
         return false;
     }
-    Token open = consume(s);
+    const SourceToken& open = consume(s);
     if (!parameters(s, open, line, params)) return false;
     if (!closingParen(s, open)) return false;
     advance(s);
     if (peekType(s) != TokenType::Arrow) return true;
-    Token arrow = consume(s);
+    const SourceToken& arrow = consume(s);
     bool error = false;
     returnType = typeSegments(s, arrow.line, error);
     if (error) return false;

@@ -24,8 +24,10 @@ namespace {
 
 using Brackets = std::vector<TokenType>;
 
-// An expression with the height of its tree, so that long operator and
-// postfix chains are bounded like bracket nesting.
+// An expression with the depth to which a walk over it must nest: each
+// operand nests one level deeper, except the left operand of a binary
+// operation, which walkers take in a loop. A sum of any length therefore
+// stays flat, while postfix chains count like bracket nesting.
 struct Parsed {
     Korvo::ExprPtr expr;
     size_t height = 0;
@@ -35,20 +37,21 @@ struct Parsed {
 Parsed term(ParserState& s, size_t& line, Brackets& brackets);
 
 // Fails with 10016 at `at` when a node of `height` would be too deep.
-bool heightAllowed(ParserState& s, size_t height, const Token& at) {
+bool heightAllowed(ParserState& s, size_t height, const SourceToken& at) {
     if (height <= Korvo::Parser::kMaxNestingDepth) return true;
     reportError(s, SE::InvalidExpression, at.line, at.column);
     return false;
 }
 
-size_t lastLineOf(const Token& t) {
+size_t lastLineOf(const ParserState& s, const SourceToken& t) {
     if (t.type != TokenType::MultilineString) return t.line;
-    return t.line + static_cast<size_t>(std::count(t.lexeme.begin(), t.lexeme.end(), '\n'));
+    const char* text = s.text + t.offset;
+    return t.line + static_cast<size_t>(std::count(text, text + t.length, '\n'));
 }
 
-Token take(ParserState& s, size_t& line) {
-    Token t = consume(s);
-    line = lastLineOf(t);
+const SourceToken& take(ParserState& s, size_t& line) {
+    const SourceToken& t = consume(s);
+    line = lastLineOf(s, t);
     return t;
 }
 
@@ -66,8 +69,10 @@ bool isConstantKind(TokenType type) {
 }
 
 // Consumes a closing bracket of `kind` and pops it; a mismatch is reported.
-bool closeBracket(ParserState& s, size_t& line, Brackets& brackets, TokenType kind, Token& closing) {
-    closing = take(s, line);
+bool closeBracket(ParserState& s, size_t& line, Brackets& brackets, TokenType kind,
+                  const SourceToken*& closingToken) {
+    closingToken = &take(s, line);
+    const SourceToken& closing = *closingToken;
     if (brackets.empty() || brackets.back() != kind) {
         reportError(s, SE::InvalidExpression, closing.line, closing.column);
         return false;
@@ -77,7 +82,7 @@ bool closeBracket(ParserState& s, size_t& line, Brackets& brackets, TokenType ki
 }
 
 Parsed parenthesised(ParserState& s, size_t& line, Brackets& brackets) {
-    Token open = take(s, line);
+    const SourceToken& open = take(s, line);
     brackets.push_back(TokenType::LeftParen);
     Parsed inner = term(s, line, brackets);
     if (!inner) return {};
@@ -85,25 +90,25 @@ Parsed parenthesised(ParserState& s, size_t& line, Brackets& brackets) {
         reportExpressionErrorAfterPrevToken(s);
         return {};
     }
-    Token close;
+    const SourceToken* close = nullptr;
     bool matched = closeBracket(s, line, brackets, TokenType::LeftParen, close);
-    inner.expr->setFirstToken(open);
-    inner.expr->setLastToken(close);
+    inner.expr->setFirstToken(s.token(open));
+    inner.expr->setLastToken(s.token(*close));
     if (!matched) return {};
     return inner;
 }
 
 Parsed arrayLiteral(ParserState& s, size_t& line, Brackets& brackets) {
-    Token open = take(s, line);
+    const SourceToken& open = take(s, line);
     brackets.push_back(TokenType::LeftBracket);
-    std::vector<Korvo::ExprPtr> elements;
+    ListBuilder<Korvo::ExprPtr> elements(s.expressionStack);
     size_t height = 0;
     if (!check_expr(s, line, brackets, TokenType::RightBracket)) {
         while (true) {
             Parsed element = term(s, line, brackets);
             if (!element) return {};
             height = std::max(height, element.height);
-            elements.push_back(std::move(element.expr));
+            elements.push(std::move(element.expr));
             if (check_expr(s, line, brackets, TokenType::Comma)) {
                 take(s, line);
                 continue;
@@ -113,17 +118,19 @@ Parsed arrayLiteral(ParserState& s, size_t& line, Brackets& brackets) {
             return {};
         }
     }
-    Token close;
+    const SourceToken* close = nullptr;
     if (!closeBracket(s, line, brackets, TokenType::LeftBracket, close)) return {};
-    return {Korvo::Array::create(elements, open, close), height + 1};
+    return {Korvo::Array::create(elements.take(), s.token(open), s.token(*close)), height + 1};
 }
 
 Parsed primary(ParserState& s, size_t& line, Brackets& brackets) {
     TokenType type = peekType(s);
     if (isConstantKind(type)) {
-        Token t = take(s, line);
-        if (t.type == TokenType::AtString) resolve_at_string(s, t);
-        return {Korvo::Constant::create(t), 1};
+        const SourceToken& t = take(s, line);
+        if (t.type != TokenType::AtString) return {Korvo::Constant::create(s.token(t)), 1};
+        Token resolved = s.token(t);
+        resolve_at_string(s, resolved);
+        return {Korvo::Constant::create(std::move(resolved)), 1};
     }
     if (type == TokenType::LeftParen) return parenthesised(s, line, brackets);
     if (type == TokenType::LeftBracket) return arrayLiteral(s, line, brackets);
@@ -132,16 +139,16 @@ Parsed primary(ParserState& s, size_t& line, Brackets& brackets) {
 }
 
 Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
-    Token open = take(s, line);
+    const SourceToken& open = take(s, line);
     brackets.push_back(TokenType::LeftParen);
-    std::vector<Korvo::ExprPtr> arguments;
+    ListBuilder<Korvo::ExprPtr> arguments(s.expressionStack);
     size_t height = callee.height;
     if (!check_expr(s, line, brackets, TokenType::RightParen)) {
         while (true) {
             Parsed argument = term(s, line, brackets);
             if (!argument) return {};
             height = std::max(height, argument.height);
-            arguments.push_back(std::move(argument.expr));
+            arguments.push(std::move(argument.expr));
             if (!check(s, TokenType::Comma, line)) break;
             take(s, line);
         }
@@ -150,41 +157,41 @@ Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
         reportExpressionErrorAfterPrevToken(s);
         return {};
     }
-    Token close;
+    const SourceToken* close = nullptr;
     bool matched = closeBracket(s, line, brackets, TokenType::LeftParen, close);
-    auto node = Korvo::Call::create(callee.expr, arguments);
-    node->setFirstToken(callee.expr->getFirstToken());
-    node->setLastToken(close);
+    auto node = Korvo::Call::create(std::move(callee.expr), arguments.take());
+    node->setFirstTokenOf(*node->receiverRef());
+    node->setLastToken(s.token(*close));
     if (!matched || !heightAllowed(s, height + 1, open)) return {};
     return {node, height + 1};
 }
 
 Parsed memberAccess(ParserState& s, size_t& line, Brackets& brackets, Parsed receiver) {
-    Token dot = take(s, line);
+    const SourceToken& dot = take(s, line);
     (void)brackets;
     if (!check(s, TokenType::Identifier, line)) {
         reportExpressionErrorAfterPrevToken(s);
         return {};
     }
-    Token name = take(s, line);
+    const SourceToken& name = take(s, line);
     if (!heightAllowed(s, receiver.height + 1, dot)) return {};
-    auto node = Korvo::MemberAccess::create(receiver.expr, name);
-    node->setFirstToken(receiver.expr->getFirstToken());
-    node->setLastToken(name);
+    auto node = Korvo::MemberAccess::create(std::move(receiver.expr), s.token(name));
+    node->setFirstTokenOf(*node->receiverRef());
+    node->setLastToken(node->memberTokenRef());
     return {node, receiver.height + 1};
 }
 
 Parsed indexing(ParserState& s, size_t& line, Brackets& brackets, Parsed receiver) {
-    Token open = take(s, line);
+    const SourceToken& open = take(s, line);
     Parsed index = term(s, line, brackets);
     if (!index) return {};
     if (check_expr(s, line, brackets, TokenType::RightBracket)) {
-        Token close = take(s, line);
+        const SourceToken& close = take(s, line);
         size_t height = std::max(receiver.height, index.height) + 1;
         if (!heightAllowed(s, height, open)) return {};
-        auto node = Korvo::Indexing::create(receiver.expr, index.expr);
-        node->setFirstToken(receiver.expr->getFirstToken());
-        node->setLastToken(close);
+        auto node = Korvo::Indexing::create(std::move(receiver.expr), std::move(index.expr));
+        node->setFirstTokenOf(*node->receiverRef());
+        node->setLastToken(s.token(close));
         return {node, height};
     }
     if (check_not_expr(s, line, brackets, TokenType::RightBracket)) {
@@ -203,10 +210,10 @@ Parsed unary(ParserState& s, size_t& line, Brackets& brackets) {
         return {};
     }
     if (check_expr(s, line, brackets, TokenType::Minus)) {
-        Token minus = take(s, line);
+        const SourceToken& minus = take(s, line);
         Parsed operand = unary(s, line, brackets);
         if (!operand) return {};
-        return {Korvo::Unary::create(minus, operand.expr), operand.height + 1};
+        return {Korvo::Unary::create(s.token(minus), std::move(operand.expr)), operand.height + 1};
     }
     if (atEnd(s) || !(current(s).line == line || !brackets.empty())) {
         reportExpressionErrorAfterPrevToken(s);
@@ -234,15 +241,15 @@ Parsed binaryLevel(ParserState& s, size_t& line, Brackets& brackets, TokenType a
     Parsed left = operand(s, line, brackets);
     if (!left) return {};
     while (check2_expr(s, line, brackets, a, b)) {
-        Token op = take(s, line);
+        const SourceToken& op = take(s, line);
         Parsed right = operand(s, line, brackets);
         if (!right) return {};
-        size_t height = std::max(left.height, right.height) + 1;
+        size_t height = std::max(left.height, right.height + 1);
         if (!heightAllowed(s, height, op)) return {};
-        auto node = Korvo::BinaryOp::create(left.expr, right.expr, op);
-        node->setFirstToken(left.expr->getFirstToken());
-        node->setLastToken(right.expr->getLastToken());
-        left = {node, height};
+        auto node = Korvo::BinaryOp::create(std::move(left.expr), std::move(right.expr), s.token(op));
+        node->setFirstTokenOf(*node->lhsRef());
+        node->setLastTokenOf(*node->rhsRef());
+        left = {std::move(node), height};
     }
     return left;
 }
@@ -258,9 +265,9 @@ Parsed term(ParserState& s, size_t& line, Brackets& brackets) {
 }  // namespace
 
 Korvo::ExprPtr expression(ParserState& s, size_t line) {
-    Brackets brackets;
+    s.brackets.clear();
     size_t exprLine = line;
-    return term(s, exprLine, brackets).expr;
+    return term(s, exprLine, s.brackets).expr;
 }
 
 }  // namespace ParserImpl

@@ -4,6 +4,7 @@
 
 #include "korvo.nodes/NodePtrs.h"
 #include "korvo.nodes/Token.h"
+#include "korvo.parser/SourceToken.h"
 
 #include <cstddef>
 #include <memory>
@@ -17,38 +18,139 @@ class ErrorReporter;
 
 namespace ParserImpl {
 
+using Korvo::SourceToken;
 using Korvo::Token;
 using Korvo::TokenType;
 
-// The cursor of one parse; it does not own the tokens.
+// The cursor of one parse; it does not own the tokens or the text they lie in.
 struct ParserState {
-    const Token* next;
-    const Token* first;
-    const Token* end;
+    const SourceToken* next;
+    const SourceToken* first;
+    const SourceToken* end;
+    const char* text;
     std::string sourceId;
     Korvo::ErrorReporter& reporter;
     // Current recursion depth of nested rules, bounded by the nesting limit.
     size_t depth = 0;
+    // Open brackets of the expression being parsed, innermost last.
+    std::vector<TokenType> brackets;
+    // The lists being parsed, each on the stack of its item type (see ListBuilder).
+    std::vector<Korvo::NodePtr> nodeStack;
+    std::vector<Korvo::VarAssignPtr> assignmentStack;
+    std::vector<Korvo::AnnotationPtr> annotationStack;
+    std::vector<Korvo::ExprPtr> expressionStack;
+    std::vector<Korvo::ParamPtr> parameterStack;
+
+    // The token with its own copy of its text, for a node to keep.
+    Token token(const SourceToken& t) const { return Token(t.type, std::string(text + t.offset, t.length), t.line, t.column); }
 };
 
+// The items of one list being parsed, gathered on a stack that the whole
+// parse shares, so that a finished list is one allocation of its exact size.
+// Lists nest: an inner list is taken before the outer one grows again.
+template <typename Item>
+class ListBuilder {
+public:
+    explicit ListBuilder(std::vector<Item>& stack) : stack(stack), base(stack.size()) {}
+    ~ListBuilder() { stack.resize(base); }
+    ListBuilder(const ListBuilder&) = delete;
+    ListBuilder& operator=(const ListBuilder&) = delete;
+
+    void push(Item item) { stack.push_back(std::move(item)); }
+    bool empty() const { return stack.size() == base; }
+    std::vector<Item> take() {
+        std::vector<Item> items(std::make_move_iterator(stack.begin() + static_cast<std::ptrdiff_t>(base)),
+                                std::make_move_iterator(stack.end()));
+        stack.resize(base);
+        return items;
+    }
+
+private:
+    std::vector<Item>& stack;
+    size_t base;
+};
+
+// Logs that the tokens ran out before their end-of-input token.
+void logEndOfTokens(const ParserState& s);
+
+// True when the cursor is at the end; logs that once for the calling operation.
+inline bool pastEnd(ParserState& s) {
+    if (s.next < s.end) return false;
+    logEndOfTokens(s);
+    return true;
+}
+
 // Cursor operations.
-TokenType peekType(ParserState& s);
-size_t peekLine(ParserState& s);
-size_t peekColumn(ParserState& s);
+inline bool atEnd(ParserState& s) {
+    return s.next >= s.end;
+}
+
+inline TokenType peekType(ParserState& s) {
+    return pastEnd(s) ? TokenType::EndOfFile : s.next->type;
+}
+
+inline size_t peekLine(ParserState& s) {
+    return pastEnd(s) ? 0 : s.next->line;
+}
+
+inline size_t peekColumn(ParserState& s) {
+    return pastEnd(s) ? 0 : s.next->column;
+}
+
 TokenType peekNextType(ParserState& s);
-Token peekPrevToken(ParserState& s);
-bool atEnd(ParserState& s);
-bool check(ParserState& s, TokenType type, size_t line);
-bool check2(ParserState& s, TokenType a, TokenType b, size_t line);
-bool check_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type);
-bool check2_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType a, TokenType b);
-bool check_not_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type);
-bool match(ParserState& s, TokenType type, size_t line);
-bool match_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type);
-void advance(ParserState& s);
-Token consume(ParserState& s);
+// The token before the next one, or a no-previous-token marker.
+const SourceToken& peekPrevToken(ParserState& s);
+
+inline bool check(ParserState& s, TokenType type, size_t line) {
+    return !pastEnd(s) && s.next->type == type && s.next->line == line;
+}
+
+inline bool check2(ParserState& s, TokenType a, TokenType b, size_t line) {
+    return !pastEnd(s) && (s.next->type == a || s.next->type == b) && s.next->line == line;
+}
+
+// The next token continues an expression: on its line, or inside brackets.
+inline bool continues(const SourceToken& t, size_t line, const std::vector<TokenType>& brackets) {
+    return t.line == line || !brackets.empty();
+}
+
+inline bool check_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type) {
+    return !pastEnd(s) && s.next->type == type && continues(*s.next, line, brackets);
+}
+
+inline bool check2_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType a,
+                        TokenType b) {
+    return !pastEnd(s) && (s.next->type == a || s.next->type == b) && continues(*s.next, line, brackets);
+}
+
+inline bool check_not_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type) {
+    return !pastEnd(s) && s.next->type != type && continues(*s.next, line, brackets);
+}
+
+inline bool match(ParserState& s, TokenType type, size_t line) {
+    if (!check(s, type, line)) return false;
+    ++s.next;
+    return true;
+}
+
+inline bool match_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type) {
+    if (!check_expr(s, line, brackets, type)) return false;
+    ++s.next;
+    return true;
+}
+
+inline void advance(ParserState& s) {
+    if (!pastEnd(s)) ++s.next;
+}
+
+// The next token, which the cursor then passes; the reference stays valid for
+// the whole parse. At the end, a no-previous-token marker.
+const SourceToken& consume(ParserState& s);
+
 // The next token itself; only valid when not at the end.
-const Token& current(ParserState& s);
+inline const SourceToken& current(ParserState& s) {
+    return *s.next;
+}
 
 // Diagnostics.
 void reportError(ParserState& s, unsigned long code, unsigned long line, unsigned long column);
@@ -58,8 +160,10 @@ void reportExpressionErrorAfterPrevToken(ParserState& s);
 void sync_from_curr_line_to_next_indent_leq(ParserState& s, size_t column);
 void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column);
 
-Token absentToken();
-Korvo::ModelDeclPtr createSimpleModelDeclaration(const Token& qualifier, const Token& name);
+// The marker of an optional token that the text does not hold.
+const SourceToken& absentToken();
+Korvo::ModelDeclPtr createSimpleModelDeclaration(ParserState& s, const SourceToken& qualifier,
+                                                 const SourceToken& name);
 void resolve_at_string(ParserState& s, Token& token);
 
 // Rules.
@@ -68,14 +172,13 @@ Korvo::NodePtr documentMember(ParserState& s);
 Korvo::AnnotationPtr annotation(ParserState& s);
 std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error);
 std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error);
-bool parameters(ParserState& s, const Token& open, size_t line, std::vector<Korvo::ParamPtr>& params);
+bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilder<Korvo::ParamPtr>& params);
 // What follows the name of a method or operator on its line: the parameter
 // list and an optional `-> Type`; false once it has reported.
-bool signature(ParserState& s, const Token& name, std::vector<Korvo::ParamPtr>& params,
+bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::ParamPtr>& params,
                std::vector<Token>& returnType);
-Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const Token& qualifier, Token& name,
-                                     const Token& extendsQualifier,
-                                     std::optional<std::vector<Token>> extendsSegments);
+Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifier, const SourceToken& name,
+                                     const SourceToken& extendsQualifier, std::vector<Token> extendsSegments);
 Korvo::VarAssignPtr varAssignment(ParserState& s);
 Korvo::ExprPtr expression(ParserState& s, size_t line);
 

@@ -25,39 +25,39 @@ bool startsAssignment(TokenType after) {
 
 Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     size_t line = peekLine(s);
-    Token qualifier = absentToken();
-    if (peekType(s) == TokenType::Static) qualifier = consume(s);
+    const SourceToken* qualifier = &absentToken();
+    if (peekType(s) == TokenType::Static) qualifier = &consume(s);
     if (peekLine(s) != line) {
-        Token prev = peekPrevToken(s);
-        reportError(s, SE::UnexpectedEndOfLine, line, prev.column + prev.lexeme.size());
+        const SourceToken& prev = peekPrevToken(s);
+        reportError(s, SE::UnexpectedEndOfLine, line, prev.column + prev.length);
         return nullptr;
     }
     if (peekType(s) != TokenType::Fn) {
         reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
         return nullptr;
     }
-    Token fn = consume(s);
+    const SourceToken& fn = consume(s);
     if (!check(s, TokenType::Identifier, line)) {
         reportError(s, SE::ExpectedIdentifier, line, fn.column + 3);
         return nullptr;
     }
-    Token name = consume(s);
-    std::vector<Korvo::ParamPtr> params;
+    const SourceToken& name = consume(s);
+    ListBuilder<Korvo::ParamPtr> params(s.parameterStack);
     std::vector<Token> returnType;
     if (!signature(s, name, params, returnType)) return nullptr;
-    return Korvo::MethodDeclaration::create(qualifier, name, params, returnType);
+    return Korvo::MethodDeclaration::create(s.token(*qualifier), s.token(name), params.take(), std::move(returnType));
 }
 
 // The lines of a nested block right of `column`: annotations and assignments.
-void nestedBlock(ParserState& s, size_t column, std::vector<Korvo::AnnotationPtr>& annotations,
-                 std::vector<Korvo::VarAssignPtr>& members) {
+void nestedBlock(ParserState& s, size_t column, ListBuilder<Korvo::AnnotationPtr>& annotations,
+                 ListBuilder<Korvo::VarAssignPtr>& members) {
     while (peekType(s) != TokenType::EndOfFile && peekColumn(s) > column) {
         TokenType type = peekType(s);
         TokenType after = peekNextType(s);
         if (type == TokenType::Dot && after == TokenType::Identifier) {
-            if (auto a = annotation(s)) annotations.push_back(std::move(a));
+            if (auto a = annotation(s)) annotations.push(std::move(a));
         } else if (type == TokenType::Identifier && startsAssignment(after)) {
-            if (auto v = varAssignment(s)) members.push_back(std::move(v));
+            if (auto v = varAssignment(s)) members.push(std::move(v));
         } else {
             reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
             sync_from_curr_line_to_next_indent_leq(s, column);
@@ -67,9 +67,8 @@ void nestedBlock(ParserState& s, size_t column, std::vector<Korvo::AnnotationPtr
 
 }  // namespace
 
-Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const Token& qualifier, Token& name,
-                                     const Token& extendsQualifier,
-                                     std::optional<std::vector<Token>> extendsSegments) {
+Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifier, const SourceToken& name,
+                                     const SourceToken& extendsQualifier, std::vector<Token> extendsSegments) {
     size_t bodyColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
     if (peekColumn(s) <= bodyColumn || peekLine(s) == name.line) {
         reportError(s, SE::ExpectedIndentedBlock, peekLine(s), peekColumn(s));
@@ -77,34 +76,34 @@ Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const Token& qualifier, Tok
         return nullptr;
     }
     bool error = false;
-    std::vector<Korvo::AnnotationPtr> annotations;
-    std::vector<Korvo::NodePtr> members;
+    ListBuilder<Korvo::AnnotationPtr> annotations(s.annotationStack);
+    ListBuilder<Korvo::NodePtr> members(s.nodeStack);
     while (peekType(s) != TokenType::EndOfFile && peekColumn(s) > bodyColumn) {
         TokenType type = peekType(s);
         TokenType after = peekNextType(s);
         if (type == TokenType::Dot && after == TokenType::Identifier) {
             if (auto a = annotation(s)) {
-                annotations.push_back(std::move(a));
+                annotations.push(std::move(a));
             } else {
                 error = true;
             }
         } else if (type == TokenType::Identifier && startsAssignment(after)) {
             if (auto v = varAssignment(s)) {
-                members.push_back(std::move(v));
+                members.push(std::move(v));
             } else {
                 error = true;
             }
         } else if (type == TokenType::Fn || type == TokenType::Static) {
             size_t column = peekColumn(s);
             if (auto m = methodDeclaration(s)) {
-                members.push_back(std::move(m));
+                members.push(std::move(m));
             } else {
                 sync_from_curr_line_to_next_indent_leq(s, column);
                 error = true;
             }
         } else if (type == TokenType::Identifier) {
-            Token id = consume(s);
-            size_t column = peekLine(s) == id.line ? peekColumn(s) : id.column + id.lexeme.size() + 1;
+            const SourceToken& id = consume(s);
+            size_t column = peekLine(s) == id.line ? peekColumn(s) : id.column + id.length + 1;
             reportError(s, SE::ExpectedIsKeyword, id.line, column);
             sync_from_curr_line_to_next_indent_leq(s, id.column);
             error = true;
@@ -122,8 +121,8 @@ Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const Token& qualifier, Tok
             reportError(s, SE::ExpectedModelMembers, peekLine(s), peekColumn(s));
         }
     }
-    std::vector<Token> extends = extendsSegments ? *extendsSegments : std::vector<Token>{};
-    return Korvo::ModelDeclaration::create(qualifier, name, extendsQualifier, extends, annotations, members);
+    return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(extendsQualifier),
+                                           std::move(extendsSegments), annotations.take(), members.take());
 }
 
 Korvo::VarAssignPtr varAssignment(ParserState& s) {
@@ -151,26 +150,27 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
         sync_from_curr_line_to_next_indent_leq(s, column);
         return nullptr;
     }
-    Token modifier = absentToken();
+    const SourceToken* modifierToken = &absentToken();
     std::vector<Token> type;
     if (check2(s, TokenType::Is, TokenType::Becomes, line)) {
-        modifier = consume(s);
+        modifierToken = &consume(s);
+        const SourceToken& modifier = *modifierToken;
         type = typeSegments(s, line, error);
         if (error) {
             sync_from_curr_line_to_next_indent_leq(s, column);
             return nullptr;
         }
         if (type.empty()) {
-            reportError(s, SE::ExpectedType, modifier.line, modifier.column + modifier.lexeme.size() + 1);
+            reportError(s, SE::ExpectedType, modifier.line, modifier.column + modifier.length + 1);
             sync_from_curr_line_to_next_indent_leq(s, column);
             return nullptr;
         }
     }
-    std::vector<Korvo::AnnotationPtr> annotations;
-    std::vector<Korvo::VarAssignPtr> members;
+    ListBuilder<Korvo::AnnotationPtr> annotations(s.annotationStack);
+    ListBuilder<Korvo::VarAssignPtr> members(s.assignmentStack);
     Korvo::ExprPtr value;
     if (check(s, TokenType::Colon, line)) {
-        Token colon = consume(s);
+        const SourceToken& colon = consume(s);
         TokenType next = peekType(s);
         if ((next == TokenType::Identifier || next == TokenType::Dot) && peekLine(s) > line && peekColumn(s) > column) {
             nestedBlock(s, column, annotations, members);
@@ -187,13 +187,16 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
             reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
             sync_from_curr_line_to_next_indent_leq(s, column);
         }
-        if (!value && members.empty() && annotations.empty() && modifier.type == TokenType::Absent) return nullptr;
+        if (!value && members.empty() && annotations.empty() && modifierToken->type == TokenType::Absent) {
+            return nullptr;
+        }
     } else if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
         reportError(s, SE::InvalidSyntax, line, peekColumn(s));
         sync_from_curr_line_to_next_indent_leq(s, column);
         return nullptr;
     }
-    return Korvo::VarAssignment::create(target, modifier, type, annotations, members, value);
+    return Korvo::VarAssignment::create(std::move(target), s.token(*modifierToken), std::move(type),
+                                        annotations.take(), members.take(), std::move(value));
 }
 
 }  // namespace ParserImpl

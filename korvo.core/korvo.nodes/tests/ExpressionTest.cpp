@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 
 using namespace Korvo;
 using namespace KorvoTest;
@@ -82,6 +84,64 @@ TEST(ExpressionTokens, WhatEachFactorySets) {
         EXPECT_EQ(expression->getLastToken().line, 0u);
         EXPECT_EQ(expression->getType(), nullptr);
     }
+}
+
+// Whatever token is set is read back unchanged, also when the expression
+// keeps it only by reference to its own node or an operand, and also after
+// that operand has been replaced.
+TEST(ExpressionTokens, ReadBackWhatWasSet) {
+    auto makers = std::vector<std::pair<std::string, std::function<ExprPtr()>>>{
+        {"constant", [] { return number("7"); }},
+        {"sum", [] { return BinaryOp::create(number("1"), number("2"), tok(TokenType::Plus, "+", 1, 3)); }},
+        {"member", [] { return MemberAccess::create(number("1"), ident("m", 1, 3)); }},
+        {"call", [] { return Call::create(number("1"), {}); }},
+        {"index", [] { return Indexing::create(number("1"), number("0")); }},
+        {"negation", [] { return Unary::create(tok(TokenType::Minus, "-", 1, 1), number("2")); }},
+        {"array", [] { return Array::create({}, tok(TokenType::LeftBracket, "[", 1, 1),
+                                            tok(TokenType::RightBracket, "]", 1, 2)); }},
+    };
+    const std::vector<Token> tokens = {
+        tok(TokenType::LeftParen, "(", 4, 9),     tok(TokenType::RightBracket, "]", 7, 2),
+        tok(TokenType::RightParen, "(", 4, 9),    // a bracket with another text
+        tok(TokenType::Number, "7", 1, 1),        tok(TokenType::Identifier, "m", 1, 3),
+        tok(TokenType::Number, "1", 1, 1),        tok(TokenType::Number, "2", 1, 1),
+        tok(TokenType::Minus, "-", 1, 1),         Token(),
+        tok(TokenType::Identifier, "far", 1ul << 40, 3), tok(TokenType::RightBracket, "]", 1ul << 40, 2),
+    };
+    for (const auto& [name, make] : makers) {
+        for (const auto& first : tokens) {
+            for (const auto& last : tokens) {
+                auto expression = make();
+                expression->setFirstToken(first);
+                expression->setLastToken(last);
+                const std::string what = name + " " + first.lexeme + "@" + std::to_string(first.line) + " " +
+                                         last.lexeme + "@" + std::to_string(last.line);
+                auto same = [](const Token& a, const Token& b) {
+                    return a.type == b.type && a.lexeme == b.lexeme && a.line == b.line && a.column == b.column;
+                };
+                EXPECT_TRUE(same(expression->getFirstToken(), first)) << what;
+                EXPECT_TRUE(same(expression->getLastToken(), last)) << what;
+                if (auto member = expression->asMemberAccess()) member->setReceiver(number("9"));
+                if (auto call = expression->asCall()) call->setReceiver(number("9"));
+                if (auto unary = expression->asUnary()) unary->setOperand(number("9"));
+                EXPECT_TRUE(same(expression->getFirstToken(), first)) << what << " after a new operand";
+                EXPECT_TRUE(same(expression->getLastToken(), last)) << what << " after a new operand";
+            }
+        }
+    }
+}
+
+TEST(ExpressionTokens, TakenFromAnOperandFollowTheOperandsChain) {
+    ExprPtr sum = number("1");
+    for (size_t i = 0; i < 100000; ++i) {
+        auto next = BinaryOp::create(sum, Constant::create(tok(TokenType::Number, "2", 1, 5 + 4 * i)),
+                                     tok(TokenType::Plus, "+", 1, 3 + 4 * i));
+        next->setFirstTokenOf(*next->lhsRef());
+        next->setLastTokenOf(*next->rhsRef());
+        sum = next;
+    }
+    EXPECT_EQ(sum->getFirstToken().lexeme, "1");
+    EXPECT_EQ(sum->getLastToken().column, 5 + 4 * 99999u);
 }
 
 TEST(ExpressionUnbind, KeepsChildrenAndTokens) {

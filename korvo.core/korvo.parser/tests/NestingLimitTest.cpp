@@ -1,5 +1,6 @@
 // No input exhausts the stack: nesting past the fixed limit ends in a
-// syntax error, nesting within it parses.
+// syntax error, nesting within it parses, and chains of binary operators,
+// which do not nest, parse and print at any length.
 
 #include "TreeDump.h"
 
@@ -46,11 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"IndexBrackets", repeat("a[", kDeep) + "0" + repeat("]", kDeep)},
                       Case{"CallArguments", repeat("f(", kDeep) + repeat(")", kDeep)},
                       Case{"PrefixMinus", repeat("-", kDeep) + "1"},
-                      Case{"SumChain", "1" + repeat(" + 1", kDeep)},
-                      Case{"ProductChain", "1" + repeat("*1", kDeep)},
                       Case{"MemberChain", "a" + repeat(".b", kDeep)},
                       Case{"CallChain", "f" + repeat("()", kDeep)},
                       Case{"IndexChain", "a" + repeat("[0]", kDeep)}),
+    [](const auto& info) { return info.param.name; });
+
+struct ChainCase {
+    std::string name;
+    std::string value;    // written after "x: "
+    std::string printed;  // how the printer writes it; empty when as written
+};
+
+class FlatChains : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(FlatChains, ParseAndPrintBackAtAnyLength) {
+    const ChainCase& c = GetParam();
+    auto p = parse("A:\n    x: " + c.value + "\n");
+    EXPECT_EQ(Testing::diagnostics(p.reporter), "");
+    EXPECT_EQ(Testing::print(p.doc), "A:\n    x: " + (c.printed.empty() ? c.value : c.printed) + "\n\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FlatChains,
+    ::testing::Values(ChainCase{"Sum", "1" + repeat(" + 1", kDeep), ""},
+                      ChainCase{"Difference", "a" + repeat(" - b", kDeep), ""},
+                      ChainCase{"Product", "2" + repeat(" * 3", kDeep), ""},
+                      ChainCase{"MixedLevels", "1" + repeat(" * 2 + 3 / 4 - 5", kDeep / 4), ""},
+                      ChainCase{"ParenthesisedOperands", "(1 + 2)" + repeat(" * (3 - 4)", kDeep / 4), ""},
+                      ChainCase{"PostfixOperands", "a.b(1)[0]" + repeat(" + a.b(1)[0]", kDeep / 4), ""},
+                      ChainCase{"OverManyLines", "(1" + repeat("\n        + 1", 1000) + ")", "1" + repeat(" + 1", 1000)}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NestingLimit, ParenthesesOverManyLinesEndInASyntaxError) {

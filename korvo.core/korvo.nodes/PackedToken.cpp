@@ -1,0 +1,16 @@
+#include "korvo.nodes/PackedToken.h"
+
+namespace Korvo {
+
+PackedToken::PackedToken(const Token& token) {
+    const char* fixed = Token::fixedLexeme(token.type);
+    if (!(fixed && token.lexeme == fixed && TokenPosition::pack(token, position))) {
+        whole = std::make_unique<Token>(token);
+    }
+}
+
+Token PackedToken::get() const {
+    return whole ? *whole : position.withLexeme(Token::fixedLexeme(position.type));
+}
+
+}  // namespace Korvo

@@ -1,0 +1,38 @@
+#pragma once
+// Kind, line and column of a token without its text: what a node keeps of a
+// token whose text it can find again, from the kind or from an operand.
+
+#include "korvo.nodes/Token.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace Korvo {
+
+struct TokenPosition {
+    TokenType type = TokenType::Unset;
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+
+    // False, leaving `out` alone, when the line or column does not fit.
+    static bool pack(const Token& token, TokenPosition& out) {
+        constexpr size_t limit = std::numeric_limits<std::uint32_t>::max();
+        if (token.line > limit || token.column > limit) {
+            return false;
+        }
+        out = {token.type, static_cast<std::uint32_t>(token.line), static_cast<std::uint32_t>(token.column)};
+        return true;
+    }
+
+    bool isAt(const Token& token) const {
+        return type == token.type && line == token.line && column == token.column;
+    }
+
+    bool operator==(const TokenPosition& other) const {
+        return type == other.type && line == other.line && column == other.column;
+    }
+
+    Token withLexeme(std::string lexeme) const { return Token(type, std::move(lexeme), line, column); }
+};
+
+}  // namespace Korvo

@@ -55,12 +55,15 @@ void Pass2Visitor::visitModelDeclaration(const ModelDeclPtr& model) {
 bool Pass2Visitor::duplicates(const OperatorOverload& other, const OperatorOverload& overload) {
     const auto& theirs = other.getParameters();
     const auto& ours = overload.getParameters();
-    if (other.getOpToken().type != overload.getOpToken().type || theirs.size() != ours.size())
+    if (theirs.size() != ours.size())
         return false;
+    // The operators are compared per parameter: two overloads without
+    // parameters are duplicates whatever their operators.
+    const bool sameOperator = other.getOpTokenType() == overload.getOpTokenType();
     for (std::size_t i = 0; i < ours.size(); ++i) {
-        auto a = theirs[i]->getType();
-        auto b = ours[i]->getType();
-        if (!a || !b)
+        const auto& a = theirs[i]->typeRef();
+        const auto& b = ours[i]->typeRef();
+        if (!a || !b || !sameOperator)
             return false;
         if (!a->isAssignableTo(b) && !b->isAssignableTo(a))
             return false;

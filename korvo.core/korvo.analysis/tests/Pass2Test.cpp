@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "PassTestRun.h"
+#include "korvo.analysis/Pass2Visitor.h"
 
 namespace Korvo::Testing {
 namespace {
@@ -32,6 +33,26 @@ TEST(Pass2Test, ReportsDuplicateOperators) {
          {"20001 1:15 a.korvo", "20001 2:15 a.korvo"}},
     };
     expectDiagnostics(rows, Stage::Pass2);
+}
+
+// Pass2 alone, on overloads that Pass1 would refuse: without parameters the
+// operators are never compared.
+TEST(Pass2Test, OverloadsWithoutParametersAreDuplicatesWhateverTheirOperators) {
+    const DiagnosticsRow rows[] = {
+        {"different operators", {{"a.korvo", "operator -() -> Real\noperator *() -> Int\n"}},
+         {"20011 1:10 a.korvo", "20011 2:10 a.korvo"}},
+        {"in two documents", {{"a.korvo", "operator +() -> Real\n"}, {"b.korvo", "operator /() -> Real\n"}},
+         {"20011 1:10 a.korvo", "20011 1:10 b.korvo"}},
+        {"one with a parameter", {{"a.korvo", "operator -() -> Real\noperator *(a: Real) -> Int\n"}}, {}},
+    };
+    for (const auto& row : rows) {
+        auto run = runUpTo(row.texts, Stage::LocalDuplicates);
+        for (const auto& document : run.documents) {
+            Pass2Visitor pass2(run.context.get());
+            document->accept(pass2);
+        }
+        EXPECT_THAT(diagnostics(run.analysisErrors()), ::testing::ElementsAreArray(row.expected)) << row.what;
+    }
 }
 
 TEST(Pass2Test, DuplicatesStayInTheirDocumentMarkedInvalid) {

@@ -19,6 +19,9 @@ function(korvo_library name)
     list(APPEND sources ${stub})
   endif()
   add_library(${name} STATIC ${sources})
+  # Position-independent code need not assume that a function can be replaced
+  # at load time, so calls within a library inline like any other.
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/korvo.core)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} spdlog::spdlog fmt::fmt)
 endfunction()

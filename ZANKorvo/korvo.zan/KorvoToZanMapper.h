@@ -4,7 +4,8 @@
 // maps: KorvoToZanMapper.cpp (construction, accessors, value conversions),
 // KorvoToZanMapperErrors.cpp (error positions), ...Bodies, ...Geometries,
 // ...Shapes, ...Connectors, ...JointProperties, ...Controllers, ...Contacts
-// and ...CollisionGroups. Its tables are keyed by the identity of the model
+// and ...CollisionGroups; the driver and the passes in ...Driver,
+// ...Passes12, ...Pass4 and ...Pass5, mates as joints in ...Joints. Its tables are keyed by the identity of the model
 // object, keep the first entry for a key, never change on a lookup and are
 // walked in insertion order.
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "korvo.analysis/InsertionOrderedMap.h"
 #include "korvo.error/ErrorReporter.h"
@@ -25,6 +27,7 @@
 #include "zan/Frame.h"
 #include "zan/FrictionModel.h"
 #include "zan/Hinge.h"
+#include "zan/LockJoint.h"
 #include "zan/Line.h"
 #include "zan/Material.h"
 #include "zan/MergedBody.h"
@@ -34,7 +37,10 @@
 #include "zanCollide/Geometry.h"
 #include "zanSDK/Assembly.h"
 #include "zanSDK/EventListener.h"
+#include "zanPowerLine/PowerLine.h"
+#include "zanPowerLine/Unit.h"
 #include "zanSDK/Simulation.h"
+#include "zanTerrain/Terrain.h"
 
 namespace Korvo::Core {
 class Object;
@@ -89,6 +95,7 @@ class Cylindrical;
 class ForceMotor;
 class Hinge;
 class LinearSpring;
+class Lock;
 class Mate;
 class Prismatic;
 class RangeInteraction1DOF;
@@ -99,10 +106,17 @@ class VelocityMotor;
 namespace Korvo::Simulation {
 class CollisionGroup;
 }
+namespace Korvo::Terrain {
+class Terrain;
+}
 namespace zan {
 class FrictionController;
 class LockController;
 class RangeController;
+class SlackCylindricalJoint;
+class SlackHingeJoint;
+class SlackLockJoint;
+class SlackPrismaticJoint;
 class TargetSpeedController;
 }  // namespace zan
 
@@ -125,6 +139,64 @@ public:
     std::shared_ptr<ZanCache> getZanCache() const { return zan_cache; }
     const zan::Vector<zanSDK::EventListenerRef>& getEventListeners() const { return event_listeners; }
     zan::RigidBodyRef lookupZanRigidBody(const std::shared_ptr<Korvo::Physics3D::Bodies::RigidBody>& rigid_body) const;
+    // The power line of the last mapObject call; empty before the first.
+    zanPowerLine::PowerLineRef getPowerLine() const { return power_line; }
+    zan::ref_ptr<zanTerrain::Terrain> getZanTerrainFor(const std::shared_ptr<Korvo::Terrain::Terrain>& terrain) const;
+
+    // The entry (KorvoToZanMapperDriver.cpp): a rigid-body root becomes one
+    // engine body, a system root an assembly tree built in five passes,
+    // each over the whole tree. The result holds the power line, named
+    // "KorvoPowerLine". Model faults are reported, never thrown; a building
+    // block that throws is reported at its object (MappingFailed), and the
+    // result then holds the power line alone. Every call makes a new power
+    // line; the tables keep what earlier calls recorded.
+    zanSDK::AssemblyRef mapObject(std::shared_ptr<Korvo::Core::Object> object);
+    zanSDK::AssemblyRef mapSystem(const std::shared_ptr<Korvo::Physics3D::System>& system);
+
+    // The passes. Pass 1 (owners first) makes one assembly per system at its
+    // local transform and the materials; passes 2 to 5 visit member systems
+    // first. Pass 2 (KorvoToZanMapperPasses12.cpp): cached shapes,
+    // system-level geometries, rigid bodies and terrains. Pass 4
+    // (KorvoToZanMapperPass4.cpp): kinematic locks, mates as joints,
+    // actuators, surface contacts, collision groups, kinematic control and
+    // observer frames. Pass 5 (KorvoToZanMapperPass5.cpp): motors, ranges
+    // and springs on the joints of their mates.
+    zanSDK::AssemblyRef mapSystemPass1(const std::shared_ptr<Korvo::Physics3D::System>& system);
+    void mapSystemPass2(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
+    void mapSystemPass4(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
+    void mapSystemPass5(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
+    // The terrain's engine grid goes into the simulation; the returned body,
+    // named after the terrain with "_RigidBody", carries its geometry.
+    zan::RigidBodyRef mapTerrain(const std::shared_ptr<Korvo::Terrain::Terrain>& terrain);
+
+    // Mates as joints (KorvoToZanMapperJoints.cpp), between the engine
+    // bodies of the mate's first two connectors; `key` is the mate's member
+    // name in `system`, where a mate without any body is reported.
+    zan::HingeRef mapHinge(const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge, const std::string& key,
+                           const Korvo::Physics3D::System& system);
+    zan::ref_ptr<zan::SlackHingeJoint> mapSlackHinge(const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge,
+                                                     const std::string& key, const Korvo::Physics3D::System& system);
+    zan::PrismaticRef mapPrismatic(const std::shared_ptr<Korvo::Physics3D::Interactions::Prismatic>& prismatic,
+                                   const std::string& key, const Korvo::Physics3D::System& system);
+    zan::ref_ptr<zan::SlackPrismaticJoint> mapSlackPrismatic(
+        const std::shared_ptr<Korvo::Physics3D::Interactions::Prismatic>& prismatic, const std::string& key,
+        const Korvo::Physics3D::System& system);
+    zan::CylindricalJointRef mapCylindrical(
+        const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical, const std::string& key,
+        const Korvo::Physics3D::System& system);
+    zan::ref_ptr<zan::SlackCylindricalJoint> mapSlackCylindrical(
+        const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical, const std::string& key,
+        const Korvo::Physics3D::System& system);
+    zan::LockJointRef mapLock(const std::shared_ptr<Korvo::Physics3D::Interactions::Lock>& lock, const std::string& key,
+                              const Korvo::Physics3D::System& system);
+    zan::ref_ptr<zan::SlackLockJoint> mapSlackLock(const std::shared_ptr<Korvo::Physics3D::Interactions::Lock>& lock,
+                                                   const std::string& key, const Korvo::Physics3D::System& system);
+    // The joint of one engine type between the interaction's connectors,
+    // switched on by its `enabled`, with its annotated solve type. A mate
+    // is recorded under its first charge.
+    template <typename JointRef, typename Joint>
+    JointRef mapInteraction(const std::shared_ptr<Korvo::Physics::Interactions::Interaction>& interaction,
+                            const std::string& key, const Korvo::Physics3D::System& system);
 
     // Model values to engine values. An unset vector reads as zero, an unset
     // rotation or matrix as the identity.
@@ -245,11 +317,72 @@ private:
     zan::FrictionModelRef orientedModel(const Korvo::Physics::Interactions::Friction::DefaultDryFriction& friction,
                                         const zan::Frame* reference, bool unmapped, bool isCone, bool approximate);
 
+    // How the passes walk a system (MapperMemberWalk.h): each building
+    // block runs guarded, so that what it throws is reported at its object.
+    template <typename Block>
+    void guarded(const Korvo::Core::Object& object, Block&& block);
+    template <typename T, typename Map>
+    void forEachValue(const Korvo::Core::Object& owner, Map&& map);
+    template <typename T, typename Map>
+    void forEachEntry(const Korvo::Core::Object& owner, Map&& map);
+    template <typename Visit>
+    void forEachMemberSystem(const Korvo::Physics3D::System& system, Visit&& visit);
+    void reportBlockFailure(const Korvo::Core::Object& object, const std::string& what);
+
+    // Pass 4: the mates of one kind, with slack when the mate's slack is of
+    // the kind's constant class; the actuators of one kind; one observer
+    // frame per observed connector name.
+    template <typename Mate, typename ConstantSlack, typename PlainMap, typename SlackMap>
+    void mapMates(const Korvo::Physics3D::System& system, const zanSDK::AssemblyRef& assembly, PlainMap plain,
+                  SlackMap withSlack);
+    template <typename Actuator>
+    void collectActuators(const Korvo::Physics3D::System& system);
+    void mapObservedConnector(const std::shared_ptr<Korvo::Physics3D::Charges::MateConnector>& connector,
+                              const zanSDK::AssemblyRef& assembly);
+
+    // Joints: one side of a joint from the interaction's charges.
+    struct JointSide;
+    JointSide jointSide(const std::vector<std::shared_ptr<Korvo::Physics::Charges::Charge>>& charges,
+                        std::size_t index) const;
+
+    // Pass 5: an interaction onto the controller of the joint of its mate
+    // (the joint's own while free, else a secondary one on the joint's
+    // angle), or onto a joint of its own.
+    template <typename Joint, typename Mate, typename Motor>
+    void mapMotor(const std::shared_ptr<Motor>& motor, const zanSDK::AssemblyRef& assembly,
+                  zan::Constraint2DOF::DOF dof, zan::Angle::Type angleType, const std::string& key,
+                  const Korvo::Physics3D::System& system);
+    template <typename Joint, typename Mate>
+    void mapRange(const std::shared_ptr<Korvo::Physics3D::Interactions::RangeInteraction1DOF>& range,
+                  const zanSDK::AssemblyRef& assembly, zan::Constraint2DOF::DOF dof, zan::Angle::Type angleType,
+                  const std::string& key, const Korvo::Physics3D::System& system);
+    template <typename Joint, typename Mate, typename Spring>
+    void mapSpring(const std::shared_ptr<Spring>& spring, const zanSDK::AssemblyRef& assembly,
+                   zan::Constraint2DOF::DOF dof, zan::Angle::Type angleType, const std::string& key,
+                   const Korvo::Physics3D::System& system);
+    template <typename Slot, typename Joint, typename Mate, typename Interaction, typename Enable, typename Append>
+    void attachToJoint(const std::shared_ptr<Interaction>& interaction, const zanSDK::AssemblyRef& assembly,
+                       zan::Constraint2DOF::DOF dof, const std::string& key, const Korvo::Physics3D::System& system,
+                       Enable&& enable, Append&& append);
+    // A secondary controller named after the interaction on the joint's
+    // first angle of the type; without such an angle an error-level log.
+    void appendVelocityMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
+                                        const Korvo::Physics3D::Interactions::VelocityMotor& motor);
+    template <typename Motor>
+    void appendEffortMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType, const Motor& motor);
+    void appendRangeInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
+                                const Korvo::Physics3D::Interactions::RangeInteraction1DOF& range);
+    template <typename Spring>
+    void appendSpringInteraction(zan::Constraint& joint, zan::Angle::Type angleType, const Spring& spring);
+    template <typename Spring>
+    static void enableSpringInteraction(zan::LockController& controller, const Spring& spring);
+
     // Shared by the shape mappers: a shape-less geometry after a failed mesh.
     zanCollide::GeometryRef finishGeometry(zanCollide::Shape* shape,
                                            const Korvo::Physics3D::Charges::ContactGeometry& geometry);
 
     zanSDK::Simulation* simulation;
+    zanPowerLine::PowerLineRef power_line;
     std::string source_id;
     std::shared_ptr<Korvo::ErrorReporter> error_reporter;
     std::shared_ptr<ZanCache> zan_cache;
@@ -260,14 +393,18 @@ private:
     IdentityMap<Korvo::Core::Object, zan::RigidBody> object_to_rigid_body;
     IdentityMap<Korvo::Core::Object, zan::Constraint> object_to_constraint;
     IdentityMap<Korvo::Core::Object, zanCollide::Geometry> object_to_geometry;
+    IdentityMap<Korvo::Core::Object, zanPowerLine::Unit> object_to_unit;
     IdentityMap<Korvo::Physics::Charges::Material, zan::Material> material_to_zan_material;
     IdentityMap<Korvo::Core::Object, zan::Frame> object_to_frame;
+    IdentityMap<Korvo::Core::Object, zanTerrain::Terrain> object_to_terrain;
     IdentityMap<Korvo::Physics3D::Interactions::Mate, zan::Constraint1DOF> mate_to_constraint_1dof;
     IdentityMap<Korvo::Physics3D::Interactions::Mate, zan::Constraint2DOF> mate_to_constraint_2dof;
     // Only asked whether it holds a controller, never walked.
     std::unordered_set<zan::ElementaryConstraint*> enabled_elementary_constraints;
     Internal::IdentityMultimap<Korvo::Physics::Charges::Charge, std::shared_ptr<Korvo::Physics3D::Interactions::Mate>>
         charge_to_mate;
+    // Set when a building block of the current mapObject call threw.
+    bool block_failed = false;
 };
 
 }  // namespace KorvoZan

@@ -1,0 +1,83 @@
+// The entry of the mapping: a rigid-body root becomes one engine body, a
+// system root an assembly tree built in five passes, each over the whole
+// tree (pass 1 owners first, passes 2 to 5 member systems first).
+
+#include <spdlog/spdlog.h>
+
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.error/StringParameterError.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.runtime/Object.h"
+#include "korvo.zan/MapperMemberWalk.h"
+#include "korvo.zan/ZANKorvoError.h"
+#include "zan/Init.h"
+
+namespace KorvoZan {
+
+zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Object> object) {
+    zanSDK::AssemblyRef result = new zanSDK::Assembly();
+    power_line = new zanPowerLine::PowerLine();
+    block_failed = false;
+    if (zan::isShutdown()) {
+        // Reported without a model position: nothing of the model was looked at.
+        error_reporter->reportError(Korvo::Error::create(ZANKorvoError::NotInitialized, 0, 0, ""));
+        return result;
+    }
+    if (!object) {
+        object = std::make_shared<Korvo::Core::Object>();
+    }
+    auto system = std::dynamic_pointer_cast<Korvo::Physics3D::System>(object);
+    if (auto body = std::dynamic_pointer_cast<Korvo::Physics3D::Bodies::RigidBody>(object)) {
+        guarded(*body, [&] {
+            if (auto engineBody = mapBody(*body)) {
+                result->add(engineBody.get());
+                object_to_rigid_body.insert(object, engineBody);
+            }
+        });
+    } else if (system) {
+        result = mapSystem(system);
+    } else if (object->getType()) {
+        reportAtDeclaration(ZANKorvoError::UnexpectedModelType, *object);
+    } else {
+        SPDLOG_ERROR("Runtime Object {} was missing type", fmt::ptr(object.get()));
+    }
+    power_line->setName(mapName("KorvoPowerLine"));
+    if (system) {
+        guarded(*system, [&] { disableCollisionPairs(*system); });
+    }
+    if (block_failed) {
+        // A building block failed: what was built is dropped, and nothing of
+        // it reaches the simulation's listeners.
+        result = new zanSDK::Assembly();
+        power_line = new zanPowerLine::PowerLine();
+        power_line->setName(mapName("KorvoPowerLine"));
+    } else if (system) {
+        for (const auto& listener : event_listeners) {
+            simulation->add(listener.get(), 50);
+        }
+    }
+    result->add(power_line.get());
+    return result;
+}
+
+zanSDK::AssemblyRef KorvoToZanMapper::mapSystem(const std::shared_ptr<Korvo::Physics3D::System>& system) {
+    zanSDK::AssemblyRef assembly = mapSystemPass1(system);
+    mapSystemPass2(system, assembly);
+    mapSystemPass4(system, assembly);
+    mapSystemPass5(system, assembly);
+    return assembly;
+}
+
+void KorvoToZanMapper::reportBlockFailure(const Korvo::Core::Object& object, const std::string& what) {
+    block_failed = true;
+    SPDLOG_ERROR("Mapping {} failed: {}", object.getName(), what);
+    if (object.getOwner()) {
+        reportAtMember(ZANKorvoError::MappingFailed, object, what);
+        return;
+    }
+    auto type = object.getType();
+    const Korvo::Token token = type ? type->getNameToken() : Korvo::Token();
+    report(ZANKorvoError::MappingFailed, token.line, token.column, what);
+}
+
+}  // namespace KorvoZan

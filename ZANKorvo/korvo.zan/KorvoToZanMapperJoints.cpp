@@ -1,0 +1,225 @@
+// Mates as engine joints: one generic builder places the joint between the
+// bodies of the interaction's two connectors; one mapper per mate kind and
+// form records, regularizes, names and adds friction to it.
+
+#include <spdlog/spdlog.h>
+
+#include "bundles/Physics/Physics.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.zan/JointRegularization.h"
+#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/ZANKorvoError.h"
+#include "zan/LockJoint.h"
+#include "zan/SlackCylindricalJoint.h"
+#include "zan/SlackHingeJoint.h"
+#include "zan/SlackLockJoint.h"
+#include "zan/SlackPrismaticJoint.h"
+
+namespace KorvoZan {
+
+namespace {
+
+namespace Charges = Korvo::Physics3D::Charges;
+namespace Interactions = Korvo::Physics3D::Interactions;
+namespace Slack = Korvo::Physics3D::Interactions::Slack;
+
+// The solve type that a single string "zan_solve_type" annotation names;
+// none for any other text, value or count.
+std::optional<zan::Constraint::SolveType> annotatedSolveType(const Korvo::Core::Object& interaction) {
+    auto annotations = interaction.findAnnotations("zan_solve_type");
+    if (annotations.size() != 1 || !annotations.front()->isString()) {
+        return std::nullopt;
+    }
+    const std::string text = annotations.front()->asString();
+    if (text == "DIRECT") {
+        return zan::Constraint::DIRECT;
+    }
+    if (text == "DIRECT_AND_ITERATIVE") {
+        return zan::Constraint::DIRECT_AND_ITERATIVE;
+    }
+    if (text == "ITERATIVE") {
+        return zan::Constraint::ITERATIVE;
+    }
+    return std::nullopt;
+}
+
+double distanceOf(const std::shared_ptr<Korvo::Physics::Interactions::Slack::ConstantDistanceSlack>& slack) {
+    return slack ? slack->distance() : 0.0;
+}
+
+double angleOf(const std::shared_ptr<Korvo::Physics::Interactions::Slack::ConstantAngleSlack>& slack) {
+    return slack ? slack->angle() : 0.0;
+}
+
+// Free play along the normal, cross and (where the kind has it) main axis.
+template <typename ConstantSlack>
+zan::Vec3 slackDistances3(const ConstantSlack& slack) {
+    return zan::Vec3(distanceOf(slack.along_normal()), distanceOf(slack.along_cross()), distanceOf(slack.along_main()));
+}
+
+template <typename ConstantSlack>
+zan::Vec2 slackDistances2(const ConstantSlack& slack) {
+    return zan::Vec2(distanceOf(slack.along_normal()), distanceOf(slack.along_cross()));
+}
+
+}  // namespace
+
+// One side of a joint: a charge, the connector it is, the engine body it
+// moves with and its attachment frame.
+struct KorvoToZanMapper::JointSide {
+    std::shared_ptr<Korvo::Physics::Charges::Charge> charge;
+    std::shared_ptr<Charges::MateConnector> connector;
+    zan::RigidBodyRef body;
+    zan::ref_ptr<zan::Frame> frame;
+    bool redirected = false;
+};
+
+KorvoToZanMapper::JointSide KorvoToZanMapper::jointSide(
+    const std::vector<std::shared_ptr<Korvo::Physics::Charges::Charge>>& charges, std::size_t index) const {
+    JointSide side;
+    if (index >= charges.size()) {
+        return side;
+    }
+    side.charge = charges[index];
+    side.connector = std::dynamic_pointer_cast<Charges::MateConnector>(side.charge);
+    if (!side.connector) {
+        return side;
+    }
+    side.body = object_to_rigid_body.find(side.connector->getOwner());
+    if (auto redirected = std::dynamic_pointer_cast<Charges::RedirectedMateConnector>(side.connector)) {
+        side.redirected = true;
+        side.body = object_to_rigid_body.find(redirected->redirected_parent());
+    }
+    return side;
+}
+
+template <typename JointRef, typename Joint>
+JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::Interactions::Interaction>& interaction,
+                                          const std::string& key, const Korvo::Physics3D::System& system) {
+    const auto charges = interaction->charges();
+    JointSide first = jointSide(charges, 0);
+    JointSide second = jointSide(charges, 1);
+    if (first.charge) {
+        if (auto mate = std::dynamic_pointer_cast<Interactions::Mate>(interaction)) {
+            charge_to_mate.insert(first.charge, mate);
+        }
+    }
+    if (!first.body && !second.body && !first.redirected && !second.redirected) {
+        reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
+    }
+    for (JointSide* side : {&first, &second}) {
+        if (side->connector) {
+            side->frame = mapMateConnector(side->connector);
+        }
+    }
+    // The joint's first body is the second side's when both have one, else
+    // whichever side has one; the other side's frame is the world side.
+    const bool secondLeads = second.body || !first.body;
+    JointSide& lead = secondLeads ? second : first;
+    JointSide& other = secondLeads ? first : second;
+    JointRef joint = new Joint(lead.body.get(), lead.frame.get(), other.body.get(), other.frame.get());
+    joint->setEnable(interaction->enabled());
+    if (auto solveType = annotatedSolveType(*interaction)) {
+        joint->setSolveType(*solveType);
+    }
+    return joint;
+}
+
+template zan::HingeRef KorvoToZanMapper::mapInteraction<zan::HingeRef, zan::Hinge>(
+    const std::shared_ptr<Korvo::Physics::Interactions::Interaction>&, const std::string&,
+    const Korvo::Physics3D::System&);
+template zan::PrismaticRef KorvoToZanMapper::mapInteraction<zan::PrismaticRef, zan::Prismatic>(
+    const std::shared_ptr<Korvo::Physics::Interactions::Interaction>&, const std::string&,
+    const Korvo::Physics3D::System&);
+
+zan::HingeRef KorvoToZanMapper::mapHinge(const std::shared_ptr<Interactions::Hinge>& hinge, const std::string& key,
+                                         const Korvo::Physics3D::System& system) {
+    auto joint = mapInteraction<zan::HingeRef, zan::Hinge>(hinge, key, system);
+    mate_to_constraint_1dof.insert(hinge, joint);
+    Internal::setHingeRegularization(*joint, hinge);
+    joint->setName(mapName(hinge->getName()));
+    mapHingeFriction(*joint, hinge);
+    return joint;
+}
+
+zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::shared_ptr<Interactions::Hinge>& hinge,
+                                                                   const std::string& key,
+                                                                   const Korvo::Physics3D::System& system) {
+    auto slack = std::dynamic_pointer_cast<Slack::ConstantHingeSlack>(hinge->slack());
+    auto joint = mapInteraction<zan::ref_ptr<zan::SlackHingeJoint>, zan::SlackHingeJoint>(hinge, key, system);
+    mate_to_constraint_1dof.insert(hinge, joint);
+    joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
+    Internal::setHingeRegularization(*joint, hinge);
+    joint->setName(mapName(hinge->getName()));
+    return joint;
+}
+
+zan::PrismaticRef KorvoToZanMapper::mapPrismatic(const std::shared_ptr<Interactions::Prismatic>& prismatic,
+                                                 const std::string& key, const Korvo::Physics3D::System& system) {
+    auto joint = mapInteraction<zan::PrismaticRef, zan::Prismatic>(prismatic, key, system);
+    mate_to_constraint_1dof.insert(prismatic, joint);
+    Internal::setPrismaticRegularization(*joint, *prismatic);
+    joint->setName(mapName(prismatic->getName()));
+    mapPrismaticFriction(*joint, *prismatic);
+    return joint;
+}
+
+zan::ref_ptr<zan::SlackPrismaticJoint> KorvoToZanMapper::mapSlackPrismatic(
+    const std::shared_ptr<Interactions::Prismatic>& prismatic, const std::string& key,
+    const Korvo::Physics3D::System& system) {
+    auto slack = std::dynamic_pointer_cast<Slack::ConstantPrismaticSlack>(prismatic->slack());
+    auto joint =
+        mapInteraction<zan::ref_ptr<zan::SlackPrismaticJoint>, zan::SlackPrismaticJoint>(prismatic, key, system);
+    mate_to_constraint_1dof.insert(prismatic, joint);
+    joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
+    Internal::setPrismaticRegularization(*joint, *prismatic);
+    joint->setName(mapName(prismatic->getName()));
+    return joint;
+}
+
+zan::CylindricalJointRef KorvoToZanMapper::mapCylindrical(const std::shared_ptr<Interactions::Cylindrical>& cylindrical,
+                                                          const std::string& key,
+                                                          const Korvo::Physics3D::System& system) {
+    auto joint = mapInteraction<zan::CylindricalJointRef, zan::CylindricalJoint>(cylindrical, key, system);
+    mate_to_constraint_2dof.insert(cylindrical, joint);
+    Internal::setCylindricalRegularization(*joint, cylindrical);
+    joint->setName(mapName(cylindrical->getName()));
+    mapCylindricalFriction(*joint, cylindrical);
+    return joint;
+}
+
+zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
+    const std::shared_ptr<Interactions::Cylindrical>& cylindrical, const std::string& key,
+    const Korvo::Physics3D::System& system) {
+    auto slack = std::dynamic_pointer_cast<Slack::ConstantCylindricalSlack>(cylindrical->slack());
+    auto joint = mapInteraction<zan::ref_ptr<zan::SlackCylindricalJoint>, zan::SlackCylindricalJoint>(cylindrical, key,
+                                                                                                      system);
+    mate_to_constraint_2dof.insert(cylindrical, joint);
+    joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
+    Internal::setCylindricalRegularization(*joint, cylindrical);
+    joint->setName(mapName(cylindrical->getName()));
+    return joint;
+}
+
+zan::ref_ptr<zan::LockJoint> KorvoToZanMapper::mapLock(const std::shared_ptr<Interactions::Lock>& lock,
+                                                       const std::string& key,
+                                                       const Korvo::Physics3D::System& system) {
+    auto joint = mapInteraction<zan::ref_ptr<zan::LockJoint>, zan::LockJoint>(lock, key, system);
+    Internal::setLockRegularization(*joint, *lock);
+    joint->setName(mapName(lock->getName()));
+    return joint;
+}
+
+zan::ref_ptr<zan::SlackLockJoint> KorvoToZanMapper::mapSlackLock(const std::shared_ptr<Interactions::Lock>& lock,
+                                                                 const std::string& key,
+                                                                 const Korvo::Physics3D::System& system) {
+    auto slack = std::dynamic_pointer_cast<Slack::ConstantLockSlack>(lock->slack());
+    auto joint = mapInteraction<zan::ref_ptr<zan::SlackLockJoint>, zan::SlackLockJoint>(lock, key, system);
+    joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
+    Internal::setLockRegularization(*joint, *lock);
+    joint->setName(mapName(lock->getName()));
+    return joint;
+}
+
+}  // namespace KorvoZan

@@ -1,0 +1,215 @@
+// Pass 5: motors, ranges and springs onto the joints of the mates that join
+// the same charges. The first interaction to reach one of a joint's own
+// controllers takes it; each later one becomes a secondary controller on
+// the joint's angle. An interaction that no usable mate joins gets a joint
+// of its own whose own rows carry no force. Physics1D velocity motors
+// become velocity constraints on their power-line units.
+
+#include <spdlog/spdlog.h>
+
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.zan/JointRegularization.h"
+#include "korvo.zan/MapperMemberWalk.h"
+#include "zan/ConstraintAngleBasedData.h"
+
+namespace KorvoZan {
+
+namespace {
+
+namespace Interactions = Korvo::Physics3D::Interactions;
+using Korvo::Physics3D::System;
+using DOF = zan::Constraint2DOF::DOF;
+
+// Which of a joint's own controllers an interaction kind takes.
+struct MotorSlot {
+    using Controller = zan::TargetSpeedController;
+    static Controller* of(zan::Constraint1DOF& joint) { return joint.getMotor1D(); }
+    static Controller* of(zan::Constraint2DOF& joint, DOF dof) { return joint.getMotor1D(dof); }
+};
+
+struct RangeSlot {
+    using Controller = zan::RangeController;
+    static Controller* of(zan::Constraint1DOF& joint) { return joint.getRange1D(); }
+    static Controller* of(zan::Constraint2DOF& joint, DOF dof) { return joint.getRange1D(dof); }
+};
+
+struct LockSlot {
+    using Controller = zan::LockController;
+    static Controller* of(zan::Constraint1DOF& joint) { return joint.getLock1D(); }
+    static Controller* of(zan::Constraint2DOF& joint, DOF dof) { return joint.getLock1D(dof); }
+};
+
+// A new controller on the joint's first angle of the type, added to the
+// joint under the interaction's name; null when the joint has no such angle.
+template <typename Controller>
+zan::ref_ptr<Controller> addSecondaryController(zan::Constraint& joint, zan::Angle::Type type,
+                                                const std::string& name) {
+    zan::AttachmentPair* pair = joint.getAttachmentPair();
+    zan::AngleRef angle = KorvoToZanMapper::findAngleOfType(*pair, type);
+    if (!angle) {
+        return nullptr;
+    }
+    zan::ref_ptr<Controller> controller = new Controller(zan::ConstraintAngleBasedData(pair, angle.get()));
+    joint.addSecondaryConstraint(KorvoToZanMapper::mapName(name), controller.get());
+    return controller;
+}
+
+}  // namespace
+
+void KorvoToZanMapper::mapSystemPass5(const std::shared_ptr<System>& system, const zanSDK::AssemblyRef& assembly) {
+    forEachMemberSystem(*system, [&](const std::shared_ptr<System>& member, const zanSDK::AssemblyRef& memberAssembly) {
+        mapSystemPass5(member, memberAssembly);
+    });
+    const auto rotational = zan::Angle::ROTATIONAL;
+    const auto translational = zan::Angle::TRANSLATIONAL;
+    forEachEntry<Interactions::RotationalVelocityMotor>(*system, [&](const std::string& key, const auto& motor) {
+        mapMotor<zan::Hinge, Interactions::Hinge>(motor, assembly, DOF::SECOND, rotational, key, *system);
+    });
+    forEachEntry<Interactions::TorqueMotor>(*system, [&](const std::string& key, const auto& motor) {
+        mapMotor<zan::Hinge, Interactions::Hinge>(motor, assembly, DOF::SECOND, rotational, key, *system);
+    });
+    forEachEntry<Interactions::LinearVelocityMotor>(*system, [&](const std::string& key, const auto& motor) {
+        mapMotor<zan::Prismatic, Interactions::Prismatic>(motor, assembly, DOF::FIRST, translational, key, *system);
+    });
+    forEachEntry<Interactions::ForceMotor>(*system, [&](const std::string& key, const auto& motor) {
+        mapMotor<zan::Prismatic, Interactions::Prismatic>(motor, assembly, DOF::FIRST, translational, key, *system);
+    });
+    forEachEntry<Interactions::RotationalRange>(*system, [&](const std::string& key, const auto& range) {
+        mapRange<zan::Hinge, Interactions::Hinge>(range, assembly, DOF::SECOND, rotational, key, *system);
+    });
+    forEachEntry<Interactions::LinearRange>(*system, [&](const std::string& key, const auto& range) {
+        mapRange<zan::Prismatic, Interactions::Prismatic>(range, assembly, DOF::FIRST, translational, key, *system);
+    });
+    forEachEntry<Interactions::TorsionSpring>(*system, [&](const std::string& key, const auto& spring) {
+        mapSpring<zan::Hinge, Interactions::Hinge>(spring, assembly, DOF::SECOND, rotational, key, *system);
+    });
+    forEachEntry<Interactions::LinearSpring>(*system, [&](const std::string& key, const auto& spring) {
+        mapSpring<zan::Prismatic, Interactions::Prismatic>(spring, assembly, DOF::FIRST, translational, key, *system);
+    });
+}
+
+template <typename Joint, typename Mate, typename Motor>
+void KorvoToZanMapper::mapMotor(const std::shared_ptr<Motor>& motor, const zanSDK::AssemblyRef& assembly, DOF dof,
+                                zan::Angle::Type angleType, const std::string& key, const System& system) {
+    auto enable = [&](zan::TargetSpeedController& controller) {
+        if constexpr (std::is_base_of_v<Interactions::VelocityMotor, Motor>) {
+            enableVelocityMotorInteraction(controller, *motor);
+        } else {
+            enableEffortMotorInteraction(controller, *motor);
+        }
+    };
+    auto append = [&](zan::Constraint& joint) {
+        if constexpr (std::is_base_of_v<Interactions::VelocityMotor, Motor>) {
+            appendVelocityMotorInteraction(joint, angleType, *motor);
+        } else {
+            appendEffortMotorInteraction(joint, angleType, *motor);
+        }
+    };
+    attachToJoint<MotorSlot, Joint, Mate>(motor, assembly, dof, key, system, enable, append);
+}
+
+template <typename Joint, typename Mate>
+void KorvoToZanMapper::mapRange(const std::shared_ptr<Interactions::RangeInteraction1DOF>& range,
+                                const zanSDK::AssemblyRef& assembly, DOF dof, zan::Angle::Type angleType,
+                                const std::string& key, const System& system) {
+    attachToJoint<RangeSlot, Joint, Mate>(
+        range, assembly, dof, key, system,
+        [&](zan::RangeController& controller) { enableRangeInteraction(controller, *range); },
+        [&](zan::Constraint& joint) { appendRangeInteraction(joint, angleType, *range); });
+}
+
+template <typename Joint, typename Mate, typename Spring>
+void KorvoToZanMapper::mapSpring(const std::shared_ptr<Spring>& spring, const zanSDK::AssemblyRef& assembly, DOF dof,
+                                 zan::Angle::Type angleType, const std::string& key, const System& system) {
+    attachToJoint<LockSlot, Joint, Mate>(
+        spring, assembly, dof, key, system,
+        [&](zan::LockController& controller) { enableSpringInteraction(controller, *spring); },
+        [&](zan::Constraint& joint) { appendSpringInteraction(joint, angleType, *spring); });
+}
+
+template <typename Slot, typename Joint, typename Mate, typename Interaction, typename Enable, typename Append>
+void KorvoToZanMapper::attachToJoint(const std::shared_ptr<Interaction>& interaction,
+                                     const zanSDK::AssemblyRef& assembly, DOF dof, const std::string& key,
+                                     const System& system, Enable&& enable, Append&& append) {
+    auto mate = findMateWithSameCharges(interaction);
+    zan::ConstraintRef joint;
+    typename Slot::Controller* controller = nullptr;
+    if (std::dynamic_pointer_cast<Mate>(mate)) {
+        if (auto joint1 = mate_to_constraint_1dof.find(mate)) {
+            joint = joint1;
+            controller = Slot::of(*joint1);
+        }
+    } else if (std::dynamic_pointer_cast<Interactions::Cylindrical>(mate)) {
+        if (auto joint2 = mate_to_constraint_2dof.find(mate)) {
+            joint = joint2;
+            controller = Slot::of(*joint2, dof);
+        }
+    }
+    if (!joint) {
+        auto own = mapInteraction<zan::ref_ptr<Joint>, Joint>(interaction, key, system);
+        own->setForceRange(zan::RangeReal(0, 0));
+        own->setName(mapName(interaction->getName()));
+        enable(*Slot::of(*own));
+        assembly->add(own.get());
+        return;
+    }
+    if (enabled_elementary_constraints.insert(controller).second) {
+        enable(*controller);
+    } else {
+        append(*joint);
+    }
+}
+
+void KorvoToZanMapper::appendVelocityMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
+                                                      const Interactions::VelocityMotor& motor) {
+    auto controller = addSecondaryController<zan::TargetSpeedController>(joint, angleType, motor.getName());
+    if (!controller) {
+        SPDLOG_ERROR("Missing zan::Angle for {}", motor.getName());
+        return;
+    }
+    enableVelocityMotorInteraction(*controller, motor);
+}
+
+template <typename Motor>
+void KorvoToZanMapper::appendEffortMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
+                                                    const Motor& motor) {
+    auto controller = addSecondaryController<zan::TargetSpeedController>(joint, angleType, motor.getName());
+    if (!controller) {
+        SPDLOG_ERROR("Missing zan::Angle for {}", motor.getName());
+        return;
+    }
+    enableEffortMotorInteraction(*controller, motor);
+}
+
+void KorvoToZanMapper::appendRangeInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
+                                              const Interactions::RangeInteraction1DOF& range) {
+    auto controller = addSecondaryController<zan::RangeController>(joint, angleType, range.getName());
+    if (!controller) {
+        SPDLOG_ERROR("Missing zan::Angle for {}", range.getName());
+        return;
+    }
+    enableRangeInteraction(*controller, range);
+}
+
+template <typename Spring>
+void KorvoToZanMapper::appendSpringInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
+                                               const Spring& spring) {
+    auto controller = addSecondaryController<zan::LockController>(joint, angleType, spring.getName());
+    if (!controller) {
+        SPDLOG_ERROR("Missing zan::Angle for {}", spring.getName());
+        return;
+    }
+    enableSpringInteraction(*controller, spring);
+}
+
+template <typename Spring>
+void KorvoToZanMapper::enableSpringInteraction(zan::LockController& controller, const Spring& spring) {
+    controller.setEnable(spring.enabled());
+    Internal::setRelaxationTime(controller, 0, spring.damping(), spring.deformation());
+    Internal::setCompliance(controller, 0, spring.deformation());
+    controller.setForceRange(spring.min_effort(), spring.max_effort(), 0);
+    setSpringPositionOrAngle(controller, spring);
+    controller.setName(mapName(spring.getName()));
+}
+
+}  // namespace KorvoZan

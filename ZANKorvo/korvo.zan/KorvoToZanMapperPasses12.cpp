@@ -1,0 +1,97 @@
+// Passes 1 and 2: the assembly tree with its frames and the engine
+// materials; then cached shapes, system-level geometries, power-line units,
+// rigid bodies and terrains.
+
+#include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Terrain/Terrain.h"
+#include "korvo.nodes/Annotation.h"
+#include "korvo.zan/MapperMemberWalk.h"
+#include "zanTerrain/Terrain.h"
+
+namespace KorvoZan {
+
+namespace {
+
+using Korvo::Physics3D::System;
+using Korvo::Physics3D::Charges::ContactGeometry;
+
+}  // namespace
+
+zanSDK::AssemblyRef KorvoToZanMapper::mapSystemPass1(const std::shared_ptr<System>& system) {
+    zanSDK::AssemblyRef assembly = new zanSDK::Assembly();
+    assembly->setName(mapName(system->getName()));
+    if (auto transform = system->local_transform()) {
+        mapLocalTransform(*assembly->getFrame(), *transform);
+    }
+    object_to_frame.insert(system, assembly->getFrame());
+    system_to_assembly.insert(system, assembly);
+    forEachValue<System>(*system, [&](const std::shared_ptr<System>& member) {
+        assembly->add(mapSystemPass1(member).get());
+    });
+    forEachValue<Korvo::Physics3D::Bodies::RigidBody>(*system, [&](const auto& body) {
+        forEachValue<ContactGeometry>(*body, [&](const auto& geometry) { findAndMapMaterialInGeometry(geometry); });
+    });
+    forEachValue<ContactGeometry>(*system, [&](const auto& geometry) { findAndMapMaterialInGeometry(geometry); });
+    return assembly;
+}
+
+void KorvoToZanMapper::mapSystemPass2(const std::shared_ptr<System>& system, const zanSDK::AssemblyRef& assembly) {
+    forEachMemberSystem(*system, [&](const std::shared_ptr<System>& member, const zanSDK::AssemblyRef& memberAssembly) {
+        mapSystemPass2(member, memberAssembly);
+    });
+    if (zan_cache) {
+        forEachValue<ContactGeometry>(*system, [&](const std::shared_ptr<ContactGeometry>& geometry) {
+            for (const auto& annotation : geometry->findAnnotations("uuid")) {
+                if (!annotation->isString()) {
+                    continue;
+                }
+                if (auto cached = handleCachedShapes(geometry, annotation->asString())) {
+                    assembly->add(cached.get());
+                }
+            }
+        });
+    }
+    guarded(*system, [&] {
+        for (const auto& geometry : mapObjectGeometries(*system)) {
+            assembly->add(geometry.get());
+        }
+    });
+    forEachValue<Korvo::Physics3D::Bodies::RigidBody>(*system, [&](const auto& body) {
+        if (object_to_rigid_body.contains(body)) {
+            return;
+        }
+        if (auto engineBody = mapBody(*body)) {
+            assembly->add(engineBody.get());
+            object_to_rigid_body.insert(body, engineBody);
+        }
+    });
+    forEachValue<Korvo::Terrain::Terrain>(*system, [&](const auto& terrain) {
+        assembly->add(mapTerrain(terrain).get());
+    });
+}
+
+zan::ref_ptr<zanTerrain::Terrain> KorvoToZanMapper::getZanTerrainFor(
+    const std::shared_ptr<Korvo::Terrain::Terrain>& terrain) const {
+    return object_to_terrain.find(terrain);
+}
+
+zan::RigidBodyRef KorvoToZanMapper::mapTerrain(const std::shared_ptr<Korvo::Terrain::Terrain>& terrain) {
+    zan::ref_ptr<zanTerrain::Terrain> engineTerrain =
+        new zanTerrain::Terrain(static_cast<std::uint64_t>(terrain->num_elements_x()),
+                                static_cast<std::uint64_t>(terrain->num_elements_y()), terrain->element_size(),
+                                terrain->max_depth());
+    engineTerrain->setName(mapName(terrain->getName()));
+    simulation->add(engineTerrain.get());
+    object_to_terrain.insert(terrain, engineTerrain);
+    zan::RigidBodyRef body = new zan::RigidBody(zan::Name());
+    body->setName(mapName(terrain->getName() + "_RigidBody"));
+    body->add(engineTerrain->getGeometry(), false);
+    auto kinematics = terrain->kinematics();
+    if (kinematics && kinematics->local_transform()) {
+        mapLocalTransform(*body->getFrame(), *kinematics->local_transform());
+    }
+    body->setMotionControl(zan::RigidBody::KINEMATICS);
+    return body;
+}
+
+}  // namespace KorvoZan

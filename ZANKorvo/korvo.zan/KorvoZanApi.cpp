@@ -1,0 +1,177 @@
+#include "korvo.zan/KorvoZanApi.h"
+
+#include <filesystem>
+#include <optional>
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/color.h>
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "bundles/StandardBundles.h"
+#include "korvo.core.api/KorvoContext.h"
+#include "korvo.core.api/KorvoCoreApi.h"
+#include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/Import.h"
+#include "korvo.nodes/Token.h"
+#include "korvo.parser/NodeToStringVisitor.h"
+#include "korvo.runtime/Object.h"
+#include "korvo.utils/Files.h"
+#include "korvo.utils/Logging.h"
+#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/ZANKorvoError.h"
+#include "korvo.zan/ZanCache.h"
+#include "korvo.zan/ZanKorvoErrorFormatter.h"
+
+namespace KorvoZan {
+
+namespace {
+
+std::optional<std::string> nulloptIfEmpty(std::string text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return std::optional<std::string>(std::move(text));
+}
+
+// The import plugins that are not the engine's own.
+void register_external_plugins(Korvo::Core::Api::KorvoContext&) {}
+
+// Prints each error on a line of its own, bold and red.
+void _report_errors(const Korvo::Errors& errors) {
+    ZanKorvoErrorFormatter formatter;
+    for (const auto& error : errors) {
+        fmt::print(stdout, fmt::emphasis::bold | fmt::fg(fmt::rgb(255, 0, 0)), "{}\n", formatter.format(*error));
+    }
+}
+
+// Maps the evaluated object onto the simulation; an object that came with
+// errors is replaced by an empty one first, so nothing of it is mapped.
+Result mapToResult(zanSDK::Simulation* simulation, Korvo::Core::Api::KorvoContext& context,
+                   std::shared_ptr<Korvo::Core::Object> object, const std::shared_ptr<ZanCache>& cache,
+                   const std::string& source_id, const std::string& debug_tnc_path) {
+    if (!object && !context.hasErrors()) {
+        SPDLOG_CRITICAL("Evaluation failed, but without any reported errors.");
+    }
+    auto reporter = std::make_shared<Korvo::ErrorReporter>();
+    auto mapper = std::make_shared<KorvoToZanMapper>(simulation, source_id, cache, debug_tnc_path, reporter);
+    if (!object || context.hasErrors()) {
+        SPDLOG_ERROR("Errors found - ignoring input.");
+        object = std::make_shared<Korvo::Core::Object>();
+    }
+    auto assembly = mapper->mapObject(object);
+    auto errors = context.getErrors();
+    bool blockFailed = false;
+    for (const auto& error : mapper->getErrorReporter()->getErrors()) {
+        blockFailed = blockFailed || error->getErrorCode() == ZANKorvoError::MappingFailed;
+        errors.push_back(error);
+    }
+    if (blockFailed) {
+        // The mapping dropped what it built; the object goes as well.
+        SPDLOG_ERROR("Errors found - ignoring input.");
+        object = std::make_shared<Korvo::Core::Object>();
+    }
+    return Result(assembly.get(), object, errors, mapper);
+}
+
+// A context along the bundle path with the standard bundles and the plugins.
+std::unique_ptr<Korvo::Core::Api::KorvoContext> makeContext(const std::string& bundle_paths) {
+    auto context = std::make_unique<Korvo::Core::Api::KorvoContext>(Internal::resolve_bundle_paths(bundle_paths));
+    register_bundles(*context);
+    return context;
+}
+
+template <typename Load>
+Result load(zanSDK::Simulation* simulation, const std::string& bundle_paths, const std::string& source_id,
+            const std::string& debug_tnc_path, Load&& loadModel) {
+    auto context = makeContext(bundle_paths);
+    auto cache = std::make_shared<ZanCache>();
+    register_plugins(*context, cache);
+    auto object = loadModel(*context);
+    Result result = mapToResult(simulation, *context, object, cache, source_id, debug_tnc_path);
+    _report_errors(result.errors());
+    return result;
+}
+
+}  // namespace
+
+namespace Internal {
+
+std::vector<std::string> resolve_bundle_paths(const std::string& bundle_paths) {
+    std::vector<std::string> resolved;
+    for (const auto& entry : Korvo::Internal::split(bundle_paths, Korvo::Internal::path_sep)) {
+        const auto absolute = std::filesystem::absolute(entry);
+        if (!std::filesystem::exists(std::filesystem::status(absolute))) {
+            throw std::runtime_error(fmt::format("No such file or directory \"{}\" ", entry));
+        }
+        resolved.push_back(std::filesystem::canonical(absolute).generic_string());
+    }
+    return resolved;
+}
+
+}  // namespace Internal
+
+Result load_korvo_file(zanSDK::Simulation* simulation, const std::string& korvo_file, const std::string& bundle_paths,
+                       const std::string& modelname, const std::string& debug_tnc_path) {
+    return load(simulation, bundle_paths, korvo_file, debug_tnc_path, [&](Korvo::Core::Api::KorvoContext& context) {
+        return Korvo::Core::Api::loadModelFromFile(std::filesystem::path(korvo_file), nulloptIfEmpty(modelname),
+                                                   context);
+    });
+}
+
+Result load_korvo_string(zanSDK::Simulation* simulation, const std::string& source, const std::string& bundle_paths,
+                         const std::string& modelname, const std::string& debug_tnc_path) {
+    return load(simulation, bundle_paths, "<unknown>", debug_tnc_path, [&](Korvo::Core::Api::KorvoContext& context) {
+        return Korvo::Core::Api::loadModelFromString(source, nulloptIfEmpty(modelname), context);
+    });
+}
+
+bool validate_korvofile(zanSDK::Simulation* simulation, const std::string& korvo_file,
+                        const std::string& bundle_paths, const std::string& modelname,
+                        const std::string& debug_tnc_path) {
+    return load_korvo_file(simulation, korvo_file, bundle_paths, modelname, debug_tnc_path).errors().empty();
+}
+
+std::pair<std::shared_ptr<Korvo::Core::Object>, Korvo::Errors> parse_and_evaluate_string(
+    const std::string& bundle_paths, const std::string& source, const std::string& modelname) {
+    SPDLOG_INFO("Loading model tree from string");
+    auto context = makeContext(bundle_paths);
+    register_external_plugins(*context);
+    auto object = Korvo::Core::Api::loadModelFromString(source, nulloptIfEmpty(modelname), *context);
+    return {object, context->getErrors()};
+}
+
+std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const std::string& key) {
+    const std::string input = plugin->keyShouldBeSource() ? Korvo::Internal::fileGetContents(key) : key;
+    const Korvo::Token path(Korvo::TokenType::StringLiteral, "\"" + key + "\"", 0, 0);
+    auto importNode = Korvo::Import::create(path, {}, {});
+    Korvo::ErrorReporter reporter;
+    auto document = plugin->parse(input, importNode, reporter);
+    if (!document) {
+        return "";
+    }
+    Korvo::NodeToStringVisitor printer;
+    document->accept(printer);
+    return printer.getText();
+}
+
+void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx) {
+    Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(korvo_ctx));
+}
+
+void register_plugins(Korvo::Core::Api::KorvoContext& korvo_ctx, std::shared_ptr<ZanCache>) {
+    register_external_plugins(korvo_ctx);
+}
+
+void set_log_level(const std::string& log_level_name) {
+    static const std::vector<std::string> names = {"trace", "debug", "info", "warn", "error", "critical", "off"};
+    if (std::find(names.begin(), names.end(), log_level_name) == names.end()) {
+        throw std::runtime_error(log_level_name + " is not a valid loglevel");
+    }
+    Korvo::Internal::setLogLevel(log_level_name);
+}
+
+}  // namespace KorvoZan

@@ -340,7 +340,11 @@ private:
     void mapObservedConnector(const std::shared_ptr<Korvo::Physics3D::Charges::MateConnector>& connector,
                               const zanSDK::AssemblyRef& assembly);
 
-    // Joints: one side of a joint from the interaction's charges.
+    // Joints: one side of a joint from the interaction's charges; a mate's
+    // joint, recorded in `record` (when given) and named after the mate.
+    template <typename Joint, typename Mate, typename Record>
+    zan::ref_ptr<Joint> mateJoint(const std::shared_ptr<Mate>& mate, const std::string& key,
+                                  const Korvo::Physics3D::System& system, Record record);
     struct JointSide;
     JointSide jointSide(const std::vector<std::shared_ptr<Korvo::Physics::Charges::Charge>>& charges,
                         std::size_t index) const;
@@ -365,7 +369,8 @@ private:
                        zan::Constraint2DOF::DOF dof, const std::string& key, const Korvo::Physics3D::System& system,
                        Enable&& enable, Append&& append);
     // A secondary controller named after the interaction on the joint's
-    // first angle of the type; without such an angle an error-level log.
+    // first angle of the type; without such an angle an error-level log
+    // record in the operation's name.
     void appendVelocityMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
                                         const Korvo::Physics3D::Interactions::VelocityMotor& motor);
     template <typename Motor>

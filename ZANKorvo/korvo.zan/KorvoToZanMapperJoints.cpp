@@ -2,6 +2,8 @@
 // bodies of the interaction's two connectors; one mapper per mate kind and
 // form records, regularizes, names and adds friction to it.
 
+#include <type_traits>
+
 #include <spdlog/spdlog.h>
 
 #include "bundles/Physics/Physics.h"
@@ -133,12 +135,21 @@ template zan::PrismaticRef KorvoToZanMapper::mapInteraction<zan::PrismaticRef, z
     const std::shared_ptr<Korvo::Physics::Interactions::Interaction>&, const std::string&,
     const Korvo::Physics3D::System&);
 
+template <typename Joint, typename Mate, typename Record>
+zan::ref_ptr<Joint> KorvoToZanMapper::mateJoint(const std::shared_ptr<Mate>& mate, const std::string& key,
+                                                const Korvo::Physics3D::System& system, Record record) {
+    auto joint = mapInteraction<zan::ref_ptr<Joint>, Joint>(mate, key, system);
+    if constexpr (!std::is_null_pointer_v<Record>) {
+        record->insert(mate, joint);
+    }
+    joint->setName(mapName(mate->getName()));
+    return joint;
+}
+
 zan::HingeRef KorvoToZanMapper::mapHinge(const std::shared_ptr<Interactions::Hinge>& hinge, const std::string& key,
                                          const Korvo::Physics3D::System& system) {
-    auto joint = mapInteraction<zan::HingeRef, zan::Hinge>(hinge, key, system);
-    mate_to_constraint_1dof.insert(hinge, joint);
+    auto joint = mateJoint<zan::Hinge>(hinge, key, system, &mate_to_constraint_1dof);
     Internal::setHingeRegularization(*joint, hinge);
-    joint->setName(mapName(hinge->getName()));
     mapHingeFriction(*joint, hinge);
     return joint;
 }
@@ -147,20 +158,16 @@ zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::sh
                                                                    const std::string& key,
                                                                    const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantHingeSlack>(hinge->slack());
-    auto joint = mapInteraction<zan::ref_ptr<zan::SlackHingeJoint>, zan::SlackHingeJoint>(hinge, key, system);
-    mate_to_constraint_1dof.insert(hinge, joint);
+    auto joint = mateJoint<zan::SlackHingeJoint>(hinge, key, system, &mate_to_constraint_1dof);
     joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
     Internal::setHingeRegularization(*joint, hinge);
-    joint->setName(mapName(hinge->getName()));
     return joint;
 }
 
 zan::PrismaticRef KorvoToZanMapper::mapPrismatic(const std::shared_ptr<Interactions::Prismatic>& prismatic,
                                                  const std::string& key, const Korvo::Physics3D::System& system) {
-    auto joint = mapInteraction<zan::PrismaticRef, zan::Prismatic>(prismatic, key, system);
-    mate_to_constraint_1dof.insert(prismatic, joint);
+    auto joint = mateJoint<zan::Prismatic>(prismatic, key, system, &mate_to_constraint_1dof);
     Internal::setPrismaticRegularization(*joint, *prismatic);
-    joint->setName(mapName(prismatic->getName()));
     mapPrismaticFriction(*joint, *prismatic);
     return joint;
 }
@@ -169,22 +176,17 @@ zan::ref_ptr<zan::SlackPrismaticJoint> KorvoToZanMapper::mapSlackPrismatic(
     const std::shared_ptr<Interactions::Prismatic>& prismatic, const std::string& key,
     const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantPrismaticSlack>(prismatic->slack());
-    auto joint =
-        mapInteraction<zan::ref_ptr<zan::SlackPrismaticJoint>, zan::SlackPrismaticJoint>(prismatic, key, system);
-    mate_to_constraint_1dof.insert(prismatic, joint);
+    auto joint = mateJoint<zan::SlackPrismaticJoint>(prismatic, key, system, &mate_to_constraint_1dof);
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
     Internal::setPrismaticRegularization(*joint, *prismatic);
-    joint->setName(mapName(prismatic->getName()));
     return joint;
 }
 
 zan::CylindricalJointRef KorvoToZanMapper::mapCylindrical(const std::shared_ptr<Interactions::Cylindrical>& cylindrical,
                                                           const std::string& key,
                                                           const Korvo::Physics3D::System& system) {
-    auto joint = mapInteraction<zan::CylindricalJointRef, zan::CylindricalJoint>(cylindrical, key, system);
-    mate_to_constraint_2dof.insert(cylindrical, joint);
+    auto joint = mateJoint<zan::CylindricalJoint>(cylindrical, key, system, &mate_to_constraint_2dof);
     Internal::setCylindricalRegularization(*joint, cylindrical);
-    joint->setName(mapName(cylindrical->getName()));
     mapCylindricalFriction(*joint, cylindrical);
     return joint;
 }
@@ -193,21 +195,17 @@ zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
     const std::shared_ptr<Interactions::Cylindrical>& cylindrical, const std::string& key,
     const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantCylindricalSlack>(cylindrical->slack());
-    auto joint = mapInteraction<zan::ref_ptr<zan::SlackCylindricalJoint>, zan::SlackCylindricalJoint>(cylindrical, key,
-                                                                                                      system);
-    mate_to_constraint_2dof.insert(cylindrical, joint);
+    auto joint = mateJoint<zan::SlackCylindricalJoint>(cylindrical, key, system, &mate_to_constraint_2dof);
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
     Internal::setCylindricalRegularization(*joint, cylindrical);
-    joint->setName(mapName(cylindrical->getName()));
     return joint;
 }
 
-zan::ref_ptr<zan::LockJoint> KorvoToZanMapper::mapLock(const std::shared_ptr<Interactions::Lock>& lock,
-                                                       const std::string& key,
-                                                       const Korvo::Physics3D::System& system) {
-    auto joint = mapInteraction<zan::ref_ptr<zan::LockJoint>, zan::LockJoint>(lock, key, system);
+// A lock's joint is recorded by no mate: no motor, range or spring acts on it.
+zan::LockJointRef KorvoToZanMapper::mapLock(const std::shared_ptr<Interactions::Lock>& lock, const std::string& key,
+                                            const Korvo::Physics3D::System& system) {
+    auto joint = mateJoint<zan::LockJoint>(lock, key, system, nullptr);
     Internal::setLockRegularization(*joint, *lock);
-    joint->setName(mapName(lock->getName()));
     return joint;
 }
 
@@ -215,10 +213,9 @@ zan::ref_ptr<zan::SlackLockJoint> KorvoToZanMapper::mapSlackLock(const std::shar
                                                                  const std::string& key,
                                                                  const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantLockSlack>(lock->slack());
-    auto joint = mapInteraction<zan::ref_ptr<zan::SlackLockJoint>, zan::SlackLockJoint>(lock, key, system);
+    auto joint = mateJoint<zan::SlackLockJoint>(lock, key, system, nullptr);
     joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
     Internal::setLockRegularization(*joint, *lock);
-    joint->setName(mapName(lock->getName()));
     return joint;
 }
 

@@ -39,19 +39,23 @@ struct LockSlot {
     static Controller* of(zan::Constraint2DOF& joint, DOF dof) { return joint.getLock1D(dof); }
 };
 
-// A new controller on the joint's first angle of the type, added to the
-// joint under the interaction's name; null when the joint has no such angle.
-template <typename Controller>
-zan::ref_ptr<Controller> addSecondaryController(zan::Constraint& joint, zan::Angle::Type type,
-                                                const std::string& name) {
+// A new controller of the interaction's kind on the joint's first angle of
+// the type, added to the joint under the interaction's name and set up by
+// `enable`. Without such an angle the interaction is dropped with an
+// error-level record in the name of the append operation.
+template <typename Controller, typename Interaction, typename Enable>
+void appendSecondary(zan::Constraint& joint, zan::Angle::Type type, const Interaction& interaction,
+                     const char* operation, Enable&& enable) {
     zan::AttachmentPair* pair = joint.getAttachmentPair();
     zan::AngleRef angle = KorvoToZanMapper::findAngleOfType(*pair, type);
     if (!angle) {
-        return nullptr;
+        spdlog::default_logger_raw()->log(spdlog::source_loc{__FILE__, __LINE__, operation}, spdlog::level::err,
+                                          "Missing zan::Angle for {}", interaction.getName());
+        return;
     }
     zan::ref_ptr<Controller> controller = new Controller(zan::ConstraintAngleBasedData(pair, angle.get()));
-    joint.addSecondaryConstraint(KorvoToZanMapper::mapName(name), controller.get());
-    return controller;
+    joint.addSecondaryConstraint(KorvoToZanMapper::mapName(interaction.getName()), controller.get());
+    enable(*controller);
 }
 
 }  // namespace
@@ -162,44 +166,28 @@ void KorvoToZanMapper::attachToJoint(const std::shared_ptr<Interaction>& interac
 
 void KorvoToZanMapper::appendVelocityMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
                                                       const Interactions::VelocityMotor& motor) {
-    auto controller = addSecondaryController<zan::TargetSpeedController>(joint, angleType, motor.getName());
-    if (!controller) {
-        SPDLOG_ERROR("Missing zan::Angle for {}", motor.getName());
-        return;
-    }
-    enableVelocityMotorInteraction(*controller, motor);
+    appendSecondary<zan::TargetSpeedController>(joint, angleType, motor, "appendVelocityMotorInteraction",
+                                                [&](auto& controller) { enableVelocityMotorInteraction(controller, motor); });
 }
 
 template <typename Motor>
 void KorvoToZanMapper::appendEffortMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
                                                     const Motor& motor) {
-    auto controller = addSecondaryController<zan::TargetSpeedController>(joint, angleType, motor.getName());
-    if (!controller) {
-        SPDLOG_ERROR("Missing zan::Angle for {}", motor.getName());
-        return;
-    }
-    enableEffortMotorInteraction(*controller, motor);
+    appendSecondary<zan::TargetSpeedController>(joint, angleType, motor, "appendEffortMotorInteraction",
+                                                [&](auto& controller) { enableEffortMotorInteraction(controller, motor); });
 }
 
 void KorvoToZanMapper::appendRangeInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
                                               const Interactions::RangeInteraction1DOF& range) {
-    auto controller = addSecondaryController<zan::RangeController>(joint, angleType, range.getName());
-    if (!controller) {
-        SPDLOG_ERROR("Missing zan::Angle for {}", range.getName());
-        return;
-    }
-    enableRangeInteraction(*controller, range);
+    appendSecondary<zan::RangeController>(joint, angleType, range, "appendRangeInteraction",
+                                          [&](auto& controller) { enableRangeInteraction(controller, range); });
 }
 
 template <typename Spring>
 void KorvoToZanMapper::appendSpringInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
                                                const Spring& spring) {
-    auto controller = addSecondaryController<zan::LockController>(joint, angleType, spring.getName());
-    if (!controller) {
-        SPDLOG_ERROR("Missing zan::Angle for {}", spring.getName());
-        return;
-    }
-    enableSpringInteraction(*controller, spring);
+    appendSecondary<zan::LockController>(joint, angleType, spring, "appendSpringInteraction",
+                                         [&](auto& controller) { enableSpringInteraction(controller, spring); });
 }
 
 template <typename Spring>

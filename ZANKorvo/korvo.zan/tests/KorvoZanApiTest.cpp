@@ -71,7 +71,7 @@ TEST(BundlePath, MissingEntryThrowsNamingItAsWritten) {
 }
 
 TEST(BundlePath, EmptyEntryFailsEvenWhenEveryNamedDirectoryExists) {
-    for (const std::string path : {bundles + "::" + bundles, std::string(), bundles + ":"}) {
+    for (const std::string& path : {bundles + "::" + bundles, std::string(), bundles + ":"}) {
         EXPECT_THROW(KorvoZan::Internal::resolve_bundle_paths(path), std::exception) << path;
     }
 }

@@ -5,10 +5,14 @@
 // KorvoToZanMapperErrors.cpp (error positions), ...Bodies, ...Geometries,
 // ...Shapes, ...Connectors, ...JointProperties, ...Controllers, ...Contacts
 // and ...CollisionGroups; the driver and the passes in ...Driver,
-// ...Passes12, ...Pass4 and ...Pass5, mates as joints in ...Joints. Its tables are keyed by the identity of the model
+// ...Passes12, ...Pass4 and ...Pass5, mates as joints in ...Joints; the
+// drive train, actuators, tracks, shovels, suction cups and debug drawing
+// in ...DriveTrain, ...Actuators, ...Tracks (with ...TrackAnnotations and
+// ...Placement), ...Shovel, ...SuctionCups and ...DebugRendering. Its tables are keyed by the identity of the model
 // object, keep the first entry for a key, never change on a lookup and are
 // walked in insertion order.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,17 +38,30 @@
 #include "zan/ObserverFrame.h"
 #include "zan/Prismatic.h"
 #include "zan/RigidBody.h"
+#include "zanCollide/Convex.h"
 #include "zanCollide/Geometry.h"
-#include "zanSDK/Assembly.h"
-#include "zanSDK/EventListener.h"
+#include "zanDriveTrain/CombustionEngine.h"
+#include "zanDriveTrain/Differential.h"
+#include "zanDriveTrain/HolonomicGear.h"
+#include "zanDriveTrain/TorqueConverter.h"
+#include "zanDriveTrain/VelocityConstraint.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanPowerLine/Unit.h"
+#include "zanSDK/Assembly.h"
+#include "zanSDK/EventListener.h"
 #include "zanSDK/Simulation.h"
 #include "zanTerrain/Terrain.h"
+#include "zanVehicle/Track.h"
 
 namespace Korvo::Core {
 class Object;
 }
+namespace Korvo::DriveTrain {
+class CombustionEngine;
+class Differential;
+class EmpiricalTorqueConverter;
+class Gear;
+}  // namespace Korvo::DriveTrain
 namespace Korvo::Math {
 class AffineTransform;
 class Line;
@@ -68,6 +85,12 @@ class DefaultFriction;
 }  // namespace Korvo::Physics::Interactions::Friction
 namespace Korvo::Physics::Interactions::SurfaceContact {
 class Model;
+}
+namespace Korvo::Physics1D::Bodies {
+class RotationalBody;
+}
+namespace Korvo::Physics1D::Interactions {
+class RotationalVelocityMotor;
 }
 namespace Korvo::Physics3D {
 class System;
@@ -107,8 +130,14 @@ namespace Korvo::Simulation {
 class CollisionGroup;
 }
 namespace Korvo::Terrain {
+class Shovel;
 class Terrain;
-}
+}  // namespace Korvo::Terrain
+namespace Korvo::Vehicles::Tracks {
+class BoxLinkDescription;
+class RoadWheel;
+class System;
+}  // namespace Korvo::Vehicles::Tracks
 namespace zan {
 class FrictionController;
 class LockController;
@@ -142,6 +171,8 @@ public:
     // The power line of the last mapObject call; empty before the first.
     zanPowerLine::PowerLineRef getPowerLine() const { return power_line; }
     zan::ref_ptr<zanTerrain::Terrain> getZanTerrainFor(const std::shared_ptr<Korvo::Terrain::Terrain>& terrain) const;
+    // The engine tracks in the order they were mapped.
+    const zan::Vector<zanVehicle::TrackRef>& getTracks() const { return tracks; }
 
     // The entry (KorvoToZanMapperDriver.cpp): a rigid-body root becomes one
     // engine body, a system root an assembly tree built in five passes,
@@ -290,6 +321,64 @@ public:
                                      const Korvo::Simulation::CollisionGroup& group);
     void disableCollisionPairs(const Korvo::Core::Object& object);
 
+    // Drive-train units (KorvoToZanMapperDriveTrain.cpp): rotational bodies
+    // become power-line units; gears, differentials and torque converters
+    // become connectors wired to the units of their charges' owners, an
+    // engine a unit behind a gear of ratio 1. A charge whose owner has no
+    // unit is reported as error 2 at the member `key` of `system`; the
+    // result is returned all the same. A gear of stiffness 0 transmits no
+    // torque (force range (0, 0)) rather than dividing by zero.
+    zanPowerLine::UnitRef mapRotationalBody(const std::shared_ptr<Korvo::Physics1D::Bodies::RotationalBody>& body);
+    zanDriveTrain::HolonomicGearRef mapGear(const Korvo::DriveTrain::Gear& gear, const std::string& key,
+                                            const Korvo::Physics3D::System& system);
+    zanDriveTrain::DifferentialRef mapDifferential(const std::shared_ptr<Korvo::DriveTrain::Differential>& differential,
+                                                   const std::string& key, const Korvo::Physics3D::System& system);
+    zanDriveTrain::TorqueConverterRef mapTorqueConverter(
+        const std::shared_ptr<Korvo::DriveTrain::EmpiricalTorqueConverter>& converter, const std::string& key,
+        const Korvo::Physics3D::System& system);
+    zanDriveTrain::CombustionEngineRef mapCombustionEngine(
+        const std::shared_ptr<Korvo::DriveTrain::CombustionEngine>& engine, const std::string& key,
+        const Korvo::Physics3D::System& system);
+    // Null, without a report, when the motor's first charge leads to no
+    // rotational unit.
+    zanDriveTrain::VelocityConstraintRef map1DRotationalVelocityMotor(
+        const Korvo::Physics1D::Interactions::RotationalVelocityMotor& motor);
+
+    // Actuators (KorvoToZanMapperActuators.cpp): every hinge and prismatic
+    // actuator met becomes an actuator unit on its mate's joint, added to
+    // the power line and connected to the unit of its 1-D connector's
+    // owner. Faults are logged only.
+    void mapActuators();
+
+    // Tracks (KorvoToZanMapperTracks.cpp): pass 3 maps the track systems
+    // of a system tree, members first, each track into the assembly of its
+    // track system's owner. A track is built only for a fixed-link-count
+    // belt; the supported wheels' bodies are moved by the wheel transforms,
+    // and with a box link description every node gets its box and mass as
+    // the engine reports it. Faults are logged only.
+    void mapSystemPass3(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
+    zanVehicle::TrackRef mapTrackSystem(const std::shared_ptr<Korvo::Vehicles::Tracks::System>& system);
+    void mapTrackAnnotations(const std::shared_ptr<Korvo::Vehicles::Tracks::System>& system, zanVehicle::Track* track);
+
+    // Terrain shovels (KorvoToZanMapperShovel.cpp): an engine shovel on the
+    // shovel's body, added to every terrain of the simulation.
+    void mapShovel(const Korvo::Terrain::Shovel& shovel);
+
+    // Joint debug rendering (KorvoToZanMapperDebugRendering.cpp), only while
+    // `debug_tnc_path` names a marker mesh: a frame becomes the mesh at half
+    // size, a sensor geometry on the body (at the frame unless
+    // `at_body_origin`); a range of a rotational joint becomes spiral wedges
+    // of at most half a turn each on the given geometry of a body. The
+    // drawing is bounded: a wedge has at most MAX_SPIRAL_STEPS + 3 points
+    // and a range draws at most MAX_RANGE_WEDGES wedges, its first turns.
+    static constexpr std::uint64_t MAX_SPIRAL_STEPS = 360;
+    static constexpr std::size_t MAX_RANGE_WEDGES = 16;
+    void debugRenderFrame(zan::RigidBody& body, const zan::Frame& frame, bool at_body_origin);
+    // A wedge from `start` to `end` (radians, start below end); null when
+    // the span is not positive or the wedge has no volume.
+    static zan::ref_ptr<zanCollide::Convex> generateConvexSpiralCake(double start, double end);
+    void debugRenderRange(zanCollide::Geometry* geometry, double a, double b);
+
 private:
     friend struct KorvoToZanMapperTestAccess;
 
@@ -382,6 +471,24 @@ private:
     template <typename Spring>
     static void enableSpringInteraction(zan::LockController& controller, const Spring& spring);
 
+    // The power-line unit of the body that holds a 1-D connector, or null.
+    // With `shaftSide`, only a drive-train shaft counts, and the side is 0
+    // for the shaft's input connector and 1 for any other.
+    zanPowerLine::Unit* unitOfConnector(const std::shared_ptr<Korvo::Core::Object>& connector) const;
+    zanPowerLine::Unit* shaftUnitOfConnector(const std::shared_ptr<Korvo::Core::Object>& connector,
+                                             zanPowerLine::Side& shaftSide) const;
+
+    // Moves the body by the transform of the system that holds it (the
+    // transform on the left), unless the body already hangs below that
+    // system's assembly, whose frame places it so.
+    void placeBodyBySystem(zan::RigidBody& body, const std::shared_ptr<Korvo::Physics3D::System>& system,
+                           const zan::AffineMatrix4x4& transform);
+
+    // The steps of a track's mapping.
+    void addTrackWheel(zanVehicle::Track& track, const std::shared_ptr<Korvo::Vehicles::Tracks::RoadWheel>& wheel);
+    void mapTrackLinks(zanVehicle::Track& track, const Korvo::Vehicles::Tracks::BoxLinkDescription& description,
+                       double width, double height);
+
     // Shared by the shape mappers: a shape-less geometry after a failed mesh.
     zanCollide::GeometryRef finishGeometry(zanCollide::Shape* shape,
                                            const Korvo::Physics3D::Charges::ContactGeometry& geometry);
@@ -402,6 +509,7 @@ private:
     IdentityMap<Korvo::Physics::Charges::Material, zan::Material> material_to_zan_material;
     IdentityMap<Korvo::Core::Object, zan::Frame> object_to_frame;
     IdentityMap<Korvo::Core::Object, zanTerrain::Terrain> object_to_terrain;
+    zan::Vector<zanVehicle::TrackRef> tracks;
     IdentityMap<Korvo::Physics3D::Interactions::Mate, zan::Constraint1DOF> mate_to_constraint_1dof;
     IdentityMap<Korvo::Physics3D::Interactions::Mate, zan::Constraint2DOF> mate_to_constraint_2dof;
     // Only asked whether it holds a controller, never walked.

@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "korvo.analysis/AnalysisContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.utils/Files.h"
@@ -32,7 +33,9 @@ std::vector<std::string> KorvoContext::deriveBundlePaths(const std::string& path
 }
 
 void KorvoContext::release() {
-    internal->release();
+    if (auto analysis = internal->analysisContext()) {
+        analysis->release();
+    }
 }
 
 Errors KorvoContext::getErrors() {

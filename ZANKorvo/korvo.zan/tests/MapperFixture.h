@@ -55,6 +55,21 @@ struct KorvoToZanMapperTestAccess {
                                        const std::shared_ptr<Korvo::Physics::Charges::Material>& material) {
         return mapper.material_to_zan_material.find(material);
     }
+    // What the passes record for the second half's building blocks.
+    static void setPowerLine(KorvoToZanMapper& mapper, const zanPowerLine::PowerLineRef& powerLine) {
+        mapper.power_line = powerLine;
+    }
+    static void recordUnit(KorvoToZanMapper& mapper, const std::shared_ptr<Korvo::Core::Object>& object,
+                           const zanPowerLine::UnitRef& unit) {
+        mapper.object_to_unit.insert(object, unit);
+    }
+    static void recordConstraint(KorvoToZanMapper& mapper, const std::shared_ptr<Korvo::Core::Object>& object,
+                                 const zan::ref_ptr<zan::Constraint>& constraint) {
+        mapper.object_to_constraint.insert(object, constraint);
+    }
+    static void recordActuator(KorvoToZanMapper& mapper, const std::shared_ptr<Korvo::Core::Object>& actuator) {
+        mapper.actuators.insert(actuator);
+    }
 };
 
 }  // namespace KorvoZan

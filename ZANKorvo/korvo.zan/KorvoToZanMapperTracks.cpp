@@ -1,0 +1,156 @@
+// Tracks: each track system of a model becomes an engine track with its
+// wheels, its link material and a box geometry and mass on every node, tuned
+// by the track system's "zan_" annotations.
+
+#include <spdlog/spdlog.h>
+
+#include <optional>
+
+#include "bundles/Math/Math.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Vehicles/Vehicles.h"
+#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/TrackLinkSizer.h"
+
+namespace KorvoZan {
+
+namespace {
+
+namespace Tracks = Korvo::Vehicles::Tracks;
+
+constexpr double DEFAULT_LINK_SIZE = 0.1;
+
+struct WheelKind {
+    zanVehicle::TrackWheel::Model model;
+    const char* missingBodyMessage;
+};
+
+// The kind of a cylindrical road wheel by its class; none for a wheel of
+// none of the three kinds.
+std::optional<WheelKind> wheelKind(const Tracks::CylindricalRoadWheel& wheel) {
+    if (dynamic_cast<const Tracks::CylindricalSprocket*>(&wheel)) {
+        return WheelKind{zanVehicle::TrackWheel::SPROCKET, "Could not find mapped body of Cylindrical Sprocket: {}"};
+    }
+    if (dynamic_cast<const Tracks::CylindricalIdler*>(&wheel)) {
+        return WheelKind{zanVehicle::TrackWheel::IDLER, "Could not find mapped body of Cylindrical Idler: {}"};
+    }
+    if (dynamic_cast<const Tracks::CylindricalRoller*>(&wheel)) {
+        return WheelKind{zanVehicle::TrackWheel::ROLLER, "Could not find mapped body of Cylindrical Roller: {}"};
+    }
+    return std::nullopt;
+}
+
+// The wheel's axle in its body: the engine's y axis turned onto the wheel's
+// centre axis.
+zan::AffineMatrix4x4 wheelAxisRotation(const Tracks::RoadWheel& wheel) {
+    zan::AffineMatrix4x4 rotation;
+    rotation.setRotate(zan::Quat(zan::Vec3(0, 1, 0), KorvoToZanMapper::mapVec3(wheel.local_center_axis(), 1.0)));
+    return rotation;
+}
+
+zan::AffineMatrix4x4 wheelTransform(const Tracks::RoadWheel& wheel) {
+    auto transform = wheel.local_transform();
+    return transform ? KorvoToZanMapper::mapTransform(*transform) : zan::AffineMatrix4x4();
+}
+
+}  // namespace
+
+void KorvoToZanMapper::mapSystemPass3(const std::shared_ptr<Korvo::Physics3D::System>& system,
+                                      const zanSDK::AssemblyRef& /*assembly*/) {
+    for (const auto& member : system->getValues<Korvo::Physics3D::System>()) {
+        if (zanSDK::AssemblyRef memberAssembly = system_to_assembly.find(member)) {
+            mapSystemPass3(member, memberAssembly);
+        }
+    }
+    for (const auto& trackSystem : system->getValues<Tracks::System>()) {
+        zanVehicle::TrackRef track = mapTrackSystem(trackSystem);
+        if (!track) {
+            continue;
+        }
+        auto owner = std::dynamic_pointer_cast<Korvo::Physics3D::System>(trackSystem->getOwner());
+        zanSDK::AssemblyRef ownerAssembly = owner ? system_to_assembly.find(owner) : nullptr;
+        if (!ownerAssembly) {
+            SPDLOG_WARN("Track {} has no assembly of its owner to go into and is left out", trackSystem->getName());
+            continue;
+        }
+        ownerAssembly->add(track.get());
+        tracks.push_back(track);
+    }
+}
+
+zanVehicle::TrackRef KorvoToZanMapper::mapTrackSystem(const std::shared_ptr<Korvo::Vehicles::Tracks::System>& system) {
+    auto belt = std::dynamic_pointer_cast<Tracks::FixedLinkCountBelt>(system->belt());
+    if (!belt) {
+        return nullptr;
+    }
+    auto boxDescription = std::dynamic_pointer_cast<Tracks::BoxLinkDescription>(belt->link_description());
+    const double width = boxDescription ? boxDescription->width() : DEFAULT_LINK_SIZE;
+    const double height = boxDescription ? boxDescription->height() : DEFAULT_LINK_SIZE;
+    // A negative count would wrap to an endless one; the engine builds no
+    // nodes for a count of 0.
+    const std::uint64_t linkCount = belt->link_count() > 0 ? static_cast<std::uint64_t>(belt->link_count()) : 0;
+
+    zanVehicle::TrackRef track =
+        new zanVehicle::Track(linkCount, width, height, system->initial_distance_tension());
+    track->setName(mapName(system->getName() + "_track"));
+    if (auto transform = system->local_transform()) {
+        mapLocalTransform(*track->getFrame(), *transform);
+    }
+    for (const auto& wheel : system->road_wheels()) {
+        addTrackWheel(*track, wheel);
+    }
+    if (boxDescription) {
+        mapTrackLinks(*track, *boxDescription, width, height);
+    }
+    mapTrackAnnotations(system, track.get());
+    return track;
+}
+
+void KorvoToZanMapper::addTrackWheel(zanVehicle::Track& track,
+                                     const std::shared_ptr<Korvo::Vehicles::Tracks::RoadWheel>& wheel) {
+    if (!wheel) {
+        return;
+    }
+    auto cylindrical = std::dynamic_pointer_cast<Tracks::CylindricalRoadWheel>(wheel);
+    if (!cylindrical) {
+        SPDLOG_ERROR("Road wheel {} not inheriting from CylindricalRoadWheel, not supported.", wheel->getName());
+        return;
+    }
+    const zan::AffineMatrix4x4 axis = wheelAxisRotation(*wheel);
+    const zan::AffineMatrix4x4 placement = wheelTransform(*wheel);
+    std::optional<WheelKind> kind = wheelKind(*cylindrical);
+    if (!kind) {
+        return;
+    }
+    auto body = cylindrical->body();
+    zan::RigidBodyRef engineBody = object_to_rigid_body.find(body);
+    if (!engineBody) {
+        spdlog::error(kind->missingBodyMessage, body ? body->getName() : wheel->getName());
+        return;
+    }
+    placeBodyBySystem(*engineBody, wheel, placement);
+    track.add(new zanVehicle::TrackWheel(kind->model, cylindrical->radius(), engineBody.get(), axis));
+}
+
+void KorvoToZanMapper::mapTrackLinks(zanVehicle::Track& track,
+                                     const Korvo::Vehicles::Tracks::BoxLinkDescription& description, double width,
+                                     double height) {
+    auto box = description.contact_geometry();
+    if (!box) {
+        SPDLOG_WARN("Link description {} has no box; the track's nodes get no geometry", description.getName());
+        return;
+    }
+    if (auto material = box->material()) {
+        zan::MaterialRef engineMaterial = material_to_zan_material.find(material);
+        if (!engineMaterial) {
+            engineMaterial = mapMaterial(material);
+            material_to_zan_material.insert(material, engineMaterial);
+        }
+        track.setMaterial(engineMaterial.get());
+    }
+    Internal::TrackLinkSizer sizer(*this, description, *box, height, width);
+    // The engine calls back once per node, in node order, before returning.
+    track.initialize([&sizer](const zanVehicle::TrackNode& node) { sizer.sizeNode(node); });
+}
+
+}  // namespace KorvoZan

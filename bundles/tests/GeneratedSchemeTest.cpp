@@ -62,6 +62,7 @@ TEST(GeneratedScheme, InitialisationVisitsSetMembersOnceAndEndsOnCycles) {
     EXPECT_TRUE(transform->isInitialized());
     EXPECT_TRUE(transform->position()->isInitialized());
     EXPECT_TRUE(transform->rotation()->isInitialized());
+    transform->setDynamic("back", Any());  // break the cycle, so both are freed
 }
 
 }  // namespace

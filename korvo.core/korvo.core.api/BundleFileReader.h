@@ -14,8 +14,10 @@ namespace Korvo::Core::Api {
 class BundleFileReader {
 public:
     // Walks the bundles found in their order; every bundle whose name is the
-    // loaded one or one of its dependencies contributes all of its files.
-    // An unreadable file throws; the records appended before it stay.
+    // loaded one or one of its dependencies contributes all of its files that
+    // the records do not hold yet, so a second parse in one context adds no
+    // document twice. An unreadable file throws; the records appended before
+    // it stay.
     static void read(const std::vector<Bundle::BundleConfig>& found, const Bundle::BundleConfig& loaded,
                      std::vector<std::shared_ptr<DocumentContext>>& records);
 };

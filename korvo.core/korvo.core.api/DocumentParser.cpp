@@ -16,6 +16,9 @@ std::vector<ImportPtr> DocumentParser::parseAll(const std::vector<std::shared_pt
     std::vector<ImportPtr> imports;
     std::unordered_set<const Import*> gathered;
     for (const auto& record : records) {
+        if (record->document) {
+            continue;
+        }
         SPDLOG_DEBUG("Parsing document {}", record->path.string());
         auto document = Parser::parseDocument(record->source, record->path.string(), reporter);
         for (const auto& import : document->findImports()) {

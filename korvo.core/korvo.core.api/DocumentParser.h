@@ -1,6 +1,8 @@
 #pragma once
-// The second step of a bundle parse: every document record of the context is
-// parsed (again), given its namespace, and its imports gathered.
+// The second step of a bundle parse: every document record of the context that
+// has no syntax tree yet is parsed, given its namespace, and its imports
+// gathered. A record is parsed once: a tree that an analysis has bound, or
+// that a plugin made, is never replaced.
 
 #include <memory>
 #include <vector>
@@ -17,7 +19,7 @@ namespace Core::Api {
 class DocumentParser {
 public:
     // Syntax errors go to reporter under each record's path. Returns the
-    // imports of all documents, each once, in the order they were written.
+    // imports of the documents parsed, each once, in the order they were written.
     static std::vector<ImportPtr> parseAll(const std::vector<std::shared_ptr<DocumentContext>>& records,
                                            ErrorReporter& reporter);
 };

@@ -4,7 +4,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include "korvo.analysis/AnalysisContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.utils/Files.h"
@@ -33,9 +32,7 @@ std::vector<std::string> KorvoContext::deriveBundlePaths(const std::string& path
 }
 
 void KorvoContext::release() {
-    if (auto analysis = internal->analysisContext()) {
-        analysis->release();
-    }
+    internal->release();
 }
 
 Errors KorvoContext::getErrors() {

@@ -1,6 +1,7 @@
 #include "korvo.core.api/KorvoContextInternal.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -40,7 +41,22 @@ KorvoContextInternal::KorvoContextInternal(std::vector<std::string> bundlePaths)
       reporter(std::make_shared<ErrorReporter>()),
       evaluatorCtx(std::make_shared<EvaluatorContext>()) {}
 
-KorvoContextInternal::~KorvoContextInternal() = default;
+KorvoContextInternal::~KorvoContextInternal() {
+    if (released) {
+        return;
+    }
+    std::unordered_set<const Document*> analysed;
+    if (analysisCtx) {
+        for (const auto& document : analysisCtx->findAllDocuments()) {
+            analysed.insert(document.get());
+        }
+    }
+    for (const auto& record : documentContexts) {
+        if (record->document && analysed.count(record->document.get()) == 0) {
+            record->document->unbind();
+        }
+    }
+}
 
 std::vector<std::shared_ptr<DocumentContext>>& KorvoContextInternal::documents() {
     return documentContexts;
@@ -108,6 +124,20 @@ void KorvoContextInternal::prepareAnalysis() {
         lookup->documentContexts.push_back(context);
     }
     analysisCtx = std::make_shared<Analysis::AnalysisContext>(lookups, reporter);
+}
+
+void KorvoContextInternal::release() {
+    released = true;
+    if (analysisCtx) {
+        analysisCtx->release();
+    }
+}
+
+void KorvoContextInternal::claimForLoad() {
+    if (loaded) {
+        throw std::runtime_error("This loading context has loaded a model already; load each model in a new context");
+    }
+    loaded = true;
 }
 
 void KorvoContextInternal::setNestedDeclarationsAllowed(bool allowed) {

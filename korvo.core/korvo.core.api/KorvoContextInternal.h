@@ -30,6 +30,8 @@ namespace Korvo::Core::Api {
 class KorvoContextInternal {
 public:
     explicit KorvoContextInternal(std::vector<std::string> bundlePaths);
+    // Cuts the back-links of every document that the last analysis context
+    // does not unbind itself (those never analysed), unless released.
     ~KorvoContextInternal();
 
     KorvoContextInternal(const KorvoContextInternal&) = delete;
@@ -48,6 +50,12 @@ public:
 
     // Groups the documents by bundle and installs a fresh analysis context.
     void prepareAnalysis();
+    // Leaves every syntax tree bound when the context goes.
+    void release();
+    // A context serves one load: throws std::runtime_error when it has served
+    // one already, so that a second load neither mixes the documents of two
+    // models nor drops the first load's trees half bound.
+    void claimForLoad();
 
     void setNestedDeclarationsAllowed(bool allowed);
     bool isNestedDeclarationsAllowed() const;
@@ -76,6 +84,8 @@ private:
     std::shared_ptr<Analysis::AnalysisContext> analysisCtx;
     std::shared_ptr<EvaluatorContext> evaluatorCtx;
     bool nestedDeclarationsAllowed = true;
+    bool released = false;
+    bool loaded = false;
 };
 
 } // namespace Korvo::Core::Api

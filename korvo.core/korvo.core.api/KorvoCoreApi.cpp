@@ -77,6 +77,7 @@ std::shared_ptr<Core::Object> analyzeAndEvaluate(KorvoContext& ctx, const std::s
 
 std::shared_ptr<Core::Object> loadModelFromFile(const std::filesystem::path& path,
                                                 std::optional<std::string> modelName, KorvoContext& ctx) {
+    ctx.internal->claimForLoad();
     auto document = ctx.internal->parseFile(path);
     if (!document) {
         return nullptr;
@@ -86,6 +87,7 @@ std::shared_ptr<Core::Object> loadModelFromFile(const std::filesystem::path& pat
 
 std::shared_ptr<Core::Object> loadModelFromString(const std::string& text, std::optional<std::string> modelName,
                                                   KorvoContext& ctx) {
+    ctx.internal->claimForLoad();
     auto document = ctx.internal->parseString(text);
     if (!document) {
         return nullptr;
@@ -95,6 +97,7 @@ std::shared_ptr<Core::Object> loadModelFromString(const std::string& text, std::
 
 std::shared_ptr<Core::Object> loadModelFromDocument(const std::shared_ptr<Document>& document,
                                                     std::optional<std::string> modelName, KorvoContext& ctx) {
+    ctx.internal->claimForLoad();
     ctx.internal->parseBundlesWithDocument(document);
     return analyzeAndEvaluate(ctx, document, std::move(modelName));
 }

@@ -29,7 +29,8 @@ namespace Korvo::Core::Api {
 
 using ParseResult = std::pair<std::shared_ptr<Document>, std::vector<std::shared_ptr<Document>>>;
 
-// An empty modelName chooses the last model declaration of the document.
+// An empty modelName chooses the last model declaration of the document. A
+// context serves one load: a second load in it throws std::runtime_error.
 std::shared_ptr<Core::Object> loadModelFromFile(const std::filesystem::path& path,
                                                 std::optional<std::string> modelName, KorvoContext& ctx);
 std::shared_ptr<Core::Object> loadModelFromString(const std::string& text, std::optional<std::string> modelName,

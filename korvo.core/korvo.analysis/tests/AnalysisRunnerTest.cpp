@@ -27,6 +27,8 @@ TEST(AnalysisRunnerTest, AMissingDocumentEndsTheRunBeforeAnyCheck) {
     Analysis::AnalysisRunner sound(context, {document}, reporter);
     EXPECT_TRUE(sound.run(Analysis::AnalysisStage::LocalDuplicates));
     EXPECT_GT(reporter->getErrorCount(), 0u);
+    // The context holds no lookups, so the tree the runs bound is unbound here.
+    document->unbind();
 }
 
 }  // namespace

@@ -100,14 +100,24 @@ TEST_F(TwoBundles, ParsedDocumentLoadsLikeText) {
     EXPECT_EQ(root->getNumber("front.radius"), 0.5);
 }
 
-TEST(LoadModel, WithoutANameTheLastModelDeclarationIsChosen) {
-    KorvoContext ctx(std::vector<std::string>{});
-    auto root = Korvo::Core::Api::loadModelFromString("A:\n    v is Int: 1\nB:\n    v is Int: 2\nC:\n    v is Int: 3\nx is Real: 1.0\n", std::nullopt, ctx);
-    ASSERT_NE(root, nullptr) << formatted(ctx);
-    EXPECT_EQ(root->getName(), "C");
-    root = Korvo::Core::Api::loadModelFromString("A:\n    v is Int: 1\nA:\n    v is Int: 2\n", std::optional<std::string>("A"), ctx);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->get<long>("v"), 1);
+TEST(LoadModel, WithoutANameTheLastModelDeclarationIsChosenWithANameTheFirst) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> name;
+        const char* root;
+        long v;
+    };
+    const Case cases[] = {
+        {"A:\n    v is Int: 1\nB:\n    v is Int: 2\nC:\n    v is Int: 3\nx is Real: 1.0\n", std::nullopt, "C", 3},
+        {"A:\n    v is Int: 1\nA:\n    v is Int: 2\n", std::string("A"), "A", 1},
+    };
+    for (const auto& c : cases) {
+        KorvoContext ctx(std::vector<std::string>{});
+        auto root = Korvo::Core::Api::loadModelFromString(c.text, c.name, ctx);
+        ASSERT_NE(root, nullptr) << c.text << formatted(ctx);
+        EXPECT_EQ(root->getName(), c.root);
+        EXPECT_EQ(root->get<long>("v"), c.v);
+    }
 }
 
 TEST(LoadModel, MissingModelIsReportedWithItsName) {
@@ -167,7 +177,14 @@ TEST(LoadModel, ReleasedContextLeavesTheTreesBound) {
     }
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->getType(), nullptr);
-    EXPECT_NE(root->getType()->getOwningDocument(), nullptr);
+    auto document = root->getType()->getOwningDocument();
+    EXPECT_NE(document, nullptr);
+    // Whoever releases a context unbinds the trees when done with them.
+    std::weak_ptr<Korvo::Document> watched = document;
+    document->unbind();
+    document.reset();
+    root.reset();
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST(LoadModel, DroppingTheContextAndTheTreeFreesEverything) {

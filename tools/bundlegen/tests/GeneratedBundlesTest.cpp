@@ -169,6 +169,8 @@ TEST(GeneratedBundles, ACycleOfSingleMembersInitialisesEachOnce) {
     a->triggerOnInit();
     EXPECT_EQ(a->getDynamic("inits"), Any(1L));
     EXPECT_EQ(b->getDynamic("inits"), Any(1L));
+    // Break the cycle, so both are freed.
+    b->setDynamic("child", obj(std::make_shared<SubSystem>()));
 }
 
 }  // namespace

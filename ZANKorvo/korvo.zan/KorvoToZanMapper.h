@@ -45,6 +45,8 @@
 #include "zanDriveTrain/HolonomicGear.h"
 #include "zanDriveTrain/TorqueConverter.h"
 #include "zanDriveTrain/VelocityConstraint.h"
+#include "zanModel/SuctionCup.h"
+#include "zanModel/VacuumSystem.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanPowerLine/Unit.h"
 #include "zanSDK/Assembly.h"
@@ -89,6 +91,9 @@ class Model;
 namespace Korvo::Physics1D::Bodies {
 class RotationalBody;
 }
+namespace Korvo::Physics1D::Charges {
+class MateConnector;
+}
 namespace Korvo::Physics1D::Interactions {
 class RotationalVelocityMotor;
 }
@@ -126,6 +131,9 @@ class TorqueMotor;
 class TorsionSpring;
 class VelocityMotor;
 }  // namespace Korvo::Physics3D::Interactions
+namespace Korvo::Robotics::EndEffectors {
+class SuctionCup;
+}
 namespace Korvo::Simulation {
 class CollisionGroup;
 }
@@ -477,6 +485,12 @@ private:
     zanPowerLine::Unit* unitOfConnector(const std::shared_ptr<Korvo::Core::Object>& connector) const;
     zanPowerLine::Unit* shaftUnitOfConnector(const std::shared_ptr<Korvo::Core::Object>& connector,
                                              zanPowerLine::Side& shaftSide) const;
+    // Joins the shafts of the charges to the connector, the first on its
+    // input side and the others on its output side, each facing it with
+    // the side of its connector; nothing unless every charge leads to a
+    // shaft with a unit.
+    bool connectShafts(zanPowerLine::Connector& connector,
+                       const std::vector<std::shared_ptr<Korvo::Physics1D::Charges::MateConnector>>& charges) const;
 
     // Moves the body by the transform of the system that holds it (the
     // transform on the left), unless the body already hangs below that

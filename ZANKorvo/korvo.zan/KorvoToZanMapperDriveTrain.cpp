@@ -3,7 +3,6 @@
 // line, wired through the 1-D connectors of the model.
 
 #include <algorithm>
-#include <array>
 
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Physics1D/Physics1D.h"
@@ -46,6 +45,23 @@ zanPowerLine::Unit* KorvoToZanMapper::shaftUnitOfConnector(const std::shared_ptr
     }
     shaftSide = shaft->input() == connector ? zanPowerLine::INPUT : zanPowerLine::OUTPUT;
     return object_to_unit.find(shaft).get();
+}
+
+bool KorvoToZanMapper::connectShafts(zanPowerLine::Connector& connector,
+                                     const std::vector<std::shared_ptr<Korvo::Physics1D::Charges::MateConnector>>& charges)
+    const {
+    std::vector<zanPowerLine::Unit*> units(charges.size());
+    std::vector<zanPowerLine::Side> sides(charges.size());
+    for (std::size_t i = 0; i < charges.size(); ++i) {
+        units[i] = shaftUnitOfConnector(charges[i], sides[i]);
+        if (!units[i]) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < charges.size(); ++i) {
+        connector.connect(i == 0 ? zanPowerLine::INPUT : zanPowerLine::OUTPUT, sides[i], units[i]);
+    }
+    return true;
 }
 
 zanPowerLine::UnitRef KorvoToZanMapper::mapRotationalBody(
@@ -104,18 +120,8 @@ zanDriveTrain::DifferentialRef KorvoToZanMapper::mapDifferential(
     }
     engineDifferential->setGearRatio(differential->gear_ratio());
 
-    std::array<zanPowerLine::Unit*, 3> units{};
-    std::array<zanPowerLine::Side, 3> sides{};
-    std::vector<ConnectorPtr> charges = firstCharges(*differential, 3);
-    for (std::size_t i = 0; i < 3; ++i) {
-        units[i] = shaftUnitOfConnector(charges[i], sides[i]);
-    }
-    if (std::find(units.begin(), units.end(), nullptr) != units.end()) {
+    if (!connectShafts(*engineDifferential, firstCharges(*differential, 3))) {
         reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
-    } else {
-        engineDifferential->connect(zanPowerLine::INPUT, sides[0], units[0]);
-        engineDifferential->connect(zanPowerLine::OUTPUT, sides[1], units[1]);
-        engineDifferential->connect(zanPowerLine::OUTPUT, sides[2], units[2]);
     }
     engineDifferential->setName(mapName(differential->getName()));
     return engineDifferential;
@@ -140,17 +146,8 @@ zanDriveTrain::TorqueConverterRef KorvoToZanMapper::mapTorqueConverter(
         }
     }
 
-    std::array<zanPowerLine::Unit*, 2> units{};
-    std::array<zanPowerLine::Side, 2> sides{};
-    std::vector<ConnectorPtr> charges = firstCharges(*converter, 2);
-    for (std::size_t i = 0; i < 2; ++i) {
-        units[i] = shaftUnitOfConnector(charges[i], sides[i]);
-    }
-    if (!units[0] || !units[1]) {
+    if (!connectShafts(*engineConverter, firstCharges(*converter, 2))) {
         reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
-    } else {
-        engineConverter->connect(zanPowerLine::INPUT, sides[0], units[0]);
-        engineConverter->connect(zanPowerLine::OUTPUT, sides[1], units[1]);
     }
     engineConverter->setName(mapName(converter->getName()));
     return engineConverter;

@@ -195,11 +195,13 @@ public:
     // The passes. Pass 1 (owners first) makes one assembly per system at its
     // local transform and the materials; passes 2 to 5 visit member systems
     // first. Pass 2 (KorvoToZanMapperPasses12.cpp): cached shapes,
-    // system-level geometries, rigid bodies and terrains. Pass 4
-    // (KorvoToZanMapperPass4.cpp): kinematic locks, mates as joints,
-    // actuators, surface contacts, collision groups, kinematic control and
-    // observer frames. Pass 5 (KorvoToZanMapperPass5.cpp): motors, ranges
-    // and springs on the joints of their mates.
+    // system-level geometries, power-line units, rigid bodies and terrains.
+    // Pass 3 (KorvoToZanMapperTracks.cpp): tracks. Pass 4
+    // (KorvoToZanMapperPass4.cpp): kinematic locks, drive-train units, mates
+    // as joints, actuators, surface contacts, collision groups, kinematic
+    // control, vacuum grippers, shovels and observer frames. Pass 5
+    // (KorvoToZanMapperPass5.cpp): motors, ranges and springs on the joints
+    // of their mates, and 1-D velocity motors on their units.
     zanSDK::AssemblyRef mapSystemPass1(const std::shared_ptr<Korvo::Physics3D::System>& system);
     void mapSystemPass2(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
     void mapSystemPass4(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
@@ -436,6 +438,9 @@ private:
     void collectActuators(const Korvo::Physics3D::System& system);
     void mapObservedConnector(const std::shared_ptr<Korvo::Physics3D::Charges::MateConnector>& connector,
                               const zanSDK::AssemblyRef& assembly);
+    // Gears, differentials, torque converters, then combustion engines onto
+    // the power line.
+    void mapDriveTrainUnits(const Korvo::Physics3D::System& system);
 
     // Joints: one side of a joint from the interaction's charges; a mate's
     // joint, recorded in `record` (when given) and named after the mate.
@@ -476,6 +481,9 @@ private:
                                 const Korvo::Physics3D::Interactions::RangeInteraction1DOF& range);
     template <typename Spring>
     void appendSpringInteraction(zan::Constraint& joint, zan::Angle::Type angleType, const Spring& spring);
+    // With a debug mesh: a sensor geometry at the range's first connector
+    // on whose body the range's sector is drawn.
+    void drawRange(const Korvo::Physics3D::Interactions::RangeInteraction1DOF& range);
     template <typename Spring>
     static void enableSpringInteraction(zan::LockController& controller, const Spring& spring);
 

@@ -42,6 +42,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
         SPDLOG_ERROR("Runtime Object {} was missing type", fmt::ptr(object.get()));
     }
     power_line->setName(mapName("KorvoPowerLine"));
+    guarded(*object, [&] { mapActuators(); });
     if (system) {
         guarded(*system, [&] { disableCollisionPairs(*system); });
     }
@@ -63,6 +64,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
 zanSDK::AssemblyRef KorvoToZanMapper::mapSystem(const std::shared_ptr<Korvo::Physics3D::System>& system) {
     zanSDK::AssemblyRef assembly = mapSystemPass1(system);
     mapSystemPass2(system, assembly);
+    mapSystemPass3(system, assembly);
     mapSystemPass4(system, assembly);
     mapSystemPass5(system, assembly);
     return assembly;

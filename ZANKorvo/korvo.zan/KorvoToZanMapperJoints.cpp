@@ -117,6 +117,11 @@ JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::
     }
     // The joint's first body is the second side's when both have one, else
     // whichever side has one; the other side's frame is the world side.
+    for (JointSide* side : {&first, &second}) {
+        if (side->body) {
+            debugRenderFrame(*side->body, *side->frame, false);
+        }
+    }
     const bool secondLeads = second.body || !first.body;
     JointSide& lead = secondLeads ? second : first;
     JointSide& other = secondLeads ? first : second;

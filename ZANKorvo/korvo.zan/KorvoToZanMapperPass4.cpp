@@ -7,6 +7,7 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Simulation/Simulation.h"
+#include "bundles/Terrain/Terrain.h"
 #include "korvo.zan/MapperMemberWalk.h"
 #include "zan/LockJoint.h"
 #include "zan/SlackCylindricalJoint.h"
@@ -54,6 +55,7 @@ void KorvoToZanMapper::mapSystemPass4(const std::shared_ptr<System>& system, con
             assembly->add(merged.get());
         }
     });
+    mapDriveTrainUnits(*system);
     mapMates<Interactions::Hinge, Slack::ConstantHingeSlack>(*system, assembly, &KorvoToZanMapper::mapHinge,
                                                              &KorvoToZanMapper::mapSlackHinge);
     collectActuators<DriveTrain::HingeActuator>(*system);
@@ -73,12 +75,28 @@ void KorvoToZanMapper::mapSystemPass4(const std::shared_ptr<System>& system, con
             setMotionControl(element);
         }
     });
+    forEachValue<Korvo::Terrain::Shovel>(*system, [&](const auto& shovel) { mapShovel(*shovel); });
     forEachValue<Korvo::Physics3D::Signals::MateConnector::Output>(*system, [&](const auto& output) {
         mapObservedConnector(output->source(), assembly);
         auto reference = output->relative_to();
         if (reference && !isWorldConnector(*reference)) {
             mapObservedConnector(reference, assembly);
         }
+    });
+}
+
+void KorvoToZanMapper::mapDriveTrainUnits(const System& system) {
+    forEachEntry<DriveTrain::Gear>(system, [&](const std::string& name, const auto& gear) {
+        power_line->add(mapGear(*gear, name, system).get());
+    });
+    forEachEntry<DriveTrain::Differential>(system, [&](const std::string& name, const auto& differential) {
+        power_line->add(mapDifferential(differential, name, system).get());
+    });
+    forEachEntry<DriveTrain::EmpiricalTorqueConverter>(system, [&](const std::string& name, const auto& converter) {
+        power_line->add(mapTorqueConverter(converter, name, system).get());
+    });
+    forEachEntry<DriveTrain::CombustionEngine>(system, [&](const std::string& name, const auto& engine) {
+        power_line->add(mapCombustionEngine(engine, name, system).get());
     });
 }
 

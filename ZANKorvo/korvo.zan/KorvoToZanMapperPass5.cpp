@@ -7,6 +7,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "bundles/Math/Math.h"
+#include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.zan/JointRegularization.h"
 #include "korvo.zan/MapperMemberWalk.h"
@@ -72,6 +74,12 @@ void KorvoToZanMapper::mapSystemPass5(const std::shared_ptr<System>& system, con
     forEachEntry<Interactions::TorqueMotor>(*system, [&](const std::string& key, const auto& motor) {
         mapMotor<zan::Hinge, Interactions::Hinge>(motor, assembly, DOF::SECOND, rotational, key, *system);
     });
+    forEachEntry<Korvo::Physics1D::Interactions::RotationalVelocityMotor>(
+        *system, [&](const std::string&, const auto& motor) {
+            if (auto constraint = map1DRotationalVelocityMotor(*motor)) {
+                assembly->add(constraint.get());
+            }
+        });
     forEachEntry<Interactions::LinearVelocityMotor>(*system, [&](const std::string& key, const auto& motor) {
         mapMotor<zan::Prismatic, Interactions::Prismatic>(motor, assembly, DOF::FIRST, translational, key, *system);
     });
@@ -120,6 +128,9 @@ void KorvoToZanMapper::mapRange(const std::shared_ptr<Interactions::RangeInterac
         range, assembly, dof, key, system,
         [&](zan::RangeController& controller) { enableRangeInteraction(controller, *range); },
         [&](zan::Constraint& joint) { appendRangeInteraction(joint, angleType, *range); });
+    if (!debug_tnc_path.empty() && angleType == zan::Angle::ROTATIONAL) {
+        drawRange(*range);
+    }
 }
 
 template <typename Joint, typename Mate, typename Spring>
@@ -198,6 +209,34 @@ void KorvoToZanMapper::enableSpringInteraction(zan::LockController& controller, 
     controller.setForceRange(spring.min_effort(), spring.max_effort(), 0);
     setSpringPositionOrAngle(controller, spring);
     controller.setName(mapName(spring.getName()));
+}
+
+// A sensor geometry at the range's first connector, on that connector's
+// body and in the simulation, on which the range's sector is drawn.
+void KorvoToZanMapper::drawRange(const Interactions::RangeInteraction1DOF& range) {
+    const auto charges = range.charges();
+    auto connector = charges.empty() ? nullptr
+                                     : std::dynamic_pointer_cast<Korvo::Physics3D::Charges::MateConnector>(charges[0]);
+    if (!connector) {
+        return;
+    }
+    zan::RigidBodyRef body = object_to_rigid_body.find(connector->getOwner());
+    auto redirected = std::dynamic_pointer_cast<Korvo::Physics3D::Charges::RedirectedMateConnector>(connector);
+    if (!body && redirected) {
+        body = object_to_rigid_body.find(redirected->redirected_parent());
+    }
+    if (!body) {
+        return;
+    }
+    zanCollide::GeometryRef geometry = new zanCollide::Geometry(zan::Name());
+    geometry->setEnableCollisions(false);
+    geometry->setSensor(true, false);
+    const auto frame =
+        Korvo::Math::AffineTransform::fromAxes(connector->main_axis(), connector->normal(), connector->position());
+    geometry->setLocalTransform(mapTransform(*frame));
+    body->add(geometry.get(), false);
+    simulation->add(geometry.get());
+    debugRenderRange(geometry.get(), range.start(), range.end());
 }
 
 }  // namespace KorvoZan

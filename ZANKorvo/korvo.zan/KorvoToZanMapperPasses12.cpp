@@ -2,6 +2,7 @@
 // materials; then cached shapes, system-level geometries, power-line units,
 // rigid bodies and terrains.
 
+#include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Terrain/Terrain.h"
 #include "korvo.nodes/Annotation.h"
@@ -55,6 +56,11 @@ void KorvoToZanMapper::mapSystemPass2(const std::shared_ptr<System>& system, con
         for (const auto& geometry : mapObjectGeometries(*system)) {
             assembly->add(geometry.get());
         }
+    });
+    forEachValue<Korvo::Physics1D::Bodies::RotationalBody>(*system, [&](const auto& body) {
+        auto unit = mapRotationalBody(body);
+        object_to_unit.insert(body, unit);
+        power_line->add(unit.get());
     });
     forEachValue<Korvo::Physics3D::Bodies::RigidBody>(*system, [&](const auto& body) {
         if (object_to_rigid_body.contains(body)) {

@@ -17,6 +17,9 @@
 #include "zan/Hinge.h"
 #include "zan/Init.h"
 #include "zan/Prismatic.h"
+#include "zanDriveTrain/VelocityConstraint.h"
+#include "zanPowerLine/PowerLine.h"
+#include "zanPowerLine/RotationalUnit.h"
 #include "zanSDK/Simulation.h"
 
 namespace {
@@ -254,6 +257,55 @@ TEST_F(MappingPasses, AMemberSystemsMotorTakesTheJointBeforeItsOwners) {
     ASSERT_NE(hinge, nullptr);
     EXPECT_EQ(hinge->getMotor1D()->getName().str(), "T.pair.inner");
     EXPECT_NE(hinge->getSecondaryConstraintGivenName(zan::Name("T.outer")), nullptr);
+}
+
+TEST_F(MappingPasses, AOneDimensionalVelocityMotorDrivesItsBodysUnit) {
+    auto result = loadClean(
+        "T is Physics3D.System:\n"
+        "    shaft is Physics1D.Bodies.RotationalBody:\n"
+        "        inertia.inertia: 0.5\n"
+        "        drive is Physics1D.Charges.RotationalConnector\n"
+        "    motor is Physics1D.Interactions.RotationalVelocityMotor:\n"
+        "        charges: [shaft.drive]\n"
+        "        desired_speed: 2.5\n"
+        "        min_effort: 10\n"
+        "        max_effort: -10\n");
+    zanPowerLine::PowerLine* powerLine = result.korvo_to_zan_mapper()->getPowerLine().get();
+    auto* unit = dynamic_cast<zanPowerLine::RotationalUnit*>(powerLine->getUnit(zan::Name("T.shaft")));
+    ASSERT_NE(unit, nullptr);
+    auto* motor = dynamic_cast<zanDriveTrain::VelocityConstraint*>(result.assembly()->getConstraint("T.motor"));
+    ASSERT_NE(motor, nullptr);
+    EXPECT_EQ(motor->getUnit(), unit);
+    // The effort bounds come ordered.
+    EXPECT_EQ(motor->getForceRange(0), zan::RangeReal(-10, 10));
+    simulation->add(result.assembly());
+    for (int i = 0; i < 60; ++i) {
+        simulation->stepForward();
+    }
+    EXPECT_NEAR(unit->getAngularVelocity(), 2.5, 1e-3);
+    // Up to speed within the first eighth of a second at 20 rad/s^2.
+    EXPECT_NEAR(unit->getAngle(), 2.5 - 0.5 * 2.5 * 0.125, 0.03);
+}
+
+TEST_F(MappingPasses, WithADebugMeshJointFramesAndRotationalRangesAreDrawnOnTheirBodies) {
+    KorvoTest::TempTree tree;
+    const std::string mesh =
+        tree.write("marker.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n");
+    const std::string text = twoBodies(interaction("h", "Hinge") + interaction("r", "RotationalRange", "a.c, b.c",
+                                                                                "        start: -1\n        end: 1\n"));
+    testing::internal::CaptureStdout();
+    auto drawn = KorvoZan::load_korvo_string(simulation.get(), text, bundles, "", mesh);
+    auto plain = KorvoZan::load_korvo_string(simulation.get(), text, bundles);
+    testing::internal::GetCapturedStdout();
+    auto geometries = [](const KorvoZan::Result& result, const char* body) {
+        return result.assembly()->getRigidBody(body)->getGeometries().size();
+    };
+    // A marker on each side of the hinge; the range's sector on its first
+    // connector's body.
+    EXPECT_EQ(geometries(drawn, "T.a"), 3u);
+    EXPECT_EQ(geometries(drawn, "T.b"), 2u);
+    EXPECT_EQ(geometries(plain, "T.a"), 1u);
+    EXPECT_EQ(geometries(plain, "T.b"), 1u);
 }
 
 TEST_F(MappingPasses, AMateWithoutBodiesIsReportedAtItsMemberAndStillBecomesAJoint) {

@@ -325,9 +325,11 @@ std::string BundleEmitter::source() const {
         }
 
         out << "Any " << C << "::getDynamic(const std::string& name) const {\n";
+        // Getters are called through this->, so that a member called "name"
+        // is not taken for the parameter.
         for (const auto& member : decl.members) {
-            out << "    if (name == \"" << member.name << "\") {\n        return wrap(" << identifier(member.name)
-                << "());\n    }\n";
+            out << "    if (name == \"" << member.name << "\") {\n        return wrap(this->"
+                << identifier(member.name) << "());\n    }\n";
         }
         out << "    return " << base << "::getDynamic(name);\n}\n\n";
 

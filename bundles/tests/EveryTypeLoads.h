@@ -1,10 +1,13 @@
 #pragma once
 // Test helper: a model with one member of every given generated class, loaded
 // through the loading API; each member must become an initialised object of
-// its own class, with no diagnostic.
+// its own class, with no diagnostic. Types that need a value from the model
+// (a joint its links) get it from `nested`, which may name members that
+// `shared` declares before them.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -16,8 +19,10 @@
 namespace KorvoBundleTest {
 
 inline void expectEveryTypeEvaluatesWithItsDefaults(
-    std::initializer_list<const std::vector<Korvo::Bundles::ClassInfo>*> lists, size_t expectedCount) {
-    std::string text = "Test:\n";
+    std::initializer_list<const std::vector<Korvo::Bundles::ClassInfo>*> lists, size_t expectedCount,
+    const std::string& shared = "",
+    const std::function<std::string(const Korvo::Bundles::ClassInfo&)>& nested = nullptr) {
+    std::string text = "Test:\n" + shared;
     std::vector<std::pair<std::string, std::string>> members;
     for (const auto* list : lists) {
         for (const auto& info : *list) {
@@ -26,7 +31,8 @@ inline void expectEveryTypeEvaluatesWithItsDefaults(
             for (size_t at = type.find("::"); at != std::string::npos; at = type.find("::", at)) {
                 type.replace(at, 2, ".");
             }
-            text += "    " + name + " is " + type + "\n";
+            auto values = nested ? nested(info) : std::string();
+            text += "    " + name + " is " + type + (values.empty() ? "\n" : ":\n" + values);
             members.emplace_back(name, info.typeName);
         }
     }

@@ -16,13 +16,14 @@ using Physics::Signals::Value;
 using Physics::Signals::ValueOutputSignal;
 
 // The step's signals that have a source; the others are reported once.
-std::vector<std::shared_ptr<OutputSignal>> sourcedSignals(const std::vector<std::shared_ptr<OutputSignal>>& signals) {
+std::vector<std::shared_ptr<OutputSignal>> sourcedSignals(const std::vector<std::shared_ptr<OutputSignal>>& signals,
+                                                          const std::string& robotOutput) {
     std::vector<std::shared_ptr<OutputSignal>> out;
     for (const auto& signal : signals) {
         if (!signal) {
-            SPDLOG_ERROR("An empty output signal was given to a RobotOutput - it is skipped");
+            SPDLOG_ERROR("RobotOutput {} was given an empty output signal - it is skipped", robotOutput);
         } else if (!signal->source()) {
-            SPDLOG_ERROR("Output signal {} has no source - it is skipped", signal->getName());
+            SPDLOG_ERROR("RobotOutput {} was given an output signal without source - it is skipped", robotOutput);
         } else {
             out.push_back(signal);
         }
@@ -63,7 +64,7 @@ void append(std::vector<std::shared_ptr<ValueOutputSignal>>& to, std::vector<std
 
 std::shared_ptr<OutputSignal> RobotOutput::process(std::shared_ptr<Output> output,
                                                    std::vector<std::shared_ptr<OutputSignal>> signals) const {
-    const auto sourced = sourcedSignals(signals);
+    const auto sourced = sourcedSignals(signals, getName());
     const Physics::Signals::InputOutputType codes;
     std::vector<std::shared_ptr<ValueOutputSignal>> angles, angularVelocities, torques;
     for (const auto& joint : joint_sources_) {

@@ -10,61 +10,67 @@ namespace Korvo::Robotics::Signals {
 
 namespace {
 
-using Physics::Signals::Input;
 using Physics::Signals::InputSignal;
+using Targets = std::vector<std::shared_ptr<Physics::Signals::Input>>;
+using InputSignals = std::vector<std::shared_ptr<InputSignal>>;
 
-struct SplitTargets {
-    std::vector<std::shared_ptr<Input>> values;
-    std::vector<std::shared_ptr<Input>> controlEvents;
-};
+// The targets that take values and those that take control events, each in
+// target order. An empty target takes neither.
+std::pair<Targets, Targets> splitTargets(const Targets& targets, const std::string& robotInput) {
+    const long controlEvent = Physics::Signals::InputOutputType().ControlEvent();
+    std::pair<Targets, Targets> split;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (!targets[i]) {
+            SPDLOG_ERROR("RobotInput {} has no target at position {} - it takes no signal", robotInput, i);
+            continue;
+        }
+        (targets[i]->type() == controlEvent ? split.second : split.first).push_back(targets[i]);
+    }
+    return split;
+}
+
+void appendValueSignals(const std::vector<std::shared_ptr<Physics::Signals::RealValue>>& values,
+                        const Targets& targets, InputSignals& out) {
+    if (values.size() != targets.size()) {
+        SPDLOG_WARN(
+            "RobotInputSignal contained {} values, but targets had {} value targets - will not propagate value "
+            "signals!",
+            values.size(), targets.size());
+        return;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (!values[i]) {
+            SPDLOG_ERROR("RobotInputSignal has no value at position {} - {} gets no signal", i, targets[i]->getName());
+            continue;
+        }
+        out.push_back(Physics::Signals::RealInputSignal::create(values[i]->value(), targets[i]));
+    }
+}
+
+void appendControlEventSignals(const std::vector<bool>& events, const Targets& targets, InputSignals& out) {
+    if (events.size() != targets.size()) {
+        SPDLOG_WARN(
+            "RobotInputSignal contained {} control events, but targets had {} control events targets - will not "
+            "propagate control event signals!",
+            events.size(), targets.size());
+        return;
+    }
+    for (size_t i = 0; i < events.size(); ++i) {
+        out.push_back(Physics::Signals::BoolInputSignal::create(events[i], targets[i]));
+    }
+}
 
 }  // namespace
 
-std::vector<std::shared_ptr<InputSignal>> RobotInput::process(std::shared_ptr<InputSignal> signal) const {
-    std::vector<std::shared_ptr<InputSignal>> out;
+InputSignals RobotInput::process(std::shared_ptr<InputSignal> signal) const {
+    InputSignals out;
     auto frame = std::dynamic_pointer_cast<RobotInputSignal>(signal);
     if (!frame) {
         return out;
     }
-    const long controlEvent = Physics::Signals::InputOutputType().ControlEvent();
-    SplitTargets split;
-    for (size_t i = 0; i < targets_.size(); ++i) {
-        const auto& target = targets_[i];
-        if (!target) {
-            SPDLOG_ERROR("RobotInput {} has no target at position {} - it takes no signal", getName(), i);
-            continue;
-        }
-        (target->type() == controlEvent ? split.controlEvents : split.values).push_back(target);
-    }
-
-    const auto values = frame->values();
-    if (values.size() == split.values.size()) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            if (!values[i]) {
-                SPDLOG_ERROR("RobotInputSignal has no value at position {} - {} gets no signal", i,
-                             split.values[i]->getName());
-                continue;
-            }
-            out.push_back(Physics::Signals::RealInputSignal::create(values[i]->value(), split.values[i]));
-        }
-    } else {
-        SPDLOG_WARN(
-            "RobotInputSignal contained {} values, but targets had {} value targets - will not propagate value "
-            "signals!",
-            values.size(), split.values.size());
-    }
-
-    const auto events = frame->control_events();
-    if (events.size() == split.controlEvents.size()) {
-        for (size_t i = 0; i < events.size(); ++i) {
-            out.push_back(Physics::Signals::BoolInputSignal::create(events[i], split.controlEvents[i]));
-        }
-    } else {
-        SPDLOG_WARN(
-            "RobotInputSignal contained {} control events, but targets had {} control events targets - will not "
-            "propagate control event signals!",
-            events.size(), split.controlEvents.size());
-    }
+    const auto [valueTargets, eventTargets] = splitTargets(targets_, getName());
+    appendValueSignals(frame->values(), valueTargets, out);
+    appendControlEventSignals(frame->control_events(), eventTargets, out);
     return out;
 }
 

@@ -85,9 +85,7 @@ inline void checkDeclaredListings(const std::vector<ClassInfo>& classes, const s
 
         std::vector<std::string> log;
         auto values = fillObjectMembers(*object, info, expected.objectFields, log);
-        std::vector<std::shared_ptr<Object>> fields;
-        object->extractObjectFieldsTo(fields);
-        EXPECT_EQ(fields, values);
+        EXPECT_EQ(Korvo::Bundles::SchemeChecks::objectFields(*object), values);
 
         object->setDynamic("~probe", Any(std::shared_ptr<Object>(std::make_shared<InitProbe>("self", log))));
         object->triggerOnInit();

@@ -36,10 +36,7 @@ inline void expectEveryTypeEvaluatesWithItsDefaults(
             members.emplace_back(name, info.typeName);
         }
     }
-    auto loaded = loadModel(text);
-    for (size_t i = 0; i < loaded.errors.size(); ++i) {
-        ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
-    }
+    auto loaded = loadWithoutErrors(text);
     ASSERT_NE(loaded.root, nullptr);
     ASSERT_EQ(members.size(), expectedCount);
     for (const auto& [name, typeName] : members) {

@@ -30,6 +30,13 @@ inline std::vector<std::string> entryNames(const Object& object) {
     return names;
 }
 
+// What extractObjectFieldsTo lists, empty entries included.
+inline std::vector<std::shared_ptr<Object>> objectFields(const Object& object) {
+    std::vector<std::shared_ptr<Object>> fields;
+    object.extractObjectFieldsTo(fields);
+    return fields;
+}
+
 // A value of the member's kind, and what reading it back must give.
 inline std::pair<Any, Any> sampleValue(const MemberInfo& member) {
     auto single = [&](int which) -> std::pair<Any, Any> {
@@ -99,8 +106,7 @@ inline void checkListingsAreSortedCompleteAndEndWithDynamicMembers(const std::ve
 
         auto holder = std::make_shared<Object>();
         object->setDynamic("~held", Any(std::shared_ptr<Object>(holder)));
-        std::vector<std::shared_ptr<Object>> fields;
-        object->extractObjectFieldsTo(fields);
+        auto fields = objectFields(*object);
         ASSERT_EQ(fields.size(), singleObjects + 1);
         EXPECT_EQ(fields.back(), holder);
         for (size_t i = 0; i < singleObjects; ++i) {

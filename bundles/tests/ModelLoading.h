@@ -1,7 +1,10 @@
 #pragma once
 // Test helpers: a model text loaded through the loading API with bundles/ as
-// the bundle path, after the standard bundles registered their factories, and
-// a typed reader of a loaded object's members.
+// the bundle path, after the standard bundles registered their factories
+// (with or without failing on its diagnostics), and a typed reader of a
+// loaded object's members.
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -31,6 +34,15 @@ inline LoadedModel loadModel(const std::string& text) {
         out.errorLines.push_back(error->getLine());
     }
     return out;
+}
+
+// Loads text as the model "Test" and fails the test on every diagnostic.
+inline LoadedModel loadWithoutErrors(const std::string& text) {
+    auto loaded = loadModel(text);
+    for (size_t i = 0; i < loaded.errors.size(); ++i) {
+        ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
+    }
+    return loaded;
 }
 
 // The member's object as a T, or null where it is no object or no T.

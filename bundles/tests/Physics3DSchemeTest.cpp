@@ -42,12 +42,6 @@ std::shared_ptr<Object> make(const std::string& key) { return registered().facto
 
 Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
 
-Objects objectFields(const Object& object) {
-    Objects fields;
-    object.extractObjectFieldsTo(fields);
-    return fields;
-}
-
 // Writes its label into a shared log when its initialisation reaches onInit.
 template <typename Base>
 class Recording : public Base {

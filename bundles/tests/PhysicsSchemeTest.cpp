@@ -35,12 +35,6 @@ std::vector<ClassInfo> physicsClasses() {
 
 Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
 
-std::vector<std::shared_ptr<Object>> objectFields(const Object& object) {
-    std::vector<std::shared_ptr<Object>> fields;
-    object.extractObjectFieldsTo(fields);
-    return fields;
-}
-
 // Counts how often initialisation reaches an object's onInit.
 template <typename Base>
 class Counting : public Base {

@@ -28,14 +28,6 @@ namespace Signals = Korvo::Robotics::Signals;
 using Connectors = std::vector<std::shared_ptr<P3::Charges::MateConnector>>;
 using Charges = std::vector<std::shared_ptr<P::Charges::Charge>>;
 
-KorvoBundleTest::LoadedModel load(const std::string& text) {
-    auto loaded = KorvoBundleTest::loadModel(text);
-    for (size_t i = 0; i < loaded.errors.size(); ++i) {
-        ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
-    }
-    return loaded;
-}
-
 Charges asCharges(const Connectors& connectors) { return Charges(connectors.begin(), connectors.end()); }
 
 // What an imported robot description writes for one revolute and one fixed joint.
@@ -63,7 +55,7 @@ const char* kImportedRobot =
     "    shoulder.actuator.max_effort: 10.0\n";
 
 TEST(RoboticsModels, AnImportedHingeJointsItsLinksThroughItsMateRangeAndActuator) {
-    auto loaded = load(kImportedRobot);
+    auto loaded = KorvoBundleTest::loadWithoutErrors(kImportedRobot);
     ASSERT_NE(loaded.root, nullptr);
     auto base = member<Links::RigidLink>(loaded.root, "base");
     auto upper = member<Links::RigidLink>(loaded.root, "upper");
@@ -95,7 +87,7 @@ TEST(RoboticsModels, AnImportedHingeJointsItsLinksThroughItsMateRangeAndActuator
 }
 
 TEST(RoboticsModels, JointOutputsCarryTheCodesThatOutputProcessingSelects) {
-    auto loaded = load(kImportedRobot);
+    auto loaded = KorvoBundleTest::loadWithoutErrors(kImportedRobot);
     ASSERT_NE(loaded.root, nullptr);
     auto shoulder = member<Joints::HingeJoint>(loaded.root, "shoulder");
     ASSERT_NE(shoulder, nullptr);
@@ -105,7 +97,7 @@ TEST(RoboticsModels, JointOutputsCarryTheCodesThatOutputProcessingSelects) {
 }
 
 TEST(RoboticsModels, AFlexibleTorqueJointDrivesItsHingeThroughTheDriveTrain) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadWithoutErrors(
         "Test is Physics3D.System:\n"
         "    a is Robotics.Links.RigidLink\n"
         "    b is Robotics.Links.RigidBoxLink\n"
@@ -145,7 +137,7 @@ TEST(RoboticsModels, AFlexibleTorqueJointDrivesItsHingeThroughTheDriveTrain) {
 }
 
 TEST(RoboticsModels, ASixAxisManipulatorEvaluatesWithItsChainJoined) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadWithoutErrors(
         "Test is Robotics.Robots.SixAxisSerialManipulator:\n"
         "    link2.end.position.z: 0.3\n"
         "    joint3.range.end: 2.0\n");
@@ -171,7 +163,7 @@ TEST(RoboticsModels, ASixAxisManipulatorEvaluatesWithItsChainJoined) {
 }
 
 TEST(RoboticsModels, ACommandFrameMadeInModelTextIsSplitByItsRobotInput) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadWithoutErrors(
         "Test is Robotics.Robots.Robot:\n"
         "    spring is Physics3D.Interactions.TorsionSpring\n"
         "    angle is Physics3D.Signals.TorsionSpringAngleInput:\n"

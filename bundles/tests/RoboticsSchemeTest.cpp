@@ -10,6 +10,7 @@
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Robotics/Robotics.h"
+#include "bundles/StandardBundles.h"
 #include "bundles/tests/DeclaredListings.h"
 #include "bundles/tests/GeneratedSchemeChecks.h"
 
@@ -28,12 +29,7 @@ using Objects = std::vector<std::shared_ptr<Object>>;
 const EvaluatorContext& registered() {
     static EvaluatorContext context = [] {
         EvaluatorContext c;
-        Math_register_factories(&c);
-        Physics_register_factories(&c);
-        Physics1D_register_factories(&c);
-        Physics3D_register_factories(&c);
-        DriveTrain_register_factories(&c);
-        Robotics_register_factories(&c);
+        Korvo::Bundles::registerStandardBundles(c);
         return c;
     }();
     return context;
@@ -48,12 +44,6 @@ std::vector<ClassInfo> roboticsClasses() {
 std::shared_ptr<Object> make(const std::string& key) { return registered().factories.at(key)(); }
 
 Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
-
-Objects objectFields(const Object& object) {
-    Objects fields;
-    object.extractObjectFieldsTo(fields);
-    return fields;
-}
 
 const List kHingeEntries{"actuator", "angle_output", "angular_velocity_output", "kinematically_controlled",
                          "links",    "local_transform", "mate", "range"};

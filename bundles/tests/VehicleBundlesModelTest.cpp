@@ -30,13 +30,7 @@ namespace Geometries = Korvo::Visuals::Geometries;
 namespace Simulation = Korvo::Simulation;
 
 // Loads text and fails on any diagnostic.
-std::shared_ptr<Object> load(const std::string& text) {
-    auto loaded = KorvoBundleTest::loadModel(text);
-    for (size_t i = 0; i < loaded.errors.size(); ++i) {
-        ADD_FAILURE() << "error " << loaded.errors[i] << " at line " << loaded.errorLines[i];
-    }
-    return loaded.root;
-}
+std::shared_ptr<Object> load(const std::string& text) { return KorvoBundleTest::loadWithoutErrors(text).root; }
 
 // The object at a dotted member path, as a T.
 template <typename T>

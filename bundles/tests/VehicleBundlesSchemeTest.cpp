@@ -53,12 +53,6 @@ std::vector<ClassInfo> vehicleBundleClasses() {
 
 Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
 
-std::vector<std::shared_ptr<Object>> objectFields(const Object& object) {
-    std::vector<std::shared_ptr<Object>> fields;
-    object.extractObjectFieldsTo(fields);
-    return fields;
-}
-
 // Lists that several classes share.
 const std::vector<std::string> kWheelEntries{"body", "center_connector", "kinematically_controlled",
                                              "local_center_axis", "local_transform"};

@@ -374,6 +374,16 @@ public:
     // shovel's body, added to every terrain of the simulation.
     void mapShovel(const Korvo::Terrain::Shovel& shovel);
 
+    // Suction cups (KorvoToZanMapperSuctionCups.cpp): an engine cup on the
+    // cup's body, or none when that body is not mapped. A six-degree-of-
+    // freedom cup whose geometry has a triangle mesh also gets a mesh
+    // deformer between its body and its gripper and a state toggler between
+    // its collapsed and resting joints, both among the event listeners; it
+    // gets neither, with a warning, when its gripper body or joints are not
+    // mapped. Nothing is reported.
+    zanModel::SuctionCupRef mapSuctionCup(const std::shared_ptr<Korvo::Robotics::EndEffectors::SuctionCup>& cup,
+                                          zanModel::VacuumSystem* vacuumSystem);
+
     // Joint debug rendering (KorvoToZanMapperDebugRendering.cpp), only while
     // `debug_tnc_path` names a marker mesh: a frame becomes the mesh at half
     // size, a sensor geometry on the body (at the frame unless

@@ -140,13 +140,10 @@ void KorvoToZanMapper::mapTrackLinks(zanVehicle::Track& track,
         SPDLOG_WARN("Link description {} has no box; the track's nodes get no geometry", description.getName());
         return;
     }
-    if (auto material = box->material()) {
-        zan::MaterialRef engineMaterial = material_to_zan_material.find(material);
-        if (!engineMaterial) {
-            engineMaterial = mapMaterial(material);
-            material_to_zan_material.insert(material, engineMaterial);
-        }
-        track.setMaterial(engineMaterial.get());
+    // The default material stays the engine's default.
+    findAndMapMaterialInGeometry(box);
+    if (zan::MaterialRef material = material_to_zan_material.find(box->material())) {
+        track.setMaterial(material.get());
     }
     Internal::TrackLinkSizer sizer(*this, description, *box, height, width);
     // The engine calls back once per node, in node order, before returning.

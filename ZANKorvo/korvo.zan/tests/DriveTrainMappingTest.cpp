@@ -24,24 +24,11 @@ namespace P3 = Korvo::Physics3D;
 
 class DriveTrainMapping : public MapperFixture {
 protected:
-    // Passes 1 and 2 as far as the drive train needs them: the system tree,
-    // then a unit for every rotational body (but those whose name begins
-    // "unmapped"), recorded and added to the power line, which stands in
-    // the simulation.
+    // Passes 1 and 2 as far as the drive train needs them.
     void mapUnits() {
         system = std::dynamic_pointer_cast<P3::System>(root);
         mapSystemTree(system);
-        powerLine = new zanPowerLine::PowerLine();
-        Access::setPowerLine(*mapper, powerLine);
-        for (const auto& body : system->getValues<Korvo::Physics1D::Bodies::RotationalBody>()) {
-            if (body->getName().find(".unmapped") != std::string::npos) {
-                continue;
-            }
-            zanPowerLine::UnitRef unit = mapper->mapRotationalBody(body);
-            Access::recordUnit(*mapper, body, unit);
-            powerLine->add(unit.get());
-        }
-        simulation->add(powerLine.get());
+        powerLine = mapPowerLineUnits(system);
     }
 
     // The unit of the root's member `name`.

@@ -14,6 +14,7 @@
 
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
+#include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Simulation/Simulation.h"
 #include "bundles/StandardBundles.h"
@@ -147,6 +148,23 @@ protected:
             simulation->add(scene.get());
         }
         return scene.get();
+    }
+
+    // Pass 2 for the drive train: a power line in the simulation holding a
+    // unit for every rotational body of the system, each recorded, but for
+    // the bodies whose name has ".unmapped".
+    zanPowerLine::PowerLineRef mapPowerLineUnits(const std::shared_ptr<Korvo::Physics3D::System>& system) {
+        zanPowerLine::PowerLineRef powerLine = new zanPowerLine::PowerLine();
+        Access::setPowerLine(*mapper, powerLine);
+        for (const auto& body : system->getValues<Korvo::Physics1D::Bodies::RotationalBody>()) {
+            if (body->getName().find(".unmapped") == std::string::npos) {
+                zanPowerLine::UnitRef unit = mapper->mapRotationalBody(body);
+                Access::recordUnit(*mapper, body, unit);
+                powerLine->add(unit.get());
+            }
+        }
+        simulation->add(powerLine.get());
+        return powerLine;
     }
 
     void step(int steps) {

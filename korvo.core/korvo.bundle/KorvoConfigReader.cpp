@@ -57,31 +57,38 @@ std::string constantText(const ExprPtr& value, const fs::path& configPath, const
     return constant->asString();
 }
 
+// Walks a bundle's directory tree once, whatever links lead back into it.
+// Directories and files are told apart by their canonical paths; only a link
+// makes the file system resolve a path again, every other entry's canonical
+// path is its directory's with the entry's name.
 struct Traversal {
     BundleConfig& config;
     fs::path canonicalConfigPath;
     std::set<fs::path> visitedDirectories;
     std::set<fs::path> collectedFiles;
 
-    void walk(const fs::path& directory) {
-        if (!visitedDirectories.insert(fs::weakly_canonical(directory)).second) {
+    void walk(const fs::path& directory, const fs::path& canonicalDirectory) {
+        if (!visitedDirectories.insert(canonicalDirectory).second) {
             SPDLOG_DEBUG("Directory {} of bundle {} already walked, skipping", directory.string(), config.name);
             return;
         }
         SPDLOG_TRACE("Finding all .korvo files in bundle {} in {}", config.name, directory.string());
-        for (const auto& entry : Internal::sortedListing(directory)) {
-            const fs::file_status status = Internal::resolvedStatus(entry);
-            if (!fs::exists(status)) {
+        for (const auto& entry : Internal::sortedEntries(directory)) {
+            const fs::path& path = entry.path();
+            const bool link = entry.is_symlink();
+            const fs::file_status target = link ? Internal::resolvedStatus(path) : fs::file_status();
+            if (link && !fs::exists(target)) {
                 continue;
             }
-            if (entry == config.configPath || fs::weakly_canonical(entry) == canonicalConfigPath) {
+            const fs::path canonical = link ? fs::weakly_canonical(path) : canonicalDirectory / path.filename();
+            if (path == config.configPath || canonical == canonicalConfigPath) {
                 continue;
             }
-            if (fs::is_directory(status)) {
-                walk(entry);
-            } else if (entry.extension() == ".korvo" && collectedFiles.insert(fs::weakly_canonical(entry)).second) {
-                SPDLOG_DEBUG("Found korvo file for bundle {}: {}", config.name, entry.string());
-                config.files.push_back(entry);
+            if (link ? fs::is_directory(target) : entry.is_directory()) {
+                walk(path, canonical);
+            } else if (path.extension() == ".korvo" && collectedFiles.insert(canonical).second) {
+                SPDLOG_DEBUG("Found korvo file for bundle {}: {}", config.name, path.string());
+                config.files.push_back(path);
             }
         }
     }
@@ -91,7 +98,8 @@ struct Traversal {
 
 void traverseBundleDirectory(BundleConfig& config, const fs::path& directory) {
     // A configuration named without a directory lies in the working directory.
-    Traversal{config, fs::weakly_canonical(config.configPath), {}, {}}.walk(directory.empty() ? "." : directory);
+    const fs::path root = directory.empty() ? "." : directory;
+    Traversal{config, fs::weakly_canonical(config.configPath), {}, {}}.walk(root, fs::weakly_canonical(root));
 }
 
 BundleConfig readKorvoConfig(const fs::path& configPath) {

@@ -4,13 +4,22 @@
 
 namespace Korvo::Bundle::Internal {
 
-std::vector<std::filesystem::path> sortedListing(const std::filesystem::path& directory) {
-    std::vector<std::filesystem::path> entries;
+std::vector<std::filesystem::directory_entry> sortedEntries(const std::filesystem::path& directory) {
+    std::vector<std::filesystem::directory_entry> entries;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        entries.push_back(entry.path());
+        entries.push_back(entry);
     }
-    std::sort(entries.begin(), entries.end());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path() < b.path(); });
     return entries;
+}
+
+std::vector<std::filesystem::path> sortedListing(const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : sortedEntries(directory)) {
+        paths.push_back(entry.path());
+    }
+    return paths;
 }
 
 } // namespace Korvo::Bundle::Internal

@@ -1,24 +1,21 @@
 #include "korvo.core.api/BundleFileReader.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "korvo.utils/Files.h"
 
 namespace Korvo::Core::Api {
 
-namespace {
-
-bool alreadyRead(const std::vector<std::shared_ptr<DocumentContext>>& records, const Bundle::BundleConfig& bundle,
-                 const std::filesystem::path& file) {
-    return std::any_of(records.begin(), records.end(), [&](const std::shared_ptr<DocumentContext>& record) {
-        return record->bundle.name == bundle.name && record->path == file;
-    });
-}
-
-}  // namespace
-
 void BundleFileReader::read(const std::vector<Bundle::BundleConfig>& found, const Bundle::BundleConfig& loaded,
                             std::vector<std::shared_ptr<DocumentContext>>& records) {
+    // The files already read, by bundle name and path, so that reading is
+    // linear in the files however many there are.
+    std::set<std::pair<std::string, std::filesystem::path>> read;
+    for (const auto& record : records) {
+        read.emplace(record->bundle ? record->bundle->name : std::string(), record->path);
+    }
     const auto& dependencies = loaded.dependencies;
     for (const auto& bundle : found) {
         const bool selected = bundle.name == loaded.name ||
@@ -26,11 +23,12 @@ void BundleFileReader::read(const std::vector<Bundle::BundleConfig>& found, cons
         if (!selected) {
             continue;
         }
+        auto shared = std::make_shared<const Bundle::BundleConfig>(bundle);
         for (const auto& file : bundle.files) {
-            if (alreadyRead(records, bundle, file)) {
+            if (!read.emplace(bundle.name, file).second) {
                 continue;
             }
-            records.push_back(DocumentContext::create(bundle, file, Korvo::Internal::fileGetContents(file), nullptr));
+            records.push_back(DocumentContext::create(shared, file, Korvo::Internal::fileGetContents(file), nullptr));
         }
     }
 }

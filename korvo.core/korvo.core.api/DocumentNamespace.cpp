@@ -12,14 +12,15 @@ namespace fs = std::filesystem;
 namespace Korvo::Core::Api {
 
 void DocumentNamespace::assign(Document& document, const DocumentContext& record) {
-    if (record.bundle.name != Bundle::defaultBundleName) {
-        document.appendToNamespace(record.bundle.name);
+    const Bundle::BundleConfig& bundle = *record.bundle;
+    if (bundle.name != Bundle::defaultBundleName) {
+        document.appendToNamespace(bundle.name);
     }
-    if (record.bundle.configPath.empty()) {
+    if (bundle.configPath.empty()) {
         return;
     }
     const fs::path directory = record.path.parent_path();
-    const fs::path root = record.bundle.configPath.parent_path();
+    const fs::path root = bundle.configPath.parent_path();
     if (directory == root) {
         return;
     }

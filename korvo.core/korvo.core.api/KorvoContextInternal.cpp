@@ -29,10 +29,41 @@ using Bundle::defaultBundleName;
 
 const char* const noFile = "<no file>";
 
-// Files are one file however their path is spelled.
-bool samePath(const fs::path& a, const fs::path& b) {
-    return a == b || fs::weakly_canonical(a) == fs::weakly_canonical(b);
-}
+// Whether a path names the target file, however either path is spelled. A
+// path spelled like the target needs no file system; another is resolved
+// through its directory, each directory once, and by itself only when it is
+// a link.
+class SameFile {
+public:
+    explicit SameFile(fs::path target) : target(std::move(target)) {}
+
+    bool operator()(const fs::path& path) {
+        if (path == target) {
+            return true;
+        }
+        if (canonicalTarget.empty()) {
+            canonicalTarget = fs::weakly_canonical(target);
+        }
+        return canonical(path) == canonicalTarget;
+    }
+
+private:
+    fs::path canonical(const fs::path& path) {
+        std::error_code ignored;
+        if (!path.has_parent_path() || fs::is_symlink(fs::symlink_status(path, ignored))) {
+            return fs::weakly_canonical(path);
+        }
+        auto [directory, added] = canonicalDirectories.try_emplace(path.parent_path());
+        if (added) {
+            directory->second = fs::weakly_canonical(directory->first);
+        }
+        return directory->second / path.filename();
+    }
+
+    fs::path target;
+    fs::path canonicalTarget;
+    std::map<fs::path, fs::path> canonicalDirectories;
+};
 
 } // namespace
 
@@ -114,11 +145,11 @@ void KorvoContextInternal::prepareAnalysis() {
     std::vector<Analysis::BundleLookup> lookups;
     for (const auto& context : documentContexts) {
         auto lookup = lookups.begin();
-        while (lookup != lookups.end() && lookup->bundleName != context->bundle.name) {
+        while (lookup != lookups.end() && lookup->bundleName != context->bundle->name) {
             ++lookup;
         }
         if (lookup == lookups.end()) {
-            lookups.push_back(Analysis::BundleLookup{context->bundle.name, {}});
+            lookups.push_back(Analysis::BundleLookup{context->bundle->name, {}});
             lookup = std::prev(lookups.end());
         }
         lookup->documentContexts.push_back(context);
@@ -169,7 +200,7 @@ std::shared_ptr<Document> KorvoContextInternal::parseString(const std::string& t
     auto config = defaultBundleConfig();
     parseBundles(config);
     for (const auto& candidate : documentContexts) {
-        if (candidate->bundle.name == defaultBundleName && candidate->path == noFile) {
+        if (candidate->bundle->name == defaultBundleName && candidate->path == noFile) {
             return candidate->document;
         }
     }
@@ -205,8 +236,9 @@ std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) 
         documentContexts.push_back(DocumentContext::create(config, absolute, std::move(source), nullptr));
     }
     parseBundles(config);
+    SameFile sameFile(absolute);
     for (const auto& candidate : documentContexts) {
-        if (candidate->bundle.name == config.name && samePath(candidate->path, absolute)) {
+        if (candidate->bundle->name == config.name && sameFile(candidate->path)) {
             return candidate->document;
         }
     }

@@ -92,9 +92,14 @@ void Document::copyNamespace(Document& other) {
 }
 
 void Document::cacheNsLookup(const std::string& name, NodePtr node, const DocPtr& provider) {
-    auto found = nsCache.find(name);
-    if (found == nsCache.end()) {
-        nsCache.emplace(name, std::move(node));
+    if (!nsCache) {
+        nsCache = std::make_shared<std::unordered_map<std::string, NodePtr>>();
+    } else if (nsCache.use_count() > 1) {
+        nsCache = std::make_shared<std::unordered_map<std::string, NodePtr>>(*nsCache);
+    }
+    auto found = nsCache->find(name);
+    if (found == nsCache->end()) {
+        nsCache->emplace(name, std::move(node));
         return;
     }
     // A candidate replaces the cached value when its document is nearer to
@@ -107,8 +112,11 @@ void Document::cacheNsLookup(const std::string& name, NodePtr node, const DocPtr
 }
 
 NodePtr Document::nsLookup(const std::string& name) const {
-    auto found = nsCache.find(name);
-    return found == nsCache.end() ? nullptr : found->second;
+    if (!nsCache) {
+        return nullptr;
+    }
+    auto found = nsCache->find(name);
+    return found == nsCache->end() ? nullptr : found->second;
 }
 
 NodePtr Document::nsLookupConstOrVar(const std::string& name) const {
@@ -127,12 +135,12 @@ NodePtr Document::nsLookupConstOrVar(const std::string& name) const {
 
 void Document::copyNsCacheFrom(Document& other) {
     if (&other != this) {
-        nsCache = other.nsCache;
+        nsCache = other.nsCache;  // shared until either document adds to it
     }
 }
 
 void Document::clearNsCache() {
-    nsCache.clear();
+    nsCache.reset();
 }
 
 NodePtr Document::findFirstMember(const std::string& name) const {

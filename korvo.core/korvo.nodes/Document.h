@@ -52,7 +52,9 @@ private:
     std::string sourceId;
     std::vector<std::string> ns;
     std::vector<NodePtr> members;
-    std::unordered_map<std::string, NodePtr> nsCache;
+    // Documents of one namespace share one table; a document that adds to
+    // a shared table first takes a copy of its own.
+    std::shared_ptr<std::unordered_map<std::string, NodePtr>> nsCache;
 };
 
 }  // namespace Korvo

@@ -12,11 +12,23 @@ std::string fileGetContents(const std::filesystem::path& path) {
         throw std::runtime_error("Failed to open file \"" + path.string() + "\"");
     }
     ignoreUTF8Bom(stream);
-    std::ostringstream contents;
-    if (stream.peek() != std::ifstream::traits_type::eof()) {
-        contents << stream.rdbuf();
+    // One read of the size the file has; a stream without a size (a pipe)
+    // and whatever a growing file gained meanwhile are read to its end.
+    std::error_code noSize;
+    const std::uintmax_t size = std::filesystem::file_size(path, noSize);
+    const std::streamoff start = stream.tellg();
+    std::string contents;
+    if (!noSize && start >= 0 && size > static_cast<std::uintmax_t>(start)) {
+        contents.resize(static_cast<size_t>(size - static_cast<std::uintmax_t>(start)));
+        stream.read(contents.data(), static_cast<std::streamsize>(contents.size()));
+        contents.resize(static_cast<size_t>(stream.gcount()));
     }
-    return contents.str();
+    if (stream && stream.peek() != std::ifstream::traits_type::eof()) {
+        std::ostringstream rest;
+        rest << stream.rdbuf();
+        contents += rest.str();
+    }
+    return contents;
 }
 
 std::string fileGetContents(const std::string& path) {

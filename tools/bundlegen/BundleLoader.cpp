@@ -61,7 +61,7 @@ std::vector<DocPtr> BundleLoader::dependencyDocuments() const {
 std::vector<DocPtr> BundleLoader::documents(bool own) const {
     std::vector<DocPtr> out;
     for (const auto& document : context.internal->documents()) {
-        if ((document->bundle.name == bundleConfig.name) == own) {
+        if ((document->bundle->name == bundleConfig.name) == own) {
             out.push_back(document->document);
         }
     }

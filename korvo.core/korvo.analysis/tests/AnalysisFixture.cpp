@@ -15,9 +15,9 @@ std::vector<Analysis::BundleLookup> groupByBundle(const std::vector<std::shared_
     std::vector<Analysis::BundleLookup> bundles;
     for (const auto& context : contexts) {
         auto it = std::find_if(bundles.begin(), bundles.end(),
-                               [&](const auto& b) { return b.bundleName == context->bundle.name; });
+                               [&](const auto& b) { return b.bundleName == context->bundle->name; });
         if (it == bundles.end())
-            it = bundles.insert(bundles.end(), Analysis::BundleLookup{context->bundle.name, {}});
+            it = bundles.insert(bundles.end(), Analysis::BundleLookup{context->bundle->name, {}});
         it->documentContexts.push_back(context);
     }
     return bundles;
@@ -60,7 +60,8 @@ AnalysisRun analyze(const std::vector<SourceText>& texts, const AnalysisOptions&
         for (const auto& segment : text.ns)
             document->appendToNamespace(segment);
         auto context = std::make_shared<DocumentContext>();
-        context->bundle.name = text.bundle;
+        context->bundle =
+            std::make_shared<const Bundle::BundleConfig>(Bundle::BundleConfig{text.bundle, {}, {}, {}});
         context->path = text.sourceId;
         context->source = text.text;
         context->document = document;

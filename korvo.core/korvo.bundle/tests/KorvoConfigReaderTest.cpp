@@ -118,6 +118,21 @@ TEST(KorvoConfigReader, SymbolicLinkCyclesAreWalkedOnce) {
     EXPECT_EQ(relativeFiles(bundle, tree / "A"), (std::vector<std::string>{"m.korvo", "sub/n.korvo"}));
 }
 
+// A file reached through a link is collected once, under the first path in
+// sorted order; a link to the configuration is no model file; a link out of
+// the bundle is walked like a directory of it.
+TEST(KorvoConfigReader, LinkedFilesAreCollectedOnceAndLinkedDirectoriesWalked) {
+    TempTree tree;
+    auto config = tree.bundle("A", "A");
+    tree.write("A/m.korvo", "");
+    tree.write("outside/x.korvo", "");
+    fs::create_symlink(tree / "A/m.korvo", tree / "A/alias.korvo");
+    fs::create_symlink(tree / "A/config.korvo", tree / "A/settings.korvo");
+    fs::create_directory_symlink(tree / "outside", tree / "A/ext");
+    auto bundle = readKorvoConfig(config);
+    EXPECT_EQ(relativeFiles(bundle, tree / "A"), (std::vector<std::string>{"alias.korvo", "ext/x.korvo"}));
+}
+
 TEST(KorvoConfigReader, UnreadableConfigurationThrowsTheFileError) {
     TempTree tree;
     EXPECT_THROW(readKorvoConfig(tree / "missing/config.korvo"), std::runtime_error);

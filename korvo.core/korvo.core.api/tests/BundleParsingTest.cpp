@@ -49,7 +49,7 @@ std::string describe(const Korvo::DocumentContext& context, const fs::path& root
     for (const auto& segment : context.document->getNamespace()) {
         ns += "/" + segment;
     }
-    return context.bundle.name + " " + path + " [" + ns + "]";
+    return context.bundle->name + " " + path + " [" + ns + "]";
 }
 
 std::vector<std::string> describeAll(KorvoContext& ctx, const fs::path& root) {
@@ -120,8 +120,8 @@ TEST(BundleParsing, FileOutsideEveryBundleSeesEveryBundleUnderTheDefaultConfigur
                                                "B b/B/b.korvo [/B]",
                                            }));
     auto& modelContext = *ctx.internal->documents()[0];
-    EXPECT_EQ(modelContext.bundle.dependencies, (std::vector<std::string>{"A", "B"}));
-    EXPECT_TRUE(modelContext.bundle.configPath.empty());
+    EXPECT_EQ(modelContext.bundle->dependencies, (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(modelContext.bundle->configPath.empty());
 }
 
 TEST(BundleParsing, BundleReachedThroughTwoSpellingsLoadsOnce) {
@@ -134,6 +134,23 @@ TEST(BundleParsing, BundleReachedThroughTwoSpellingsLoadsOnce) {
     auto document = ctx.internal->parseFile("./B/m.korvo");
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(describeAll(ctx, tree.root), (std::vector<std::string>{"B ./B/m.korvo [/B]", "B ./B/other.korvo [/B]"}));
+}
+
+// The bundle path names the bundle's own directory and the model file is
+// named through a link to it: the bundle is read once, under the path of the
+// bundle path, and the model file is its document all the same.
+TEST(BundleParsing, ModelFileNamedThroughALinkIsTheBundlesDocument) {
+    TempTree tree;
+    tree.bundle("B", "B");
+    tree.write("B/m.korvo", "M:\n    v is Int: 1\n");
+    tree.write("B/sub/other.korvo", "Other:\n    v is Int: 1\n");
+    fs::create_directory_symlink(tree / "B", tree / "L");
+    KorvoContext ctx({(tree / "B").string()});
+    auto document = ctx.internal->parseFile(tree / "L/m.korvo");
+    ASSERT_NE(document, nullptr);
+    EXPECT_NE(document->findFirstMember("M"), nullptr);
+    EXPECT_EQ(describeAll(ctx, tree.root),
+              (std::vector<std::string>{"B B/m.korvo [/B]", "B B/sub/other.korvo [/B/sub]"}));
 }
 
 TEST(BundleParsing, MissingModelFileIsErrorThirtyThousandNineAlone) {
@@ -245,7 +262,7 @@ TEST(BundleParsing, DocumentHandedInIsAddedAfterTheParse) {
     EXPECT_EQ(documents[1]->document, given);
     EXPECT_EQ(documents[1]->path, "<document>");
     EXPECT_EQ(documents[1]->source, "<no file>");
-    EXPECT_EQ(documents[1]->bundle.dependencies, (std::vector<std::string>{"A"}));
+    EXPECT_EQ(documents[1]->bundle->dependencies, (std::vector<std::string>{"A"}));
 }
 
 TEST(BundleParsing, ParseEntryPointsListEveryDocumentOfTheContext) {

@@ -58,7 +58,8 @@ private:
 
 std::shared_ptr<Korvo::DocumentContext> documentOf(const std::string& bundle, const std::string& path) {
     auto context = std::make_shared<Korvo::DocumentContext>();
-    context->bundle.name = bundle;
+    context->bundle =
+        std::make_shared<const Korvo::Bundle::BundleConfig>(Korvo::Bundle::BundleConfig{bundle, {}, {}, {}});
     context->path = path;
     return context;
 }

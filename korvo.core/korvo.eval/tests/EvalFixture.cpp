@@ -51,7 +51,8 @@ EvalRun evaluate(const std::vector<EvalSource>& sources, const std::shared_ptr<C
         auto document = Parser::parseDocument(source.text, source.sourceId, *run.reporter);
         for (const auto& segment : source.ns) document->appendToNamespace(segment);
         auto context = std::make_shared<DocumentContext>();
-        context->bundle.name = "Test";
+        context->bundle =
+            std::make_shared<const Bundle::BundleConfig>(Bundle::BundleConfig{"Test", {}, {}, {}});
         context->path = source.sourceId;
         context->source = source.text;
         context->document = document;

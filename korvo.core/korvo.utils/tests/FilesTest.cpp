@@ -50,6 +50,7 @@ TEST_F(FilesTest, ReturnsTheBytesWithoutALeadingByteOrderMark) {
         {"\nabc", "\nabc"},
         {"\xEF\xBB\n", "\xEF\xBB\n"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {bom + std::string(100000, 'k') + "\n", std::string(100000, 'k') + "\n"},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -58,6 +59,12 @@ TEST_F(FilesTest, ReturnsTheBytesWithoutALeadingByteOrderMark) {
         EXPECT_EQ(fileGetContents(file.string()), c.expected) << i;
         EXPECT_EQ(fileGetContents(file.u32string()), c.expected) << i;
     }
+}
+
+// A file whose size the file system does not know (it says 0) is read to its end.
+TEST_F(FilesTest, AFileWithoutAKnownSizeIsReadToItsEnd) {
+    const std::string status = fileGetContents(fs::path("/proc/self/status"));
+    EXPECT_NE(status.find("Name:"), std::string::npos);
 }
 
 TEST_F(FilesTest, AMissingFileThrowsWithItsPath) {

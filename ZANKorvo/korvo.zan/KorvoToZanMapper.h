@@ -46,6 +46,7 @@
 #include "zanDriveTrain/TorqueConverter.h"
 #include "zanDriveTrain/VelocityConstraint.h"
 #include "zanModel/SuctionCup.h"
+#include "zanModel/SuctionGripper.h"
 #include "zanModel/VacuumSystem.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanPowerLine/Unit.h"
@@ -133,7 +134,8 @@ class VelocityMotor;
 }  // namespace Korvo::Physics3D::Interactions
 namespace Korvo::Robotics::EndEffectors {
 class SuctionCup;
-}
+class VacuumGripper;
+}  // namespace Korvo::Robotics::EndEffectors
 namespace Korvo::Simulation {
 class CollisionGroup;
 }
@@ -209,6 +211,16 @@ public:
     // The terrain's engine grid goes into the simulation; the returned body,
     // named after the terrain with "_RigidBody", carries its geometry.
     zan::RigidBodyRef mapTerrain(const std::shared_ptr<Korvo::Terrain::Terrain>& terrain);
+
+    // Vacuum grippers (KorvoToZanMapperVacuumGrippers.cpp): one engine
+    // suction gripper, named after the gripper, for every holder body of its
+    // cups that has an engine body, in the order the cups list the holders;
+    // each with a vacuum system of its own (the constant system's level, or
+    // 0.5) and the cups mounted on that holder. The caller adds them to the
+    // assembly.
+    std::vector<zanModel::SuctionGripperRef> mapVacuumGripper(
+        const std::shared_ptr<Korvo::Robotics::EndEffectors::VacuumGripper>& gripper,
+        const zanSDK::AssemblyRef& assembly);
 
     // Mates as joints (KorvoToZanMapperJoints.cpp), between the engine
     // bodies of the mate's first two connectors; `key` is the mate's member

@@ -6,6 +6,7 @@
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Robotics/Robotics.h"
 #include "bundles/Simulation/Simulation.h"
 #include "bundles/Terrain/Terrain.h"
 #include "korvo.zan/MapperMemberWalk.h"
@@ -73,6 +74,11 @@ void KorvoToZanMapper::mapSystemPass4(const std::shared_ptr<System>& system, con
         const Korvo::Core::Any controlled = system->getDynamic("kinematically_controlled");
         for (const auto& element : controlled.asArray()) {
             setMotionControl(element);
+        }
+    });
+    forEachValue<Korvo::Robotics::EndEffectors::VacuumGripper>(*system, [&](const auto& gripper) {
+        for (const auto& engineGripper : mapVacuumGripper(gripper, assembly)) {
+            assembly->add(engineGripper.get());
         }
     });
     forEachValue<Korvo::Terrain::Shovel>(*system, [&](const auto& shovel) { mapShovel(*shovel); });

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "zan/Init.h"
 #include "zan/Prismatic.h"
 #include "zanDriveTrain/VelocityConstraint.h"
+#include "zanModel/SuctionGripper.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanPowerLine/RotationalUnit.h"
 #include "zanSDK/Simulation.h"
@@ -306,6 +308,52 @@ TEST_F(MappingPasses, WithADebugMeshJointFramesAndRotationalRangesAreDrawnOnThei
     EXPECT_EQ(geometries(drawn, "T.b"), 2u);
     EXPECT_EQ(geometries(plain, "T.a"), 1u);
     EXPECT_EQ(geometries(plain, "T.b"), 1u);
+}
+
+TEST_F(MappingPasses, AVacuumGripperGetsOneEngineGripperPerHolderWithItsCups) {
+    auto cup = [](const std::string& name, const std::string& holder) {
+        return "    " + name + " is Robotics.EndEffectors.SuctionCup:\n        body: " + holder +
+               "\n        gripper_connector.redirected_parent: " + holder + "\n";
+    };
+    auto result = loadClean(
+        "T is Physics3D.System:\n"
+        "    arm is Physics3D.Bodies.RigidBody:\n"
+        "        kinematics.local_transform.position.x: 0\n"
+        "        shape is Physics3D.Charges.Box\n"
+        "    hand is Physics3D.Bodies.RigidBody:\n"
+        "        kinematics.local_transform.position.x: 2\n"
+        "        shape is Physics3D.Charges.Box\n" +
+        cup("c1", "hand") + cup("c2", "arm") + cup("c3", "hand") +
+        "    gripper is Robotics.EndEffectors.VacuumGripper:\n"
+        "        suction_cups: [c1, c2, c3]\n"
+        "        activated: true\n"
+        "        vacuum_system is Robotics.EndEffectors.ConstantVacuumSystem:\n"
+        "            vacuum_level: 0.7\n"
+        "    idle is Robotics.EndEffectors.VacuumGripper:\n"
+        "        suction_cups: [c2]\n");
+    // By gripper name, each gripper's engine grippers in the order made.
+    std::map<std::string, std::vector<zanModel::SuctionGripper*>> grippers;
+    for (const auto& member : result.assembly()->getAssemblies()) {
+        if (auto* gripper = dynamic_cast<zanModel::SuctionGripper*>(member.get())) {
+            grippers[gripper->getName().str()].push_back(gripper);
+        }
+    }
+    auto holders = [&](const std::string& name) {
+        std::vector<std::pair<std::string, std::size_t>> found;
+        for (auto* gripper : grippers[name]) {
+            found.emplace_back(gripper->getRigidBody()->getName().str(), gripper->getSuctionCups().size());
+        }
+        return found;
+    };
+    // Holders in the order the cups list them: hand (c1, c3), then arm (c2).
+    EXPECT_THAT(holders("T.gripper"), testing::ElementsAre(testing::Pair("T.hand", 2u), testing::Pair("T.arm", 1u)));
+    EXPECT_THAT(holders("T.idle"), testing::ElementsAre(testing::Pair("T.arm", 1u)));
+    for (auto* gripper : grippers["T.gripper"]) {
+        EXPECT_EQ(gripper->getVacuumSystem()->getVacuumLevel(), 0.7);
+        EXPECT_TRUE(gripper->getVacuumSystem()->getEnablePump());
+    }
+    EXPECT_EQ(grippers["T.idle"][0]->getVacuumSystem()->getVacuumLevel(), 0.5);
+    EXPECT_FALSE(grippers["T.idle"][0]->getVacuumSystem()->getEnablePump());
 }
 
 TEST_F(MappingPasses, AMateWithoutBodiesIsReportedAtItsMemberAndStillBecomesAJoint) {

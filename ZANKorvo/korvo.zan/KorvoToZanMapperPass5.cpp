@@ -177,15 +177,17 @@ void KorvoToZanMapper::attachToJoint(const std::shared_ptr<Interaction>& interac
 
 void KorvoToZanMapper::appendVelocityMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
                                                       const Interactions::VelocityMotor& motor) {
-    appendSecondary<zan::TargetSpeedController>(joint, angleType, motor, "appendVelocityMotorInteraction",
-                                                [&](auto& controller) { enableVelocityMotorInteraction(controller, motor); });
+    appendSecondary<zan::TargetSpeedController>(
+        joint, angleType, motor, "appendVelocityMotorInteraction",
+        [&](auto& controller) { enableVelocityMotorInteraction(controller, motor); });
 }
 
 template <typename Motor>
 void KorvoToZanMapper::appendEffortMotorInteraction(zan::Constraint& joint, zan::Angle::Type angleType,
                                                     const Motor& motor) {
-    appendSecondary<zan::TargetSpeedController>(joint, angleType, motor, "appendEffortMotorInteraction",
-                                                [&](auto& controller) { enableEffortMotorInteraction(controller, motor); });
+    appendSecondary<zan::TargetSpeedController>(
+        joint, angleType, motor, "appendEffortMotorInteraction",
+        [&](auto& controller) { enableEffortMotorInteraction(controller, motor); });
 }
 
 void KorvoToZanMapper::appendRangeInteraction(zan::Constraint& joint, zan::Angle::Type angleType,

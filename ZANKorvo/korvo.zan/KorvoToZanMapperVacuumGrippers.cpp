@@ -54,7 +54,8 @@ std::vector<zanModel::SuctionGripperRef> KorvoToZanMapper::mapVacuumGripper(
         if (holdsBody(*assembly, body.get())) {
             assembly->add(body.get());
         } else {
-            SPDLOG_WARN("Holder not defined in same system as VacuumGripper, implement assembly = getAssembly(zan_body)");
+            SPDLOG_WARN(
+                "Holder not defined in same system as VacuumGripper, implement assembly = getAssembly(zan_body)");
         }
         engineGripper->setVacuumSystem(new zanModel::VacuumSystem(vacuumLevel(*gripper)));
         engineGripper->getVacuumSystem()->setEnablePump(gripper->activated());

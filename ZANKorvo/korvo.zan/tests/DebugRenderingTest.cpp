@@ -254,4 +254,41 @@ TEST_F(DebugRendering, AHingeIsDrawnAsABoundedMesh) {
     EXPECT_TRUE(sides[0]->getPosition().isFinite());
 }
 
+TEST_F(DebugRendering, AHingeLoadedWithADebugMeshIsDrawnBounded) {
+    KorvoZanTest::LoadedModel model(
+        "Test is Physics3D.System:\n"
+        "    arm is Physics3D.Bodies.RigidBody:\n"
+        "        box is Physics3D.Charges.Box\n"
+        "        pin is Physics3D.Charges.MateConnector\n"
+        "    base is Physics3D.Bodies.RigidBody:\n"
+        "        box is Physics3D.Charges.Box\n"
+        "        seat is Physics3D.Charges.MateConnector\n"
+        "    hinge is Physics3D.Interactions.Hinge:\n"
+        "        charges: [arm.pin, base.seat]\n"
+        "    range is Physics3D.Interactions.RotationalRange:\n"
+        "        charges: [arm.pin, base.seat]\n"
+        "        start: -1\n"
+        "        end: 2.5\n"
+        "    open is Physics3D.Interactions.RotationalRange:\n"
+        "        charges: [arm.pin, base.seat]\n",
+        marker);
+    std::size_t markers = 0;
+    std::vector<std::size_t> wedges;
+    for (const auto& geometry : model.body("arm")->getGeometries()) {
+        if (!geometry->isSensor()) continue;
+        if (dynamic_cast<zanCollide::Convex*>(geometry->getShapes().empty() ? nullptr : geometry->getShapes()[0].get())) {
+            wedges.push_back(geometry->getShapes().size());
+            EXPECT_LE(vertexCount(*geometry), Mapper::MAX_RANGE_WEDGES * (Mapper::MAX_SPIRAL_STEPS + 3));
+        } else if (geometry->getShapes().empty()) {
+            wedges.push_back(0);
+        } else {
+            ++markers;
+        }
+    }
+    EXPECT_EQ(markers, 1u);
+    // 3.5 radians in two wedges; the open range of the defaults draws none.
+    EXPECT_EQ(wedges, (std::vector<std::size_t>{2, 0}));
+    model.step(5);
+}
+
 }  // namespace

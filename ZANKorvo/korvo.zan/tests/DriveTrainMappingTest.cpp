@@ -431,6 +431,33 @@ TEST_F(DrivenWheels, AnOpenDifferentialLetsTheLighterWheelRunAhead) {
                 1e-2 * std::abs(left));
 }
 
+TEST(DrivenWheelsLoaded, AnEngineTurnsBothHingesThroughTheLoadingApi) {
+    KorvoZanTest::LoadedModel model(drivenWheels("DriveTrain.TorqueLimitedSlipDifferential"));
+    auto* powerLine =
+        dynamic_cast<zanPowerLine::PowerLine*>(model.result.assembly()->getAssembly("KorvoPowerLine", false));
+    ASSERT_NE(powerLine, nullptr);
+    for (const char* unit : {"engine_shaft", "gearbox_shaft", "left_axle", "right_axle", "engine", "left_drive",
+                             "right_drive"}) {
+        EXPECT_NE(powerLine->getUnit(zan::Name(std::string("Test.") + unit)), nullptr) << unit;
+    }
+    auto* differential = dynamic_cast<zanDriveTrain::Differential*>(powerLine->getConnector("Test.differential"));
+    ASSERT_NE(differential, nullptr);
+    EXPECT_TRUE(differential->getLock());
+    EXPECT_EQ(units(*differential, zanPowerLine::OUTPUT),
+              (std::vector<zanPowerLine::Unit*>{powerLine->getUnit("Test.left_axle"),
+                                                powerLine->getUnit("Test.right_axle")}));
+    auto* left = dynamic_cast<zan::Hinge*>(model.result.assembly()->getConstraint("Test.left_hinge"));
+    auto* right = dynamic_cast<zan::Hinge*>(model.result.assembly()->getConstraint("Test.right_hinge"));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+
+    model.step(60);
+    EXPECT_GT(std::abs(left->getCurrentSpeed()), 1.0);
+    EXPECT_NEAR(right->getCurrentSpeed(), left->getCurrentSpeed(), 1e-3 * std::abs(left->getCurrentSpeed()));
+    EXPECT_NEAR(powerLine->getUnit("Test.engine_shaft")->getRate(), 2 * left->getCurrentSpeed(),
+                1e-2 * std::abs(left->getCurrentSpeed()));
+}
+
 const char* kActuated =
     "Test is Physics3D.System:\n"
     "    axle is DriveTrain.Shaft\n"

@@ -24,6 +24,7 @@
 #include "korvo.runtime/EvaluatorContext.h"
 #include "korvo.runtime/Object.h"
 #include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/KorvoZanApi.h"
 #include "korvo.zan/ZanCache.h"
 
 namespace KorvoZan {
@@ -220,6 +221,45 @@ private:
     }
 
     zanSDK::AssemblyRef scene;
+};
+
+// A model loaded through the engine loading API along bundles/ into a
+// simulation of its own, its assembly added, ready to step. Every load
+// error fails the test.
+struct LoadedModel {
+    explicit LoadedModel(const std::string& text, const std::string& debugMesh = "")
+        : result(KorvoZan::load_korvo_string(simulation.get(), text, std::string(KORVO_SOURCE_DIR) + "/bundles", "",
+                                             debugMesh)) {
+        for (const auto& error : result.errors()) {
+            ADD_FAILURE() << "load error " << error->getErrorCode() << " at " << error->getLine() << ":"
+                          << error->getColumn();
+        }
+        simulation->add(result.assembly());
+    }
+
+    void step(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            simulation->stepForward();
+        }
+    }
+
+    KorvoZan::KorvoToZanMapper& mapper() const { return *result.korvo_to_zan_mapper(); }
+    // The model object at a dotted path below the root.
+    template <typename T>
+    std::shared_ptr<T> get(const std::string& path) const {
+        auto object = std::dynamic_pointer_cast<T>(result.korvo_object()->getObject(path));
+        if (!object) {
+            throw std::runtime_error("no object of the expected class at " + path);
+        }
+        return object;
+    }
+    // The engine body of the root's member body `path`.
+    zan::RigidBodyRef body(const std::string& path) const {
+        return mapper().lookupZanRigidBody(get<Korvo::Physics3D::Bodies::RigidBody>(path));
+    }
+
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    KorvoZan::Result result;
 };
 
 }  // namespace KorvoZanTest

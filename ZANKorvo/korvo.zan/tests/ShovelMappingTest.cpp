@@ -91,4 +91,18 @@ TEST_F(ShovelMapping, AShovelOnAnUnmappedBodyIsNotMade) {
     EXPECT_TRUE(errors().empty());
 }
 
+TEST(ShovelLoaded, EveryTerrainOfTheModelGetsTheShovelsThroughTheLoadingApi) {
+    KorvoZanTest::LoadedModel model(kExcavator);
+    auto ground = model.mapper().getZanTerrainFor(model.get<Korvo::Terrain::Terrain>("ground"));
+    auto pit = model.mapper().getZanTerrainFor(model.get<Korvo::Terrain::Terrain>("pit"));
+    ASSERT_TRUE(ground);
+    ASSERT_TRUE(pit);
+    ASSERT_EQ(ground->getShovels().size(), 2u);
+    EXPECT_EQ(pit->getShovels().size(), 2u);
+    // In member order: "scraper" before "shovel".
+    EXPECT_EQ(ground->getShovels()[0]->getRigidBody(), model.body("blade").get());
+    EXPECT_EQ(ground->getShovels()[1]->getRigidBody(), model.body("bucket").get());
+    EXPECT_EQ(pit->getShovels()[0], ground->getShovels()[0]);
+}
+
 }  // namespace

@@ -195,6 +195,39 @@ TEST_F(SuctionCupMapping, ASixDofCupGetsItsDeformerAndToggler) {
     EXPECT_FALSE(toggler->getCollapsedConstraint()->getEnable());
 }
 
+// Through the loading API: the vacuum gripper's engine gripper on the arm
+// holds the crate while its pump is on, and its six-degree-of-freedom cup
+// rests on its resting joint while it grips nothing.
+TEST_F(SuctionCupMapping, AVacuumGrippersCupHoldsTheCrateThroughTheLoadingApi) {
+    KorvoZanTest::LoadedModel model(suctionScene(mesh,
+                                                 "    gripper is Robotics.EndEffectors.VacuumGripper:\n"
+                                                 "        suction_cups: [pad, soft]\n"
+                                                 "        activated: true\n"
+                                                 "    kinematically_controlled: [arm, floor]\n"));
+    auto* gripper = dynamic_cast<zanModel::SuctionGripper*>(model.result.assembly()->getAssembly("Test.gripper"));
+    ASSERT_NE(gripper, nullptr);
+    ASSERT_EQ(gripper->getSuctionCups().size(), 2u);
+    zanModel::SuctionCup* pad = gripper->getSuctionCups()[0].get();
+    EXPECT_EQ(pad->getRigidBody(), model.body("arm").get());
+    const auto& listeners = model.mapper().getEventListeners();
+    ASSERT_EQ(listeners.size(), 2u);
+    auto* toggler = dynamic_cast<KorvoZan::SuctionCupStateToggler*>(listeners[1].get());
+    ASSERT_NE(toggler, nullptr);
+    EXPECT_EQ(toggler->getVacuumSystem(), gripper->getVacuumSystem());
+
+    model.step(5);
+    ASSERT_EQ(pad->getHeldBody(), model.body("crate").get());
+    EXPECT_TRUE(toggler->getRestingConstraint()->getEnable()) << "the soft cup touches nothing";
+    model.body("arm")->setVelocity(zan::Vec3(0, 0, 0.5));
+    model.step(60);
+    model.body("arm")->setVelocity(zan::Vec3());
+    model.step(30);
+    EXPECT_NEAR(model.body("crate")->getPosition().z(), 0.6, 0.02);
+    gripper->getVacuumSystem()->setEnablePump(false);
+    model.step(60);
+    EXPECT_NEAR(model.body("crate")->getPosition().z(), 0.1, 0.01);
+}
+
 struct PartialCupCase {
     const char* name;
     const char* cup;

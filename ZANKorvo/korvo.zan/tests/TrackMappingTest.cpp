@@ -164,6 +164,28 @@ TEST_F(TrackMapping, OnlyAFixedLinkCountBeltMakesATrack) {
     EXPECT_TRUE(assembly->getAssemblies().size() == 1u) << "only the track system's own assembly";
 }
 
+TEST(TrackLoaded, AVehiclesTrackBecomesAnEngineTrackThroughTheLoadingApi) {
+    KorvoZanTest::LoadedModel model(trackedVehicle("", "        .zan_track_hinge_compliance: 1e-8\n"
+                                                       "        .zan_set_contact_reduction: \"MINIMAL\"\n"));
+    ASSERT_EQ(model.mapper().getTracks().size(), 1u);
+    zanVehicle::Track* t = model.mapper().getTracks().front().get();
+    EXPECT_EQ(model.result.assembly()->getAssembly("Test.track_track"), t);
+    EXPECT_EQ(t->getWheels().size(), 4u);
+    EXPECT_EQ(t->getWheels()[0]->getRigidBody(), model.body("track.sprocket.body").get());
+    ASSERT_EQ(t->nodes().size(), 40u);
+    EXPECT_EQ(t->getProperties()->getHingeCompliance(), 1e-8);
+    EXPECT_EQ(t->getInternalMergeProperties()->getContactReduction(), 1);
+    for (const auto& node : t->nodes()) {
+        EXPECT_EQ(nodeBox(*node).halfExtents, zan::Vec3(0.02, 0.25, node->getLength() / 2));
+    }
+    model.step(30);
+    const auto& nodes = t->nodes();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        zan::Vec3 gap = nodes[(i + 1) % nodes.size()]->getRigidBody()->getPosition() - nodes[i]->getRigidBody()->getPosition();
+        EXPECT_NEAR(gap.length(), nodes[i]->getLength(), 0.05 * nodes[i]->getLength()) << "node " << i;
+    }
+}
+
 struct VariationCase {
     const char* name;
     std::string links;  // lines of the link description

@@ -1,5 +1,10 @@
 #include "korvo.analysis/AnalysisContext.h"
 
+#include <algorithm>
+
+#include "korvo.analysis/NamespaceIndex.h"
+#include "korvo.analysis/NamespaceView.h"
+
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/ArrayType.h"
@@ -34,34 +39,6 @@ std::size_t findFirstMissingTypeWithOffset(const std::vector<Token>& segments, M
         current = hold.get();
         ++i;
     }
-}
-
-std::size_t sharedLeadingSegments(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::size_t c = 0;
-    while (c < a.size() && c < b.size() && a[c] == b[c])
-        ++c;
-    return c;
-}
-
-std::string joinFrom(const std::vector<std::string>& segments, std::size_t from) {
-    std::string text;
-    for (std::size_t i = from; i < segments.size(); ++i) {
-        if (i > from)
-            text += ".";
-        text += segments[i];
-    }
-    return text;
-}
-
-// The name under which a top-level member is cached; empty when it is not cached.
-std::string cacheName(const std::shared_ptr<Node>& member) {
-    if (auto model = member->asModelDeclaration())
-        return model->getName();
-    if (auto assignment = member->asVarAssignment()) {
-        const auto& segments = assignment->getTargetSegments();
-        return segments.empty() ? std::string() : segments.front().lexeme;
-    }
-    return std::string();
 }
 
 // The first overload of `op` in document order with one parameter per operand
@@ -222,16 +199,17 @@ Token AnalysisContext::findFirstMissingType(const std::vector<Token>& segments, 
 }
 
 std::vector<std::string> AnalysisContext::resolveNsPaths(Document& from, Document& to) {
-    const auto& target = to.getNamespace();
-    const std::size_t c = sharedLeadingSegments(from.getNamespace(), target);
-    std::vector<std::string> prefixes;
-    for (std::size_t i = c + 1; i-- > 0;)
-        prefixes.push_back(joinFrom(target, i));
-    return prefixes;
+    return NamespaceIndex::prefixes(from.getNamespace(), to.getNamespace());
 }
 
+// Documents of one namespace share one cache. On documents without a cache
+// the caches are filled on demand, a name when it is first looked up; a cache
+// that holds names already is added to in full, in the order a fill takes.
 void AnalysisContext::cacheNsLookups() {
     const auto documents = findAllDocuments();
+    const bool fresh = std::none_of(documents.begin(), documents.end(),
+                                    [](const std::shared_ptr<Document>& d) { return d->hasNsCache(); });
+    auto index = std::make_shared<const NamespaceIndex>(documents);
     std::unordered_map<std::string, std::shared_ptr<Document>> built;
     for (const auto& d : documents) {
         const auto key = d->joinNamespace(".");
@@ -239,16 +217,10 @@ void AnalysisContext::cacheNsLookups() {
             d->copyNsCacheFrom(*it->second);
             continue;
         }
-        for (const auto& e : documents) {
-            const auto prefixes = resolveNsPaths(*d, *e);
-            for (const auto& member : e->getMembers()) {
-                const auto name = cacheName(member);
-                if (name.empty())
-                    continue;
-                for (const auto& prefix : prefixes)
-                    d->cacheNsLookup(prefix.empty() ? name : prefix + "." + name, member, e);
-            }
-        }
+        if (fresh)
+            d->setNsLookup(std::make_shared<NamespaceView>(index, d->getNamespace()));
+        else
+            index->fill(*d);
         built.emplace(key, d);
     }
 }

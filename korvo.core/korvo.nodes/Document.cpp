@@ -92,6 +92,10 @@ void Document::copyNamespace(Document& other) {
 }
 
 void Document::cacheNsLookup(const std::string& name, NodePtr node, const DocPtr& provider) {
+    if (nsLazy) {
+        auto lazy = std::move(nsLazy);
+        lazy->fill(*this);
+    }
     if (!nsCache) {
         nsCache = std::make_shared<std::unordered_map<std::string, NodePtr>>();
     } else if (nsCache.use_count() > 1) {
@@ -112,6 +116,9 @@ void Document::cacheNsLookup(const std::string& name, NodePtr node, const DocPtr
 }
 
 NodePtr Document::nsLookup(const std::string& name) const {
+    if (nsLazy) {
+        return nsLazy->lookup(name);
+    }
     if (!nsCache) {
         return nullptr;
     }
@@ -136,11 +143,17 @@ NodePtr Document::nsLookupConstOrVar(const std::string& name) const {
 void Document::copyNsCacheFrom(Document& other) {
     if (&other != this) {
         nsCache = other.nsCache;  // shared until either document adds to it
+        nsLazy = other.nsLazy;
     }
 }
 
 void Document::clearNsCache() {
     nsCache.reset();
+    nsLazy.reset();
+}
+
+void Document::setNsLookup(std::shared_ptr<NamespaceLookup> lookup) {
+    nsLazy = std::move(lookup);
 }
 
 NodePtr Document::findFirstMember(const std::string& name) const {

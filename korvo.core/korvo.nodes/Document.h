@@ -2,6 +2,7 @@
 // One parsed source text: the root of every syntax tree, with its namespace,
 // top-level members and namespace lookup cache.
 
+#include "korvo.nodes/NamespaceLookup.h"
 #include "korvo.nodes/Node.h"
 
 #include <unordered_map>
@@ -38,6 +39,10 @@ public:
     NodePtr nsLookupConstOrVar(const std::string& name) const;
     void copyNsCacheFrom(Document& other);
     void clearNsCache();
+    // Fills the cache on demand from `lookup`; the cache must be empty. A
+    // later cacheNsLookup first fills it whole.
+    void setNsLookup(std::shared_ptr<NamespaceLookup> lookup);
+    bool hasNsCache() const { return nsCache || nsLazy; }
 
     // Searches of the top-level members in source order.
     NodePtr findFirstMember(const std::string& name) const;
@@ -55,6 +60,7 @@ private:
     // Documents of one namespace share one table; a document that adds to
     // a shared table first takes a copy of its own.
     std::shared_ptr<std::unordered_map<std::string, NodePtr>> nsCache;
+    std::shared_ptr<NamespaceLookup> nsLazy;
 };
 
 }  // namespace Korvo

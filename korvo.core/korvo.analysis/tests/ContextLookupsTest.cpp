@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include "korvo.analysis/AnalysisContext.h"
+#include "korvo.analysis/NamespaceIndex.h"
+#include "korvo.utils/Files.h"
 #include "PassTestRun.h"
 
 namespace Korvo::Testing {
@@ -94,6 +96,55 @@ TEST(AnalysisContextTest, NamespacesDecideWhatANameFinds) {
     for (const auto& row : rows)
         EXPECT_EQ(found(row.from, row.name), row.expected)
             << "from document " << row.from << ": " << ::testing::PrintToString(row.name);
+}
+
+// A cache filled on demand answers every name as a cache filled up front:
+// names shared between namespaces (where the nearer document wins), dots in
+// names and namespace segments, empty segments, and namespaces whose joined
+// texts are equal. A name cached explicitly afterwards adds to it all.
+TEST(AnalysisContextTest, NamesResolvedOnDemandAnswerAsAFullCache) {
+    const std::vector<SourceText> texts = {
+        {"root.korvo", "M\nR\nv is Real: 1\n"},
+        {"a1.korvo", "M\nN\n", {"A"}},
+        {"a2.korvo", "K\n`p.q`\n", {"A"}},
+        {"ab.korvo", "M\nN\n", {"A", "B"}},
+        {"ac.korvo", "N\nK\n", {"A", "C"}},
+        {"abc.korvo", "M\nq\n", {"A", "B", "C"}},
+        {"q.korvo", "M\nB\n", {"Q"}},
+        {"empty.korvo", "M\nE\n", {"", "X"}},
+        {"dotted.korvo", "M\nD\n", {"a.b"}},
+        {"split.korvo", "M\nS\n", {"a", "b"}},
+    };
+    auto run = runUpTo(texts, Stage::OwnerBinding);
+    Analysis::NamespaceIndex index(run.documents);
+    std::vector<std::string> names = {"nothing", "A.nothing", "p", "q", "p.q", "A.p.q", "a.b.M", "b.M", ".X.M"};
+    for (const auto& document : run.documents) {
+        const auto& ns = document->getNamespace();
+        for (const auto& member : document->getMembers()) {
+            const auto name = Analysis::NamespaceIndex::cacheName(member);
+            for (std::size_t i = 0; i <= ns.size(); ++i)
+                names.push_back(Internal::join(ns, ".", i).empty() ? name : Internal::join(ns, ".", i) + "." + name);
+        }
+    }
+    // Documents whose namespaces join to one text share the first one's cache.
+    std::map<std::string, DocPtr> fullCaches;
+    for (const auto& document : run.documents) {
+        auto& full = fullCaches[document->joinNamespace(".")];
+        if (!full) {
+            full = Document::create("full", {});
+            for (const auto& segment : document->getNamespace())
+                full->appendToNamespace(segment);
+            index.fill(*full);
+        }
+        for (const auto& name : names)
+            EXPECT_EQ(document->nsLookup(name), full->nsLookup(name))
+                << document->getSourceId() << " looks up " << name;
+    }
+    auto extra = run.documents[3]->getMembers().front();
+    run.documents[1]->cacheNsLookup("N", extra, run.documents[3]);
+    EXPECT_EQ(run.documents[1]->nsLookup("N"), extra) << "nearer than the written name";
+    EXPECT_EQ(run.documents[1]->nsLookup("K"), run.documents[2]->getMembers().front()) << "the rest stays";
+    EXPECT_EQ(run.documents[2]->nsLookup("N"), run.documents[1]->getMembers()[1]) << "its namespace mate is apart";
 }
 
 TEST(AnalysisContextTest, ResolvesTheVisiblePrefixesOfANamespace) {

@@ -1,0 +1,120 @@
+#include "korvo.analysis/NamespaceIndex.h"
+
+#include <algorithm>
+
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.utils/Files.h"
+
+namespace Korvo::Analysis {
+
+namespace {
+
+std::size_t sharedLeadingSegments(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::size_t c = 0;
+    while (c < a.size() && c < b.size() && a[c] == b[c])
+        ++c;
+    return c;
+}
+
+std::string joinFrom(const std::vector<std::string>& segments, std::size_t from) {
+    return Internal::join(segments, ".", from);
+}
+
+}  // namespace
+
+NamespaceIndex::NamespaceIndex(const std::vector<std::shared_ptr<Document>>& documents) : documents(documents) {
+    members.resize(documents.size());
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+        for (const auto& member : documents[d]->getMembers()) {
+            auto name = cacheName(member);
+            if (name.empty())
+                continue;
+            byName[name].push_back(Member{d, members[d].size(), member});
+            members[d].emplace_back(std::move(name), member);
+        }
+    }
+}
+
+std::vector<std::string> NamespaceIndex::prefixes(const std::vector<std::string>& from,
+                                                  const std::vector<std::string>& to) {
+    const std::size_t c = sharedLeadingSegments(from, to);
+    std::vector<std::string> out;
+    for (std::size_t i = c + 1; i-- > 0;)
+        out.push_back(joinFrom(to, i));
+    return out;
+}
+
+std::string NamespaceIndex::cacheName(const NodePtr& member) {
+    if (member->isModelDeclaration())
+        return static_cast<const ModelDeclaration&>(*member).getName();
+    if (member->isVarAssignment()) {
+        const auto& segments = static_cast<const VarAssignment&>(*member).getTargetSegments();
+        return segments.empty() ? std::string() : segments.front().lexeme;
+    }
+    return std::string();
+}
+
+void NamespaceIndex::fill(Document& into) const {
+    for (std::size_t d = 0; d < documents.size(); ++d) {
+        const auto visible = prefixes(into.getNamespace(), documents[d]->getNamespace());
+        for (const auto& [name, member] : members[d]) {
+            for (const auto& prefix : visible)
+                into.cacheNsLookup(prefix.empty() ? name : prefix + "." + name, member, documents[d]);
+        }
+    }
+}
+
+// The cache holds the first member cached under the name, replaced by each
+// later one whose document shares more leading segments with `from` than
+// the name itself does. A name "P.X" is cached for a member X whose
+// namespace ends in the segments P, from any namespace that shares enough
+// leading segments with it; every '.' of the name may end such a P, since
+// names and segments may hold dots themselves.
+NodePtr NamespaceIndex::resolve(const std::vector<std::string>& from, const std::string& name) const {
+    struct Candidate {
+        std::size_t document;
+        std::size_t position;
+        std::size_t overlap;
+        const NodePtr* node;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t cut = name.size();;) {
+        const bool whole = cut == name.size();
+        const std::string member = whole ? name : name.substr(cut + 1);
+        const std::string prefix = whole ? std::string() : name.substr(0, cut);
+        auto found = byName.find(member);
+        if (found != byName.end()) {
+            for (const auto& entry : found->second) {
+                const auto& ns = documents[entry.document]->getNamespace();
+                const std::size_t overlap = sharedLeadingSegments(from, ns);
+                for (std::size_t i = 0; i <= overlap; ++i) {
+                    if (joinFrom(ns, i) == prefix) {
+                        candidates.push_back(Candidate{entry.document, entry.position, overlap, &entry.node});
+                        break;
+                    }
+                }
+            }
+        }
+        if (cut == 0)
+            break;
+        cut = name.rfind('.', cut - 1);
+        if (cut == std::string::npos)
+            break;
+    }
+    if (candidates.empty())
+        return nullptr;
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.document != b.document ? a.document < b.document : a.position < b.position;
+    });
+    const std::size_t nameOverlap = sharedLeadingSegments(from, Internal::split(name, "."));
+    const NodePtr* value = candidates.front().node;
+    for (std::size_t k = 1; k < candidates.size(); ++k) {
+        if (nameOverlap < candidates[k].overlap)
+            value = candidates[k].node;
+    }
+    return *value;
+}
+
+}  // namespace Korvo::Analysis

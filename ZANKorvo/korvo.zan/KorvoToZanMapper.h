@@ -92,12 +92,10 @@ class Model;
 namespace Korvo::Physics1D::Bodies {
 class RotationalBody;
 }
-namespace Korvo::Physics1D::Charges {
-class MateConnector;
-}
 namespace Korvo::Physics1D::Interactions {
+class Mate;
 class RotationalVelocityMotor;
-}
+}  // namespace Korvo::Physics1D::Interactions
 namespace Korvo::Physics3D {
 class System;
 class Transform;
@@ -515,12 +513,13 @@ private:
     zanPowerLine::Unit* unitOfConnector(const std::shared_ptr<Korvo::Core::Object>& connector) const;
     zanPowerLine::Unit* shaftUnitOfConnector(const std::shared_ptr<Korvo::Core::Object>& connector,
                                              zanPowerLine::Side& shaftSide) const;
-    // Joins the shafts of the charges to the connector, the first on its
-    // input side and the others on its output side, each facing it with
-    // the side of its connector; nothing unless every charge leads to a
-    // shaft with a unit.
-    bool connectShafts(zanPowerLine::Connector& connector,
-                       const std::vector<std::shared_ptr<Korvo::Physics1D::Charges::MateConnector>>& charges) const;
+    // Names the connector after the mate and joins the shafts of the mate's
+    // first `count` charges to it, the first on its input side and the
+    // others on its output side, each facing it with the side of its
+    // connector. Unless every charge leads to a shaft with a unit, nothing
+    // is joined and error 2 is reported at the member `key` of `system`.
+    void connectShafts(zanPowerLine::Connector& connector, const Korvo::Physics1D::Interactions::Mate& mate,
+                       std::size_t count, const std::string& key, const Korvo::Physics3D::System& system);
 
     // Moves the body by the transform of the system that holds it (the
     // transform on the left), unless the body already hangs below that

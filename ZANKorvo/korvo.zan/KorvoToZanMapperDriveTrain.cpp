@@ -47,21 +47,23 @@ zanPowerLine::Unit* KorvoToZanMapper::shaftUnitOfConnector(const std::shared_ptr
     return object_to_unit.find(shaft).get();
 }
 
-bool KorvoToZanMapper::connectShafts(zanPowerLine::Connector& connector,
-                                     const std::vector<std::shared_ptr<Korvo::Physics1D::Charges::MateConnector>>& charges)
-    const {
-    std::vector<zanPowerLine::Unit*> units(charges.size());
-    std::vector<zanPowerLine::Side> sides(charges.size());
-    for (std::size_t i = 0; i < charges.size(); ++i) {
+void KorvoToZanMapper::connectShafts(zanPowerLine::Connector& connector,
+                                     const Korvo::Physics1D::Interactions::Mate& mate, std::size_t count,
+                                     const std::string& key, const Korvo::Physics3D::System& system) {
+    connector.setName(mapName(mate.getName()));
+    std::vector<std::shared_ptr<Korvo::Physics1D::Charges::MateConnector>> charges = firstCharges(mate, count);
+    std::vector<zanPowerLine::Unit*> units(count);
+    std::vector<zanPowerLine::Side> sides(count);
+    for (std::size_t i = 0; i < count; ++i) {
         units[i] = shaftUnitOfConnector(charges[i], sides[i]);
         if (!units[i]) {
-            return false;
+            reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
+            return;
         }
     }
-    for (std::size_t i = 0; i < charges.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         connector.connect(i == 0 ? zanPowerLine::INPUT : zanPowerLine::OUTPUT, sides[i], units[i]);
     }
-    return true;
 }
 
 zanPowerLine::UnitRef KorvoToZanMapper::mapRotationalBody(
@@ -120,10 +122,7 @@ zanDriveTrain::DifferentialRef KorvoToZanMapper::mapDifferential(
     }
     engineDifferential->setGearRatio(differential->gear_ratio());
 
-    if (!connectShafts(*engineDifferential, firstCharges(*differential, 3))) {
-        reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
-    }
-    engineDifferential->setName(mapName(differential->getName()));
+    connectShafts(*engineDifferential, *differential, 3, key, system);
     return engineDifferential;
 }
 
@@ -146,10 +145,7 @@ zanDriveTrain::TorqueConverterRef KorvoToZanMapper::mapTorqueConverter(
         }
     }
 
-    if (!connectShafts(*engineConverter, firstCharges(*converter, 2))) {
-        reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
-    }
-    engineConverter->setName(mapName(converter->getName()));
+    connectShafts(*engineConverter, *converter, 2, key, system);
     return engineConverter;
 }
 

@@ -25,19 +25,11 @@ namespace {
 
 using KorvoZanTest::Access;
 using KorvoZanTest::MapperFixture;
+using KorvoZanTest::at;
 using Mapper = KorvoZan::KorvoToZanMapper;
 using Root = std::shared_ptr<Korvo::Core::Object>;
 namespace DT = Korvo::DriveTrain;
 namespace P3 = Korvo::Physics3D;
-
-template <typename T>
-std::shared_ptr<T> at(const Root& root, const std::string& path) {
-    auto object = std::dynamic_pointer_cast<T>(root->getObject(path));
-    if (!object) {
-        throw std::runtime_error("no object of the expected class at " + path);
-    }
-    return object;
-}
 
 const P3::System& rootSystem(const Root& root) { return *std::dynamic_pointer_cast<P3::System>(root); }
 

@@ -12,19 +12,11 @@
 namespace {
 
 using KorvoZanTest::MapperFixture;
+using KorvoZanTest::at;
 using Mapper = KorvoZan::KorvoToZanMapper;
 namespace E = KorvoZan;
 namespace Bodies = Korvo::Physics3D::Bodies;
 using Root = std::shared_ptr<Korvo::Core::Object>;
-
-template <typename T>
-std::shared_ptr<T> at(const Root& root, const std::string& path) {
-    auto object = std::dynamic_pointer_cast<T>(root->getObject(path));
-    if (!object) {
-        throw std::runtime_error("no object of the expected class at " + path);
-    }
-    return object;
-}
 
 // The rigid body at `path` mapped on its own; `expected` its auto-generate
 // mask afterwards, or no body.

@@ -80,6 +80,17 @@ namespace KorvoZanTest {
 
 using Access = KorvoZan::KorvoToZanMapperTestAccess;
 
+// The member at a dotted path below the root, as a T. A missing one throws,
+// which fails the test instead of crashing it.
+template <typename T>
+std::shared_ptr<T> at(const std::shared_ptr<Korvo::Core::Object>& root, const std::string& path) {
+    auto object = root ? std::dynamic_pointer_cast<T>(root->getObject(path)) : nullptr;
+    if (!object) {
+        throw std::runtime_error("no object of the expected class at " + path);
+    }
+    return object;
+}
+
 class MapperFixture : public ::testing::Test {
 protected:
     // Evaluates text as the model "Test"; fails the test on a load error.
@@ -96,15 +107,9 @@ protected:
         mapper = std::make_unique<KorvoZan::KorvoToZanMapper>(simulation.get(), "model.korvo", std::move(cache));
     }
 
-    // The member at a dotted path below the root, as a T. A missing one
-    // throws, which fails the test instead of crashing it.
     template <typename T>
     std::shared_ptr<T> get(const std::string& path) const {
-        auto object = root ? std::dynamic_pointer_cast<T>(root->getObject(path)) : nullptr;
-        if (!object) {
-            throw std::runtime_error("no object of the expected class at " + path);
-        }
-        return object;
+        return at<T>(root, path);
     }
 
     std::string documentSourceId() const { return root->getType()->getOwningDocument()->getSourceId(); }
@@ -247,11 +252,7 @@ struct LoadedModel {
     // The model object at a dotted path below the root.
     template <typename T>
     std::shared_ptr<T> get(const std::string& path) const {
-        auto object = std::dynamic_pointer_cast<T>(result.korvo_object()->getObject(path));
-        if (!object) {
-            throw std::runtime_error("no object of the expected class at " + path);
-        }
-        return object;
+        return at<T>(result.korvo_object(), path);
     }
     // The engine body of the root's member body `path`.
     zan::RigidBodyRef body(const std::string& path) const {

@@ -158,7 +158,8 @@ TEST_F(DebugRendering, WithoutADebugMeshNothingIsDrawnOrRead) {
     zan::RigidBodyRef body = mapper->mapBody(*std::dynamic_pointer_cast<P3::Bodies::RigidBody>(root));
     const std::size_t geometries = body->getGeometries().size();
     Korvo::Testing::LogCapture log;
-    mapper->debugRenderFrame(*body, *new zan::Frame(), false);
+    zan::ref_ptr<zan::Frame> frame = new zan::Frame();
+    mapper->debugRenderFrame(*body, *frame, false);
     zanCollide::GeometryRef geometry = rangeGeometry();
     mapper->debugRenderRange(geometry.get(), 0, 1);
     EXPECT_EQ(body->getGeometries().size(), geometries);
@@ -194,7 +195,8 @@ TEST_F(DebugRendering, AnUnreadableMarkerDrawsNothing) {
     auto drawing = drawingMapper(marker + ".missing");
     zan::RigidBodyRef body = new zan::RigidBody();
     Korvo::Testing::LogCapture log;
-    drawing->debugRenderFrame(*body, *new zan::Frame(), false);
+    zan::ref_ptr<zan::Frame> frame = new zan::Frame();
+    drawing->debugRenderFrame(*body, *frame, false);
     EXPECT_TRUE(body->getGeometries().empty());
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines().back(), "warning|Debug mesh " + marker + ".missing could not be read; no frame marker is drawn");

@@ -29,6 +29,9 @@ struct CupScene {
     ref_ptr<zanModel::SuctionGripper> gripper = new zanModel::SuctionGripper(cupBody.get());
     ref_ptr<zan::LockJoint> collapsed = new zan::LockJoint(cupBody.get(), new zan::Frame(), nullptr, new zan::Frame());
     ref_ptr<zan::LockJoint> resting = new zan::LockJoint(cupBody.get(), new zan::Frame(), nullptr, new zan::Frame());
+    // The toggler only observes its frames.
+    ref_ptr<zan::Frame> frameA = new zan::Frame();
+    ref_ptr<zan::Frame> frameB = new zan::Frame();
     ref_ptr<SuctionCupStateToggler> toggler;
 
     explicit CupScene(double gap) {
@@ -43,7 +46,7 @@ struct CupScene {
         simulation->add(gripper.get());
         simulation->add(collapsed.get());
         simulation->add(resting.get());
-        toggler = new SuctionCupStateToggler(cup.get(), new zan::Frame(), new zan::Frame(), collapsed.get(),
+        toggler = new SuctionCupStateToggler(cup.get(), frameA.get(), frameB.get(), collapsed.get(),
                                              resting.get(), gripper->getVacuumSystem());
         simulation->add(toggler.get(), 50);
     }

@@ -1,5 +1,6 @@
 #include "korvo.analysis/BindExpressionTypesVisitor.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "korvo.analysis/AnalysisContext.h"
@@ -104,12 +105,9 @@ void BindExpressionTypesVisitor::enterPath(const NodePtr& node) {
 }
 
 std::shared_ptr<Type> BindExpressionTypesVisitor::thisType() const {
-    if (!currentPath || currentPath->getPath().empty())
-        return nullptr;
-    auto thisPath = currentPath->calculateThisPath();
-    if (!thisPath || thisPath->getPath().empty())
-        return nullptr;
-    return thisPath->getPath().back().getType();
+    // The last element of the this-path, without building the path.
+    const std::size_t length = currentPath ? currentPath->thisPathLength() : 0;
+    return length == 0 ? nullptr : currentPath->getPath()[length - 1].getType();
 }
 
 std::shared_ptr<ModelDeclaration> BindExpressionTypesVisitor::enclosingModel() const {
@@ -197,9 +195,12 @@ bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
 // ---- constants and names ---------------------------------------------------
 
 VarAssignPtr BindExpressionTypesVisitor::findTypedMember(const ModelDeclaration& model, const std::string& name) {
-    std::unordered_set<const ModelDeclaration*> seen;
-    for (const ModelDeclaration* current = &model; current && seen.insert(current).second;
-         current = current->getExtends().get()) {
+    // A base chain that loops ends at the repeat; chains are short, so the
+    // models seen are searched rather than hashed.
+    std::vector<const ModelDeclaration*> seen;
+    for (const ModelDeclaration* current = &model;
+         current && std::find(seen.begin(), seen.end(), current) == seen.end(); current = current->getExtends().get()) {
+        seen.push_back(current);
         auto [it, inserted] = typedMembers.try_emplace(current);
         if (inserted) {
             for (const auto& member : current->getMembers()) {

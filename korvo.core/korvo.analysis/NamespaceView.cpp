@@ -8,11 +8,17 @@ namespace Korvo::Analysis {
 NamespaceView::NamespaceView(std::shared_ptr<const NamespaceIndex> index, std::vector<std::string> ns)
     : index(std::move(index)), ns(std::move(ns)) {}
 
+// Names found are kept; a name that finds nothing (most often a member's
+// name, looked up before the model's members) is not, as resolving it again
+// costs no more than keeping it.
 NodePtr NamespaceView::lookup(const std::string& name) {
-    auto [entry, added] = resolved.try_emplace(name);
-    if (added)
-        entry->second = index->resolve(ns, name);
-    return entry->second;
+    auto found = resolved.find(name);
+    if (found != resolved.end())
+        return found->second;
+    auto node = index->resolve(ns, name);
+    if (node)
+        resolved.emplace(name, node);
+    return node;
 }
 
 // The table a document of this view's namespace builds, shared into the

@@ -147,12 +147,17 @@ bool TopologicalPath::detectLoop() const {
 }
 
 TopologicalPath::PathPtr TopologicalPath::calculateThisPath() const {
+    const std::size_t n = thisPathLength();
+    return n == 0 ? fromEmpty() : fromElements(path, n);
+}
+
+std::size_t TopologicalPath::thisPathLength() const {
     const std::size_t n = path.size();
     if (n == 0)
-        return fromEmpty();
+        return 0;
     if (n == 1) {
         const auto& node = path.front().getNode();
-        return node && node->isVarAssignment() ? fromEmpty() : copy(*this, 0);
+        return node && node->isVarAssignment() ? 0 : 1;
     }
     // Find, from the end, the first model element that lies above a symbol.
     bool symbolSeen = false;
@@ -164,12 +169,12 @@ TopologicalPath::PathPtr TopologicalPath::calculateThisPath() const {
             owner = i;
     }
     if (owner == 0)
-        return symbolSeen ? copy(*this, 1) : copy(*this, 0);
+        return symbolSeen ? 1 : n;
     // The object is the symbol that holds that model; the root itself is never examined.
     for (std::size_t j = owner - 1; j >= 1; --j)
         if (path[j].isSymbol())
-            return copy(*this, j + 1);
-    return copy(*this, owner + 1);
+            return j + 1;
+    return owner + 1;
 }
 
 namespace {

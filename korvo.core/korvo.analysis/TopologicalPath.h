@@ -67,6 +67,8 @@ public:
     bool detectLoop() const;
     // The path of the object that owns the last symbol ("this" for its value).
     PathPtr calculateThisPath() const;
+    // The number of leading elements calculateThisPath keeps.
+    std::size_t thisPathLength() const;
 
     // The longest run of leading elements that every path of the set shares,
     // copied from the first path in the set's order.

@@ -80,9 +80,21 @@ bool VarAssignment::isNestedDeclaration() const {
 }
 
 std::vector<const VarAssignment*> VarAssignment::enclosingChain() const {
-    std::vector<const VarAssignment*> chain;
+    std::vector<const VarAssignment*> chain{this};
+    // A cycle of owners ends the chain. Chains are short: a search of the
+    // chain finds a repeat, and only a long chain takes a set.
     std::unordered_set<const VarAssignment*> seen;
-    for (const VarAssignment* node = this; node && seen.insert(node).second; node = node->owningDeclaration.get()) {
+    auto repeated = [&](const VarAssignment* node) {
+        if (chain.size() < 16) {
+            return std::find(chain.begin(), chain.end(), node) != chain.end();
+        }
+        if (seen.empty()) {
+            seen.insert(chain.begin(), chain.end());
+        }
+        return !seen.insert(node).second;
+    };
+    for (const VarAssignment* node = owningDeclaration.get(); node && !repeated(node);
+         node = node->owningDeclaration.get()) {
         chain.push_back(node);
     }
     std::reverse(chain.begin(), chain.end());
@@ -90,6 +102,10 @@ std::vector<const VarAssignment*> VarAssignment::enclosingChain() const {
 }
 
 std::string VarAssignment::getSourceIdOrDefault() const {
+    if (!owningDeclaration) {
+        return owningDocument ? owningDocument->getSourceId()
+                              : owningModel ? owningModel->getSourceIdOrDefault() : std::string();
+    }
     std::unordered_set<const VarAssignment*> seen;
     for (const VarAssignment* node = this; node && seen.insert(node).second; node = node->owningDeclaration.get()) {
         if (node->owningDocument) {
@@ -131,6 +147,9 @@ std::vector<Token> VarAssignment::getCompleteTargetSegments() const {
 }
 
 std::string VarAssignment::completeTargetSegmentsAsString() const {
+    if (!owningDeclaration) {
+        return targetSegmentsAsString();
+    }
     std::string path;
     bool first = true;
     for (const VarAssignment* node : enclosingChain()) {

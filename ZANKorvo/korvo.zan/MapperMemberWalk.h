@@ -33,7 +33,10 @@ void KorvoToZanMapper::forEachValue(const Korvo::Core::Object& owner, Map&& map)
 // Each (member name, member) of class T, as Object::getEntries lists them.
 template <typename T, typename Map>
 void KorvoToZanMapper::forEachEntry(const Korvo::Core::Object& owner, Map&& map) {
-    for (const auto& [name, member] : owner.getEntries<T>()) {
+    for (const auto& entry : owner.getEntries<T>()) {
+        // Named copies: C++17 lambdas cannot capture structured bindings.
+        const auto& name = entry.first;
+        const auto& member = entry.second;
         guarded(*member, [&] { map(name, member); });
     }
 }

@@ -8,30 +8,15 @@
 
 #include <string>
 
+#include "GeneratedModel.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.runtime/Object.h"
 
 namespace {
 
-std::string generatedModel(int members) {
-    std::string text = "Part:\n    size is Real: 1.0\n\nBig:\n    m0 is Real: 0.5\n";
-    for (int i = 1; i < members; ++i) {
-        const std::string name = "m" + std::to_string(i);
-        if (i % 10 == 0) {
-            text += "    " + name + " is Part\n";
-            text += "    " + name + ".size: m" + std::to_string(i - 1) + " + 2.0\n";
-        } else if (i % 10 == 1 && i > 1) {
-            text += "    " + name + " is Real: m" + std::to_string(i - 1) + ".size + 1.0\n";
-        } else {
-            text += "    " + name + " is Real: m" + std::to_string(i - 1) + " + 1.0\n";
-        }
-    }
-    return text;
-}
-
 void LoadGeneratedModel(benchmark::State& state) {
-    const std::string text = generatedModel(static_cast<int>(state.range(0)));
+    const std::string text = KorvoBench::generatedModel(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Korvo::Core::Api::KorvoContext ctx(std::vector<std::string>{});
         auto root = Korvo::Core::Api::loadModelFromString(text, std::nullopt, ctx);

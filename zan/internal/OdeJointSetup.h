@@ -7,6 +7,15 @@ namespace zan::Internal {
 
 using JointVectorSetter = void (*)(dJointID, dReal, dReal, dReal);
 using JointParamSetter = void (*)(dJointID, int, dReal);
+using JointPositionGetter = dReal (*)(dJointID);
+using JointCreator = dJointID (*)(dWorldID, dJointGroupID);
+
+// The ODE calls that reach the stops and the position of a joint kind whose
+// own ODE joint limits its translational degree of freedom (the first).
+struct OwnStops {
+    JointParamSetter setParam;
+    JointPositionGetter position;
+};
 
 // Anchors a joint at the attachment's origin with its axis along the
 // attachment's z axis.
@@ -16,6 +25,17 @@ inline void placeOnAxis(dJointID joint, const AffineMatrix4x4& attachment, Joint
     Vec3 axis = attachment.get3x3().row(2);
     if (setAnchor) setAnchor(joint, anchor[0], anchor[1], anchor[2]);
     setAxis(joint, axis[0], axis[1], axis[2]);
+}
+
+// A joint of the kind `create` makes, between the bodies, placed on the
+// attachment's axis.
+inline dJointID createOnAxis(JointCreator create, dWorldID world, dBodyID body1, dBodyID body2,
+                             const AffineMatrix4x4& attachment, JointVectorSetter setAnchor,
+                             JointVectorSetter setAxis) {
+    dJointID joint = create(world, nullptr);
+    dJointAttach(joint, body1, body2);
+    placeOnAxis(joint, attachment, setAnchor, setAxis);
+    return joint;
 }
 
 // Puts the joint's own stops (in ODE's coordinate) with their regularization.

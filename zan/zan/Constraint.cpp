@@ -1,6 +1,7 @@
 #include "zan/Constraint.h"
 
 #include "internal/Ode.h"
+#include "internal/OdeJointSetup.h"
 #include "internal/RefLists.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
@@ -34,19 +35,30 @@ ElementaryConstraint* Constraint::rowOwner(std::size_t row, std::size_t& rowInCo
     return nullptr;
 }
 
+template <typename Arg, typename Value>
+void Constraint::setRow(void (ElementaryConstraint::*set)(Arg, std::size_t), const Value& value, std::size_t row) {
+    std::size_t r;
+    if (ElementaryConstraint* e = rowOwner(row, r)) (e->*set)(value, r);
+}
+
+template <typename Value>
+Value Constraint::getRow(Value (ElementaryConstraint::*get)(std::size_t) const, std::size_t row,
+                         const Value& otherwise) const {
+    std::size_t r;
+    ElementaryConstraint* e = rowOwner(row, r);
+    return e ? (e->*get)(r) : otherwise;
+}
+
 void Constraint::setCompliance(Real compliance) {
     for (const ElementaryConstraintRef& e : elementary_) e->setCompliance(compliance);
 }
 
 void Constraint::setCompliance(Real compliance, std::size_t row) {
-    std::size_t r;
-    if (ElementaryConstraint* e = rowOwner(row, r)) e->setCompliance(compliance, r);
+    setRow(&ElementaryConstraint::setCompliance, compliance, row);
 }
 
 Real Constraint::getCompliance(std::size_t row) const {
-    std::size_t r;
-    ElementaryConstraint* e = rowOwner(row, r);
-    return e ? e->getCompliance(r) : 0;
+    return getRow(&ElementaryConstraint::getCompliance, row, Real(0));
 }
 
 void Constraint::setDamping(Real relaxationTime) {
@@ -54,14 +66,11 @@ void Constraint::setDamping(Real relaxationTime) {
 }
 
 void Constraint::setDamping(Real relaxationTime, std::size_t row) {
-    std::size_t r;
-    if (ElementaryConstraint* e = rowOwner(row, r)) e->setDamping(relaxationTime, r);
+    setRow(&ElementaryConstraint::setDamping, relaxationTime, row);
 }
 
 Real Constraint::getDamping(std::size_t row) const {
-    std::size_t r;
-    ElementaryConstraint* e = rowOwner(row, r);
-    return e ? e->getDamping(r) : 0;
+    return getRow(&ElementaryConstraint::getDamping, row, Real(0));
 }
 
 void Constraint::setForceRange(const RangeReal& range) {
@@ -69,14 +78,11 @@ void Constraint::setForceRange(const RangeReal& range) {
 }
 
 void Constraint::setForceRange(const RangeReal& range, std::size_t row) {
-    std::size_t r;
-    if (ElementaryConstraint* e = rowOwner(row, r)) e->setForceRange(range, r);
+    setRow(&ElementaryConstraint::setForceRange, range, row);
 }
 
 RangeReal Constraint::getForceRange(std::size_t row) const {
-    std::size_t r;
-    ElementaryConstraint* e = rowOwner(row, r);
-    return e ? e->getForceRange(r) : RangeReal();
+    return getRow(&ElementaryConstraint::getForceRange, row, RangeReal());
 }
 
 ElementaryConstraint* Constraint::getElementaryConstraint(std::size_t index) const {
@@ -205,12 +211,13 @@ Internal::DofContext Constraint::contextFor(Angle* angle, int dof, Real h) {
     c.rate = angle->getRate();
     c.h = h;
     c.jointForce = Internal::toVec3(feedback_->f1).length();
-    if (dof >= 0 && !c.rotational) {
-        c.ownStops = [this, dof, value = c.value](Real lower, Real upper, Real erp, Real cfm) {
-            Real offset = getOdePosition(joint_, dof) - sign_ * value;
+    const Internal::OwnStops* stops = getOwnStops();
+    if (dof == 0 && !c.rotational && stops) {
+        c.ownStops = [this, stops, value = c.value](Real lower, Real upper, Real erp, Real cfm) {
+            Real offset = stops->position(joint_) - sign_ * value;
             Real lo = sign_ > 0 ? lower : -upper;
             Real hi = sign_ > 0 ? upper : -lower;
-            setOdeStops(joint_, dof, lo + offset, hi + offset, erp, cfm);
+            Internal::setStops(joint_, stops->setParam, lo + offset, hi + offset, erp, cfm);
         };
     }
     return c;
@@ -224,7 +231,8 @@ void Constraint::prepareStep(Real h) {
     else
         dJointDisable(joint_);
     applyRowRegularization(joint_, h);
-    for (int dof = 0; dof < 2; ++dof) setOdeStops(joint_, dof, -dInfinity, dInfinity, 0, 0);
+    if (const Internal::OwnStops* stops = getOwnStops())
+        Internal::setStops(joint_, stops->setParam, -dInfinity, dInfinity, 0, 0);
     for (const Controller& c : secondary_) {
         if (!c.basic || !c.basic->getAngle()) continue;
         if (!enabled_ || !c.basic->getEnable()) {

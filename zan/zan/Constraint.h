@@ -28,6 +28,10 @@ namespace zanSDK {
 class Simulation;
 }
 
+namespace zan::Internal {
+struct OwnStops;
+}
+
 namespace zan {
 
 class RigidBody;
@@ -89,9 +93,9 @@ protected:
     // world transforms.
     virtual dxJoint* createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
                                     const AffineMatrix4x4& second) = 0;
-    // Translational stops of the ODE joint itself, in ODE's coordinate.
-    virtual void setOdeStops(dxJoint*, int /*dof*/, Real /*lower*/, Real /*upper*/, Real /*erp*/, Real /*cfm*/) {}
-    virtual Real getOdePosition(dxJoint*, int /*dof*/) const { return 0; }
+    // How to reach the ODE joint's own translational stops (in ODE's
+    // coordinate); null for a kind whose ODE joint has none.
+    virtual const Internal::OwnStops* getOwnStops() const { return nullptr; }
     virtual void applyRowRegularization(dxJoint*, Real /*h*/) {}
 
 private:
@@ -105,6 +109,13 @@ private:
     // The elementary constraint that holds a joint row, and the row within
     // it; null past the last row.
     ElementaryConstraint* rowOwner(std::size_t row, std::size_t& rowInConstraint) const;
+    // One row's value through its elementary constraint; past the last row
+    // the setter does nothing and the getter gives `otherwise`.
+    template <typename Arg, typename Value>
+    void setRow(void (ElementaryConstraint::*set)(Arg, std::size_t), const Value& value, std::size_t row);
+    template <typename Value>
+    Value getRow(Value (ElementaryConstraint::*get)(std::size_t) const, std::size_t row,
+                 const Value& otherwise) const;
     bool bodiesReady() const;
     void ensureOdeJoint();
     void releaseOde();

@@ -14,18 +14,13 @@ CylindricalJoint::~CylindricalJoint() = default;
 
 dxJoint* CylindricalJoint::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2,
                                           const AffineMatrix4x4& first, const AffineMatrix4x4&) {
-    dJointID joint = dJointCreatePiston(world, nullptr);
-    dJointAttach(joint, body1, body2);
-    Internal::placeOnAxis(joint, first, &dJointSetPistonAnchor, &dJointSetPistonAxis);
-    return joint;
+    return Internal::createOnAxis(&dJointCreatePiston, world, body1, body2, first, &dJointSetPistonAnchor,
+                                  &dJointSetPistonAxis);
 }
 
-void CylindricalJoint::setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) {
-    if (dof == 0) Internal::setStops(joint, &dJointSetPistonParam, lower, upper, erp, cfm);
-}
-
-Real CylindricalJoint::getOdePosition(dxJoint* joint, int) const {
-    return dJointGetPistonPosition(joint);
+const Internal::OwnStops* CylindricalJoint::getOwnStops() const {
+    static const Internal::OwnStops stops{&dJointSetPistonParam, &dJointGetPistonPosition};
+    return &stops;
 }
 
 } // namespace zan

@@ -14,10 +14,8 @@ Hinge::~Hinge() = default;
 
 dxJoint* Hinge::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
                                const AffineMatrix4x4&) {
-    dJointID joint = dJointCreateHinge(world, nullptr);
-    dJointAttach(joint, body1, body2);
-    Internal::placeOnAxis(joint, first, &dJointSetHingeAnchor, &dJointSetHingeAxis);
-    return joint;
+    return Internal::createOnAxis(&dJointCreateHinge, world, body1, body2, first, &dJointSetHingeAnchor,
+                                  &dJointSetHingeAxis);
 }
 
 } // namespace zan

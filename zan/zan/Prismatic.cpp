@@ -14,18 +14,12 @@ Prismatic::~Prismatic() = default;
 
 dxJoint* Prismatic::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
                                    const AffineMatrix4x4&) {
-    dJointID joint = dJointCreateSlider(world, nullptr);
-    dJointAttach(joint, body1, body2);
-    Internal::placeOnAxis(joint, first, nullptr, &dJointSetSliderAxis);
-    return joint;
+    return Internal::createOnAxis(&dJointCreateSlider, world, body1, body2, first, nullptr, &dJointSetSliderAxis);
 }
 
-void Prismatic::setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) {
-    if (dof == 0) Internal::setStops(joint, &dJointSetSliderParam, lower, upper, erp, cfm);
-}
-
-Real Prismatic::getOdePosition(dxJoint* joint, int) const {
-    return dJointGetSliderPosition(joint);
+const Internal::OwnStops* Prismatic::getOwnStops() const {
+    static const Internal::OwnStops stops{&dJointSetSliderParam, &dJointGetSliderPosition};
+    return &stops;
 }
 
 } // namespace zan

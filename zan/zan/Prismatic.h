@@ -16,8 +16,7 @@ protected:
     ~Prismatic() override;
     dxJoint* createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
                             const AffineMatrix4x4& second) override;
-    void setOdeStops(dxJoint* joint, int dof, Real lower, Real upper, Real erp, Real cfm) override;
-    Real getOdePosition(dxJoint* joint, int dof) const override;
+    const Internal::OwnStops* getOwnStops() const override;
 };
 
 using PrismaticRef = ref_ptr<Prismatic>;

@@ -115,38 +115,10 @@ std::vector<DeclaredListing> declaredListings() {
          {"angle", "main_axis", "normal", "position", "redirected_parent", "x", "y"},
          redirected,
          redirectedInit},
-        {"Physics3D::Charges::ContactGeometry",
-         {"enable_collisions", "local_transform", "material"},
-         geometryFields,
-         geometryFields},
-        {"Physics3D::Charges::TriMeshGeometry",
-         {"enable_collisions", "local_transform", "material"},
-         geometryFields,
-         geometryFields},
         {"Physics3D::Charges::Box",
          {"enable_collisions", "local_transform", "material", "size"},
          {"local_transform", "material", "size"},
          {"size", "local_transform", "material"}},
-        {"Physics3D::Charges::Capsule",
-         {"enable_collisions", "height", "local_transform", "material", "radius"},
-         geometryFields,
-         geometryFields},
-        {"Physics3D::Charges::Cylinder",
-         {"enable_collisions", "height", "local_transform", "material", "radius"},
-         geometryFields,
-         geometryFields},
-        {"Physics3D::Charges::Sphere",
-         {"enable_collisions", "local_transform", "material", "radius"},
-         geometryFields,
-         geometryFields},
-        {"Physics3D::Charges::ConvexMesh",
-         {"enable_collisions", "local_transform", "material", "vertices"},
-         geometryFields,
-         geometryFields},
-        {"Physics3D::Charges::TriMesh",
-         {"enable_collisions", "indices", "local_transform", "material", "vertices"},
-         geometryFields,
-         geometryFields},
         {"Physics3D::Charges::ExternalTriMeshGeometry",
          {"enable_collisions", "local_transform", "material", "path", "scale"},
          {"local_transform", "material", "scale"},
@@ -204,6 +176,18 @@ std::vector<DeclaredListing> declaredListings() {
                             {"primary_direction", reference},
                             {reference, "primary_direction"}});
         }
+    }
+    // Shapes whose own members are plain values: only the transform and the
+    // material are object members.
+    const Names geometry{"enable_collisions", "local_transform", "material"};
+    for (const auto& [name, own] : std::vector<std::pair<std::string, Names>>{{"ContactGeometry", {}},
+                                                                             {"TriMeshGeometry", {}},
+                                                                             {"Capsule", {"height", "radius"}},
+                                                                             {"Cylinder", {"height", "radius"}},
+                                                                             {"Sphere", {"radius"}},
+                                                                             {"ConvexMesh", {"vertices"}},
+                                                                             {"TriMesh", {"indices", "vertices"}}}) {
+        rows.push_back({"Physics3D::Charges::" + name, sorted(plus(geometry, own)), geometryFields, geometryFields});
     }
     const Names alongAll{"along_main", "along_normal", "along_cross"};
     const Names alongFree{"along_normal", "along_cross"};

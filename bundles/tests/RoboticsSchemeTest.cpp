@@ -45,6 +45,9 @@ std::shared_ptr<Object> make(const std::string& key) { return registered().facto
 
 Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
 
+const List kJointEntries{"kinematically_controlled", "links", "local_transform", "mate"};
+const List kJointFields{"local_transform", "mate"};
+const List kJointInit{"mate", "local_transform"};
 const List kHingeEntries{"actuator", "angle_output", "angular_velocity_output", "kinematically_controlled",
                          "links",    "local_transform", "mate", "range"};
 const List kHingeFields{"actuator", "angle_output", "angular_velocity_output", "local_transform", "mate", "range"};
@@ -52,6 +55,15 @@ const List kFlexibleEntries{"actuator", "angle_output", "angular_velocity_output
                             "kinematically_controlled", "links", "local_transform", "mate", "range"};
 const List kFlexibleFields{"actuator", "angle_output", "angular_velocity_output", "drive_train",
                            "local_transform", "mate", "range"};
+// Orders of initialisation that several joints share.
+const List kFlexibleInitActuatorFirst{"actuator", "drive_train", "mate", "angle_output",
+                                      "angular_velocity_output", "range", "local_transform"};
+const List kFlexibleInitMateFirst{"mate", "drive_train", "angle_output", "angular_velocity_output",
+                                  "range", "actuator", "local_transform"};
+const List kHingeInitActuatorFirst{"actuator", "mate", "angle_output", "angular_velocity_output", "range",
+                                   "local_transform"};
+const List kHingeInitMateThenActuator{"mate", "actuator", "angle_output", "angular_velocity_output", "range",
+                                      "local_transform"};
 const List kDriveEntries{"actuator_input", "gear", "gear_shaft", "gear_torque_output", "hinge_actuator",
                          "kinematically_controlled", "local_transform", "motor_position_output", "motor_shaft",
                          "motor_velocity_output", "sensor"};
@@ -117,24 +129,17 @@ const std::vector<DeclaredListing>& declared() {
          {"actuator", "kinematically_controlled", "links", "local_transform", "mate"},
          {"actuator", "local_transform", "mate"},
          {"actuator", "mate", "local_transform"}},
-        {"Robotics::Joints::AngularVelocityDriveTrain", kDriveEntries, kDriveFields,
-         kNarrowedDriveInit},
+        {"Robotics::Joints::AngularVelocityDriveTrain", kDriveEntries, kDriveFields, kNarrowedDriveInit},
         {"Robotics::Joints::DampedElasticFlexibleHingeJoint", kFlexibleEntries, kFlexibleFields,
-         {"mate", "drive_train", "angle_output", "angular_velocity_output", "range", "actuator", "local_transform"}},
+         kFlexibleInitMateFirst},
         {"Robotics::Joints::DampedElasticFlexibleTorqueJoint", kFlexibleEntries, kFlexibleFields,
-         {"actuator", "drive_train", "mate", "angle_output", "angular_velocity_output", "range", "local_transform"}},
+         kFlexibleInitActuatorFirst},
         {"Robotics::Joints::DampedElasticFlexibleVelocityJoint", kFlexibleEntries, kFlexibleFields,
-         {"actuator", "drive_train", "mate", "angle_output", "angular_velocity_output", "range", "local_transform"}},
-        {"Robotics::Joints::DampedElasticPositionHingeJoint", kHingeEntries, kHingeFields,
-         {"mate", "actuator", "angle_output", "angular_velocity_output", "range", "local_transform"}},
-        {"Robotics::Joints::ElasticFlexibleHingeJoint", kFlexibleEntries, kFlexibleFields,
-         {"mate", "drive_train", "angle_output", "angular_velocity_output", "range", "actuator", "local_transform"}},
-        {"Robotics::Joints::ElasticPositionHingeJoint", kHingeEntries, kHingeFields,
-         {"mate", "actuator", "angle_output", "angular_velocity_output", "range", "local_transform"}},
-        {"Robotics::Joints::FixedJoint",
-         {"kinematically_controlled", "links", "local_transform", "mate"},
-         {"local_transform", "mate"},
-         {"mate", "local_transform"}},
+         kFlexibleInitActuatorFirst},
+        {"Robotics::Joints::DampedElasticPositionHingeJoint", kHingeEntries, kHingeFields, kHingeInitMateThenActuator},
+        {"Robotics::Joints::ElasticFlexibleHingeJoint", kFlexibleEntries, kFlexibleFields, kFlexibleInitMateFirst},
+        {"Robotics::Joints::ElasticPositionHingeJoint", kHingeEntries, kHingeFields, kHingeInitMateThenActuator},
+        {"Robotics::Joints::FixedJoint", kJointEntries, kJointFields, kJointInit},
         {"Robotics::Joints::FlexibleHingeJoint", kFlexibleEntries, kFlexibleFields,
          {"drive_train", "mate", "angle_output", "angular_velocity_output", "range", "actuator", "local_transform"}},
         {"Robotics::Joints::FlexibleJointData",
@@ -145,25 +150,17 @@ const std::vector<DeclaredListing>& declared() {
          {},
          {}},
         {"Robotics::Joints::FlexibleJointDriveTrain", kDriveEntries, kDriveFields, kDriveInit},
-        {"Robotics::Joints::FlexibleTorqueJoint", kFlexibleEntries, kFlexibleFields,
-         {"actuator", "drive_train", "mate", "angle_output", "angular_velocity_output", "range", "local_transform"}},
-        {"Robotics::Joints::FlexibleVelocityJoint", kFlexibleEntries, kFlexibleFields,
-         {"actuator", "drive_train", "mate", "angle_output", "angular_velocity_output", "range", "local_transform"}},
+        {"Robotics::Joints::FlexibleTorqueJoint", kFlexibleEntries, kFlexibleFields, kFlexibleInitActuatorFirst},
+        {"Robotics::Joints::FlexibleVelocityJoint", kFlexibleEntries, kFlexibleFields, kFlexibleInitActuatorFirst},
         {"Robotics::Joints::HingeJoint", kHingeEntries, kHingeFields,
          {"mate", "angle_output", "angular_velocity_output", "range", "actuator", "local_transform"}},
         {"Robotics::Joints::HingeJointData", kHingeDataEntries, {}, {}},
-        {"Robotics::Joints::Joint",
-         {"kinematically_controlled", "links", "local_transform", "mate"},
-         {"local_transform", "mate"},
-         {"mate", "local_transform"}},
+        {"Robotics::Joints::Joint", kJointEntries, kJointFields, kJointInit},
         {"Robotics::Joints::JointData", {}, {}, {}},
-        {"Robotics::Joints::PositionHingeJoint", kHingeEntries, kHingeFields,
-         {"actuator", "mate", "angle_output", "angular_velocity_output", "range", "local_transform"}},
+        {"Robotics::Joints::PositionHingeJoint", kHingeEntries, kHingeFields, kHingeInitActuatorFirst},
         {"Robotics::Joints::TorqueDriveTrain", kDriveEntries, kDriveFields, kNarrowedDriveInit},
-        {"Robotics::Joints::TorqueHingeJoint", kHingeEntries, kHingeFields,
-         {"actuator", "mate", "angle_output", "angular_velocity_output", "range", "local_transform"}},
-        {"Robotics::Joints::VelocityHingeJoint", kHingeEntries, kHingeFields,
-         {"actuator", "mate", "angle_output", "angular_velocity_output", "range", "local_transform"}},
+        {"Robotics::Joints::TorqueHingeJoint", kHingeEntries, kHingeFields, kHingeInitActuatorFirst},
+        {"Robotics::Joints::VelocityHingeJoint", kHingeEntries, kHingeFields, kHingeInitActuatorFirst},
         {"Robotics::Links::LinkData",
          {"end_main_axis", "end_normal", "end_position", "inertia", "start_main_axis", "start_normal",
           "start_position"},

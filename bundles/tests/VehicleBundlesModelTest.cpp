@@ -17,6 +17,7 @@
 #include "bundles/Vehicles/Vehicles.h"
 #include "bundles/Visuals/Visuals.h"
 #include "bundles/tests/EveryTypeLoads.h"
+#include "bundles/tests/TrackWheels.h"
 
 namespace {
 
@@ -60,32 +61,22 @@ TEST(VehicleBundlesModels, EveryTypeEvaluatesWithItsDefaults) {
 }
 
 TEST(VehicleBundlesModels, TrackedVehicleEvaluatesWithItsWheelsOnTheBelt) {
-    auto root = load(
-        "Test is Physics3D.System:\n"
-        "    chassis is Physics3D.Bodies.RigidBody:\n"
-        "        inertia.mass: 2000\n"
-        "        sprocket_mount is Physics3D.Charges.MateConnector:\n"
-        "            position: Math.Vec3.fromXYZ(1.5, -1, 0)\n"
-        "            main_axis: Math.Vec3.Y_AXIS()\n"
-        "    track is Vehicles.Tracks.System:\n"
-        "        initial_distance_tension: 0.002\n"
-        "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
-        "            link_count: 80\n"
-        "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
-        "                width: 0.5\n"
-        "        sprocket is Vehicles.Tracks.RigidCylindricalSprocket:\n"
-        "            radius: 0.35\n"
-        "            local_transform.position.x: 1.5\n"
-        "        idler is Vehicles.Tracks.RigidCylindricalIdler:\n"
-        "            local_transform.position.x: -1.5\n"
-        "            local_center_axis: Math.Vec3.fromXYZ(0, -1, 0)\n"
-        "        front_roller is Vehicles.Tracks.RigidCylindricalRoller:\n"
-        "            local_transform.position.x: 0.5\n"
-        "        rear_roller is Vehicles.Tracks.RigidCylindricalRoller:\n"
-        "            local_transform.position.x: -0.5\n"
-        "        road_wheels: [track.sprocket, track.idler, track.front_roller, track.rear_roller]\n"
-        "    sprocket_axle is Physics3D.Interactions.Hinge:\n"
-        "        charges: [chassis.sprocket_mount, track.sprocket.center_connector]\n");
+    auto root = load(std::string(
+                         "Test is Physics3D.System:\n"
+                         "    chassis is Physics3D.Bodies.RigidBody:\n"
+                         "        inertia.mass: 2000\n"
+                         "        sprocket_mount is Physics3D.Charges.MateConnector:\n"
+                         "            position: Math.Vec3.fromXYZ(1.5, -1, 0)\n"
+                         "            main_axis: Math.Vec3.Y_AXIS()\n"
+                         "    track is Vehicles.Tracks.System:\n"
+                         "        initial_distance_tension: 0.002\n"
+                         "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
+                         "            link_count: 80\n"
+                         "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
+                         "                width: 0.5\n") +
+                     KorvoBundleTest::kTrackWheels +
+                     "    sprocket_axle is Physics3D.Interactions.Hinge:\n"
+                     "        charges: [chassis.sprocket_mount, track.sprocket.center_connector]\n");
     ASSERT_NE(root, nullptr);
     auto track = at<Tracks::System>(root, "track");
     ASSERT_NE(track, nullptr);

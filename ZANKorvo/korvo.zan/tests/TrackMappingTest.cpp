@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "bundles/Vehicles/Vehicles.h"
+#include "bundles/tests/TrackWheels.h"
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/MapperFixture.h"
 #include "zan/Hinge.h"
@@ -47,18 +48,7 @@ std::string trackedVehicle(const std::string& links = "", const std::string& tra
            "                height: 0.04\n"
            "                contact_geometry.material: rubber\n"
            "                inertia.mass: 2\n" +
-           links +
-           "        sprocket is Vehicles.Tracks.RigidCylindricalSprocket:\n"
-           "            radius: 0.35\n"
-           "            local_transform.position.x: 1.5\n"
-           "        idler is Vehicles.Tracks.RigidCylindricalIdler:\n"
-           "            local_transform.position.x: -1.5\n"
-           "            local_center_axis: Math.Vec3.fromXYZ(0, -1, 0)\n"
-           "        front_roller is Vehicles.Tracks.RigidCylindricalRoller:\n"
-           "            local_transform.position.x: 0.5\n"
-           "        rear_roller is Vehicles.Tracks.RigidCylindricalRoller:\n"
-           "            local_transform.position.x: -0.5\n"
-           "        road_wheels: [track.sprocket, track.idler, track.front_roller, track.rear_roller]\n";
+           links + KorvoBundleTest::kTrackWheels;
 }
 
 class TrackMapping : public MapperFixture {

@@ -16,6 +16,7 @@
 
 namespace zanSDK {
 
+using zan::Internal::append;
 using zan::Internal::contains;
 using zan::Internal::erase;
 using zan::Internal::firstNamed;
@@ -62,15 +63,13 @@ bool Simulation::add(zanCollide::Geometry* geometry) {
 }
 
 bool Simulation::add(zan::Constraint* constraint) {
-    if (!constraint || contains(constraints_, constraint)) return false;
-    constraints_.push_back(constraint);
+    if (!append(constraints_, constraint)) return false;
     constraint->attach(this);
     return true;
 }
 
 bool Simulation::add(zan::MergedBody* mergedBody) {
-    if (!mergedBody || contains(mergedBodies_, mergedBody)) return false;
-    mergedBodies_.push_back(mergedBody);
+    if (!append(mergedBodies_, mergedBody)) return false;
     mergedBody->attach(this);
     return true;
 }
@@ -122,32 +121,28 @@ bool Simulation::add(StepHook* hook) {
     return true;
 }
 
-bool Simulation::remove(zan::RigidBody* body) {
-    zan::ref_ptr<zan::RigidBody> keep = body;
-    if (!erase(bodies_, body)) return false;
-    body->detach();
+template <typename T>
+bool Simulation::eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
+    zan::ref_ptr<T> keep = item;
+    if (!erase(list, item)) return false;
+    item->detach();
     return true;
+}
+
+bool Simulation::remove(zan::RigidBody* body) {
+    return eraseAndDetach(bodies_, body);
 }
 
 bool Simulation::remove(zanCollide::Geometry* geometry) {
-    zan::ref_ptr<zanCollide::Geometry> keep = geometry;
-    if (!erase(geometries_, geometry)) return false;
-    geometry->detach();
-    return true;
+    return eraseAndDetach(geometries_, geometry);
 }
 
 bool Simulation::remove(zan::Constraint* constraint) {
-    zan::ref_ptr<zan::Constraint> keep = constraint;
-    if (!erase(constraints_, constraint)) return false;
-    constraint->detach();
-    return true;
+    return eraseAndDetach(constraints_, constraint);
 }
 
 bool Simulation::remove(zan::MergedBody* mergedBody) {
-    zan::ref_ptr<zan::MergedBody> keep = mergedBody;
-    if (!erase(mergedBodies_, mergedBody)) return false;
-    mergedBody->detach();
-    return true;
+    return eraseAndDetach(mergedBodies_, mergedBody);
 }
 
 bool Simulation::remove(Assembly* assembly) {

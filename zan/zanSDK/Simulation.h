@@ -106,6 +106,10 @@ private:
     bool fireStepEvent(int mask, zan::TimeStamp time);
     void pushMovedObjects();
     void addAssemblyContents(Assembly* assembly);
+    // Takes an object out of its list and out of ODE; false for one the
+    // simulation does not hold.
+    template <typename T>
+    static bool eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item);
     void removeAssemblyContents(Assembly* assembly);
 
     zan::ref_ptr<zan::DynamicsSystem> dynamics_;

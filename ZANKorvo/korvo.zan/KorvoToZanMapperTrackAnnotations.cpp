@@ -4,9 +4,10 @@
 // the engine's value.
 
 #include <array>
-#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bundles/Vehicles/Vehicles.h"
 #include "korvo.nodes/Annotation.h"
@@ -61,16 +62,26 @@ std::optional<int> contactReduction(const Annotations& annotations) {
     return std::nullopt;
 }
 
-template <typename T>
-void applyIf(const std::optional<T>& value, const std::function<void(T)>& set) {
-    if (value) {
-        set(*value);
+using TrackProperties = zanVehicle::TrackProperties;
+using MergeProperties = zanVehicle::TrackInternalMergeProperties;
+
+template <typename Properties, typename T>
+using Setters = std::initializer_list<std::pair<const char*, void (Properties::*)(T)>>;
+
+// Each property whose annotation `read` finds a value in is set to it.
+template <typename Properties, typename T>
+void applyEach(const Korvo::Core::Object& system, Properties& properties,
+               std::optional<T> (*read)(const Annotations&), Setters<Properties, T> setters) {
+    for (const auto& [name, set] : setters) {
+        if (std::optional<T> value = read(system.findAnnotations(name))) {
+            (properties.*set)(*value);
+        }
     }
 }
 
 // The hinge range is on as soon as either bound is annotated; a bound that
 // is absent or not a number is open.
-void applyHingeRange(const Korvo::Core::Object& system, zanVehicle::TrackProperties& properties) {
+void applyHingeRange(const Korvo::Core::Object& system, TrackProperties& properties) {
     Annotations lower = system.findAnnotations("zan_track_hinge_range_lower");
     Annotations upper = system.findAnnotations("zan_track_hinge_range_upper");
     if (lower.empty() && upper.empty()) {
@@ -80,52 +91,50 @@ void applyHingeRange(const Korvo::Core::Object& system, zanVehicle::TrackPropert
     properties.setHingeRangeRange(firstNumber(lower).value_or(-zan::Infinity), firstNumber(upper).value_or(zan::Infinity));
 }
 
-void applyTrackProperties(const Korvo::Core::Object& system, zanVehicle::TrackProperties& properties) {
-    auto find = [&system](const char* name) { return system.findAnnotations(name); };
-    applyIf<double>(firstNumber(find("zan_track_node_wheel_overlap")),
-                    [&](double v) { properties.setTransformNodesToWheelsOverlap(v); });
-    applyIf<bool>(flag(find("zan_track_on_initialize_merge_nodes_to_wheels")),
-                  [&](bool v) { properties.setEnableOnInitializeMergeNodesToWheels(v); });
-    applyIf<bool>(flag(find("zan_track_on_initialize_transform_nodes_to_wheels")),
-                  [&](bool v) { properties.setEnableOnInitializeTransformNodesToWheels(v); });
+void applyTrackProperties(const Korvo::Core::Object& system, TrackProperties& properties) {
+    applyEach<TrackProperties, bool>(
+        system, properties, flag,
+        {{"zan_track_on_initialize_merge_nodes_to_wheels", &TrackProperties::setEnableOnInitializeMergeNodesToWheels},
+         {"zan_track_on_initialize_transform_nodes_to_wheels",
+          &TrackProperties::setEnableOnInitializeTransformNodesToWheels}});
     applyHingeRange(system, properties);
-    applyIf<double>(firstNumber(find("zan_track_hinge_compliance")),
-                    [&](double v) { properties.setHingeCompliance(v); });
-    applyIf<double>(firstNumber(find("zan_track_hinge_relaxation_time")),
-                    [&](double v) { properties.setHingeDamping(v); });
-    applyIf<double>(firstNumber(find("zan_track_stabilizing_friction_parameter")),
-                    [&](double v) { properties.setStabilizingHingeFrictionParameter(v); });
-    applyIf<double>(firstNumber(find("zan_track_min_stabilizing_normal_force")),
-                    [&](double v) { properties.setMinStabilizingHingeNormalForce(v); });
-    applyIf<double>(firstNumber(find("zan_track_node_wheel_merge_threshold")),
-                    [&](double v) { properties.setNodesToWheelsMergeThreshold(v); });
-    applyIf<double>(firstNumber(find("zan_track_node_wheel_split_threshold")),
-                    [&](double v) { properties.setNodesToWheelsSplitThreshold(v); });
+    applyEach<TrackProperties, double>(
+        system, properties, firstNumber,
+        {{"zan_track_node_wheel_overlap", &TrackProperties::setTransformNodesToWheelsOverlap},
+         {"zan_track_hinge_compliance", &TrackProperties::setHingeCompliance},
+         {"zan_track_hinge_relaxation_time", &TrackProperties::setHingeDamping},
+         {"zan_track_stabilizing_friction_parameter", &TrackProperties::setStabilizingHingeFrictionParameter},
+         {"zan_track_min_stabilizing_normal_force", &TrackProperties::setMinStabilizingHingeNormalForce},
+         {"zan_track_node_wheel_merge_threshold", &TrackProperties::setNodesToWheelsMergeThreshold},
+         {"zan_track_node_wheel_split_threshold", &TrackProperties::setNodesToWheelsSplitThreshold}});
     // Truncated to a signed 32-bit count and widened with its sign; a number
     // outside that range is passed over.
-    if (auto number = firstNumber(find("zan_track_num_nodes_in_average_direction"))) {
-        applyIf<std::int32_t>(Internal::truncateToInt32(*number), [&](std::int32_t n) {
-            properties.setNumNodesIncludedInAverageDirection(static_cast<std::uint64_t>(static_cast<std::int64_t>(n)));
-        });
+    if (auto number = firstNumber(system.findAnnotations("zan_track_num_nodes_in_average_direction"))) {
+        if (auto n = Internal::truncateToInt32(*number)) {
+            properties.setNumNodesIncludedInAverageDirection(static_cast<std::uint64_t>(static_cast<std::int64_t>(*n)));
+        }
     }
 }
 
-void applyMergeProperties(const Korvo::Core::Object& system, zanVehicle::TrackInternalMergeProperties& properties) {
-    auto find = [&system](const char* name) { return system.findAnnotations(name); };
-    applyIf<bool>(flag(find("zan_set_enable_merge")), [&](bool v) { properties.setEnableMerge(v); });
-    applyIf<int>(contactReduction(find("zan_set_contact_reduction")),
-                 [&](int v) { properties.setContactReduction(v); });
-    applyIf<bool>(flag(find("zan_set_enable_lock_to_reach_merge_condition")),
-                  [&](bool v) { properties.setEnableLockToReachMergeCondition(v); });
-    applyIf<double>(anyNumber(find("zan_set_lock_to_reach_merge_condition_compliance")),
-                    [&](double v) { properties.setLockToReachMergeConditionCompliance(v); });
-    applyIf<double>(anyNumber(find("zan_set_lock_to_reach_merge_condition_relaxation_time")),
-                    [&](double v) { properties.setLockToReachMergeConditionDamping(v); });
+void applyMergeProperties(const Korvo::Core::Object& system, MergeProperties& properties) {
+    applyEach<MergeProperties, bool>(
+        system, properties, flag,
+        {{"zan_set_enable_merge", &MergeProperties::setEnableMerge},
+         {"zan_set_enable_lock_to_reach_merge_condition", &MergeProperties::setEnableLockToReachMergeCondition}});
+    if (auto reduction = contactReduction(system.findAnnotations("zan_set_contact_reduction"))) {
+        properties.setContactReduction(*reduction);
+    }
+    applyEach<MergeProperties, double>(
+        system, properties, anyNumber,
+        {{"zan_set_lock_to_reach_merge_condition_compliance", &MergeProperties::setLockToReachMergeConditionCompliance},
+         {"zan_set_lock_to_reach_merge_condition_relaxation_time",
+          &MergeProperties::setLockToReachMergeConditionDamping}});
     // Truncated to an unsigned 64-bit count; a number outside that range is
     // passed over.
-    if (auto number = anyNumber(find("zan_set_num_nodes_per_merge_segment"))) {
-        applyIf<std::uint64_t>(Internal::truncateToUInt64(*number),
-                               [&](std::uint64_t n) { properties.setNumNodesPerMergeSegment(n); });
+    if (auto number = anyNumber(system.findAnnotations("zan_set_num_nodes_per_merge_segment"))) {
+        if (auto n = Internal::truncateToUInt64(*number)) {
+            properties.setNumNodesPerMergeSegment(*n);
+        }
     }
 }
 

@@ -38,6 +38,16 @@ std::shared_ptr<P3::Transform> poseOf(const std::shared_ptr<Object>& root, const
     return std::dynamic_pointer_cast<P3::System>(object)->local_transform();
 }
 
+// A pose's position and rotation (x, y, z, w), as stored.
+using Coordinates = std::array<double, 7>;
+
+Coordinates coordinates(const std::shared_ptr<Object>& root, const std::string& path) {
+    auto pose = poseOf(root, path);
+    auto p = pose->position();
+    auto q = pose->rotation();
+    return {p->x(), p->y(), p->z(), q->x(), q->y(), q->z(), q->w()};
+}
+
 struct Pose {
     double x, y, z;
     std::shared_ptr<Quat> rotation;
@@ -242,13 +252,9 @@ TEST(Snapping, TheSameModelSnapsToTheSameBits) {
     auto first = load(kFourBar);
     auto second = load(kFourBar);
     for (const char* path : {"crank", "coupler", "rocker"}) {
-        auto a = poseOf(first, path);
-        auto b = poseOf(second, path);
-        double bitsA[7] = {a->position()->x(), a->position()->y(), a->position()->z(), a->rotation()->x(),
-                           a->rotation()->y(), a->rotation()->z(), a->rotation()->w()};
-        double bitsB[7] = {b->position()->x(), b->position()->y(), b->position()->z(), b->rotation()->x(),
-                           b->rotation()->y(), b->rotation()->z(), b->rotation()->w()};
-        EXPECT_EQ(std::memcmp(bitsA, bitsB, sizeof bitsA), 0) << path;
+        auto a = coordinates(first, path);
+        auto b = coordinates(second, path);
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof a), 0) << path;
     }
 }
 
@@ -345,14 +351,7 @@ TEST(Snapping, ABodyWhosePoseTheModelGaveKeepsItBitForBit) {
         "        charges: [ground.c, given.c]\n"
         "    hang is Physics3D.Interactions.Lock:\n"
         "        charges: [given.d, hung.c]\n");
-    auto pose = poseOf(root, "given");
-    EXPECT_EQ(pose->position()->x(), 0.1);
-    EXPECT_EQ(pose->position()->y(), 0.2);
-    EXPECT_EQ(pose->position()->z(), 0.3);
-    EXPECT_EQ(pose->rotation()->x(), 0.0);
-    EXPECT_EQ(pose->rotation()->y(), 0.6);
-    EXPECT_EQ(pose->rotation()->z(), 0.0);
-    EXPECT_EQ(pose->rotation()->w(), 0.8);
+    EXPECT_EQ(coordinates(root, "given"), (Coordinates{0.1, 0.2, 0.3, 0.0, 0.6, 0.0, 0.8}));
     expectPose(root, "hung", at(0.1, 0.2, 0.3, Quat::fromXYZW(0, 0.6, 0, 0.8)));
 }
 

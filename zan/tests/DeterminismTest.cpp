@@ -43,10 +43,7 @@ TEST(Determinism, TwoRunsOneAfterTheOtherGiveTheSameBits) {
 TEST(Determinism, TwoRunsSteppedInTurnGiveTheSameBits) {
     Pile a;
     Pile b;
-    for (int i = 0; i < 300; ++i) {
-        a.sim->stepForward();
-        b.sim->stepForward();
-    }
+    zanTest::stepInTurn(*a.sim, *b.sim, 300);
     EXPECT_EQ(a.state(), b.state());
 }
 

@@ -42,4 +42,13 @@ inline void step(zanSDK::Simulation& sim, int steps) {
     for (int i = 0; i < steps; ++i) sim.stepForward();
 }
 
+// Steps two simulations in turn, one step each, so that a state shared
+// between them would show as a difference.
+inline void stepInTurn(zanSDK::Simulation& a, zanSDK::Simulation& b, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        a.stepForward();
+        b.stepForward();
+    }
+}
+
 } // namespace zanTest

@@ -102,10 +102,7 @@ struct Vehicle {
 TEST(VehicleDeterminism, TwoRunsSteppedInTurnGiveTheSameBits) {
     Vehicle a;
     Vehicle b;
-    for (int i = 0; i < 240; ++i) {
-        a.sim->stepForward();
-        b.sim->stepForward();
-    }
+    zanTest::stepInTurn(*a.sim, *b.sim, 240);
     EXPECT_EQ(a.state(), b.state());
     // The scene did move.
     EXPECT_NE(a.units.back()->getRate(), 0);

@@ -313,7 +313,7 @@ struct TokenSink {
 struct SourceTokenSink {
     std::vector<SourceToken>& tokens;
     void add(TokenType type, size_t offset, size_t length, size_t line, size_t column) {
-        tokens.push_back(SourceToken{type, offset, length, line, column});
+        tokens.push_back(SourceToken::make(type, offset, length, line, column));
     }
 };
 

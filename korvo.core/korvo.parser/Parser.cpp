@@ -158,7 +158,7 @@ DocPtr Parser::parseDocumentFromTokens(const std::vector<Token>& tokens, std::st
     std::vector<SourceToken> located;
     located.reserve(tokens.size());
     for (const Token& token : tokens) {
-        located.push_back(SourceToken{token.type, text.size(), token.lexeme.size(), token.line, token.column});
+        located.push_back(SourceToken::make(token.type, text.size(), token.lexeme.size(), token.line, token.column));
         text += token.lexeme;
     }
     return parseSourceTokens(located, text.data(), std::move(sourceId), reporter);

@@ -5,15 +5,29 @@
 #include "korvo.nodes/Token.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace Korvo {
 
 struct SourceToken {
     TokenType type;
+    // Lines and columns of a text under 4 GiB always fit; beyond, they stop
+    // at the largest value rather than wrap.
+    std::uint32_t line;
+    std::uint32_t column;
     size_t offset;  // of the first byte of the token's text
     size_t length;  // of the text, which the lexeme of the same token would hold
-    size_t line;
-    size_t column;
+
+    static SourceToken make(TokenType type, size_t offset, size_t length, size_t line, size_t column) {
+        return SourceToken{type, narrow(line), narrow(column), offset, length};
+    }
+
+private:
+    static std::uint32_t narrow(size_t value) {
+        constexpr size_t limit = std::numeric_limits<std::uint32_t>::max();
+        return static_cast<std::uint32_t>(value < limit ? value : limit);
+    }
 };
 
 }  // namespace Korvo

@@ -4,7 +4,8 @@
 // every run.
 
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,21 +18,39 @@ public:
 
     // Inserts when the key is absent; an existing entry stays. True when inserted.
     bool insert(const Key& key, Value value) {
-        if (position(key) != npos)
-            return false;
-        entries.emplace_back(key, std::move(value));
-        if (!index.empty() || entries.size() > kScanned)
-            indexFrom(index.empty() ? 0 : entries.size() - 1);
-        return true;
+        const std::size_t size = entries.size();
+        lookupOrInsert(key, [&] { return std::move(value); });
+        return entries.size() != size;
+    }
+
+    // The value under the key; when absent, first inserts make().
+    template <typename Make>
+    const Value& lookupOrInsert(const Key& key, Make make) {
+        const std::uint32_t hash = slots.empty() ? 0 : mix(Hash{}(key));
+        const std::size_t at = position(key, hash);
+        if (at != npos)
+            return entries[at].second;
+        entries.emplace_back(key, make());
+        if (!slots.empty() && entries.size() * 2 <= slots.size())
+            place(hash, entries.size() - 1);
+        else if (!slots.empty() || entries.size() > kScanned)
+            rebuild();
+        return entries.back().second;
     }
 
     // The value under the key, or a default-constructed one.
     Value find(const Key& key) const {
-        const std::size_t at = position(key);
-        return at == npos ? Value{} : entries[at].second;
+        const Value* value = lookup(key);
+        return value ? *value : Value{};
     }
 
-    bool contains(const Key& key) const { return position(key) != npos; }
+    // The value under the key, without a copy; null when absent.
+    const Value* lookup(const Key& key) const {
+        const std::size_t at = position(key, slots.empty() ? 0 : mix(Hash{}(key)));
+        return at == npos ? nullptr : &entries[at].second;
+    }
+
+    bool contains(const Key& key) const { return lookup(key) != nullptr; }
     bool empty() const { return entries.empty(); }
     std::size_t size() const { return entries.size(); }
 
@@ -42,33 +61,68 @@ public:
         // Release in reverse order of insertion, like a stack of owners.
         while (!entries.empty())
             entries.pop_back();
-        index.clear();
+        slots.clear();
     }
 
 private:
     // Most maps hold a few entries: those are searched in order, without
-    // hashing; a larger map is indexed by hash.
+    // hashing. A larger map is indexed by an open-addressed table of slots,
+    // each the entry's position + 1 (0 when free) beside the low bits of its
+    // key's hash; the table is kept at most half full.
     static constexpr std::size_t kScanned = 8;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    std::size_t position(const Key& key) const {
-        if (index.empty()) {
+    struct Slot {
+        std::uint32_t position = 0;
+        std::uint32_t hash = 0;
+    };
+
+    // The low bits of a hash spread over all its bits: a pointer's hash is
+    // its address, whose lowest bits are always zero.
+    static std::uint32_t mix(std::size_t hash) {
+        std::uint64_t h = hash;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return static_cast<std::uint32_t>(h);
+    }
+
+    std::size_t position(const Key& key, std::uint32_t hash) const {
+        if (slots.empty()) {
             for (std::size_t i = 0; i < entries.size(); ++i)
                 if (entries[i].first == key)
                     return i;
             return npos;
         }
-        auto it = index.find(key);
-        return it == index.end() ? npos : it->second;
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots[i];
+            if (slot.position == 0)
+                return npos;
+            if (slot.hash == hash && entries[slot.position - 1].first == key)
+                return slot.position - 1;
+        }
     }
 
-    void indexFrom(std::size_t first) {
-        for (std::size_t i = first; i < entries.size(); ++i)
-            index.emplace(entries[i].first, i);
+    void place(std::uint32_t hash, std::size_t at) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (slots[i].position != 0)
+            i = (i + 1) & mask;
+        slots[i] = Slot{static_cast<std::uint32_t>(at + 1), hash};
+    }
+
+    void rebuild() {
+        std::size_t capacity = 16;
+        while (capacity < entries.size() * 4)
+            capacity *= 2;
+        slots.assign(capacity, Slot{});
+        for (std::size_t at = 0; at < entries.size(); ++at)
+            place(mix(Hash{}(entries[at].first)), at);
     }
 
     std::vector<Entry> entries;
-    std::unordered_map<Key, std::size_t, Hash> index;
+    std::vector<Slot> slots;
 };
 
 }  // namespace Korvo::Internal

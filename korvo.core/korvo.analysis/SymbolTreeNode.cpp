@@ -82,27 +82,33 @@ std::shared_ptr<SymbolTreeNode> SymbolTreeNode::getChild(const std::string& name
     return children.find(name);
 }
 
-std::shared_ptr<SymbolTreeNode> SymbolTreeNode::childOrCreate(const std::string& name) {
-    auto child = children.find(name);
-    if (!child) {
-        child = create(tree, reporter);
-        children.insert(name, child);
-    }
-    return child;
+const std::shared_ptr<SymbolTreeNode>* SymbolTreeNode::childRef(const std::string& name) const {
+    return children.lookup(name);
+}
+
+const std::shared_ptr<SymbolTreeNode>& SymbolTreeNode::childOrCreate(const std::string& name) {
+    return children.lookupOrInsert(name, [&] { return create(tree, reporter); });
+}
+
+// Walks hold the nodes they pass by reference: the tree keeps them.
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::reached(const std::shared_ptr<SymbolTreeNode>* last) {
+    return last ? *last : shared_from_this();
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::followPath(const PathPtr& path, std::size_t n) {
-    auto current = shared_from_this();
+    const std::shared_ptr<SymbolTreeNode>* last = nullptr;
+    const SymbolTreeNode* current = this;
     const auto& elements = path->getPath();
     const auto count = consideredCount(*path, n);
     for (std::size_t i = 0; i < count; ++i) {
         if (!elements[i].isSymbol())
             continue;
-        current = current->getChild(elements[i].getSymbol());
-        if (!current)
+        last = current->childRef(elements[i].getSymbol());
+        if (!last)
             return nullptr;
+        current = last->get();
     }
-    return current;
+    return reached(last);
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::followMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
@@ -110,18 +116,20 @@ std::shared_ptr<SymbolTreeNode> SymbolTreeNode::followMemberAccess(const std::sh
     if (!memberAccess || !memberAccess->isFlat())
         return nullptr;
     const auto names = flatNames(memberAccess);
-    auto current = shared_from_this();
+    const std::shared_ptr<SymbolTreeNode>* last = nullptr;
+    const SymbolTreeNode* current = this;
     for (std::size_t i = start; i < names.size(); ++i) {
-        current = current->getChild(names[i]);
-        if (!current)
+        last = current->childRef(names[i]);
+        if (!last)
             return nullptr;
+        current = last->get();
     }
-    return current;
+    return reached(last);
 }
 
 std::vector<std::shared_ptr<Type>> SymbolTreeNode::followOuterTypes(const PathPtr& path, std::size_t n) {
     std::vector<std::shared_ptr<Type>> types;
-    auto current = shared_from_this();
+    const SymbolTreeNode* current = this;
     const auto& elements = path->getPath();
     const auto count = consideredCount(*path, n);
     for (std::size_t i = 0; i < count; ++i) {
@@ -132,9 +140,10 @@ std::vector<std::shared_ptr<Type>> SymbolTreeNode::followOuterTypes(const PathPt
             types.push_back(element.getType());
             continue;
         }
-        current = current->getChild(element.getSymbol());
-        if (!current)
+        const auto* child = current->childRef(element.getSymbol());
+        if (!child)
             break;
+        current = child->get();
         types.push_back(current->declaration ? current->declaration->getResolvedType() : nullptr);
     }
     return types;
@@ -159,13 +168,14 @@ void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_
     if (!memberAccess || !memberAccess->isFlat())
         return;
     const auto names = flatNames(memberAccess);
-    auto current = shared_from_this();
+    SymbolTreeNode* current = this;
     for (std::size_t i = start; i < names.size(); ++i) {
         if (names[i] == "this")
             continue;
-        current = current->getChild(names[i]);
-        if (!current)
+        const auto* child = current->childRef(names[i]);
+        if (!child)
             return;
+        current = child->get();
     }
     current->collectMaximalValuedPaths(list);
 }
@@ -229,17 +239,19 @@ void SymbolTreeNode::invalidatePathsAndReportErrors(const PathPtr& path) {
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::walkTarget(const std::shared_ptr<VarAssignment>& member,
                                                            bool createMissing, bool* covered) {
-    auto current = shared_from_this();
+    const std::shared_ptr<SymbolTreeNode>* last = nullptr;
+    SymbolTreeNode* current = this;
     bool anyValued = false;
     for (const auto& segment : member->getTargetSegments()) {
-        current = createMissing ? current->childOrCreate(segment.lexeme) : current->getChild(segment.lexeme);
-        if (!current)
+        last = createMissing ? &current->childOrCreate(segment.lexeme) : current->childRef(segment.lexeme);
+        if (!last)
             return nullptr;
+        current = last->get();
         anyValued = anyValued || current->valuedPath != nullptr;
     }
     if (covered)
         *covered = anyValued;
-    return current;
+    return reached(last);
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::existingBranch(const PathPtr& path,

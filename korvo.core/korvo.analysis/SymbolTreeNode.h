@@ -78,7 +78,10 @@ public:
     PathPtr getAnnotationPath(const std::string& identifier) const { return annotationPaths.find(identifier); }
 
 private:
-    std::shared_ptr<SymbolTreeNode> childOrCreate(const std::string& name);
+    const std::shared_ptr<SymbolTreeNode>* childRef(const std::string& name) const;
+    const std::shared_ptr<SymbolTreeNode>& childOrCreate(const std::string& name);
+    // The node a walk ended at: the last child passed, or this node.
+    std::shared_ptr<SymbolTreeNode> reached(const std::shared_ptr<SymbolTreeNode>* last);
     // The node reached by a member's target; creates missing children when asked.
     std::shared_ptr<SymbolTreeNode> walkTarget(const std::shared_ptr<VarAssignment>& member, bool create,
                                                bool* covered);

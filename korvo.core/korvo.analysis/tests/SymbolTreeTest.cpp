@@ -237,5 +237,39 @@ TEST(SymbolTreeLookups, RootListedTwiceKeepsOneNodeButGrowsTwice) {
     EXPECT_EQ(diagnosticTexts(*reporter), (std::vector<std::string>{"20007 3:5", "20007 3:5"}));
 }
 
+// Large maps of children and roots are indexed by hash: every symbol is
+// still found, listed in the order of its declaration, and a second
+// assignment is still caught.
+TEST(SymbolTreeLookups, ManyRootsAndChildrenAreFoundInDeclarationOrder) {
+    constexpr int kModels = 20;
+    constexpr int kMembers = 30;
+    std::string text;
+    std::vector<std::string> expected;
+    for (int m = 0; m < kModels; ++m) {
+        text += "M" + std::to_string(m) + ":\n";
+        for (int x = 0; x < kMembers; ++x) {
+            text += "    x" + std::to_string(x) + " is Real: " + std::to_string(x) + "\n";
+            expected.push_back("M" + std::to_string(m) + ".x" + std::to_string(x));
+        }
+    }
+    text += "    x13: 0\n";
+    auto run = analyze(text);
+    std::vector<NodePtr> roots;
+    for (const auto& member : run.documents.front()->getMembers())
+        roots.push_back(member);
+    auto reporter = std::make_shared<ErrorReporter>();
+    auto tree = SymbolTree::fromRootNodes(roots, reporter);
+    EXPECT_EQ(pathTexts(tree->lookupMaximalValuedPaths()), expected);
+    const std::string lastLine = std::to_string(kModels * (kMembers + 1) + 1);
+    EXPECT_EQ(diagnosticTexts(*reporter), (std::vector<std::string>{"20007 " + lastLine + ":5"}));
+
+    auto model = modelNamed(run, "M7");
+    auto member = model->getMembers()[23]->asVarAssignment();
+    auto node = tree->followPath(TopologicalPath::fromAppend(TopologicalPath::fromNode(model), member));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->getDeclaration(), member);
+    EXPECT_EQ(node, tree->followPath(TopologicalPath::fromAppend(TopologicalPath::fromNode(model), member)));
+}
+
 }  // namespace
 }  // namespace Korvo::Testing

@@ -19,7 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "korvo.analysis/InsertionOrderedMap.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.runtime/Any.h"
 #include "korvo.zan/IdentityMultimap.h"

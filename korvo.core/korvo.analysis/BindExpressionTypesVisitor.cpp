@@ -112,7 +112,7 @@ std::shared_ptr<Type> BindExpressionTypesVisitor::thisType() const {
 
 std::shared_ptr<ModelDeclaration> BindExpressionTypesVisitor::enclosingModel() const {
     auto type = thisType();
-    return type && type->isModelDeclaration() ? type->asModelDeclaration() : nullptr;
+    return type && type->isModelDeclaration() ? std::static_pointer_cast<ModelDeclaration>(type) : nullptr;
 }
 
 void BindExpressionTypesVisitor::visitDocument(const DocPtr& document) {
@@ -204,9 +204,11 @@ VarAssignPtr BindExpressionTypesVisitor::findTypedMember(const ModelDeclaration&
         auto [it, inserted] = typedMembers.try_emplace(current);
         if (inserted) {
             for (const auto& member : current->getMembers()) {
-                auto assignment = member && member->isVarAssignment() ? member->asVarAssignment() : nullptr;
-                if (assignment && assignment->hasType() && assignment->getTargetSegments().size() == 1)
-                    it->second.try_emplace(assignment->getTargetSegments().front().lexeme, assignment);
+                if (!member || !member->isVarAssignment())
+                    continue;
+                auto assignment = std::static_pointer_cast<VarAssignment>(member);
+                if (assignment->hasType() && assignment->getTargetSegments().size() == 1)
+                    it->second.try_emplace(assignment->getTargetSegments().front().lexeme, std::move(assignment));
             }
         }
         auto found = it->second.find(name);
@@ -244,17 +246,16 @@ void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
 }
 
 void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
-    const Token token = constant->getToken();
-    const std::string& name = token.lexeme;
+    const std::string& name = constant->getLexeme();
     TypePtr type;
     if (name == "this") {
         type = thisType();
     } else {
         auto resolved = currentDocument ? currentDocument->nsLookupConstOrVar(name) : nullptr;
         if (resolved && resolved->isVarAssignment()) {
-            type = resolved->asVarAssignment()->getType();
+            type = static_cast<const VarAssignment&>(*resolved).getType();
         } else if (resolved && resolved->isModelDeclaration()) {
-            type = resolved->asModelDeclaration();
+            type = std::static_pointer_cast<ModelDeclaration>(resolved);
         } else if (auto model = enclosingModel()) {
             if (auto member = findTypedMember(*model, name))
                 type = member->getType();
@@ -262,7 +263,7 @@ void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
     }
     constant->setType(type);
     if (!type) {
-        reportError(SemanticError::VariableNotFound, token);
+        reportError(SemanticError::VariableNotFound, constant->getToken());
         constant->setValid(false);
     }
 }

@@ -8,13 +8,26 @@
 
 namespace Korvo {
 
+namespace {
+
+// The path keeps its nodes: reading one needs no shared pointer of its own.
+const VarAssignment* assignmentAt(const std::shared_ptr<Node>& node) {
+    return node && node->isVarAssignment() ? static_cast<const VarAssignment*>(node.get()) : nullptr;
+}
+
+const ModelDeclaration* modelAt(const std::shared_ptr<Node>& node) {
+    return node && node->isModelDeclaration() ? static_cast<const ModelDeclaration*>(node.get()) : nullptr;
+}
+
+}  // namespace
+
 PathNode::PathNode(std::shared_ptr<Node> node, std::string symbol, std::size_t index)
     : node(std::move(node)), symbol(std::move(symbol)), index(index) {}
 
 std::size_t PathNode::createInto(std::shared_ptr<Node> node, std::vector<PathNode>& into) {
     if (!node)
         return 0;
-    if (auto assignment = node->asVarAssignment()) {
+    if (const auto* assignment = assignmentAt(node)) {
         const auto& segments = assignment->getTargetSegments();
         for (std::size_t i = 0; i < segments.size(); ++i)
             into.emplace_back(node, segments[i].lexeme, i);
@@ -45,12 +58,12 @@ bool PathNode::isValid() const {
 }
 
 bool PathNode::isConstModel() const {
-    auto model = node ? node->asModelDeclaration() : nullptr;
+    const auto* model = modelAt(node);
     return model && model->isConst();
 }
 
 std::shared_ptr<Expression> PathNode::getValue() const {
-    auto assignment = node ? node->asVarAssignment() : nullptr;
+    const auto* assignment = assignmentAt(node);
     return assignment ? assignment->getValue() : nullptr;
 }
 
@@ -78,9 +91,9 @@ std::shared_ptr<Type> PathNode::getType() const {
 std::shared_ptr<Document> PathNode::getOwningDocument() const {
     if (!node)
         return nullptr;
-    if (auto model = node->asModelDeclaration())
+    if (const auto* model = modelAt(node))
         return model->getOwningDocument();
-    if (auto assignment = node->asVarAssignment())
+    if (const auto* assignment = assignmentAt(node))
         return assignment->getOwningDocument();
     if (auto annotation = node->asAnnotation())
         return annotation->getOwningDocument();

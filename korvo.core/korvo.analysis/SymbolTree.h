@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "korvo.analysis/InsertionOrderedMap.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.nodes/Token.h"
 
 namespace Korvo {

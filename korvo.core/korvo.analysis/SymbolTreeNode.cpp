@@ -28,7 +28,7 @@ SymbolTreeNode::Members assignmentsOf(const ModelDeclaration& model) {
     SymbolTreeNode::Members result;
     for (const auto& member : model.getMembers())
         if (member && member->isVarAssignment())
-            result.push_back(member->asVarAssignment());
+            result.push_back(std::static_pointer_cast<VarAssignment>(member));
     return result;
 }
 

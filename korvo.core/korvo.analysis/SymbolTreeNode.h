@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "korvo.analysis/InsertionOrderedMap.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 

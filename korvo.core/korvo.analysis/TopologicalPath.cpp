@@ -127,8 +127,8 @@ std::string TopologicalPath::getRoot() const {
 bool TopologicalPath::isDefault() const {
     if (path.empty())
         return false;
-    auto assignment = path.back().getNode() ? path.back().getNode()->asVarAssignment() : nullptr;
-    return assignment && assignment->hasType();
+    const auto& node = path.back().getNode();
+    return node && node->isVarAssignment() && static_cast<const VarAssignment&>(*node).hasType();
 }
 
 bool TopologicalPath::isEmpty() const {

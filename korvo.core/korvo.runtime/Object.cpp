@@ -207,13 +207,11 @@ Object::~Object() = default;
 void Object::onInit() {}
 
 void Object::setDynamic(const std::string& memberName, Any&& value) {
-    auto found = dynamicIndex.find(memberName);
-    if (found != dynamicIndex.end()) {
-        dynamicFields[found->second].second = std::move(value);
+    if (Any* field = dynamicFields.lookup(memberName)) {
+        *field = std::move(value);
         return;
     }
-    dynamicIndex.emplace(memberName, dynamicFields.size());
-    dynamicFields.emplace_back(memberName, std::move(value));
+    dynamicFields.insert(memberName, std::move(value));
 }
 
 void Object::extractObjectFieldsTo(std::vector<std::shared_ptr<Object>>& out) const {
@@ -235,8 +233,8 @@ void Object::extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) con
 }
 
 Any Object::getDynamic(const std::string& memberName) const {
-    auto found = dynamicIndex.find(memberName);
-    return found == dynamicIndex.end() ? Any() : dynamicFields[found->second].second;
+    const Any* field = dynamicFields.lookup(memberName);
+    return field ? *field : Any();
 }
 
 Any Object::callDynamic(const std::string& methodName, const std::vector<Any>&) {

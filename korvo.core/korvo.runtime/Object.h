@@ -6,12 +6,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "korvo.runtime/Any.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 class Annotation;
@@ -96,8 +96,7 @@ protected:
     std::vector<std::string> typeList;
     // Dynamic members in the order they were first set, so listings, JSON
     // text and initialisation order are the same on every run.
-    std::vector<std::pair<std::string, Any>> dynamicFields;
-    std::unordered_map<std::string, std::size_t> dynamicIndex;
+    Internal::InsertionOrderedMap<std::string, Any> dynamicFields;
     std::vector<std::shared_ptr<Annotation>> annotations;
     std::unordered_set<std::string> defaults;
     std::shared_ptr<ModelDeclaration> type;

@@ -18,7 +18,7 @@
 #include "bundles/Physics3D/Snap/SnapFrame.h"
 #include "bundles/Physics3D/Snap/SnapGeometry.h"
 #include "bundles/Physics3D/Snap/SnapMate.h"
-#include "korvo.analysis/InsertionOrderedMap.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo::Physics3D::Snap {
 

@@ -97,6 +97,24 @@ TEST(Object, SetDynamicReplacesAndListsInFirstSetOrder) {
     EXPECT_EQ(object.toJson(), R"({"z":0,"a":2,"m":"x"})");
 }
 
+// Past a few members the names are found through a hash index; the order
+// and the replacing stay the same.
+TEST(Object, ManyMembersAreReplacedInPlaceAndListedInFirstSetOrder) {
+    Object object;
+    constexpr long kMembers = 40;
+    for (long i = kMembers - 1; i >= 0; --i) object.setDynamic("m" + std::to_string(i), Any(i));
+    for (long i = 0; i < kMembers; i += 3) object.setDynamic("m" + std::to_string(i), Any(i * 10));
+    std::vector<std::pair<std::string, Any>> entries;
+    object.extractEntriesTo(entries);
+    ASSERT_EQ(entries.size(), static_cast<size_t>(kMembers));
+    for (long i = 0; i < kMembers; ++i) {
+        const long member = kMembers - 1 - i;
+        EXPECT_EQ(entries[i].first, "m" + std::to_string(member));
+        EXPECT_EQ(object.getDynamic("m" + std::to_string(member)), Any(member % 3 ? member : member * 10));
+    }
+    EXPECT_TRUE(object.getDynamic("m40").isUndefined());
+}
+
 TEST(Object, DefaultsRecordTypedMembers) {
     Object object;
     object.addDefault("mass");

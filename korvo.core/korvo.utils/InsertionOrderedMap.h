@@ -1,7 +1,7 @@
 #pragma once
-// A hash map that iterates in insertion order, so that every walk over the
-// symbol tree (roots, children, annotation paths) gives the same order on
-// every run.
+// A hash map that iterates in insertion order, so that every walk over it
+// (symbol-tree roots, children and annotation paths; an object's members)
+// gives the same order on every run.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +48,9 @@ public:
     const Value* lookup(const Key& key) const {
         const std::size_t at = position(key, slots.empty() ? 0 : mix(Hash{}(key)));
         return at == npos ? nullptr : &entries[at].second;
+    }
+    Value* lookup(const Key& key) {
+        return const_cast<Value*>(static_cast<const InsertionOrderedMap&>(*this).lookup(key));
     }
 
     bool contains(const Key& key) const { return lookup(key) != nullptr; }

@@ -1,0 +1,14 @@
+# The sanitizer build (scripts/sanitize): every target of the tree under
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, so that any
+# memory error, undefined behaviour or leak fails its test. The code is also
+# instrumented for coverage, so that the fuzz targets in fuzz/ link against
+# the very same libraries.
+include_guard(GLOBAL)
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "KORVO_SANITIZE needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+
+set(KORVO_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
+add_compile_options(${KORVO_SANITIZERS} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
+add_link_options(${KORVO_SANITIZERS})

@@ -11,6 +11,7 @@
 // error: a load that reports one must leave no cycle behind.
 
 #include "bundles/StandardBundles.h"
+#include "QuietLogs.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
@@ -19,7 +20,6 @@
 #include "korvo.runtime/Object.h"
 
 #include <sanitizer/lsan_interface.h>
-#include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -70,11 +70,6 @@ void collect(const Korvo::Core::Any& value, std::unordered_set<const Object*>& s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        spdlog::set_level(spdlog::level::off);
-        return true;
-    }();
-    (void)quiet;
     const auto& bundles = standardDocuments();
 
     std::vector<std::weak_ptr<Object>> tree;

@@ -3,13 +3,12 @@
 // without value prints as a model header and reads back as a model, so such
 // a document is checked one round later.
 
+#include "QuietLogs.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.parser/NodeToStringVisitor.h"
 #include "korvo.parser/Parser.h"
-
-#include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -50,11 +49,6 @@ void expectSame(const std::string& printed, const std::string& reprinted) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        spdlog::set_level(spdlog::level::off);
-        return true;
-    }();
-    (void)quiet;
 
     Korvo::DocPtr doc;
     std::string printed = reprint(std::string(reinterpret_cast<const char*>(data), size), &doc);

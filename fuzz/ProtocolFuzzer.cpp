@@ -43,6 +43,17 @@ std::vector<std::string> keysOf(const Map& map) {
     return keys;
 }
 
+// The keys of the inner map that inner() picks from an object of the frame,
+// and the absent name; only the absent name for an object not in the frame.
+template <typename Objects, typename Inner>
+std::vector<std::string> innerKeysOf(const Objects& objects, const std::string& object, Inner inner) {
+    const auto found = objects.find(object);
+    return found == objects.end() ? std::vector<std::string>{absent} : keysOf(inner(found->second));
+}
+
+const auto sensorsOf = [](const auto& object) -> const auto& { return object.sensors(); };
+const auto eventsOf = [](const auto& object) -> const auto& { return object.controlevents(); };
+
 void readHandshake(const zimo::HandshakeMessage& message, const std::string& bytes) {
     (void)message.controlType();
     (void)message.simulationSettings();
@@ -58,9 +69,7 @@ void readHandshake(const zimo::HandshakeMessage& message, const std::string& byt
             for (const auto& event : message.controlEvents(object)) message.controlEvent(object, event);
         });
         tolerate([&] { message.controlEvent(object, absent); });
-        const auto found = raw.objects().find(object);
-        const auto sensors = found == raw.objects().end() ? std::vector<std::string>{absent}
-                                                          : keysOf(found->second.sensors());
+        const auto sensors = innerKeysOf(raw.objects(), object, sensorsOf);
         for (const auto& sensor : sensors) tolerate([&] { message.sensors(object, sensor); });
     }
     (void)message.objects();
@@ -71,9 +80,7 @@ void readControl(zimo::ControlMessage& message, const std::string& bytes) {
     raw.ParseFromString(bytes);
     for (const auto& object : keysOf(raw.objects())) {
         (void)message.has_object(object);
-        const auto found = raw.objects().find(object);
-        const auto events = found == raw.objects().end() ? std::vector<std::string>{absent}
-                                                         : keysOf(found->second.controlevents());
+        const auto events = innerKeysOf(raw.objects(), object, eventsOf);
         for (const auto& event : events) {
             (void)message.hasControlEvent(object, event);
             tolerate([&] { message.controlEvent(object, event); });
@@ -95,9 +102,7 @@ void readSensors(const zimo::SensorMessage& message, const std::string& bytes) {
         tolerate([&] { message.torques(object); });
         tolerate([&] { message.objectRPY(object); });
         tolerate([&] { message.objectPosition(object); });
-        const auto found = raw.objects().find(object);
-        const auto sensors = found == raw.objects().end() ? std::vector<std::string>{absent}
-                                                          : keysOf(found->second.sensors());
+        const auto sensors = innerKeysOf(raw.objects(), object, sensorsOf);
         for (const auto& sensor : sensors) {
             int count = 0;
             tolerate([&] { count = static_cast<int>(message.sensor(object, sensor).size()); });

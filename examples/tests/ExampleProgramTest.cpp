@@ -67,6 +67,17 @@ Placement validModelWithBundles(const TempTree& tree) {
     return {tree.write("model.korvo", validModel), (tree / "bundles").string()};
 }
 
+// A link at the given place in the tree that points to itself.
+fs::path selfLink(const TempTree& tree, const char* place) {
+    fs::create_symlink(tree / place, tree / place);
+    return tree / place;
+}
+
+// The warning of a link that the load skips.
+std::string skipped(const TempTree& tree, const char* place) {
+    return "Ignoring " + (tree / place).string() + ": the link cannot be resolved";
+}
+
 const Case cases[] = {
     {"bundle path entry that is a regular file",
      [](const TempTree& tree) {
@@ -97,8 +108,7 @@ const Case cases[] = {
     {"model file that is a link to itself",
      [](const TempTree& tree) {
          auto setup = validModelWithBundles(tree);
-         fs::create_symlink(tree / "self.korvo", tree / "self.korvo");
-         return Placement{tree / "self.korvo", setup.bundlePath};
+         return Placement{selfLink(tree, "self.korvo"), setup.bundlePath};
      },
      1, [](const TempTree&) { return std::string("Too many levels of symbolic links"); }},
     {"links that loop inside a bundle",
@@ -108,45 +118,36 @@ const Case cases[] = {
          fs::create_directory_symlink(tree / "bundles/Good/a", tree / "bundles/Good/b");
          return setup;
      },
-     0, [](const TempTree& tree) {
-         return "Ignoring " + (tree / "bundles/Good/a").string() +
-                ": the link cannot be resolved (Too many levels of symbolic links)";
-     }},
+     0, [](const TempTree& tree) { return skipped(tree, "bundles/Good/a") + " (Too many levels of symbolic links)"; }},
     {"model file link inside a bundle that points to itself",
      [](const TempTree& tree) {
          auto setup = validModelWithBundles(tree);
-         fs::create_symlink(tree / "bundles/Good/self.korvo", tree / "bundles/Good/self.korvo");
+         selfLink(tree, "bundles/Good/self.korvo");
          return setup;
      },
-     0, [](const TempTree& tree) {
-         return "Ignoring " + (tree / "bundles/Good/self.korvo").string() + ": the link cannot be resolved";
-     }},
+     0, [](const TempTree& tree) { return skipped(tree, "bundles/Good/self.korvo"); }},
     {"bundle path entry that is a looping link",
      [](const TempTree& tree) {
          auto setup = validModelWithBundles(tree);
          fs::create_directory_symlink(tree / "loop", tree / "loop");
          return Placement{setup.model, (tree / "loop").string() + ":" + setup.bundlePath};
      },
-     0, [](const TempTree& tree) { return "Ignoring " + (tree / "loop").string() + ": the link cannot be resolved"; }},
+     0, [](const TempTree& tree) { return skipped(tree, "loop"); }},
     {"config.korvo that is a looping link",
      [](const TempTree& tree) {
          auto setup = validModelWithBundles(tree);
          tree.dir("bundles/Looped");
-         fs::create_symlink(tree / "bundles/Looped/config.korvo", tree / "bundles/Looped/config.korvo");
+         selfLink(tree, "bundles/Looped/config.korvo");
          return setup;
      },
-     0, [](const TempTree& tree) {
-         return "Ignoring " + (tree / "bundles/Looped/config.korvo").string() + ": the link cannot be resolved";
-     }},
+     0, [](const TempTree& tree) { return skipped(tree, "bundles/Looped/config.korvo"); }},
     {"bundle path entry that is a link to nowhere",
      [](const TempTree& tree) {
          auto setup = validModelWithBundles(tree);
          fs::create_directory_symlink(tree / "gone", tree / "dangling");
          return Placement{setup.model, (tree / "dangling").string() + ":" + setup.bundlePath};
      },
-     0, [](const TempTree& tree) {
-         return "Ignoring " + (tree / "dangling").string() + ": the link cannot be resolved (its target does not exist)";
-     }},
+     0, [](const TempTree& tree) { return skipped(tree, "dangling") + " (its target does not exist)"; }},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A method of a model: optional "static", name, parameters, optional return type.
 
+#include "korvo.nodes/PackedToken.h"
 #include "korvo.nodes/Type.h"
 
 namespace Korvo {
@@ -22,8 +23,8 @@ public:
     // A method is assignable to nothing.
     bool isAssignableTo(const TypePtr& target) const override;
 
-    Token getQualifierToken() const { return qualifier; }
-    bool isStatic() const { return qualifier.type == TokenType::Static; }
+    Token getQualifierToken() const { return qualifier.get(); }
+    bool isStatic() const { return qualifier.type() == TokenType::Static; }
     Token getNameToken() const { return name; }
     std::string getName() const { return name.lexeme; }
     const std::vector<ParamPtr>& getParameters() const { return parameters; }
@@ -39,7 +40,7 @@ public:
     std::string toStaticKey() const;
 
 private:
-    Token qualifier;
+    PackedToken qualifier;
     Token name;
     std::vector<ParamPtr> parameters;
     std::vector<Token> returnTypeSegments;

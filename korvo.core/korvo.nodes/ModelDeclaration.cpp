@@ -142,13 +142,15 @@ void ModelDeclaration::accept(NodeVisitor& visitor) {
 
 void ModelDeclaration::unbind() {
     if (owningDocument) {
-        savedNamespace = owningDocument->getNamespace();
+        analysis().savedNamespace = owningDocument->getNamespace();
     }
     owningDocument.reset();
     extends.reset();
     // The stored paths hold this model and its members: kept, they would
     // keep the whole tree alive. The evaluator has read them by now.
-    topologicalSort.clear();
+    if (analysed) {
+        analysed->topologicalSort.clear();
+    }
     for (const auto& annotation : annotations) {
         if (annotation) {
             annotation->unbind();
@@ -187,7 +189,8 @@ std::vector<const ModelDeclaration*> ModelDeclaration::baseChain() const {
 }
 
 const std::vector<std::string>& ModelDeclaration::effectiveNamespace() const {
-    return owningDocument ? owningDocument->getNamespace() : savedNamespace;
+    static const std::vector<std::string> none;
+    return owningDocument ? owningDocument->getNamespace() : analysed ? analysed->savedNamespace : none;
 }
 
 std::string ModelDeclaration::toString() const {
@@ -233,7 +236,7 @@ std::string ModelDeclaration::getSourceIdOrDefault() const {
 }
 
 void ModelDeclaration::replaceExternalExtendsSegments(const std::vector<Token>& segments) {
-    extendsQualifier = Token::None();
+    extendsQualifier = PackedToken(Token::None());
     extendsSegments = segments;
 }
 
@@ -271,26 +274,45 @@ NodePtr ModelDeclaration::findFirstMemberExcludeType(const std::string& name, No
 }
 
 const VarAssignPtr* ModelDeclaration::ownTypedMember(const std::string& name) const {
-    if (!typedMemberIndexBuilt) {
-        typedMemberIndex.clear();
+    Analysis& record = analysis();
+    if (!record.typedMemberIndexBuilt) {
+        record.typedMemberIndex.clear();
         for (const auto& member : members) {
             if (!member || !member->isVarAssignment()) {
                 continue;
             }
-            auto var = member->asVarAssignment();
+            auto var = std::static_pointer_cast<VarAssignment>(member);
             if (var->hasType() && var->getTargetSegments().size() == 1) {
-                typedMemberIndex.emplace(var->getTargetSegments().front().lexeme, var);  // the first one wins
+                // the first one wins
+                record.typedMemberIndex.emplace(var->getTargetSegments().front().lexeme, std::move(var));
             }
         }
-        typedMemberIndexBuilt = true;
+        record.typedMemberIndexBuilt = true;
     }
-    auto found = typedMemberIndex.find(name);
-    return found == typedMemberIndex.end() ? nullptr : &found->second;
+    auto found = record.typedMemberIndex.find(name);
+    return found == record.typedMemberIndex.end() ? nullptr : &found->second;
 }
 
 void ModelDeclaration::membersChanged() {
-    typedMemberIndexBuilt = false;
-    typedMemberIndex.clear();
+    if (analysed) {
+        analysed->typedMemberIndexBuilt = false;
+        analysed->typedMemberIndex.clear();
+    }
+}
+
+ModelDeclaration::Analysis& ModelDeclaration::analysis() const {
+    if (!analysed) {
+        analysed = std::make_unique<Analysis>();
+    }
+    return *analysed;
+}
+
+std::vector<std::shared_ptr<TopologicalPath>> ModelDeclaration::getTopologicalSort() const {
+    return analysed ? analysed->topologicalSort : std::vector<std::shared_ptr<TopologicalPath>>();
+}
+
+void ModelDeclaration::setTopologicalSort(const std::vector<std::shared_ptr<TopologicalPath>>& paths) {
+    analysis().topologicalSort = paths;
 }
 
 VarAssignPtr ModelDeclaration::findFirstMemberWithType(const std::string& name) const {
@@ -366,12 +388,12 @@ std::vector<AnnotationPtr> ModelDeclaration::findModelAnnotations(const std::str
 }
 
 void ModelDeclaration::setIsNewSymbol(const std::string& name, NodePtr node) {
-    newSymbols.emplace(name, std::move(node));  // the first registration wins
+    analysis().newSymbols.emplace(name, std::move(node));  // the first registration wins
 }
 
 bool ModelDeclaration::hasNewSymbol(const std::string& name) const {
     for (const ModelDeclaration* model : baseChain()) {
-        if (model->newSymbols.count(name) != 0) {
+        if (model->analysed && model->analysed->newSymbols.count(name) != 0) {
             return true;
         }
     }
@@ -379,12 +401,12 @@ bool ModelDeclaration::hasNewSymbol(const std::string& name) const {
 }
 
 void ModelDeclaration::setIsExtendedSymbol(const std::string& name) {
-    extendedSymbols.insert(name);
+    analysis().extendedSymbols.insert(name);
 }
 
 bool ModelDeclaration::isExtendedSymbol(const std::string& name) const {
     for (const ModelDeclaration* model : baseChain()) {
-        if (model->extendedSymbols.count(name) != 0) {
+        if (model->analysed && model->analysed->extendedSymbols.count(name) != 0) {
             return true;
         }
     }
@@ -393,7 +415,7 @@ bool ModelDeclaration::isExtendedSymbol(const std::string& name) const {
 
 VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const {
     for (const ModelDeclaration* model : baseChain()) {
-        if (auto found = variableEntry(model->newSymbols, path)) {
+        if (auto found = model->analysed ? variableEntry(model->analysed->newSymbols, path) : nullptr) {
             return found;
         }
     }

@@ -2,9 +2,11 @@
 // A model type declaration: qualifier, name, base model, annotations, members,
 // and what analysis binds on it (base model, owner, symbols, evaluation order).
 
+#include "korvo.nodes/PackedToken.h"
 #include "korvo.nodes/Type.h"
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,10 +31,10 @@ public:
     std::string toKey() const override;
     bool isAssignableTo(const TypePtr& target) const override;
 
-    Token getQualifierToken() const { return qualifier; }
+    Token getQualifierToken() const { return qualifier.get(); }
     Token getNameToken() const { return name; }
     std::string getName() const { return name.lexeme; }
-    Token getExtendsQualifierToken() const { return extendsQualifier; }
+    Token getExtendsQualifierToken() const { return extendsQualifier.get(); }
     const std::vector<Token>& getExtendsSegments() const { return extendsSegments; }
     std::string extendsSegmentsAsString() const;
     ModelDeclPtr getExtends() const { return extends; }
@@ -44,11 +46,11 @@ public:
     void extendMembers(const std::vector<NodePtr>& more);
     DocPtr getOwningDocument() const { return owningDocument; }
     void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
-    std::vector<std::shared_ptr<TopologicalPath>> getTopologicalSort() const { return topologicalSort; }
-    void setTopologicalSort(const std::vector<std::shared_ptr<TopologicalPath>>& paths) { topologicalSort = paths; }
+    std::vector<std::shared_ptr<TopologicalPath>> getTopologicalSort() const;
+    void setTopologicalSort(const std::vector<std::shared_ptr<TopologicalPath>>& paths);
     std::string getSourceIdOrDefault() const;
-    bool isConst() const { return qualifier.type == TokenType::Const; }
-    bool isExternal() const { return extendsQualifier.type == TokenType::External; }
+    bool isConst() const { return qualifier.type() == TokenType::Const; }
+    bool isExternal() const { return extendsQualifier.type() == TokenType::External; }
     // Drops the "external" qualifier and takes the given base path.
     void replaceExternalExtendsSegments(const std::vector<Token>& segments);
 
@@ -86,6 +88,19 @@ public:
     void removeInvalidMembers();
 
 private:
+    // What analysis records on a model, kept apart so that a parsed model
+    // that is never analysed does not carry it; made on the first record.
+    struct Analysis {
+        std::vector<std::shared_ptr<TopologicalPath>> topologicalSort;
+        std::vector<std::string> savedNamespace;
+        std::unordered_map<std::string, NodePtr> newSymbols;
+        std::unordered_set<std::string> extendedSymbols;
+        std::unordered_map<std::string, VarAssignPtr> typedMemberIndex;
+        bool typedMemberIndexBuilt = false;
+    };
+
+    Analysis& analysis() const;
+
     // This model and its bound bases, nearest first; a cycle ends the chain.
     std::vector<const ModelDeclaration*> baseChain() const;
     // This model's first typed single-segment variable of the name, from a
@@ -95,20 +110,15 @@ private:
     // The namespace the qualified name uses: the document's, else the saved copy.
     const std::vector<std::string>& effectiveNamespace() const;
 
-    Token qualifier;
+    PackedToken qualifier;
     Token name;
-    Token extendsQualifier;
+    PackedToken extendsQualifier;
     std::vector<Token> extendsSegments;
     ModelDeclPtr extends;
     std::vector<AnnotationPtr> annotations;
     std::vector<NodePtr> members;
     DocPtr owningDocument;
-    std::vector<std::shared_ptr<TopologicalPath>> topologicalSort;
-    std::vector<std::string> savedNamespace;
-    std::unordered_map<std::string, NodePtr> newSymbols;
-    std::unordered_set<std::string> extendedSymbols;
-    mutable std::unordered_map<std::string, VarAssignPtr> typedMemberIndex;
-    mutable bool typedMemberIndexBuilt = false;
+    mutable std::unique_ptr<Analysis> analysed;
 };
 
 }  // namespace Korvo

@@ -19,9 +19,11 @@ VarAssignment::VarAssignment(CreateKey, std::vector<Token> targetSegments, const
       targetSegments(std::move(targetSegments)),
       typeModifier(typeModifier),
       typeSegments(std::move(typeSegments)),
-      annotations(std::move(annotations)),
-      members(std::move(members)),
-      value(std::move(value)) {}
+      value(std::move(value)) {
+    if (!annotations.empty() || !members.empty()) {
+        parts = std::make_unique<Block>(Block{std::move(annotations), std::move(members)});
+    }
+}
 
 VarAssignment::~VarAssignment() = default;
 
@@ -45,12 +47,12 @@ void VarAssignment::unbind() {
     owningDeclaration.reset();
     targetTypes.clear();
     boundType.reset();
-    for (const auto& annotation : annotations) {
+    for (const auto& annotation : getAnnotations()) {
         if (annotation) {
             annotation->unbind();
         }
     }
-    for (const auto& member : members) {
+    for (const auto& member : getMembers()) {
         if (member) {
             member->unbind();
         }
@@ -60,12 +62,29 @@ void VarAssignment::unbind() {
     }
 }
 
+VarAssignment::Block& VarAssignment::block() {
+    if (!parts) {
+        parts = std::make_unique<Block>();
+    }
+    return *parts;
+}
+
+const std::vector<AnnotationPtr>& VarAssignment::getAnnotations() const {
+    static const std::vector<AnnotationPtr> none;
+    return parts ? parts->annotations : none;
+}
+
 void VarAssignment::appendToAnnotations(AnnotationPtr annotation) {
-    annotations.push_back(std::move(annotation));
+    block().annotations.push_back(std::move(annotation));
+}
+
+const std::vector<VarAssignPtr>& VarAssignment::getMembers() const {
+    static const std::vector<VarAssignPtr> none;
+    return parts ? parts->members : none;
 }
 
 void VarAssignment::appendToMembers(VarAssignPtr member) {
-    members.push_back(std::move(member));
+    block().members.push_back(std::move(member));
 }
 
 bool VarAssignment::isFormerVarDeclaration() const {

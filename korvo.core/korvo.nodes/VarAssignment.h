@@ -27,9 +27,9 @@ public:
     const std::vector<Token>& getTypeSegments() const { return typeSegments; }
     TypePtr getType() const { return boundType; }
     void setType(TypePtr type) { boundType = std::move(type); }
-    const std::vector<AnnotationPtr>& getAnnotations() const { return annotations; }
+    const std::vector<AnnotationPtr>& getAnnotations() const;
     void appendToAnnotations(AnnotationPtr annotation);
-    const std::vector<VarAssignPtr>& getMembers() const { return members; }
+    const std::vector<VarAssignPtr>& getMembers() const;
     void appendToMembers(VarAssignPtr member);
     ExprPtr getValue() const { return value; }
     const ExprPtr& valueRef() const { return value; }
@@ -69,6 +69,14 @@ public:
     std::string getNameWithNamespace(const std::string& separator) const;
 
 private:
+    // Annotations and a nested block, which most assignments do without:
+    // kept apart, made when the first one comes.
+    struct Block {
+        std::vector<AnnotationPtr> annotations;
+        std::vector<VarAssignPtr> members;
+    };
+
+    Block& block();
     // The enclosing assignments, outermost first, this one last.
     std::vector<const VarAssignment*> enclosingChain() const;
 
@@ -77,8 +85,7 @@ private:
     std::vector<Token> typeSegments;
     std::vector<VarAssignPtr> targetTypes;
     TypePtr boundType;
-    std::vector<AnnotationPtr> annotations;
-    std::vector<VarAssignPtr> members;
+    std::unique_ptr<Block> parts;
     ExprPtr value;
     DocPtr owningDocument;
     ModelDeclPtr owningModel;

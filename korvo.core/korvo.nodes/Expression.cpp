@@ -17,10 +17,14 @@ bool sameToken(const Token& a, const Token& b) {
     return a.type == b.type && a.line == b.line && a.column == b.column && a.lexeme == b.lexeme;
 }
 
-// A bracket's token kept as its position; false when it does not fit.
+// A bracket's token kept as its position; false when its text is not the kind's.
 bool keepBracket(const Token& token, TokenPosition& out) {
     const char* fixed = Token::fixedLexeme(token.type);
-    return fixed && token.lexeme == fixed && TokenPosition::pack(token, out);
+    if (!fixed || token.lexeme != fixed) {
+        return false;
+    }
+    out = TokenPosition::of(token);
+    return true;
 }
 
 Token bracketToken(const TokenPosition& position) {

@@ -4,7 +4,9 @@ namespace Korvo {
 
 PackedToken::PackedToken(const Token& token) {
     const char* fixed = Token::fixedLexeme(token.type);
-    if (!(fixed && token.lexeme == fixed && TokenPosition::pack(token, position))) {
+    if (fixed && token.lexeme == fixed) {
+        position = TokenPosition::of(token);
+    } else {
         whole = std::make_unique<Token>(token);
     }
 }

@@ -48,14 +48,16 @@ enum class TokenType : std::int32_t {
 };
 
 struct Token {
-    TokenType type = TokenType::Unset;
     std::string lexeme;
-    size_t line = 0;    // 1-based; 0 for tokens made without source text
-    size_t column = 0;  // 1-based, counting bytes
+    // Lines and columns of a text under 4 GiB always fit in 32 bits; beyond,
+    // they stop at the largest value rather than wrap.
+    std::uint32_t line = 0;    // 1-based; 0 for tokens made without source text
+    std::uint32_t column = 0;  // 1-based, counting bytes
+    TokenType type = TokenType::Unset;
 
     Token() = default;
     Token(TokenType type, std::string lexeme, size_t line, size_t column)
-        : type(type), lexeme(std::move(lexeme)), line(line), column(column) {}
+        : lexeme(std::move(lexeme)), line(narrow(line)), column(narrow(column)), type(type) {}
 
     // The marker for an optional token that is not present.
     static Token None();
@@ -67,6 +69,11 @@ struct Token {
     // empty text of end of input and the markers. Null for names, strings and
     // numbers, whose text varies.
     static const char* fixedLexeme(TokenType type);
+
+    static std::uint32_t narrow(size_t value) {
+        constexpr size_t limit = static_cast<std::uint32_t>(-1);
+        return static_cast<std::uint32_t>(value < limit ? value : limit);
+    }
 };
 
 }  // namespace Korvo

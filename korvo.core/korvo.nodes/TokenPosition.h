@@ -5,7 +5,6 @@
 #include "korvo.nodes/Token.h"
 
 #include <cstdint>
-#include <limits>
 
 namespace Korvo {
 
@@ -14,15 +13,7 @@ struct TokenPosition {
     std::uint32_t line = 0;
     std::uint32_t column = 0;
 
-    // False, leaving `out` alone, when the line or column does not fit.
-    static bool pack(const Token& token, TokenPosition& out) {
-        constexpr size_t limit = std::numeric_limits<std::uint32_t>::max();
-        if (token.line > limit || token.column > limit) {
-            return false;
-        }
-        out = {token.type, static_cast<std::uint32_t>(token.line), static_cast<std::uint32_t>(token.column)};
-        return true;
-    }
+    static TokenPosition of(const Token& token) { return {token.type, token.line, token.column}; }
 
     bool isAt(const Token& token) const {
         return type == token.type && line == token.line && column == token.column;

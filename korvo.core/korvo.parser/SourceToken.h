@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 
 namespace Korvo {
 
@@ -20,13 +19,7 @@ struct SourceToken {
     size_t length;  // of the text, which the lexeme of the same token would hold
 
     static SourceToken make(TokenType type, size_t offset, size_t length, size_t line, size_t column) {
-        return SourceToken{type, narrow(line), narrow(column), offset, length};
-    }
-
-private:
-    static std::uint32_t narrow(size_t value) {
-        constexpr size_t limit = std::numeric_limits<std::uint32_t>::max();
-        return static_cast<std::uint32_t>(value < limit ? value : limit);
+        return SourceToken{type, Token::narrow(line), Token::narrow(column), offset, length};
     }
 };
 

@@ -196,6 +196,18 @@ TEST(NodeBuilderReference, BuildsLeftNestedMemberAccessesOnTheFirstName) {
     EXPECT_EQ(outer->toFlatString(false, false), "a.b.c");
 }
 
+// Positions are held in 32 bits: one past that range stops at the largest
+// value instead of wrapping round to a small, wrong one.
+TEST(TokenPositions, BeyondThirtyTwoBitsStopAtTheLargestValue) {
+    const size_t largest = 0xffffffffu;
+    const Token near(TokenType::Identifier, "a", largest - 1, 7);
+    EXPECT_EQ(near.line, largest - 1);
+    EXPECT_EQ(near.column, 7u);
+    const Token beyond(TokenType::Identifier, "a", largest + 2, (size_t{1} << 40) + 3);
+    EXPECT_EQ(beyond.line, largest);
+    EXPECT_EQ(beyond.column, largest);
+}
+
 TEST(TokenMarkers, DefaultAbsentAndKeywordTokens) {
     const Token unset;
     EXPECT_EQ(unset.type, TokenType::Unset);

@@ -1,7 +1,9 @@
 // Lexing and parsing model text against parsing JSON with nlohmann::json:
 // the same records written once as model text and once as JSON, each
 // repeated to the same byte count, parsed (and freed) in one program. Prints
-// the speed ratio and the bytes each parsed tree holds per text byte.
+// the speed ratio and the bytes each parsed tree holds per text byte; the
+// same figure for the example model and for the standard bundles' documents,
+// each parsed as a document of its own.
 
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
@@ -12,12 +14,44 @@
 #include <malloc.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
+// The heap blocks taken while `counting` is set, each with the allocator's
+// header: the allocator's own totals would miss blocks it hands out again
+// from its per-thread caches.
+bool counting = false;
+long long countedBytes = 0;
+
+long long chunkBytes(void* block) {
+    return static_cast<long long>(malloc_usable_size(block) + sizeof(size_t));
+}
+
+}  // namespace
+
+void* operator new(size_t size) {
+    void* block = std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    if (counting) countedBytes += chunkBytes(block);
+    return block;
+}
+void operator delete(void* block) noexcept {
+    if (block && counting) countedBytes -= chunkBytes(block);
+    std::free(block);
+}
+void operator delete(void* block, size_t) noexcept { operator delete(block); }
+
+namespace {
 
 // One model with annotations, typed, nested and dotted members, a method and
 // expressions of every kind.
@@ -73,27 +107,65 @@ std::string jsonText(size_t bytes) {
     return out + "\n}\n";
 }
 
-// Heap bytes in use, as the allocator counts them.
-size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+template <typename Parse>
+double treeBytesPerTextByte(size_t textBytes, Parse parse) {
+    countedBytes = 0;
+    counting = true;
+    auto tree = parse();
+    counting = false;
+    benchmark::DoNotOptimize(tree);
+    return static_cast<double>(countedBytes) / static_cast<double>(textBytes);
 }
 
 template <typename Parse>
 double treeBytesPerTextByte(const std::string& text, Parse parse) {
-    malloc_trim(0);
-    const size_t before = heapInUse();
-    auto tree = parse(text);
-    const size_t after = heapInUse();
-    benchmark::DoNotOptimize(tree);
-    return static_cast<double>(after - before) / static_cast<double>(text.size());
+    return treeBytesPerTextByte(text.size(), [&] { return parse(text); });
+}
+
+Korvo::DocPtr parseFile(const std::string& text, const std::string& sourceId) {
+    Korvo::ErrorReporter reporter;
+    auto doc = Korvo::Parser::parseDocument(text.data(), text.size(), sourceId, reporter);
+    if (reporter.getErrorCount() != 0) std::fprintf(stderr, "%s has syntax errors\n", sourceId.c_str());
+    return doc;
 }
 
 Korvo::DocPtr parseModel(const std::string& text) {
-    Korvo::ErrorReporter reporter;
-    auto doc = Korvo::Parser::parseDocument(text.data(), text.size(), "bench.korvo", reporter);
-    if (reporter.getErrorCount() != 0) std::fprintf(stderr, "the generated model text has syntax errors\n");
-    return doc;
+    return parseFile(text, "bench.korvo");
+}
+
+// The model files under `path` (a file or a directory), in path order, by path.
+std::vector<std::pair<std::string, std::string>> modelFiles(const std::filesystem::path& path) {
+    std::vector<std::filesystem::path> paths{path};
+    if (std::filesystem::is_directory(path)) {
+        paths.clear();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+            if (entry.path().extension() == ".korvo") paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& file : paths) {
+        std::ifstream in(file, std::ios::binary);
+        files.emplace_back(file.string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    return files;
+}
+
+// Parses the example (0) or the standard bundles' documents (1), each file a
+// document of its own; the tree figure holds all of them at once.
+void BM_KorvoParseFiles(benchmark::State& state) {
+    const auto files = modelFiles(state.range(0) == 0 ? KORVO_SOURCE_DIR "/examples/models/driveline.korvo"
+                                                      : KORVO_SOURCE_DIR "/bundles");
+    size_t bytes = 0;
+    for (const auto& file : files) bytes += file.second.size();
+    auto parseAll = [&] {
+        std::vector<Korvo::DocPtr> documents;
+        for (const auto& [path, text] : files) documents.push_back(parseFile(text, path));
+        return documents;
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(parseAll());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["tree_bytes_per_text_byte"] = treeBytesPerTextByte(bytes, parseAll);
 }
 
 void BM_KorvoLex(benchmark::State& state) {
@@ -139,6 +211,7 @@ BENCHMARK(BM_KorvoLex) TEXT_SIZES;
 BENCHMARK(BM_KorvoLexAndParse) TEXT_SIZES;
 BENCHMARK(BM_JsonAccept) TEXT_SIZES;
 BENCHMARK(BM_JsonParse) TEXT_SIZES;
+BENCHMARK(BM_KorvoParseFiles)->ArgName("bundles")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the speed ratios of the model text to JSON.
 class RatioReporter : public benchmark::ConsoleReporter {

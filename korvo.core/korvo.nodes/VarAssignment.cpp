@@ -42,11 +42,7 @@ void VarAssignment::accept(NodeVisitor& visitor) {
 }
 
 void VarAssignment::unbind() {
-    owningDocument.reset();
-    owningModel.reset();
-    owningDeclaration.reset();
-    targetTypes.clear();
-    boundType.reset();
+    bound.reset();
     for (const auto& annotation : getAnnotations()) {
         if (annotation) {
             annotation->unbind();
@@ -60,6 +56,18 @@ void VarAssignment::unbind() {
     if (value) {
         value->unbind();
     }
+}
+
+VarAssignment::Bound& VarAssignment::binding() {
+    if (!bound) {
+        bound = std::make_unique<Bound>();
+    }
+    return *bound;
+}
+
+const std::vector<VarAssignPtr>& VarAssignment::getTargetTypes() const {
+    static const std::vector<VarAssignPtr> none;
+    return bound ? bound->targetTypes : none;
 }
 
 VarAssignment::Block& VarAssignment::block() {
@@ -88,11 +96,11 @@ void VarAssignment::appendToMembers(VarAssignPtr member) {
 }
 
 bool VarAssignment::isFormerVarDeclaration() const {
-    return owningModel && !owningDeclaration && targetSegments.size() == 1 && !typeSegments.empty();
+    return owningModel() && !owningDeclaration() && targetSegments.size() == 1 && !typeSegments.empty();
 }
 
 bool VarAssignment::isNestedDeclaration() const {
-    const bool nested = owningDeclaration || targetSegments.size() >= 2;
+    const bool nested = owningDeclaration() || targetSegments.size() >= 2;
     // A default token is no modifier either.
     const bool modifier = typeModifier.type() != TokenType::Absent && typeModifier.type() != TokenType::Unset;
     return nested && (modifier || !typeSegments.empty());
@@ -112,8 +120,7 @@ std::vector<const VarAssignment*> VarAssignment::enclosingChain() const {
         }
         return !seen.insert(node).second;
     };
-    for (const VarAssignment* node = owningDeclaration.get(); node && !repeated(node);
-         node = node->owningDeclaration.get()) {
+    for (const VarAssignment* node = owningDeclaration(); node && !repeated(node); node = node->owningDeclaration()) {
         chain.push_back(node);
     }
     std::reverse(chain.begin(), chain.end());
@@ -121,17 +128,17 @@ std::vector<const VarAssignment*> VarAssignment::enclosingChain() const {
 }
 
 std::string VarAssignment::getSourceIdOrDefault() const {
-    if (!owningDeclaration) {
-        return owningDocument ? owningDocument->getSourceId()
-                              : owningModel ? owningModel->getSourceIdOrDefault() : std::string();
+    if (!owningDeclaration()) {
+        return owningDocument() ? owningDocument()->getSourceId()
+                                : owningModel() ? owningModel()->getSourceIdOrDefault() : std::string();
     }
     std::unordered_set<const VarAssignment*> seen;
-    for (const VarAssignment* node = this; node && seen.insert(node).second; node = node->owningDeclaration.get()) {
-        if (node->owningDocument) {
-            return node->owningDocument->getSourceId();
+    for (const VarAssignment* node = this; node && seen.insert(node).second; node = node->owningDeclaration()) {
+        if (node->owningDocument()) {
+            return node->owningDocument()->getSourceId();
         }
-        if (node->owningModel) {
-            return node->owningModel->getSourceIdOrDefault();
+        if (node->owningModel()) {
+            return node->owningModel()->getSourceIdOrDefault();
         }
     }
     return std::string();
@@ -166,7 +173,7 @@ std::vector<Token> VarAssignment::getCompleteTargetSegments() const {
 }
 
 std::string VarAssignment::completeTargetSegmentsAsString() const {
-    if (!owningDeclaration) {
+    if (!owningDeclaration()) {
         return targetSegmentsAsString();
     }
     std::string path;
@@ -195,7 +202,8 @@ std::string VarAssignment::completeTargetSegmentsAsStringSkipLast() const {
 
 void VarAssignment::collectCompleteTargetTypes(std::vector<VarAssignPtr>& out) const {
     for (const VarAssignment* node : enclosingChain()) {
-        out.insert(out.end(), node->targetTypes.begin(), node->targetTypes.end());
+        const auto& types = node->getTargetTypes();
+        out.insert(out.end(), types.begin(), types.end());
     }
 }
 
@@ -206,28 +214,31 @@ std::vector<VarAssignPtr> VarAssignment::getCompleteTargetTypes() const {
 }
 
 TypePtr VarAssignment::getResolvedType() const {
-    if (boundType) {
-        return boundType;
+    if (!bound) {
+        return nullptr;
     }
-    if (!targetTypes.empty() && targetTypes.back()) {
-        return targetTypes.back()->getType();
+    if (bound->type) {
+        return bound->type;
+    }
+    if (!bound->targetTypes.empty() && bound->targetTypes.back()) {
+        return bound->targetTypes.back()->getType();
     }
     return nullptr;
 }
 
 bool VarAssignment::isExtended() const {
-    if (!owningModel) {
+    if (!owningModel()) {
         return false;
     }
-    const ModelDeclPtr base = owningModel->getExtends();
+    const ModelDeclPtr base = owningModel()->getExtends();
     return base && base->isExtendedSymbol(completeTargetSegmentsAsString());
 }
 
 std::string VarAssignment::getNameWithNamespace(const std::string& separator) const {
-    if (owningModel || !owningDocument || targetSegments.size() != 1) {
+    if (owningModel() || !owningDocument() || targetSegments.size() != 1) {
         return std::string();
     }
-    const auto& ns = owningDocument->getNamespace();
+    const auto& ns = owningDocument()->getNamespace();
     const std::string& name = targetSegments.front().lexeme;
     return ns.empty() ? name : Internal::join(ns, separator, 0) + separator + name;
 }

@@ -25,8 +25,8 @@ public:
     Token getTypeModifier() const { return typeModifier.get(); }
     TokenType getTypeModifierType() const { return typeModifier.type(); }
     const std::vector<Token>& getTypeSegments() const { return typeSegments; }
-    TypePtr getType() const { return boundType; }
-    void setType(TypePtr type) { boundType = std::move(type); }
+    TypePtr getType() const { return bound ? bound->type : nullptr; }
+    void setType(TypePtr type) { binding().type = std::move(type); }
     const std::vector<AnnotationPtr>& getAnnotations() const;
     void appendToAnnotations(AnnotationPtr annotation);
     const std::vector<VarAssignPtr>& getMembers() const;
@@ -34,15 +34,15 @@ public:
     ExprPtr getValue() const { return value; }
     const ExprPtr& valueRef() const { return value; }
     void setValue(ExprPtr expression) { value = std::move(expression); }
-    DocPtr getOwningDocument() const { return owningDocument; }
-    void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
-    ModelDeclPtr getOwningModel() const { return owningModel; }
-    void setOwningModel(ModelDeclPtr model) { owningModel = std::move(model); }
-    VarAssignPtr getOwningDeclaration() const { return owningDeclaration; }
-    void setOwningDeclaration(VarAssignPtr declaration) { owningDeclaration = std::move(declaration); }
+    DocPtr getOwningDocument() const { return bound ? bound->owningDocument : nullptr; }
+    void setOwningDocument(DocPtr document) { binding().owningDocument = std::move(document); }
+    ModelDeclPtr getOwningModel() const { return bound ? bound->owningModel : nullptr; }
+    void setOwningModel(ModelDeclPtr model) { binding().owningModel = std::move(model); }
+    VarAssignPtr getOwningDeclaration() const { return bound ? bound->owningDeclaration : nullptr; }
+    void setOwningDeclaration(VarAssignPtr declaration) { binding().owningDeclaration = std::move(declaration); }
 
     bool hasType() const { return !typeSegments.empty(); }
-    bool isRootVarDeclaration() const { return !owningModel; }
+    bool isRootVarDeclaration() const { return !owningModel(); }
     bool isFormerVarDeclaration() const;
     bool isNestedDeclaration() const;
     std::string getSourceIdOrDefault() const;
@@ -58,8 +58,8 @@ public:
     std::string completeTargetSegmentsAsStringSkipLast() const;
 
     // The declarations the target segments resolve to (set by analysis).
-    const std::vector<VarAssignPtr>& getTargetTypes() const { return targetTypes; }
-    void setTargetTypes(const std::vector<VarAssignPtr>& types) { targetTypes = types; }
+    const std::vector<VarAssignPtr>& getTargetTypes() const;
+    void setTargetTypes(const std::vector<VarAssignPtr>& types) { binding().targetTypes = types; }
     void collectCompleteTargetTypes(std::vector<VarAssignPtr>& out) const;
     std::vector<VarAssignPtr> getCompleteTargetTypes() const;
     TypePtr getResolvedType() const;
@@ -76,20 +76,30 @@ private:
         std::vector<VarAssignPtr> members;
     };
 
+    // What analysis binds: owners, types and the declarations of the target.
+    // A parsed tree has none of it; made on the first binding.
+    struct Bound {
+        DocPtr owningDocument;
+        ModelDeclPtr owningModel;
+        VarAssignPtr owningDeclaration;
+        std::vector<VarAssignPtr> targetTypes;
+        TypePtr type;
+    };
+
     Block& block();
+    Bound& binding();
+    const ModelDeclaration* owningModel() const { return bound ? bound->owningModel.get() : nullptr; }
+    const VarAssignment* owningDeclaration() const { return bound ? bound->owningDeclaration.get() : nullptr; }
+    const Document* owningDocument() const { return bound ? bound->owningDocument.get() : nullptr; }
     // The enclosing assignments, outermost first, this one last.
     std::vector<const VarAssignment*> enclosingChain() const;
 
     std::vector<Token> targetSegments;
     PackedToken typeModifier;
     std::vector<Token> typeSegments;
-    std::vector<VarAssignPtr> targetTypes;
-    TypePtr boundType;
     std::unique_ptr<Block> parts;
     ExprPtr value;
-    DocPtr owningDocument;
-    ModelDeclPtr owningModel;
-    VarAssignPtr owningDeclaration;
+    std::unique_ptr<Bound> bound;
 };
 
 }  // namespace Korvo

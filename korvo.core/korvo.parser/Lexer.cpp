@@ -333,7 +333,10 @@ std::vector<Token> Lexer::tokenize(const char* data, size_t size, std::string so
 
 std::vector<SourceToken> Lexer::scan(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter) {
     std::vector<SourceToken> tokens;
-    tokens.reserve(size / 4 + 1);
+    // Dense expressions come to under four bytes a token: a reserve that
+    // falls short copies every token once more. Pages of the reserve that
+    // stay unused are never touched.
+    tokens.reserve(size / 3 + 1);
     LexerImpl::SourceTokenSink sink{tokens};
     LexerImpl::scan(data, size, std::move(sourceId), reporter, sink);
     return tokens;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "MedianReporter.h"
 #include "bundles/StandardBundles.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
@@ -164,41 +165,26 @@ BENCHMARK(BM_ExampleLoadedRepeatedly)->Iterations(1)->Unit(benchmark::kMilliseco
 
 // Prints the usual table, then how the load grows with the documents and the
 // bundles' share of the example's load.
-class GrowthReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-                cpuTime[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::string load = "BM_LoadAlongGeneratedBundles/";
-        if (cpuTime.count(load + "100") && cpuTime.count(load + "900")) {
+class GrowthReporter : public KorvoBench::MedianReporter {
+protected:
+    void summarize() override {
+        const double* few = time("BM_LoadAlongGeneratedBundles", "100");
+        const double* many = time("BM_LoadAlongGeneratedBundles", "900");
+        if (few && many) {
             std::printf("bundle-load exponent from 100 to 900 documents: %.2f\n",
-                        std::log(cpuTime[load + "900"] / cpuTime[load + "100"]) / std::log(9.0));
+                        std::log(*many / *few) / std::log(9.0));
         }
-        if (cpuTime.count("BM_LoadExample/") && cpuTime.count("BM_LoadExampleBundlesOnly/")) {
-            std::printf("the bundles' share of the example's load: %.0f%%\n",
-                        100.0 * cpuTime["BM_LoadExampleBundlesOnly/"] / cpuTime["BM_LoadExample/"]);
+        const double* whole = time("BM_LoadExample");
+        const double* bundles = time("BM_LoadExampleBundlesOnly");
+        if (whole && bundles) {
+            std::printf("the bundles' share of the example's load: %.0f%%\n", 100.0 * *bundles / *whole);
         }
     }
-
-private:
-    std::map<std::string, double> cpuTime;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     GrowthReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return KorvoBench::MedianReporter::run(argc, argv, reporter);
 }

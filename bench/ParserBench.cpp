@@ -5,6 +5,7 @@
 // same figure for the example model and for the standard bundles' documents,
 // each parsed as a document of its own.
 
+#include "MedianReporter.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.parser/Lexer.h"
@@ -20,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -214,23 +214,10 @@ BENCHMARK(BM_JsonParse) TEXT_SIZES;
 BENCHMARK(BM_KorvoParseFiles)->ArgName("bundles")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the speed ratios of the model text to JSON.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Keeps the CPU time of each benchmark and size: the median when
-    // repeated, else the single run.
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-                cpuTime[{run.run_name.function_name, run.run_name.args}] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [key, time] : cpuTime) {
+class RatioReporter : public KorvoBench::MedianReporter {
+protected:
+    void summarize() override {
+        for (const auto& [key, time] : times()) {
             if (key.first == "BM_KorvoLex") ratio("lexing against json::accept", key.second, "BM_JsonAccept", time);
             if (key.first == "BM_KorvoLexAndParse") {
                 ratio("lexing and parsing against json::parse", key.second, "BM_JsonParse", time);
@@ -241,21 +228,15 @@ public:
 private:
     // Equal byte counts, so the ratio of times is the ratio of speeds.
     void ratio(const char* what, const std::string& size, const std::string& theirs, double ours) {
-        auto found = cpuTime.find({theirs, size});
-        if (found != cpuTime.end()) {
-            std::printf("speed ratio at %s bytes, %s: %.2f\n", size.c_str(), what, found->second / ours);
+        if (const double* reference = time(theirs, size)) {
+            std::printf("speed ratio at %s bytes, %s: %.2f\n", size.c_str(), what, *reference / ours);
         }
     }
-
-    std::map<std::pair<std::string, std::string>, double> cpuTime;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return KorvoBench::MedianReporter::run(argc, argv, reporter);
 }

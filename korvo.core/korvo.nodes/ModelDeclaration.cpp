@@ -6,6 +6,7 @@
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
+#include "korvo.utils/OnDemand.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -189,8 +190,8 @@ std::vector<const ModelDeclaration*> ModelDeclaration::baseChain() const {
 }
 
 const std::vector<std::string>& ModelDeclaration::effectiveNamespace() const {
-    static const std::vector<std::string> none;
-    return owningDocument ? owningDocument->getNamespace() : analysed ? analysed->savedNamespace : none;
+    return owningDocument ? owningDocument->getNamespace()
+                          : Internal::fieldOrEmpty(analysed, &Analysis::savedNamespace);
 }
 
 std::string ModelDeclaration::toString() const {
@@ -301,10 +302,7 @@ void ModelDeclaration::membersChanged() {
 }
 
 ModelDeclaration::Analysis& ModelDeclaration::analysis() const {
-    if (!analysed) {
-        analysed = std::make_unique<Analysis>();
-    }
-    return *analysed;
+    return Internal::madeOnDemand(analysed);
 }
 
 std::vector<std::shared_ptr<TopologicalPath>> ModelDeclaration::getTopologicalSort() const {

@@ -6,6 +6,7 @@
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.utils/Files.h"
+#include "korvo.utils/OnDemand.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -58,41 +59,12 @@ void VarAssignment::unbind() {
     }
 }
 
-VarAssignment::Bound& VarAssignment::binding() {
-    if (!bound) {
-        bound = std::make_unique<Bound>();
-    }
-    return *bound;
-}
-
-const std::vector<VarAssignPtr>& VarAssignment::getTargetTypes() const {
-    static const std::vector<VarAssignPtr> none;
-    return bound ? bound->targetTypes : none;
-}
-
-VarAssignment::Block& VarAssignment::block() {
-    if (!parts) {
-        parts = std::make_unique<Block>();
-    }
-    return *parts;
-}
-
-const std::vector<AnnotationPtr>& VarAssignment::getAnnotations() const {
-    static const std::vector<AnnotationPtr> none;
-    return parts ? parts->annotations : none;
-}
-
 void VarAssignment::appendToAnnotations(AnnotationPtr annotation) {
-    block().annotations.push_back(std::move(annotation));
-}
-
-const std::vector<VarAssignPtr>& VarAssignment::getMembers() const {
-    static const std::vector<VarAssignPtr> none;
-    return parts ? parts->members : none;
+    Internal::madeOnDemand(parts).annotations.push_back(std::move(annotation));
 }
 
 void VarAssignment::appendToMembers(VarAssignPtr member) {
-    block().members.push_back(std::move(member));
+    Internal::madeOnDemand(parts).members.push_back(std::move(member));
 }
 
 bool VarAssignment::isFormerVarDeclaration() const {

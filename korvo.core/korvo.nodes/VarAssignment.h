@@ -4,6 +4,7 @@
 
 #include "korvo.nodes/Node.h"
 #include "korvo.nodes/PackedToken.h"
+#include "korvo.utils/OnDemand.h"
 
 namespace Korvo {
 
@@ -26,20 +27,24 @@ public:
     TokenType getTypeModifierType() const { return typeModifier.type(); }
     const std::vector<Token>& getTypeSegments() const { return typeSegments; }
     TypePtr getType() const { return bound ? bound->type : nullptr; }
-    void setType(TypePtr type) { binding().type = std::move(type); }
-    const std::vector<AnnotationPtr>& getAnnotations() const;
+    void setType(TypePtr type) { Internal::madeOnDemand(bound).type = std::move(type); }
+    const std::vector<AnnotationPtr>& getAnnotations() const {
+        return Internal::fieldOrEmpty(parts, &Block::annotations);
+    }
     void appendToAnnotations(AnnotationPtr annotation);
-    const std::vector<VarAssignPtr>& getMembers() const;
+    const std::vector<VarAssignPtr>& getMembers() const { return Internal::fieldOrEmpty(parts, &Block::members); }
     void appendToMembers(VarAssignPtr member);
     ExprPtr getValue() const { return value; }
     const ExprPtr& valueRef() const { return value; }
     void setValue(ExprPtr expression) { value = std::move(expression); }
     DocPtr getOwningDocument() const { return bound ? bound->owningDocument : nullptr; }
-    void setOwningDocument(DocPtr document) { binding().owningDocument = std::move(document); }
+    void setOwningDocument(DocPtr document) { Internal::madeOnDemand(bound).owningDocument = std::move(document); }
     ModelDeclPtr getOwningModel() const { return bound ? bound->owningModel : nullptr; }
-    void setOwningModel(ModelDeclPtr model) { binding().owningModel = std::move(model); }
+    void setOwningModel(ModelDeclPtr model) { Internal::madeOnDemand(bound).owningModel = std::move(model); }
     VarAssignPtr getOwningDeclaration() const { return bound ? bound->owningDeclaration : nullptr; }
-    void setOwningDeclaration(VarAssignPtr declaration) { binding().owningDeclaration = std::move(declaration); }
+    void setOwningDeclaration(VarAssignPtr declaration) {
+        Internal::madeOnDemand(bound).owningDeclaration = std::move(declaration);
+    }
 
     bool hasType() const { return !typeSegments.empty(); }
     bool isRootVarDeclaration() const { return !owningModel(); }
@@ -58,8 +63,10 @@ public:
     std::string completeTargetSegmentsAsStringSkipLast() const;
 
     // The declarations the target segments resolve to (set by analysis).
-    const std::vector<VarAssignPtr>& getTargetTypes() const;
-    void setTargetTypes(const std::vector<VarAssignPtr>& types) { binding().targetTypes = types; }
+    const std::vector<VarAssignPtr>& getTargetTypes() const {
+        return Internal::fieldOrEmpty(bound, &Bound::targetTypes);
+    }
+    void setTargetTypes(const std::vector<VarAssignPtr>& types) { Internal::madeOnDemand(bound).targetTypes = types; }
     void collectCompleteTargetTypes(std::vector<VarAssignPtr>& out) const;
     std::vector<VarAssignPtr> getCompleteTargetTypes() const;
     TypePtr getResolvedType() const;
@@ -86,8 +93,6 @@ private:
         TypePtr type;
     };
 
-    Block& block();
-    Bound& binding();
     const ModelDeclaration* owningModel() const { return bound ? bound->owningModel.get() : nullptr; }
     const VarAssignment* owningDeclaration() const { return bound ? bound->owningDeclaration.get() : nullptr; }
     const Document* owningDocument() const { return bound ? bound->owningDocument.get() : nullptr; }

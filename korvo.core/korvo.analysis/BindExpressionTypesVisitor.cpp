@@ -221,7 +221,7 @@ VarAssignPtr BindExpressionTypesVisitor::findTypedMember(const ModelDeclaration&
 void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
     if (!constant->isValid())
         return;
-    const Token token = constant->getToken();
+    const Token& token = constant->tokenRef();
     switch (token.type) {
     case TokenType::Number:
         if (token.lexeme.find_first_of(".eE") != std::string::npos)

@@ -71,13 +71,13 @@ std::vector<std::shared_ptr<Type>> SymbolTree::lookupTypesFromPath(const PathPtr
     return root->followOuterTypes(path, 0);
 }
 
-std::shared_ptr<Type> SymbolTree::lookupTypeFromIdentifier(const PathPtr& path, Token token) const {
+std::shared_ptr<Type> SymbolTree::lookupTypeFromIdentifier(const PathPtr& path, const Token& token) const {
     auto node = followPath(path);
     return node ? declaredType(node->getChild(token.lexeme)) : nullptr;
 }
 
 std::shared_ptr<Type> SymbolTree::lookupTypeFromMemberAccess(const PathPtr& path,
-                                                             std::shared_ptr<MemberAccess> memberAccess,
+                                                             const std::shared_ptr<MemberAccess>& memberAccess,
                                                              std::size_t start) const {
     auto node = followPath(path);
     return node ? declaredType(node->followMemberAccess(memberAccess, start)) : nullptr;
@@ -97,7 +97,8 @@ SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromPath(const PathPtr& pa
     return result;
 }
 
-SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromFromIdentifier(const PathPtr& path, Token token) const {
+SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromFromIdentifier(const PathPtr& path,
+                                                                        const Token& token) const {
     Paths result;
     auto node = followPath(path);
     if (auto child = node ? node->getChild(token.lexeme) : nullptr)
@@ -105,9 +106,8 @@ SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromFromIdentifier(const P
     return result;
 }
 
-SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromMemberAccess(const PathPtr& path,
-                                                                       std::shared_ptr<MemberAccess> memberAccess,
-                                                                       std::size_t start) const {
+SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromMemberAccess(
+    const PathPtr& path, const std::shared_ptr<MemberAccess>& memberAccess, std::size_t start) const {
     Paths result;
     if (auto node = followPath(path))
         node->collectMaximalValuedPathsForMemberAccess(memberAccess, result, start);

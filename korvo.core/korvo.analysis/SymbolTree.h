@@ -36,16 +36,16 @@ public:
     std::shared_ptr<Type> lookupTypeFromPath(const PathPtr& path) const;
     std::shared_ptr<Type> lookupTypeFromPathUntil(const PathPtr& path, std::size_t n) const;
     std::vector<std::shared_ptr<Type>> lookupTypesFromPath(const PathPtr& path) const;
-    std::shared_ptr<Type> lookupTypeFromIdentifier(const PathPtr& path, Token token) const;
+    std::shared_ptr<Type> lookupTypeFromIdentifier(const PathPtr& path, const Token& token) const;
     std::shared_ptr<Type> lookupTypeFromMemberAccess(const PathPtr& path,
-                                                     std::shared_ptr<MemberAccess> memberAccess,
+                                                     const std::shared_ptr<MemberAccess>& memberAccess,
                                                      std::size_t start) const;
 
     Paths lookupMaximalValuedPaths() const;
     Paths lookupMaximalValuedPathsFromPath(const PathPtr& path) const;
-    Paths lookupMaximalValuedPathsFromFromIdentifier(const PathPtr& path, Token token) const;
+    Paths lookupMaximalValuedPathsFromFromIdentifier(const PathPtr& path, const Token& token) const;
     Paths lookupMaximalValuedPathsFromMemberAccess(const PathPtr& path,
-                                                   std::shared_ptr<MemberAccess> memberAccess,
+                                                   const std::shared_ptr<MemberAccess>& memberAccess,
                                                    std::size_t start) const;
 
     // The valued paths in the subtree of the root registered for the syntax

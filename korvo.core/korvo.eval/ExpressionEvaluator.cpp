@@ -207,7 +207,7 @@ void ExpressionEvaluator::addReflectionData(const Any& value, const std::shared_
 }
 
 void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
-    const Token token = constant->getToken();
+    const Token& token = constant->tokenRef();
     switch (token.type) {
         case TokenType::Number:
             visitNumber(constant);
@@ -255,7 +255,7 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
 }
 
 void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
-    const Token token = constant->getToken();
+    const Token& token = constant->tokenRef();
     const auto kind = primitiveTypeOf(constant);
     if (kind == PrimitiveTypeType::Int) {
         try {
@@ -512,7 +512,9 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
         return;
     }
     std::shared_ptr<Object> target;
-    if (callee && callee->isConstant() && callee->asConstant()->getToken().type == TokenType::Identifier) {
+    const bool named = callee && callee->isConstant() &&
+                       static_cast<const Constant&>(*callee).getTokenType() == TokenType::Identifier;
+    if (named) {
         target = currentInstance;
     } else if (callee && callee->isMemberAccess()) {
         Any receiver;

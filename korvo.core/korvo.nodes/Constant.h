@@ -16,6 +16,7 @@ public:
     ~Constant() override;
 
     Token getToken() const { return token; }
+    const Token& tokenRef() const { return token; }
     TokenType getTokenType() const { return token.type; }
     const std::string& getLexeme() const { return token.lexeme; }
     NodePtr getBoundNode() const { return boundNode; }

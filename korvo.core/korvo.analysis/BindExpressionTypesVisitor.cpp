@@ -1,8 +1,5 @@
 #include "korvo.analysis/BindExpressionTypesVisitor.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.error/Error.h"
@@ -194,30 +191,6 @@ bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
 
 // ---- constants and names ---------------------------------------------------
 
-VarAssignPtr BindExpressionTypesVisitor::findTypedMember(const ModelDeclaration& model, const std::string& name) {
-    // A base chain that loops ends at the repeat; chains are short, so the
-    // models seen are searched rather than hashed.
-    std::vector<const ModelDeclaration*> seen;
-    for (const ModelDeclaration* current = &model;
-         current && std::find(seen.begin(), seen.end(), current) == seen.end(); current = current->getExtends().get()) {
-        seen.push_back(current);
-        auto [it, inserted] = typedMembers.try_emplace(current);
-        if (inserted) {
-            for (const auto& member : current->getMembers()) {
-                if (!member || !member->isVarAssignment())
-                    continue;
-                auto assignment = std::static_pointer_cast<VarAssignment>(member);
-                if (assignment->hasType() && assignment->getTargetSegments().size() == 1)
-                    it->second.try_emplace(assignment->getTargetSegments().front().lexeme, std::move(assignment));
-            }
-        }
-        auto found = it->second.find(name);
-        if (found != it->second.end())
-            return found->second;
-    }
-    return nullptr;
-}
-
 void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
     if (!constant->isValid())
         return;
@@ -257,7 +230,7 @@ void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
         } else if (resolved && resolved->isModelDeclaration()) {
             type = std::static_pointer_cast<ModelDeclaration>(resolved);
         } else if (auto model = enclosingModel()) {
-            if (auto member = findTypedMember(*model, name))
+            if (auto member = model->findFirstMemberWithType(name))
                 type = member->getType();
         }
     }
@@ -301,7 +274,7 @@ void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access
         return;
     }
     auto receiverModel = receiverType->asModelDeclaration();
-    if (auto declaration = findTypedMember(*receiverModel, member.lexeme)) {
+    if (auto declaration = receiverModel->findFirstMemberWithType(member.lexeme)) {
         access->setType(declaration->getType());
         access->setMember(declaration);
         return;

@@ -61,9 +61,6 @@ private:
     void bindMethod(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
     void checkArgumentCount(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
     void checkArguments(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method);
-    // The first typed one-segment member of that name along the base chain;
-    // indexed per model, since members are not added or removed while typing.
-    VarAssignPtr findTypedMember(const ModelDeclaration& model, const std::string& name);
     // Whether the assignment is extended in a base model; fixed during typing,
     // so asked once per assignment even when bases are typed many times.
     bool isExtended(const VarAssignPtr& assignment);
@@ -78,7 +75,6 @@ private:
     std::shared_ptr<PrimitiveType> stringType;
     std::shared_ptr<PrimitiveType> boolType;
     std::shared_ptr<PrimitiveType> intType;
-    std::unordered_map<const ModelDeclaration*, std::unordered_map<std::string, VarAssignPtr>> typedMembers;
     std::unordered_map<const VarAssignment*, bool> extendedAssignments;
     // How often each model stands on the current path; a second entry is a loop.
     std::unordered_map<const ModelDeclaration*, std::size_t> modelsOnPath;

@@ -6,11 +6,12 @@
 //   documents grow; the printed exponent is how the time grows with them;
 // - the example model along the standard bundles, and a one-line model along
 //   the same bundles, which is the bundles' share of the example's load;
-// - the example loaded 1,000 times in a row, with the resident memory after
-//   the first, the 100th and the 1,000th load.
+// - the example loaded 1,000 times in a row, with the resident memory and the
+//   heap in use after the first, the 100th and the 1,000th load.
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,16 +145,21 @@ double residentMiB() {
     return static_cast<double>(pages) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Heap bytes in use between loads, as the allocator counts them.
+double heapMiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
 void BM_ExampleLoadedRepeatedly(benchmark::State& state) {
     for (auto _ : state) {
-        std::map<int, double> resident;
         for (int i = 1; i <= 1000; ++i) {
             loadFile(exampleModel, standardBundlePath, state);
-            if (i == 1 || i == 100 || i == 1000) resident[i] = residentMiB();
+            if (i == 1 || i == 100 || i == 1000) {
+                state.counters["rss_MiB_after_" + std::to_string(i)] = residentMiB();
+                state.counters["heap_MiB_after_" + std::to_string(i)] = heapMiB();
+            }
         }
-        state.counters["rss_MiB_after_1"] = resident[1];
-        state.counters["rss_MiB_after_100"] = resident[100];
-        state.counters["rss_MiB_after_1000"] = resident[1000];
     }
 }
 

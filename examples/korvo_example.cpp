@@ -11,9 +11,9 @@
 #include "korvo.error/ErrorFormatter.h"
 #include "korvo.runtime/EvaluatorContext.h"
 #include "korvo.runtime/Object.h"
+#include "ReportFailure.h"
 #include "korvo.utils/Logging.h"
 
-#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -52,11 +52,5 @@ int main(int argc, char** argv) {
         modelName = argv[2];
     }
     std::string bundlePath = argc > 3 ? argv[3] : KORVO_DEFAULT_BUNDLE_PATH;
-    try {
-        return load(argv[1], modelName, bundlePath);
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << "korvo_example: " << error.what() << "\n";
-        return 1;
-    }
+    return KorvoExamples::runReportingFailure("korvo_example", [&] { return load(argv[1], modelName, bundlePath); });
 }

@@ -7,13 +7,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "ReportFailure.h"
 #include "korvo.utils/Logging.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zan/Constraint1DOF.h"
@@ -92,11 +92,5 @@ int main(int argc, char** argv) {
     }
     const double seconds = argc > 3 ? std::atof(argv[3]) : 2.0;
     const std::string bundlePath = argc > 4 ? argv[4] : KORVO_DEFAULT_BUNDLE_PATH;
-    try {
-        return simulate(argv[1], argv[2], seconds, bundlePath);
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << "korvo_simulate: " << error.what() << "\n";
-        return 1;
-    }
+    return KorvoExamples::runReportingFailure("korvo_simulate", [&] { return simulate(argv[1], argv[2], seconds, bundlePath); });
 }

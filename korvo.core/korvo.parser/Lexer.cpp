@@ -13,21 +13,6 @@ namespace LexerImpl {
 // the scanning loop.
 namespace {
 
-// The scanner's state; the sink receives each token as its kind, the place
-// of its text in the input, and its position.
-template <typename Sink>
-struct ScanState {
-    ErrorReporter& reporter;
-    const char* data;
-    size_t size;
-    size_t start = 0;
-    size_t current = 0;
-    size_t line = 1;
-    size_t column = 1;
-    std::string sourceId;
-    Sink& sink;
-};
-
 template <typename State>
 bool atEnd(const State& s) {
     return s.current >= s.size;
@@ -112,10 +97,21 @@ TokenType keywordOrIdentifier(const char* text, size_t length) {
 }
 
 template <typename State>
+void emit(State& s, TokenType type, size_t offset, size_t length, size_t line, size_t column) {
+    // Field by field: a token built aside and copied whole stalls on the copy.
+    SourceToken* t = s.put++;
+    t->type = type;
+    t->line = Token::narrow(line);
+    t->column = Token::narrow(column);
+    t->offset = offset;
+    t->length = length;
+}
+
+template <typename State>
 void addToken(State& s, TokenType type, long dropped = 0) {
     size_t consumed = s.current - s.start;
     size_t length = consumed - static_cast<size_t>(dropped);
-    s.sink.add(type, s.start, length, s.line, s.column - consumed);
+    emit(s, type, s.start, length, s.line, s.column - consumed);
 }
 
 template <typename State>
@@ -203,7 +199,7 @@ void tripleQuoted(State& s) {
             advance(s);
             advance(s);
             advance(s);
-            s.sink.add(TokenType::MultilineString, s.start, s.current - s.start, line, column);
+            emit(s, TokenType::MultilineString, s.start, s.current - s.start, line, column);
             return;
         }
         if (advance(s) == '\n') {
@@ -239,7 +235,7 @@ void backquoted(State& s) {
     if (!quotedToClosing(s, '`')) return;
     size_t inner = s.current - s.start - 2;
     if (inner == 0) reportErrorAt(s, SyntaxError::EmptyIdentifierString, s.line, column);
-    s.sink.add(TokenType::Identifier, s.start + 1, inner, s.line, column);
+    emit(s, TokenType::Identifier, s.start + 1, inner, s.line, column);
 }
 
 template <typename State>
@@ -284,61 +280,57 @@ void scanToken(State& s) {
     }
 }
 
-// Scans the whole input into the sink, ending with the end-of-input token.
-template <typename Sink>
-void scan(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter, Sink& sink) {
-    ScanState<Sink> state{reporter, data, size, 0, 0, 1, 1, std::move(sourceId), sink};
-    while (state.current < state.size) {
-        // Runs of blanks, most of all indentation, in one loop.
-        if (data[state.current] == ' ') {
-            skipWhile(state, [](char c) { return c == ' '; });
-            continue;
-        }
-        state.start = state.current;
-        scanToken(state);
-    }
-    sink.add(TokenType::EndOfFile, size, 0, state.line, state.column);
-}
-
-// Tokens with their own copies of their texts.
-struct TokenSink {
-    const char* data;
-    std::vector<Token>& tokens;
-    void add(TokenType type, size_t offset, size_t length, size_t line, size_t column) {
-        tokens.emplace_back(type, std::string(data + offset, length), line, column);
-    }
-};
-
-// Tokens that point into the input.
-struct SourceTokenSink {
-    std::vector<SourceToken>& tokens;
-    void add(TokenType type, size_t offset, size_t length, size_t line, size_t column) {
-        tokens.push_back(SourceToken::make(type, offset, length, line, column));
-    }
-};
-
 }  // namespace
 }  // namespace LexerImpl
 
-std::vector<Token> Lexer::tokenize(const char* data, size_t size, std::string sourceId,
-                                   ErrorReporter& reporter) {
-    std::vector<Token> tokens;
-    // Model text averages well over four bytes a token; reserving up front
-    // spares the repeated moves of a growing vector.
-    tokens.reserve(size / 4 + 1);
-    LexerImpl::TokenSink sink{data, tokens};
-    LexerImpl::scan(data, size, std::move(sourceId), reporter, sink);
-    return tokens;
+Lexer::Lexer(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter)
+    : state{reporter, data, size, std::move(sourceId)} {}
+
+size_t Lexer::scanInto(SourceToken* out, size_t count) {
+    if (done || count == 0) return 0;
+    State& s = state;
+    // Each token scanned writes at most one token.
+    s.put = out;
+    s.limit = out + count;
+    const char* data = s.data;
+    while (s.put < s.limit && s.current < s.size) {
+        // Runs of blanks, most of all indentation, in one loop.
+        if (data[s.current] == ' ') {
+            LexerImpl::skipWhile(s, [](char c) { return c == ' '; });
+            continue;
+        }
+        s.start = s.current;
+        LexerImpl::scanToken(s);
+    }
+    if (s.current >= s.size && s.put < s.limit) {
+        LexerImpl::emit(s, TokenType::EndOfFile, s.size, 0, s.line, s.column);
+        done = true;
+    }
+    return static_cast<size_t>(s.put - out);
 }
 
 std::vector<SourceToken> Lexer::scan(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter) {
-    std::vector<SourceToken> tokens;
-    // Dense expressions come to under four bytes a token: a reserve that
-    // falls short copies every token once more. Pages of the reserve that
-    // stay unused are never touched.
-    tokens.reserve(size / 3 + 1);
-    LexerImpl::SourceTokenSink sink{tokens};
-    LexerImpl::scan(data, size, std::move(sourceId), reporter, sink);
+    // Dense expressions come to under four bytes a token; the vector grows
+    // when a text is denser still.
+    std::vector<SourceToken> tokens(size / 3 + 1);
+    size_t filled = 0;
+    Lexer lexer(data, size, std::move(sourceId), reporter);
+    while (!lexer.finished()) {
+        if (filled == tokens.size()) tokens.resize(tokens.size() * 2);
+        filled += lexer.scanInto(tokens.data() + filled, tokens.size() - filled);
+    }
+    tokens.resize(filled);
+    return tokens;
+}
+
+std::vector<Token> Lexer::tokenize(const char* data, size_t size, std::string sourceId,
+                                   ErrorReporter& reporter) {
+    const std::vector<SourceToken> located = scan(data, size, std::move(sourceId), reporter);
+    std::vector<Token> tokens;
+    tokens.reserve(located.size());
+    for (const SourceToken& t : located) {
+        tokens.emplace_back(t.type, std::string(data + t.offset, t.length), t.line, t.column);
+    }
     return tokens;
 }
 

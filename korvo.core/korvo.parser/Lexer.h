@@ -22,6 +22,33 @@ public:
     // The same tokens and errors, each token's text left in the input.
     static std::vector<SourceToken> scan(const char* data, size_t size, std::string sourceId,
                                          ErrorReporter& reporter);
+
+    // A scanner that gives the same tokens a few at a time, so that a reader
+    // keeps only a short stretch of them; the input must outlive it.
+    Lexer(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter);
+    // Writes up to `count` further tokens to `out` and returns how many; the
+    // end-of-input token comes last, once.
+    size_t scanInto(SourceToken* out, size_t count);
+    // True once the end-of-input token has been given.
+    bool finished() const { return done; }
+
+    // Where the scan stands; the scanning functions read and move it.
+    struct State {
+        ErrorReporter& reporter;
+        const char* data;
+        size_t size;
+        std::string sourceId;
+        SourceToken* put = nullptr;  // where the next token goes
+        SourceToken* limit = nullptr;
+        size_t start = 0;
+        size_t current = 0;
+        size_t line = 1;
+        size_t column = 1;
+    };
+
+private:
+    State state;
+    bool done = false;
 };
 
 }  // namespace Korvo

@@ -9,9 +9,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 namespace ParserImpl {
 
 namespace {
+
+// Tokens lexed at a time: the window stays in the first-level cache.
+constexpr size_t kWindowTokens = 512;
 
 const SourceToken& noPreviousToken() {
     static const SourceToken marker{TokenType::NoPreviousToken, 0, 0, 0, 0};
@@ -31,20 +36,43 @@ void logEndOfTokens(const ParserState& s) {
     SPDLOG_ERROR("Unexpected end of tokens in {}", s.sourceId);
 }
 
+bool fetch(ParserState& s, size_t ahead) {
+    if (!s.lexer || s.lexer->finished()) return false;
+    // Moves the token before the cursor and those after it to the window's
+    // start, then lexes until the window holds the token asked for.
+    SourceToken* window = s.window.data();
+    const size_t keep = s.next > s.first ? 1 : 0;
+    const SourceToken* from = s.next - keep;
+    size_t filled = static_cast<size_t>(s.end - from);
+    std::copy(from, s.end, window);
+    const size_t wanted = keep + ahead + 1;
+    if (s.window.size() < wanted + kWindowTokens) {
+        s.window.resize(wanted + kWindowTokens);
+        window = s.window.data();
+    }
+    while (filled < wanted && !s.lexer->finished()) {
+        filled += s.lexer->scanInto(window + filled, s.window.size() - filled);
+    }
+    s.first = window;
+    s.next = window + keep;
+    s.end = window + filled;
+    return static_cast<size_t>(s.end - s.next) > ahead;
+}
+
 TokenType peekNextType(ParserState& s) {
-    if (s.next + 1 >= s.end) {
+    if (!has(s, 1)) {
         logEndOfTokens(s);
         return TokenType::EndOfFile;
     }
     return (s.next + 1)->type;
 }
 
-const SourceToken& peekPrevToken(ParserState& s) {
+SourceToken peekPrevToken(ParserState& s) {
     if (s.next <= s.first) return noPreviousToken();
     return *(s.next - 1);
 }
 
-const SourceToken& consume(ParserState& s) {
+SourceToken consume(ParserState& s) {
     if (pastEnd(s)) return noPreviousToken();
     return *s.next++;
 }
@@ -54,7 +82,7 @@ void reportError(ParserState& s, unsigned long code, unsigned long line, unsigne
 }
 
 void reportExpressionErrorAfterPrevToken(ParserState& s) {
-    const SourceToken& prev = peekPrevToken(s);
+    const SourceToken prev = peekPrevToken(s);
     if (prev.type == TokenType::NoPreviousToken) {
         reportError(s, Korvo::SyntaxError::InvalidExpression, 0, 0);
         return;
@@ -69,14 +97,14 @@ void sync_from_curr_line_to_next_indent_leq(ParserState& s, size_t column) {
         if (pastEnd(s)) return;
         if (s.next->column <= column || s.next->type == TokenType::EndOfFile) return;
         size_t line = s.next->line;
-        while (s.next < s.end && s.next->line == line && s.next->type != TokenType::EndOfFile) ++s.next;
+        while (has(s) && s.next->line == line && s.next->type != TokenType::EndOfFile) ++s.next;
     }
 }
 
 void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column) {
     if (pastEnd(s)) return;
     size_t line = s.next->line;
-    while (s.next < s.end && s.next->line == line && s.next->type != TokenType::EndOfFile) ++s.next;
+    while (has(s) && s.next->line == line && s.next->type != TokenType::EndOfFile) ++s.next;
     sync_from_curr_line_to_next_indent_leq(s, column);
 }
 
@@ -130,21 +158,31 @@ namespace Korvo {
 
 namespace {
 
-DocPtr parseSourceTokens(const std::vector<SourceToken>& tokens, const char* text, std::string sourceId,
-                         ErrorReporter& reporter) {
-    const SourceToken* begin = tokens.data();
-    ParserImpl::ParserState state{begin, begin, begin + tokens.size(), text, std::move(sourceId), reporter, 0,
-                                  {},    {},    {},                    {},   {},                  {}};
-    return ParserImpl::document(state);
+// Parses with the lexer's errors first, then the parser's, as when the
+// whole text is lexed before parsing.
+DocPtr parseWith(ParserImpl::ParserState& state, ErrorReporter& reporter) {
+    DocPtr document = ParserImpl::document(state);
+    if (state.lexer) {
+        // The end-of-input token ends every parse; lexing is done.
+        SourceToken rest[64];
+        while (!state.lexer->finished()) state.lexer->scanInto(rest, 64);
+    }
+    for (const auto& error : state.reporter) reporter.reportError(error);
+    return document;
 }
 
 }  // namespace
 
 DocPtr Parser::parseDocument(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter) {
     // The tokens point into the text: a node copies the text of a token only
-    // when it keeps the token.
-    std::vector<SourceToken> tokens = Lexer::scan(data, size, sourceId, reporter);
-    return parseSourceTokens(tokens, data, std::move(sourceId), reporter);
+    // when it keeps the token. The lexer fills a short window as the parse
+    // moves on, so the tokens of the whole text are never held at once.
+    ErrorReporter parseErrors;
+    Lexer lexer(data, size, sourceId, reporter);
+    ParserImpl::ParserState state(data, std::move(sourceId), parseErrors);
+    state.lexer = &lexer;
+    ParserImpl::fetch(state, 0);
+    return parseWith(state, reporter);
 }
 
 DocPtr Parser::parseDocument(std::string source, std::string sourceId, ErrorReporter& reporter) {
@@ -155,13 +193,17 @@ DocPtr Parser::parseDocumentFromTokens(const std::vector<Token>& tokens, std::st
                                        ErrorReporter& reporter) {
     // The texts of the tokens laid end to end, for the tokens to point into.
     std::string text;
-    std::vector<SourceToken> located;
-    located.reserve(tokens.size());
+    ErrorReporter parseErrors;
+    ParserImpl::ParserState state(nullptr, std::move(sourceId), parseErrors);
+    state.window.reserve(tokens.size());
     for (const Token& token : tokens) {
-        located.push_back(SourceToken::make(token.type, text.size(), token.lexeme.size(), token.line, token.column));
+        state.window.push_back(SourceToken::make(token.type, text.size(), token.lexeme.size(), token.line, token.column));
         text += token.lexeme;
     }
-    return parseSourceTokens(located, text.data(), std::move(sourceId), reporter);
+    state.text = text.data();
+    state.first = state.next = state.window.data();
+    state.end = state.first + state.window.size();
+    return parseWith(state, reporter);
 }
 
 }  // namespace Korvo

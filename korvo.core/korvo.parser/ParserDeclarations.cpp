@@ -98,8 +98,8 @@ Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, co
 // After "is": an extended model, a model with a body, or a top-level variable.
 Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const SourceToken& name, size_t declColumn) {
     const SourceToken& is = consume(s);
-    const SourceToken* extendsQualifier = &absentToken();
-    if (check(s, TokenType::External, is.line)) extendsQualifier = &consume(s);
+    SourceToken extendsQualifier = absentToken();
+    if (check(s, TokenType::External, is.line)) extendsQualifier = consume(s);
     bool error = false;
     std::vector<Token> type = typeSegments(s, is.line, error);
     if (error) {
@@ -115,7 +115,7 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
     if (check(s, TokenType::Colon, is.line)) {
         const SourceToken& colon = consume(s);
         if (peekLine(s) > name.line && !isArray) {
-            return modelDeclaration(s, qualifier, name, *extendsQualifier, std::move(type));
+            return modelDeclaration(s, qualifier, name, extendsQualifier, std::move(type));
         }
         return topLevelVariable(s, qualifier, name, is, colon, std::move(type));
     }
@@ -125,7 +125,7 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
         sync_from_curr_line_to_next_indent_leq(s, declColumn);
         return nullptr;
     }
-    return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(*extendsQualifier),
+    return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(extendsQualifier),
                                            std::move(type), {}, {});
 }
 
@@ -172,7 +172,7 @@ bool closingParen(ParserState& s, const SourceToken& open) {
         }
         return true;
     }
-    const SourceToken& prev = peekPrevToken(s);
+    const SourceToken prev = peekPrevToken(s);
     reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.length);
     return false;
 }
@@ -248,16 +248,16 @@ Korvo::AnnotationPtr annotation(ParserState& s) {
 
 // The number of tokens of the dotted name and "[]" at the cursor, counted
 // ahead so that a path's token list is one allocation.
-size_t pathLength(const ParserState& s, size_t line) {
-    auto on = [&](const SourceToken* t, TokenType type) { return t < s.end && t->type == type && t->line == line; };
-    const SourceToken* t = s.next;
-    while (on(t, TokenType::Identifier)) {
-        ++t;
-        if (!on(t, TokenType::Dot) || !on(t + 1, TokenType::Identifier)) break;
-        ++t;
+size_t pathLength(ParserState& s, size_t line) {
+    auto on = [&](size_t at, TokenType type) { return has(s, at) && s.next[at].type == type && s.next[at].line == line; };
+    size_t at = 0;
+    while (on(at, TokenType::Identifier)) {
+        ++at;
+        if (!on(at, TokenType::Dot) || !on(at + 1, TokenType::Identifier)) break;
+        ++at;
     }
-    size_t count = static_cast<size_t>(t - s.next + 1) / 2;
-    return on(t, TokenType::LeftBracket) ? count + 2 : count;
+    size_t count = (at + 1) / 2;
+    return on(at, TokenType::LeftBracket) ? count + 2 : count;
 }
 
 std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error) {

@@ -49,8 +49,8 @@ size_t lastLineOf(const ParserState& s, const SourceToken& t) {
     return t.line + static_cast<size_t>(std::count(text, text + t.length, '\n'));
 }
 
-const SourceToken& take(ParserState& s, size_t& line) {
-    const SourceToken& t = consume(s);
+SourceToken take(ParserState& s, size_t& line) {
+    SourceToken t = consume(s);
     line = lastLineOf(s, t);
     return t;
 }
@@ -70,9 +70,8 @@ bool isConstantKind(TokenType type) {
 
 // Consumes a closing bracket of `kind` and pops it; a mismatch is reported.
 bool closeBracket(ParserState& s, size_t& line, Brackets& brackets, TokenType kind,
-                  const SourceToken*& closingToken) {
-    closingToken = &take(s, line);
-    const SourceToken& closing = *closingToken;
+                  SourceToken& closing) {
+    closing = take(s, line);
     if (brackets.empty() || brackets.back() != kind) {
         reportError(s, SE::InvalidExpression, closing.line, closing.column);
         return false;
@@ -90,10 +89,10 @@ Parsed parenthesised(ParserState& s, size_t& line, Brackets& brackets) {
         reportExpressionErrorAfterPrevToken(s);
         return {};
     }
-    const SourceToken* close = nullptr;
+    SourceToken close;
     bool matched = closeBracket(s, line, brackets, TokenType::LeftParen, close);
     inner.expr->setFirstToken(s.token(open));
-    inner.expr->setLastToken(s.token(*close));
+    inner.expr->setLastToken(s.token(close));
     if (!matched) return {};
     return inner;
 }
@@ -118,9 +117,9 @@ Parsed arrayLiteral(ParserState& s, size_t& line, Brackets& brackets) {
             return {};
         }
     }
-    const SourceToken* close = nullptr;
+    SourceToken close;
     if (!closeBracket(s, line, brackets, TokenType::LeftBracket, close)) return {};
-    return {Korvo::Array::create(elements.take(), s.token(open), s.token(*close)), height + 1};
+    return {Korvo::Array::create(elements.take(), s.token(open), s.token(close)), height + 1};
 }
 
 Parsed primary(ParserState& s, size_t& line, Brackets& brackets) {
@@ -157,11 +156,11 @@ Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
         reportExpressionErrorAfterPrevToken(s);
         return {};
     }
-    const SourceToken* close = nullptr;
+    SourceToken close;
     bool matched = closeBracket(s, line, brackets, TokenType::LeftParen, close);
     auto node = Korvo::Call::create(std::move(callee.expr), arguments.take());
     node->setFirstTokenOf(*node->receiverRef());
-    node->setLastToken(s.token(*close));
+    node->setLastToken(s.token(close));
     if (!matched || !heightAllowed(s, height + 1, open)) return {};
     return {node, height + 1};
 }

@@ -14,6 +14,7 @@
 
 namespace Korvo {
 class ErrorReporter;
+class Lexer;
 }
 
 namespace ParserImpl {
@@ -22,14 +23,20 @@ using Korvo::SourceToken;
 using Korvo::Token;
 using Korvo::TokenType;
 
-// The cursor of one parse; it does not own the tokens or the text they lie in.
+// The cursor of one parse over a window of tokens: the lexer fills the
+// window as the cursor moves on, and the tokens behind the cursor are dropped
+// then, all but the one before it. So no pointer into the window outlives a
+// cursor operation: rules keep tokens by value.
 struct ParserState {
     const SourceToken* next;
-    const SourceToken* first;
+    const SourceToken* first;  // the window's start; the cursor at it has no previous token
     const SourceToken* end;
     const char* text;
     std::string sourceId;
     Korvo::ErrorReporter& reporter;
+    // Gives further tokens; null when the window holds all of them.
+    Korvo::Lexer* lexer = nullptr;
+    std::vector<SourceToken> window;
     // Current recursion depth of nested rules, bounded by the nesting limit.
     size_t depth = 0;
     // Open brackets of the expression being parsed, innermost last.
@@ -41,9 +48,22 @@ struct ParserState {
     std::vector<Korvo::ExprPtr> expressionStack;
     std::vector<Korvo::ParamPtr> parameterStack;
 
+    ParserState(const char* text, std::string sourceId, Korvo::ErrorReporter& reporter)
+        : next(nullptr), first(nullptr), end(nullptr), text(text), sourceId(std::move(sourceId)),
+          reporter(reporter) {}
+
     // The token with its own copy of its text, for a node to keep.
     Token token(const SourceToken& t) const { return Token(t.type, std::string(text + t.offset, t.length), t.line, t.column); }
 };
+
+// Makes the token `ahead` places after the cursor readable when the input
+// holds it, lexing further; false when the tokens end before it.
+bool fetch(ParserState& s, size_t ahead);
+
+// True when the token `ahead` places after the cursor exists.
+inline bool has(ParserState& s, size_t ahead = 0) {
+    return static_cast<size_t>(s.end - s.next) > ahead || fetch(s, ahead);
+}
 
 // The items of one list being parsed, gathered on a stack that the whole
 // parse shares, so that a finished list is one allocation of its exact size.
@@ -75,14 +95,14 @@ void logEndOfTokens(const ParserState& s);
 
 // True when the cursor is at the end; logs that once for the calling operation.
 inline bool pastEnd(ParserState& s) {
-    if (s.next < s.end) return false;
+    if (has(s)) return false;
     logEndOfTokens(s);
     return true;
 }
 
 // Cursor operations.
 inline bool atEnd(ParserState& s) {
-    return s.next >= s.end;
+    return !has(s);
 }
 
 inline TokenType peekType(ParserState& s) {
@@ -99,7 +119,7 @@ inline size_t peekColumn(ParserState& s) {
 
 TokenType peekNextType(ParserState& s);
 // The token before the next one, or a no-previous-token marker.
-const SourceToken& peekPrevToken(ParserState& s);
+SourceToken peekPrevToken(ParserState& s);
 
 inline bool check(ParserState& s, TokenType type, size_t line) {
     return !pastEnd(s) && s.next->type == type && s.next->line == line;
@@ -143,11 +163,12 @@ inline void advance(ParserState& s) {
     if (!pastEnd(s)) ++s.next;
 }
 
-// The next token, which the cursor then passes; the reference stays valid for
-// the whole parse. At the end, a no-previous-token marker.
-const SourceToken& consume(ParserState& s);
+// The next token, which the cursor then passes. At the end, a
+// no-previous-token marker.
+SourceToken consume(ParserState& s);
 
-// The next token itself; only valid when not at the end.
+// The next token itself; only valid when not at the end, and until the
+// cursor moves.
 inline const SourceToken& current(ParserState& s) {
     return *s.next;
 }

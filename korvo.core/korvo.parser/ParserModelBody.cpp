@@ -25,10 +25,10 @@ bool startsAssignment(TokenType after) {
 
 Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     size_t line = peekLine(s);
-    const SourceToken* qualifier = &absentToken();
-    if (peekType(s) == TokenType::Static) qualifier = &consume(s);
+    SourceToken qualifier = absentToken();
+    if (peekType(s) == TokenType::Static) qualifier = consume(s);
     if (peekLine(s) != line) {
-        const SourceToken& prev = peekPrevToken(s);
+        const SourceToken prev = peekPrevToken(s);
         reportError(s, SE::UnexpectedEndOfLine, line, prev.column + prev.length);
         return nullptr;
     }
@@ -45,7 +45,7 @@ Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     ListBuilder<Korvo::ParamPtr> params(s.parameterStack);
     std::vector<Token> returnType;
     if (!signature(s, name, params, returnType)) return nullptr;
-    return Korvo::MethodDeclaration::create(s.token(*qualifier), s.token(name), params.take(), std::move(returnType));
+    return Korvo::MethodDeclaration::create(s.token(qualifier), s.token(name), params.take(), std::move(returnType));
 }
 
 // The lines of a nested block right of `column`: annotations and assignments.
@@ -150,11 +150,11 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
         sync_from_curr_line_to_next_indent_leq(s, column);
         return nullptr;
     }
-    const SourceToken* modifierToken = &absentToken();
+    SourceToken modifierToken = absentToken();
     std::vector<Token> type;
     if (check2(s, TokenType::Is, TokenType::Becomes, line)) {
-        modifierToken = &consume(s);
-        const SourceToken& modifier = *modifierToken;
+        modifierToken = consume(s);
+        const SourceToken& modifier = modifierToken;
         type = typeSegments(s, line, error);
         if (error) {
             sync_from_curr_line_to_next_indent_leq(s, column);
@@ -187,7 +187,7 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
             reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
             sync_from_curr_line_to_next_indent_leq(s, column);
         }
-        if (!value && members.empty() && annotations.empty() && modifierToken->type == TokenType::Absent) {
+        if (!value && members.empty() && annotations.empty() && modifierToken.type == TokenType::Absent) {
             return nullptr;
         }
     } else if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
@@ -195,7 +195,7 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
         sync_from_curr_line_to_next_indent_leq(s, column);
         return nullptr;
     }
-    return Korvo::VarAssignment::create(std::move(target), s.token(*modifierToken), std::move(type),
+    return Korvo::VarAssignment::create(std::move(target), s.token(modifierToken), std::move(type),
                                         annotations.take(), members.take(), std::move(value));
 }
 

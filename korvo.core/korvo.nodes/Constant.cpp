@@ -5,7 +5,7 @@
 
 namespace Korvo {
 
-Constant::Constant(CreateKey, Token token) : Expression(NodeType::Constant), token(std::move(token)) {}
+Constant::Constant(CreateKey, Token&& token) : Expression(NodeType::Constant), token(std::move(token)) {}
 
 Constant::~Constant() = default;
 

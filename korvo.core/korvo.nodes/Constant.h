@@ -8,7 +8,7 @@ namespace Korvo {
 class Constant : public Expression, public std::enable_shared_from_this<Constant> {
 public:
     static ConstantPtr create(Token token);
-    Constant(CreateKey, Token token);
+    Constant(CreateKey, Token&& token);
 
     ConstantPtr asConstant() override;
     void accept(NodeVisitor& visitor) override;

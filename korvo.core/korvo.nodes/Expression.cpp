@@ -14,6 +14,9 @@ namespace Korvo {
 namespace {
 
 bool sameToken(const Token& a, const Token& b) {
+    if (&a == &b) {
+        return true;
+    }
     return a.type == b.type && a.line == b.line && a.column == b.column && a.lexeme == b.lexeme;
 }
 

@@ -27,7 +27,7 @@ const Constant* flatRoot(const ExprPtr& root) {
 
 }  // namespace
 
-MemberAccess::MemberAccess(CreateKey, ExprPtr receiver, Token member)
+MemberAccess::MemberAccess(CreateKey, ExprPtr receiver, Token&& member)
     : Expression(NodeType::MemberAccess), memberToken(std::move(member)), receiver(std::move(receiver)) {}
 
 MemberAccess::~MemberAccess() {

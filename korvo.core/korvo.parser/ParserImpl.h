@@ -52,8 +52,25 @@ struct ParserState {
         : next(nullptr), first(nullptr), end(nullptr), text(text), sourceId(std::move(sourceId)),
           reporter(reporter) {}
 
-    // The token with its own copy of its text, for a node to keep.
-    Token token(const SourceToken& t) const { return Token(t.type, std::string(text + t.offset, t.length), t.line, t.column); }
+    // The token with its own copy of its text, for a node to keep; the text
+    // is copied once, into its place.
+    Token token(const SourceToken& t) const {
+        Token out;
+        fill(out, t);
+        return out;
+    }
+    void fill(Token& out, const SourceToken& t) const {
+        // A text longer than the string's inline room is made at its exact
+        // size and handed over; assigning it would round the block up.
+        if (t.length < sizeof(std::string) / 2) {
+            out.lexeme.assign(text + t.offset, t.length);
+        } else {
+            out.lexeme = std::string(text + t.offset, t.length);
+        }
+        out.line = t.line;
+        out.column = t.column;
+        out.type = t.type;
+    }
 };
 
 // Makes the token `ahead` places after the cursor readable when the input

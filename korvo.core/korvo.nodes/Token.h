@@ -58,6 +58,9 @@ struct Token {
     Token() = default;
     Token(TokenType type, std::string lexeme, size_t line, size_t column)
         : lexeme(std::move(lexeme)), line(narrow(line)), column(narrow(column)), type(type) {}
+    // The text is the `length` bytes at `text`.
+    Token(TokenType type, const char* text, size_t length, std::uint32_t line, std::uint32_t column)
+        : lexeme(text, length), line(line), column(column), type(type) {}
 
     // The marker for an optional token that is not present.
     static Token None();

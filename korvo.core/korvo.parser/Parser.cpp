@@ -18,11 +18,6 @@ namespace {
 // Tokens lexed at a time: the window stays in the first-level cache.
 constexpr size_t kWindowTokens = 512;
 
-const SourceToken& noPreviousToken() {
-    static const SourceToken marker{TokenType::NoPreviousToken, 0, 0, 0, 0};
-    return marker;
-}
-
 bool isAbsolutePath(const std::string& path) {
     if (path.empty()) return false;
     if (path[0] == '/' || path[0] == '\\') return true;
@@ -31,6 +26,11 @@ bool isAbsolutePath(const std::string& path) {
 }
 
 }  // namespace
+
+const SourceToken& noPreviousToken() {
+    static const SourceToken marker{TokenType::NoPreviousToken, 0, 0, 0, 0};
+    return marker;
+}
 
 void logEndOfTokens(const ParserState& s) {
     SPDLOG_ERROR("Unexpected end of tokens in {}", s.sourceId);
@@ -70,11 +70,6 @@ TokenType peekNextType(ParserState& s) {
 SourceToken peekPrevToken(ParserState& s) {
     if (s.next <= s.first) return noPreviousToken();
     return *(s.next - 1);
-}
-
-SourceToken consume(ParserState& s) {
-    if (pastEnd(s)) return noPreviousToken();
-    return *s.next++;
 }
 
 void reportError(ParserState& s, unsigned long code, unsigned long line, unsigned long column) {

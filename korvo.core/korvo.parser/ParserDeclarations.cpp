@@ -264,7 +264,7 @@ std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error) {
     std::vector<Token> segments;
     segments.reserve(pathLength(s, line));
     while (check(s, TokenType::Identifier, line)) {
-        s.fill(segments.emplace_back(), consume(s));
+        s.append(segments, consume(s));
         if (!check(s, TokenType::Dot, line)) break;
         const SourceToken& dot = consume(s);
         if (!check(s, TokenType::Identifier, line)) {
@@ -282,8 +282,8 @@ std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error) {
     if (check(s, TokenType::LeftBracket, line)) {
         const SourceToken& open = consume(s);
         if (check(s, TokenType::RightBracket, line)) {
-            s.fill(segments.emplace_back(), open);
-            s.fill(segments.emplace_back(), consume(s));
+            s.append(segments, open);
+            s.append(segments, consume(s));
         } else {
             reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
             error = true;

@@ -52,24 +52,11 @@ struct ParserState {
         : next(nullptr), first(nullptr), end(nullptr), text(text), sourceId(std::move(sourceId)),
           reporter(reporter) {}
 
-    // The token with its own copy of its text, for a node to keep; the text
-    // is copied once, into its place.
-    Token token(const SourceToken& t) const {
-        Token out;
-        fill(out, t);
-        return out;
-    }
-    void fill(Token& out, const SourceToken& t) const {
-        // A text longer than the string's inline room is made at its exact
-        // size and handed over; assigning it would round the block up.
-        if (t.length < sizeof(std::string) / 2) {
-            out.lexeme.assign(text + t.offset, t.length);
-        } else {
-            out.lexeme = std::string(text + t.offset, t.length);
-        }
-        out.line = t.line;
-        out.column = t.column;
-        out.type = t.type;
+    // The token with its own copy of its text, for a node to keep.
+    Token token(const SourceToken& t) const { return Token(t.type, text + t.offset, t.length, t.line, t.column); }
+    // The same token made in its place at the end of `out`.
+    void append(std::vector<Token>& out, const SourceToken& t) const {
+        out.emplace_back(t.type, text + t.offset, t.length, t.line, t.column);
     }
 };
 
@@ -180,9 +167,15 @@ inline void advance(ParserState& s) {
     if (!pastEnd(s)) ++s.next;
 }
 
+// The marker of no previous token.
+const SourceToken& noPreviousToken();
+
 // The next token, which the cursor then passes. At the end, a
 // no-previous-token marker.
-SourceToken consume(ParserState& s);
+inline SourceToken consume(ParserState& s) {
+    if (pastEnd(s)) return noPreviousToken();
+    return *s.next++;
+}
 
 // The next token itself; only valid when not at the end, and until the
 // cursor moves.

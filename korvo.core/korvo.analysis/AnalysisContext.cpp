@@ -21,14 +21,14 @@ namespace {
 
 // Index of the first segment of the path that cannot be followed through the
 // members of the model and the model types of those members.
-std::size_t findFirstMissingTypeWithOffset(const std::vector<Token>& segments, ModelDeclaration& model,
+std::size_t findFirstMissingTypeWithOffset(const TokenPath& segments, ModelDeclaration& model,
                                            std::size_t offset) {
     // Iterative: a member typed with its own model must not recurse for ever.
     ModelDeclaration* current = &model;
     std::shared_ptr<ModelDeclaration> hold;
     std::size_t i = offset;
     while (true) {
-        auto member = current->findFirstMemberWithType(segments[i].lexeme);
+        auto member = current->findFirstMemberWithType(std::string(segments.lexeme(i)));
         if (!member || !member->isFormerVarDeclaration() || i + 1 == segments.size())
             return i;
         auto type = member->getType();
@@ -99,9 +99,9 @@ std::vector<std::shared_ptr<Document>> AnalysisContext::findAllDocuments() const
     return documents;
 }
 
-std::shared_ptr<Type> AnalysisContext::findType(Document& doc, const std::vector<Token>& segments) {
+std::shared_ptr<Type> AnalysisContext::findType(Document& doc, const TokenPath& segments) {
     if (segments.size() == 1) {
-        const auto& name = segments.front().lexeme;
+        const std::string_view name = segments.lexeme(0);
         if (name == "Real")
             return realType;
         if (name == "Bool")
@@ -112,17 +112,16 @@ std::shared_ptr<Type> AnalysisContext::findType(Document& doc, const std::vector
             return intType;
         return findModelDeclaration(doc, segments);
     }
-    if (segments.size() > 2 && segments.back().type == TokenType::RightBracket) {
-        const std::vector<Token> element(segments.begin(), segments.end() - 2);
-        auto elementType = findType(doc, element);
+    if (segments.size() > 2 && segments.type(segments.size() - 1) == TokenType::RightBracket) {
+        auto elementType = findType(doc, segments.firstSegments(segments.size() - 2));
         return elementType ? ArrayType::create(elementType) : nullptr;
     }
     return findModelDeclaration(doc, segments);
 }
 
 std::shared_ptr<ModelDeclaration> AnalysisContext::findModelDeclaration(Document& doc,
-                                                                        const std::vector<Token>& segments) {
-    auto node = doc.nsLookup(Node::segmentsAsString(segments));
+                                                                        const TokenPath& segments) {
+    auto node = doc.nsLookup(segments.asString());
     return node && node->isModelDeclaration() ? node->asModelDeclaration() : nullptr;
 }
 
@@ -155,7 +154,7 @@ std::shared_ptr<OperatorOverload> AnalysisContext::findUnaryOperator(TokenType o
     return findOperator(findAllDocuments(), op, {operand});
 }
 
-std::vector<std::shared_ptr<VarAssignment>> AnalysisContext::findTypeOf(const std::vector<Token>& segments,
+std::vector<std::shared_ptr<VarAssignment>> AnalysisContext::findTypeOf(const TokenPath& segments,
                                                                         ModelDeclaration& model) {
     std::vector<std::shared_ptr<VarAssignment>> out;
     if (!segments.empty())
@@ -163,14 +162,14 @@ std::vector<std::shared_ptr<VarAssignment>> AnalysisContext::findTypeOf(const st
     return out;
 }
 
-void AnalysisContext::findTypeOfWithOffset(const std::vector<Token>& segments, ModelDeclaration& model,
+void AnalysisContext::findTypeOfWithOffset(const TokenPath& segments, ModelDeclaration& model,
                                            std::vector<std::shared_ptr<VarAssignment>>& out, std::size_t offset) {
     // Walks one segment per step rather than recursing, so that a path
     // through a self-typed member is bounded by the number of segments.
     ModelDeclaration* current = &model;
     std::shared_ptr<ModelDeclaration> hold;
     for (std::size_t i = offset; i < segments.size(); ++i) {
-        auto member = current->findFirstMemberWithType(segments[i].lexeme);
+        auto member = current->findFirstMemberWithType(std::string(segments.lexeme(i)));
         if (!member || !member->isFormerVarDeclaration()) {
             out.clear();
             return;
@@ -191,7 +190,7 @@ void AnalysisContext::findTypeOfWithOffset(const std::vector<Token>& segments, M
     }
 }
 
-Token AnalysisContext::findFirstMissingType(const std::vector<Token>& segments, ModelDeclaration& model) {
+Token AnalysisContext::findFirstMissingType(const TokenPath& segments, ModelDeclaration& model) {
     if (segments.empty())
         return Token::None();
     auto index = findFirstMissingTypeWithOffset(segments, model, 0);

@@ -12,6 +12,7 @@
 
 #include "korvo.analysis/BundleLookup.h"
 #include "korvo.nodes/Token.h"
+#include "korvo.nodes/TokenPath.h"
 
 namespace Korvo {
 
@@ -56,8 +57,8 @@ public:
     std::vector<std::shared_ptr<Document>> findAllDocuments() const;
 
     // Name and type lookups, through the namespace cache of the asking document.
-    std::shared_ptr<Type> findType(Document& doc, const std::vector<Token>& segments);
-    std::shared_ptr<ModelDeclaration> findModelDeclaration(Document& doc, const std::vector<Token>& segments);
+    std::shared_ptr<Type> findType(Document& doc, const TokenPath& segments);
+    std::shared_ptr<ModelDeclaration> findModelDeclaration(Document& doc, const TokenPath& segments);
     std::shared_ptr<ModelDeclaration> findModelDeclarationByNameIn(const std::string& name, Document& doc);
     std::vector<std::shared_ptr<Node>> findMembersInAllDocuments(const Token& name, Document& doc);
 
@@ -67,11 +68,11 @@ public:
     std::shared_ptr<OperatorOverload> findUnaryOperator(TokenType op, const std::shared_ptr<Type>& operand);
 
     // The declaration chain of a member path, empty when it cannot be followed.
-    std::vector<std::shared_ptr<VarAssignment>> findTypeOf(const std::vector<Token>& segments,
+    std::vector<std::shared_ptr<VarAssignment>> findTypeOf(const TokenPath& segments,
                                                            ModelDeclaration& model);
-    void findTypeOfWithOffset(const std::vector<Token>& segments, ModelDeclaration& model,
+    void findTypeOfWithOffset(const TokenPath& segments, ModelDeclaration& model,
                               std::vector<std::shared_ptr<VarAssignment>>& out, std::size_t offset);
-    Token findFirstMissingType(const std::vector<Token>& segments, ModelDeclaration& model);
+    Token findFirstMissingType(const TokenPath& segments, ModelDeclaration& model);
 
     // Namespace caches.
     void cacheNsLookups();

@@ -34,7 +34,7 @@ void Pass1Visitor::reportError(unsigned long code, const Token& first, const Tok
         reporter->reportError(Error::create(code, first.line, first.column, sourceId));
 }
 
-void Pass1Visitor::reportError(unsigned long code, const std::vector<Token>& tokens) {
+void Pass1Visitor::reportError(unsigned long code, const TokenPath& tokens) {
     if (!tokens.empty())
         reportError(code, tokens.front(), tokens.back());
 }
@@ -137,7 +137,7 @@ void Pass1Visitor::visitVarAssignment(const VarAssignPtr& assignment) {
         member->accept(*this);
 }
 
-std::shared_ptr<Type> Pass1Visitor::findType(const std::vector<Token>& segments) {
+std::shared_ptr<Type> Pass1Visitor::findType(const TokenPath& segments) {
     return currentDocument ? context->findType(*currentDocument, segments) : nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
+#include "korvo.nodes/TokenPath.h"
 
 namespace Korvo {
 
@@ -31,12 +32,12 @@ public:
     void visitOperatorOverload(const OpOverloadPtr& overload) override;
 
     void reportError(unsigned long code, const Token& first, const Token& last);
-    void reportError(unsigned long code, const std::vector<Token>& tokens);
+    void reportError(unsigned long code, const TokenPath& tokens);
     void reportError(unsigned long code, const Token& token);
 
 private:
     // A type name looked up from the current document; null without one.
-    std::shared_ptr<Type> findType(const std::vector<Token>& segments);
+    std::shared_ptr<Type> findType(const TokenPath& segments);
     // Resolves the types of a parameter list and rejects repeated names.
     void checkParameters(const std::vector<ParamPtr>& parameters);
     // Reports and breaks a base chain that leads back to the model.

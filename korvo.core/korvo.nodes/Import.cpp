@@ -6,7 +6,7 @@
 
 namespace Korvo {
 
-Import::Import(CreateKey, Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations)
+Import::Import(CreateKey, Token path, TokenPath typeSegments, std::vector<AnnotationPtr> annotations)
     : Node(NodeType::Import),
       pathToken(std::move(path)),
       typeSegments(std::move(typeSegments)),
@@ -14,7 +14,7 @@ Import::Import(CreateKey, Token path, std::vector<Token> typeSegments, std::vect
 
 Import::~Import() = default;
 
-ImportPtr Import::create(Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations) {
+ImportPtr Import::create(Token path, TokenPath typeSegments, std::vector<AnnotationPtr> annotations) {
     return std::make_shared<Import>(CreateKey(), std::move(path), std::move(typeSegments), std::move(annotations));
 }
 
@@ -37,7 +37,7 @@ std::string Import::getPath() const {
 }
 
 std::string Import::typeSegmentsAsString() const {
-    return segmentsAsString(typeSegments);
+    return typeSegments.asString();
 }
 
 std::string Import::getSourceIdOrDefault() const {

@@ -7,8 +7,8 @@ namespace Korvo {
 
 class Import : public Node, public std::enable_shared_from_this<Import> {
 public:
-    static ImportPtr create(Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations);
-    Import(CreateKey, Token path, std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations);
+    static ImportPtr create(Token path, TokenPath typeSegments, std::vector<AnnotationPtr> annotations);
+    Import(CreateKey, Token path, TokenPath typeSegments, std::vector<AnnotationPtr> annotations);
 
     ImportPtr asImport() override;
     void accept(NodeVisitor& visitor) override;
@@ -18,7 +18,7 @@ public:
     Token getPathToken() const { return pathToken; }
     // The path without its quotes.
     std::string getPath() const;
-    const std::vector<Token>& getTypeSegments() const { return typeSegments; }
+    const TokenPath& getTypeSegments() const { return typeSegments; }
     std::string typeSegmentsAsString() const;
     const std::vector<AnnotationPtr>& getAnnotations() const { return annotations; }
     DocPtr getOwningDocument() const { return owningDocument; }
@@ -27,7 +27,7 @@ public:
 
 private:
     Token pathToken;
-    std::vector<Token> typeSegments;
+    TokenPath typeSegments;
     std::vector<AnnotationPtr> annotations;
     DocPtr owningDocument;
 };

@@ -8,7 +8,7 @@ namespace Korvo {
 
 MethodDeclaration::MethodDeclaration(CreateKey, const Token& qualifier, const Token& name,
                                      std::vector<ParamPtr> parameters,
-                                     std::vector<Token> returnTypeSegments)
+                                     TokenPath returnTypeSegments)
     : Type(NodeType::MethodDeclaration),
       qualifier(qualifier),
       name(name),
@@ -19,7 +19,7 @@ MethodDeclaration::~MethodDeclaration() = default;
 
 MethodDeclPtr MethodDeclaration::create(const Token& qualifier, const Token& name,
                                         std::vector<ParamPtr> parameters,
-                                        std::vector<Token> returnTypeSegments) {
+                                        TokenPath returnTypeSegments) {
     return std::make_shared<MethodDeclaration>(CreateKey(), qualifier, name, std::move(parameters),
                                                std::move(returnTypeSegments));
 }

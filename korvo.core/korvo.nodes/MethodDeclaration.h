@@ -9,9 +9,9 @@ namespace Korvo {
 class MethodDeclaration : public Type, public std::enable_shared_from_this<MethodDeclaration> {
 public:
     static MethodDeclPtr create(const Token& qualifier, const Token& name, std::vector<ParamPtr> parameters,
-                                std::vector<Token> returnTypeSegments);
+                                TokenPath returnTypeSegments);
     MethodDeclaration(CreateKey, const Token& qualifier, const Token& name, std::vector<ParamPtr> parameters,
-                      std::vector<Token> returnTypeSegments);
+                      TokenPath returnTypeSegments);
 
     MethodDeclPtr asMethodDeclaration() override;
     void accept(NodeVisitor& visitor) override;
@@ -29,7 +29,7 @@ public:
     std::string getName() const { return name.lexeme; }
     const std::vector<ParamPtr>& getParameters() const { return parameters; }
     void appendToParameters(ParamPtr parameter);
-    const std::vector<Token>& getReturnTypeSegments() const { return returnTypeSegments; }
+    const TokenPath& getReturnTypeSegments() const { return returnTypeSegments; }
     TypePtr getReturnType() const { return returnType; }
     void setReturnType(TypePtr type) { returnType = std::move(type); }
     ModelDeclPtr getOwningModel() const { return owningModel; }
@@ -43,7 +43,7 @@ private:
     PackedToken qualifier;
     Token name;
     std::vector<ParamPtr> parameters;
-    std::vector<Token> returnTypeSegments;
+    TokenPath returnTypeSegments;
     TypePtr returnType;
     ModelDeclPtr owningModel;
 };

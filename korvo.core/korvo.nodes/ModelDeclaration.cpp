@@ -27,7 +27,7 @@ bool nameMatches(const NodePtr& member, const std::string& name) {
     }
     if (member->isVarAssignment()) {
         const auto& segments = static_cast<const VarAssignment*>(member.get())->getTargetSegments();
-        return !segments.empty() && segments.back().lexeme == name;
+        return !segments.empty() && segments.lexeme(segments.size() - 1) == name;
     }
     if (member->isMethodDeclaration()) {
         return static_cast<const MethodDeclaration*>(member.get())->getName() == name;
@@ -46,7 +46,7 @@ bool outerName(const NodePtr& member, std::string& key) {
         if (!var->isFormerVarDeclaration()) {
             return false;
         }
-        key = var->getTargetSegments().front().lexeme;
+        key = var->getTargetSegments().lexeme(0);
         return true;
     }
     if (member->isMethodDeclaration()) {
@@ -114,7 +114,7 @@ VarAssignPtr variableEntry(const std::unordered_map<std::string, NodePtr>& table
 }  // namespace
 
 ModelDeclaration::ModelDeclaration(CreateKey, const Token& qualifier, Token name, const Token& extendsQualifier,
-                                   std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                                   TokenPath extendsSegments, std::vector<AnnotationPtr> annotations,
                                    std::vector<NodePtr> members)
     : Type(NodeType::ModelDeclaration),
       qualifier(qualifier),
@@ -127,7 +127,7 @@ ModelDeclaration::ModelDeclaration(CreateKey, const Token& qualifier, Token name
 ModelDeclaration::~ModelDeclaration() = default;
 
 ModelDeclPtr ModelDeclaration::create(const Token& qualifier, Token name, const Token& extendsQualifier,
-                                      std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                                      TokenPath extendsSegments, std::vector<AnnotationPtr> annotations,
                                       std::vector<NodePtr> members) {
     return std::make_shared<ModelDeclaration>(CreateKey(), qualifier, std::move(name), extendsQualifier,
                                               std::move(extendsSegments), std::move(annotations), std::move(members));
@@ -215,7 +215,7 @@ bool ModelDeclaration::isAssignableTo(const TypePtr& target) const {
 }
 
 std::string ModelDeclaration::extendsSegmentsAsString() const {
-    return segmentsAsString(extendsSegments);
+    return extendsSegments.asString();
 }
 
 void ModelDeclaration::appendToAnnotations(AnnotationPtr annotation) {
@@ -236,9 +236,9 @@ std::string ModelDeclaration::getSourceIdOrDefault() const {
     return owningDocument ? owningDocument->getSourceId() : std::string();
 }
 
-void ModelDeclaration::replaceExternalExtendsSegments(const std::vector<Token>& segments) {
+void ModelDeclaration::replaceExternalExtendsSegments(TokenPath segments) {
     extendsQualifier = PackedToken(Token::None());
-    extendsSegments = segments;
+    extendsSegments = std::move(segments);
 }
 
 NodePtr ModelDeclaration::findFirstMember(const std::string& name) const {
@@ -285,7 +285,7 @@ const VarAssignPtr* ModelDeclaration::ownTypedMember(const std::string& name) co
             auto var = std::static_pointer_cast<VarAssignment>(member);
             if (var->hasType() && var->getTargetSegments().size() == 1) {
                 // the first one wins
-                record.typedMemberIndex.emplace(var->getTargetSegments().front().lexeme, std::move(var));
+                record.typedMemberIndex.emplace(var->getTargetSegments().lexeme(0), std::move(var));
             }
         }
         record.typedMemberIndexBuilt = true;
@@ -433,6 +433,11 @@ VarAssignPtr ModelDeclaration::lookupDeclarationFromSegments(const std::vector<T
         }
     }
     return lookupDeclaration(path);
+}
+
+VarAssignPtr ModelDeclaration::lookupDeclarationFromSegments(const TokenPath& segments, std::size_t first,
+                                                             std::size_t last) const {
+    return lookupDeclaration(std::string(segments.text(first, last)));
 }
 
 bool ModelDeclaration::isEmpty() const {

@@ -15,10 +15,10 @@ namespace Korvo {
 class ModelDeclaration : public Type, public std::enable_shared_from_this<ModelDeclaration> {
 public:
     static ModelDeclPtr create(const Token& qualifier, Token name, const Token& extendsQualifier,
-                               std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                               TokenPath extendsSegments, std::vector<AnnotationPtr> annotations,
                                std::vector<NodePtr> members);
     ModelDeclaration(CreateKey, const Token& qualifier, Token name, const Token& extendsQualifier,
-                     std::vector<Token> extendsSegments, std::vector<AnnotationPtr> annotations,
+                     TokenPath extendsSegments, std::vector<AnnotationPtr> annotations,
                      std::vector<NodePtr> members);
 
     ModelDeclPtr asModelDeclaration() override;
@@ -35,7 +35,7 @@ public:
     Token getNameToken() const { return name; }
     std::string getName() const { return name.lexeme; }
     Token getExtendsQualifierToken() const { return extendsQualifier.get(); }
-    const std::vector<Token>& getExtendsSegments() const { return extendsSegments; }
+    const TokenPath& getExtendsSegments() const { return extendsSegments; }
     std::string extendsSegmentsAsString() const;
     ModelDeclPtr getExtends() const { return extends; }
     void setExtends(ModelDeclPtr base) { extends = std::move(base); }
@@ -52,7 +52,7 @@ public:
     bool isConst() const { return qualifier.type() == TokenType::Const; }
     bool isExternal() const { return extendsQualifier.type() == TokenType::External; }
     // Drops the "external" qualifier and takes the given base path.
-    void replaceExternalExtendsSegments(const std::vector<Token>& segments);
+    void replaceExternalExtendsSegments(TokenPath segments);
 
     // Member searches; they go on into the bound base models.
     NodePtr findFirstMember(const std::string& name) const;
@@ -74,6 +74,7 @@ public:
     VarAssignPtr lookupDeclaration(const std::string& path) const;
     VarAssignPtr lookupDeclarationFromSegments(const std::vector<Token>& segments, std::size_t first,
                                                std::size_t last) const;
+    VarAssignPtr lookupDeclarationFromSegments(const TokenPath& segments, std::size_t first, std::size_t last) const;
 
     bool isEmpty() const;
     std::size_t countMembers() const;
@@ -113,7 +114,7 @@ private:
     PackedToken qualifier;
     Token name;
     PackedToken extendsQualifier;
-    std::vector<Token> extendsSegments;
+    TokenPath extendsSegments;
     ModelDeclPtr extends;
     std::vector<AnnotationPtr> annotations;
     std::vector<NodePtr> members;

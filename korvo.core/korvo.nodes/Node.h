@@ -4,6 +4,7 @@
 
 #include "korvo.nodes/NodePtrs.h"
 #include "korvo.nodes/Token.h"
+#include "korvo.nodes/TokenPath.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 namespace Korvo {
 
 OperatorOverload::OperatorOverload(CreateKey, const Token& op, std::vector<ParamPtr> parameters,
-                                   std::vector<Token> returnTypeSegments)
+                                   TokenPath returnTypeSegments)
     : Node(NodeType::OperatorOverload), op(op),
       parameters(std::move(parameters)),
       returnTypeSegments(std::move(returnTypeSegments)) {}
@@ -16,7 +16,7 @@ OperatorOverload::OperatorOverload(CreateKey, const Token& op, std::vector<Param
 OperatorOverload::~OperatorOverload() = default;
 
 OpOverloadPtr OperatorOverload::create(const Token& op, std::vector<ParamPtr> parameters,
-                                       std::vector<Token> returnTypeSegments) {
+                                       TokenPath returnTypeSegments) {
     return std::make_shared<OperatorOverload>(CreateKey(), op, std::move(parameters), std::move(returnTypeSegments));
 }
 

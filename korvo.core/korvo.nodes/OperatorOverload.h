@@ -8,9 +8,9 @@ namespace Korvo {
 class OperatorOverload : public Node, public std::enable_shared_from_this<OperatorOverload> {
 public:
     static OpOverloadPtr create(const Token& op, std::vector<ParamPtr> parameters,
-                                std::vector<Token> returnTypeSegments);
+                                TokenPath returnTypeSegments);
     OperatorOverload(CreateKey, const Token& op, std::vector<ParamPtr> parameters,
-                     std::vector<Token> returnTypeSegments);
+                     TokenPath returnTypeSegments);
 
     OpOverloadPtr asOperatorOverload() override;
     void accept(NodeVisitor& visitor) override;
@@ -21,7 +21,7 @@ public:
     TokenType getOpTokenType() const { return op.type; }
     const std::vector<ParamPtr>& getParameters() const { return parameters; }
     void appendToParameters(ParamPtr parameter);
-    const std::vector<Token>& getReturnTypeSegments() const { return returnTypeSegments; }
+    const TokenPath& getReturnTypeSegments() const { return returnTypeSegments; }
     TypePtr getReturnType() const { return returnType; }
     void setReturnType(TypePtr type) { returnType = std::move(type); }
     DocPtr getOwningDocument() const { return owningDocument; }
@@ -33,7 +33,7 @@ public:
 private:
     Token op;
     std::vector<ParamPtr> parameters;
-    std::vector<Token> returnTypeSegments;
+    TokenPath returnTypeSegments;
     TypePtr returnType;
     DocPtr owningDocument;
 };

@@ -5,12 +5,12 @@
 
 namespace Korvo {
 
-Parameter::Parameter(CreateKey, const Token& name, std::vector<Token> typeSegments)
+Parameter::Parameter(CreateKey, const Token& name, TokenPath typeSegments)
     : Node(NodeType::Parameter), name(name), typeSegments(std::move(typeSegments)) {}
 
 Parameter::~Parameter() = default;
 
-ParamPtr Parameter::create(const Token& name, std::vector<Token> typeSegments) {
+ParamPtr Parameter::create(const Token& name, TokenPath typeSegments) {
     return std::make_shared<Parameter>(CreateKey(), name, std::move(typeSegments));
 }
 

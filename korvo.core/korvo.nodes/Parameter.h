@@ -7,8 +7,8 @@ namespace Korvo {
 
 class Parameter : public Node, public std::enable_shared_from_this<Parameter> {
 public:
-    static ParamPtr create(const Token& name, std::vector<Token> typeSegments);
-    Parameter(CreateKey, const Token& name, std::vector<Token> typeSegments);
+    static ParamPtr create(const Token& name, TokenPath typeSegments);
+    Parameter(CreateKey, const Token& name, TokenPath typeSegments);
 
     ParamPtr asParameter() override;
     void accept(NodeVisitor& visitor) override;
@@ -17,14 +17,14 @@ public:
 
     Token getNameToken() const { return name; }
     std::string getName() const { return name.lexeme; }
-    const std::vector<Token>& getTypeSegments() const { return typeSegments; }
+    const TokenPath& getTypeSegments() const { return typeSegments; }
     TypePtr getType() const { return type; }
     const TypePtr& typeRef() const { return type; }
     void setType(TypePtr bound) { type = std::move(bound); }
 
 private:
     Token name;
-    std::vector<Token> typeSegments;
+    TokenPath typeSegments;
     TypePtr type;
 };
 

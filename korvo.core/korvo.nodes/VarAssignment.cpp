@@ -13,8 +13,7 @@
 
 namespace Korvo {
 
-VarAssignment::VarAssignment(CreateKey, std::vector<Token> targetSegments, const Token& typeModifier,
-                             std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+VarAssignment::VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
                              std::vector<VarAssignPtr> members, ExprPtr value)
     : Node(NodeType::VarAssignment),
       targetSegments(std::move(targetSegments)),
@@ -28,8 +27,7 @@ VarAssignment::VarAssignment(CreateKey, std::vector<Token> targetSegments, const
 
 VarAssignment::~VarAssignment() = default;
 
-VarAssignPtr VarAssignment::create(std::vector<Token> targetSegments, const Token& typeModifier,
-                                   std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+VarAssignPtr VarAssignment::create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
                                    std::vector<VarAssignPtr> members, ExprPtr value) {
     return std::make_shared<VarAssignment>(CreateKey(), std::move(targetSegments), typeModifier,
                                            std::move(typeSegments), std::move(annotations), std::move(members),
@@ -117,24 +115,24 @@ std::string VarAssignment::getSourceIdOrDefault() const {
 }
 
 std::string VarAssignment::targetSegmentsAsString() const {
-    return segmentsAsString(targetSegments);
+    return targetSegments.asString();
 }
 
 std::string VarAssignment::targetSegmentsAsStringSkipLast() const {
-    return segmentsAsStringSkipLast(targetSegments);
+    return targetSegments.empty() ? std::string() : std::string(targetSegments.textUpTo(targetSegments.size() - 1));
 }
 
 std::string VarAssignment::targetSegmentsUpToAsString(size_t n) const {
-    return segmentsUpToAsString(targetSegments, n);
+    return std::string(targetSegments.textUpTo(n));
 }
 
 std::string VarAssignment::typeSegmentsAsString() const {
-    return segmentsAsString(typeSegments);
+    return typeSegments.asString();
 }
 
 void VarAssignment::collectCompleteTargetSegments(std::vector<Token>& out) const {
     for (const VarAssignment* node : enclosingChain()) {
-        out.insert(out.end(), node->targetSegments.begin(), node->targetSegments.end());
+        for (std::size_t i = 0; i < node->targetSegments.size(); ++i) out.push_back(node->targetSegments[i]);
     }
 }
 

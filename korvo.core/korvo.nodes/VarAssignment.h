@@ -4,17 +4,16 @@
 
 #include "korvo.nodes/Node.h"
 #include "korvo.nodes/PackedToken.h"
+#include "korvo.nodes/TokenPath.h"
 #include "korvo.utils/OnDemand.h"
 
 namespace Korvo {
 
 class VarAssignment : public Node, public std::enable_shared_from_this<VarAssignment> {
 public:
-    static VarAssignPtr create(std::vector<Token> targetSegments, const Token& typeModifier,
-                               std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+    static VarAssignPtr create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
                                std::vector<VarAssignPtr> members, ExprPtr value);
-    VarAssignment(CreateKey, std::vector<Token> targetSegments, const Token& typeModifier,
-                  std::vector<Token> typeSegments, std::vector<AnnotationPtr> annotations,
+    VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
                   std::vector<VarAssignPtr> members, ExprPtr value);
 
     VarAssignPtr asVarAssignment() override;
@@ -22,10 +21,10 @@ public:
     void unbind() override;
     ~VarAssignment() override;
 
-    const std::vector<Token>& getTargetSegments() const { return targetSegments; }
+    const TokenPath& getTargetSegments() const { return targetSegments; }
     Token getTypeModifier() const { return typeModifier.get(); }
     TokenType getTypeModifierType() const { return typeModifier.type(); }
-    const std::vector<Token>& getTypeSegments() const { return typeSegments; }
+    const TokenPath& getTypeSegments() const { return typeSegments; }
     TypePtr getType() const { return bound ? bound->type : nullptr; }
     void setType(TypePtr type) { Internal::madeOnDemand(bound).type = std::move(type); }
     const std::vector<AnnotationPtr>& getAnnotations() const {
@@ -99,9 +98,9 @@ private:
     // The enclosing assignments, outermost first, this one last.
     std::vector<const VarAssignment*> enclosingChain() const;
 
-    std::vector<Token> targetSegments;
+    TokenPath targetSegments;
     PackedToken typeModifier;
-    std::vector<Token> typeSegments;
+    TokenPath typeSegments;
     std::unique_ptr<Block> parts;
     ExprPtr value;
     std::unique_ptr<Bound> bound;

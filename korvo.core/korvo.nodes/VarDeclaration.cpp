@@ -8,19 +8,20 @@
 namespace Korvo {
 
 VarDeclaration::VarDeclaration(CreateKey, const Token& name, const Token& typeModifier, const Token& typeQualifier,
-                               const std::vector<Token>& typeSegments, ExprPtr value)
+                               TokenPath typeSegments, ExprPtr value)
     : Node(NodeType::VarDeclaration),
       name(name),
       typeModifier(typeModifier),
       typeQualifier(typeQualifier),
-      typeSegments(typeSegments),
+      typeSegments(std::move(typeSegments)),
       value(std::move(value)) {}
 
 VarDeclaration::~VarDeclaration() = default;
 
 VarDeclPtr VarDeclaration::create(const Token& name, const Token& typeModifier, const Token& typeQualifier,
-                                  const std::vector<Token>& typeSegments, ExprPtr value) {
-    return std::make_shared<VarDeclaration>(CreateKey(), name, typeModifier, typeQualifier, typeSegments, std::move(value));
+                                  TokenPath typeSegments, ExprPtr value) {
+    return std::make_shared<VarDeclaration>(CreateKey(), name, typeModifier, typeQualifier, std::move(typeSegments),
+                                            std::move(value));
 }
 
 VarDeclPtr VarDeclaration::asVarDeclaration() { return shared_from_this(); }
@@ -39,7 +40,7 @@ void VarDeclaration::unbind() {
 }
 
 std::string VarDeclaration::typeSegmentsAsString() const {
-    return segmentsAsString(typeSegments);
+    return typeSegments.asString();
 }
 
 }  // namespace Korvo

@@ -8,9 +8,9 @@ namespace Korvo {
 class VarDeclaration : public Node, public std::enable_shared_from_this<VarDeclaration> {
 public:
     static VarDeclPtr create(const Token& name, const Token& typeModifier, const Token& typeQualifier,
-                             const std::vector<Token>& typeSegments, ExprPtr value);
+                             TokenPath typeSegments, ExprPtr value);
     VarDeclaration(CreateKey, const Token& name, const Token& typeModifier, const Token& typeQualifier,
-                   const std::vector<Token>& typeSegments, ExprPtr value);
+                   TokenPath typeSegments, ExprPtr value);
 
     VarDeclPtr asVarDeclaration() override;
     void accept(NodeVisitor& visitor) override;
@@ -22,7 +22,7 @@ public:
     void setName(const std::string& text) { name.lexeme = text; }
     Token getTypeModifier() const { return typeModifier; }
     Token getTypeQualifier() const { return typeQualifier; }
-    const std::vector<Token>& getTypeSegments() const { return typeSegments; }
+    const TokenPath& getTypeSegments() const { return typeSegments; }
     std::string typeSegmentsAsString() const;
     ExprPtr getValue() const { return value; }
     void setValue(ExprPtr expression) { value = std::move(expression); }
@@ -40,7 +40,7 @@ private:
     Token name;
     Token typeModifier;
     Token typeQualifier;
-    std::vector<Token> typeSegments;
+    TokenPath typeSegments;
     ExprPtr value;
     TypePtr boundType;
     TypePtr previousType;

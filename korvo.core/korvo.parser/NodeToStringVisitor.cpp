@@ -146,7 +146,7 @@ void NodeToStringVisitor::block(const std::vector<AnnotationPtr>& annotations,
     atLineStart = true;
 }
 
-void NodeToStringVisitor::signature(const std::vector<ParamPtr>& parameters, const std::vector<Token>& returnType) {
+void NodeToStringVisitor::signature(const std::vector<ParamPtr>& parameters, const TokenPath& returnType) {
     commaList("(", parameters, ")");
     if (!returnType.empty()) {
         write(" -> ");
@@ -164,12 +164,12 @@ std::string NodeToStringVisitor::identifierToString(const Token& token) {
     return "`" + text + "`";
 }
 
-void NodeToStringVisitor::printSegments(const std::vector<Token>& segments) {
+void NodeToStringVisitor::printSegments(const TokenPath& segments) {
     for (size_t i = 0; i < segments.size(); ++i) {
-        const Token& token = segments[i];
+        const Token token = segments[i];
         bool bracket = token.type == TokenType::LeftBracket || token.type == TokenType::RightBracket;
         write(bracket ? token.lexeme : identifierToString(token));
-        if (i + 1 < segments.size() && segments[i + 1].type == TokenType::Identifier) write(".");
+        if (i + 1 < segments.size() && segments.type(i + 1) == TokenType::Identifier) write(".");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
+#include "korvo.nodes/TokenPath.h"
 
 #include <memory>
 #include <ostream>
@@ -44,7 +45,7 @@ public:
     // are, every other name between backquotes. Line feeds and backquotes,
     // which no backquoted name can hold, are written as "_".
     static std::string identifierToString(const Token& token);
-    void printSegments(const std::vector<Token>& segments);
+    void printSegments(const TokenPath& segments);
     std::vector<std::shared_ptr<Node>> sortMembers(const std::vector<std::shared_ptr<Node>>& members) const;
     std::vector<std::shared_ptr<VarAssignment>> sortMembers(
         const std::vector<std::shared_ptr<VarAssignment>>& members) const;
@@ -60,7 +61,7 @@ private:
     template <typename Member>
     void block(const std::vector<AnnotationPtr>& annotations, const std::vector<std::shared_ptr<Member>>& members);
     // A method's or operator's parameter list and return type, ending the line.
-    void signature(const std::vector<ParamPtr>& parameters, const std::vector<Token>& returnType);
+    void signature(const std::vector<ParamPtr>& parameters, const TokenPath& returnType);
     // Visits `operand`, in parentheses when `parenthesise` holds.
     void operand(const ExprPtr& operand, bool parenthesise);
 

@@ -28,7 +28,7 @@ Korvo::NodePtr importRule(ParserState& s) {
     }
     Token path = s.token(consume(s));
     if (path.type == TokenType::AtString) resolve_at_string(s, path);
-    std::vector<Token> segments;
+    Korvo::TokenPath segments;
     if (check(s, TokenType::As, line)) {
         const SourceToken& as = consume(s);
         bool error = false;
@@ -62,13 +62,13 @@ Korvo::NodePtr operatorRule(ParserState& s) {
     }
     const SourceToken& symbol = consume(s);
     ListBuilder<Korvo::ParamPtr> params(s.parameterStack);
-    std::vector<Token> returnType;
+    Korvo::TokenPath returnType;
     if (!signature(s, symbol, params, returnType)) return nullptr;
     return Korvo::OperatorOverload::create(s.token(symbol), params.take(), std::move(returnType));
 }
 
 Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, const SourceToken& name, const SourceToken& is,
-                                const SourceToken& colon, std::vector<Token> type) {
+                                const SourceToken& colon, Korvo::TokenPath type) {
     if (qualifier.type == TokenType::Const) {
         reportError(s, SE::MisplacedConstQualifier, qualifier.line, qualifier.column);
         sync_from_next_line_to_next_indent_leq(s, 1);
@@ -92,7 +92,9 @@ Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, co
         reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
         sync_from_curr_line_to_next_indent_leq(s, name.column);
     }
-    return Korvo::VarAssignment::create({s.token(name)}, s.token(is), std::move(type), {}, {}, std::move(value));
+    Korvo::TokenPath::Builder target;
+    s.addTo(target, name);
+    return Korvo::VarAssignment::create(target.finish(), s.token(is), std::move(type), {}, {}, std::move(value));
 }
 
 // After "is": an extended model, a model with a body, or a top-level variable.
@@ -101,7 +103,7 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
     SourceToken extendsQualifier = absentToken();
     if (check(s, TokenType::External, is.line)) extendsQualifier = consume(s);
     bool error = false;
-    std::vector<Token> type = typeSegments(s, is.line, error);
+    Korvo::TokenPath type = typeSegments(s, is.line, error);
     if (error) {
         sync_from_curr_line_to_next_indent_leq(s, declColumn);
         return createSimpleModelDeclaration(s, qualifier, name);
@@ -111,7 +113,7 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
         sync_from_curr_line_to_next_indent_leq(s, declColumn);
         return createSimpleModelDeclaration(s, qualifier, name);
     }
-    bool isArray = type.back().type == TokenType::RightBracket;
+    bool isArray = type.type(type.size() - 1) == TokenType::RightBracket;
     if (check(s, TokenType::Colon, is.line)) {
         const SourceToken& colon = consume(s);
         if (peekLine(s) > name.line && !isArray) {
@@ -246,25 +248,12 @@ Korvo::AnnotationPtr annotation(ParserState& s) {
     return Korvo::Annotation::create(s.token(name), std::move(value));
 }
 
-// The number of tokens of the dotted name and "[]" at the cursor, counted
-// ahead so that a path's token list is one allocation.
-size_t pathLength(ParserState& s, size_t line) {
-    auto on = [&](size_t at, TokenType type) { return has(s, at) && s.next[at].type == type && s.next[at].line == line; };
-    size_t at = 0;
-    while (on(at, TokenType::Identifier)) {
-        ++at;
-        if (!on(at, TokenType::Dot) || !on(at + 1, TokenType::Identifier)) break;
-        ++at;
-    }
-    size_t count = (at + 1) / 2;
-    return on(at, TokenType::LeftBracket) ? count + 2 : count;
-}
+namespace {
 
-std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error) {
-    std::vector<Token> segments;
-    segments.reserve(pathLength(s, line));
+// The dotted name at the cursor, into `segments`.
+void gatherSymbolSegments(ParserState& s, size_t line, bool& error, Korvo::TokenPath::Builder& segments) {
     while (check(s, TokenType::Identifier, line)) {
-        s.append(segments, consume(s));
+        s.addTo(segments, consume(s));
         if (!check(s, TokenType::Dot, line)) break;
         const SourceToken& dot = consume(s);
         if (!check(s, TokenType::Identifier, line)) {
@@ -273,23 +262,30 @@ std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error) {
             break;
         }
     }
-    return segments;
 }
 
-std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error) {
-    std::vector<Token> segments = symbolSegments(s, line, error);
-    if (error) return segments;
-    if (check(s, TokenType::LeftBracket, line)) {
+}  // namespace
+
+Korvo::TokenPath symbolSegments(ParserState& s, size_t line, bool& error) {
+    Korvo::TokenPath::Builder segments;
+    gatherSymbolSegments(s, line, error, segments);
+    return segments.finish();
+}
+
+Korvo::TokenPath typeSegments(ParserState& s, size_t line, bool& error) {
+    Korvo::TokenPath::Builder segments;
+    gatherSymbolSegments(s, line, error, segments);
+    if (!error && check(s, TokenType::LeftBracket, line)) {
         const SourceToken& open = consume(s);
         if (check(s, TokenType::RightBracket, line)) {
-            s.append(segments, open);
-            s.append(segments, consume(s));
+            s.addTo(segments, open);
+            s.addTo(segments, consume(s));
         } else {
             reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
             error = true;
         }
     }
-    return segments;
+    return segments.finish();
 }
 
 bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilder<Korvo::ParamPtr>& params) {
@@ -308,7 +304,7 @@ bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilde
         }
         const SourceToken& colon = consume(s);
         bool error = false;
-        std::vector<Token> type = typeSegments(s, colon.line, error);
+        Korvo::TokenPath type = typeSegments(s, colon.line, error);
         if (error) return false;
         if (type.empty()) {
             reportError(s, SE::ExpectedType, line, colon.column + 1);
@@ -320,7 +316,7 @@ bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilde
 }
 
 bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::ParamPtr>& params,
-               std::vector<Token>& returnType) {
+               Korvo::TokenPath& returnType) {
     const size_t line = name.line;
     if (!check(s, TokenType::LeftParen, line)) {
         reportError(s, SE::InvalidSyntax, line, name.column + name.length);

@@ -4,6 +4,7 @@
 
 #include "korvo.nodes/NodePtrs.h"
 #include "korvo.nodes/Token.h"
+#include "korvo.nodes/TokenPath.h"
 #include "korvo.parser/SourceToken.h"
 
 #include <cstddef>
@@ -54,9 +55,9 @@ struct ParserState {
 
     // The token with its own copy of its text, for a node to keep.
     Token token(const SourceToken& t) const { return Token(t.type, text + t.offset, t.length, t.line, t.column); }
-    // The same token made in its place at the end of `out`.
-    void append(std::vector<Token>& out, const SourceToken& t) const {
-        out.emplace_back(t.type, text + t.offset, t.length, t.line, t.column);
+    // Adds the token to a dotted name being gathered.
+    void addTo(Korvo::TokenPath::Builder& path, const SourceToken& t) const {
+        path.add(t.type, std::string_view(text + t.offset, t.length), t.line, t.column);
     }
 };
 
@@ -201,15 +202,15 @@ void resolve_at_string(ParserState& s, Token& token);
 Korvo::DocPtr document(ParserState& s);
 Korvo::NodePtr documentMember(ParserState& s);
 Korvo::AnnotationPtr annotation(ParserState& s);
-std::vector<Token> symbolSegments(ParserState& s, size_t line, bool& error);
-std::vector<Token> typeSegments(ParserState& s, size_t line, bool& error);
+Korvo::TokenPath symbolSegments(ParserState& s, size_t line, bool& error);
+Korvo::TokenPath typeSegments(ParserState& s, size_t line, bool& error);
 bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilder<Korvo::ParamPtr>& params);
 // What follows the name of a method or operator on its line: the parameter
 // list and an optional `-> Type`; false once it has reported.
 bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::ParamPtr>& params,
-               std::vector<Token>& returnType);
+               Korvo::TokenPath& returnType);
 Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifier, const SourceToken& name,
-                                     const SourceToken& extendsQualifier, std::vector<Token> extendsSegments);
+                                     const SourceToken& extendsQualifier, Korvo::TokenPath extendsSegments);
 Korvo::VarAssignPtr varAssignment(ParserState& s);
 Korvo::ExprPtr expression(ParserState& s, size_t line);
 

@@ -43,7 +43,7 @@ Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     }
     const SourceToken& name = consume(s);
     ListBuilder<Korvo::ParamPtr> params(s.parameterStack);
-    std::vector<Token> returnType;
+    Korvo::TokenPath returnType;
     if (!signature(s, name, params, returnType)) return nullptr;
     return Korvo::MethodDeclaration::create(s.token(qualifier), s.token(name), params.take(), std::move(returnType));
 }
@@ -68,7 +68,7 @@ void nestedBlock(ParserState& s, size_t column, ListBuilder<Korvo::AnnotationPtr
 }  // namespace
 
 Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifier, const SourceToken& name,
-                                     const SourceToken& extendsQualifier, std::vector<Token> extendsSegments) {
+                                     const SourceToken& extendsQualifier, Korvo::TokenPath extendsSegments) {
     size_t bodyColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
     if (peekColumn(s) <= bodyColumn || peekLine(s) == name.line) {
         reportError(s, SE::ExpectedIndentedBlock, peekLine(s), peekColumn(s));
@@ -136,7 +136,7 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
         return nullptr;
     }
     bool error = false;
-    std::vector<Token> target = symbolSegments(s, line, error);
+    Korvo::TokenPath target = symbolSegments(s, line, error);
     if (error) {
         sync_from_curr_line_to_next_indent_leq(s, column);
         return nullptr;
@@ -145,13 +145,13 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
     // A target alone is an error also when the text ends on its line.
     if (peekLine(s) != line || peekType(s) == TokenType::EndOfFile) {
         unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
-        const Token& last = target.back();
-        reportError(s, code, line, last.column + last.lexeme.size());
+        const Korvo::TokenPosition last = target.position(target.size() - 1);
+        reportError(s, code, line, last.column + target.lexeme(target.size() - 1).size());
         sync_from_curr_line_to_next_indent_leq(s, column);
         return nullptr;
     }
     SourceToken modifierToken = absentToken();
-    std::vector<Token> type;
+    Korvo::TokenPath type;
     if (check2(s, TokenType::Is, TokenType::Becomes, line)) {
         modifierToken = consume(s);
         const SourceToken& modifier = modifierToken;

@@ -188,5 +188,5 @@ TEST(MethodNodes, OperatorUnbindKeepsItsDeclaration) {
     EXPECT_EQ(op->getOpToken().lexeme, "+");
     EXPECT_EQ(op->getParameters().size(), 2u);
     EXPECT_EQ(left->getName(), "l");
-    EXPECT_EQ(Node::segmentsAsString(left->getTypeSegments()), "Math.Vec3");
+    EXPECT_EQ(left->getTypeSegments().asString(), "Math.Vec3");
 }

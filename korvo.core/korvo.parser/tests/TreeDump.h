@@ -41,11 +41,11 @@ inline std::string print(const NodePtr& node) {
     return printer.getText();
 }
 
-inline std::string segments(const std::vector<Token>& tokens) {
+inline std::string segments(const TokenPath& path) {
     std::string out;
-    for (const auto& t : tokens) {
-        if (!out.empty()) out += ",";
-        out += t.lexeme;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i > 0) out += ",";
+        out += path.lexeme(i);
     }
     return out;
 }

@@ -1,0 +1,133 @@
+#pragma once
+// A dotted name as a node keeps it (a target, a type such as Math.Vec3 or
+// Real[], a base model): one heap block with the segments' texts joined by
+// "." and each segment's kind and position; nothing at all when empty.
+
+#include "korvo.nodes/TokenPosition.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Korvo {
+
+class TokenPath {
+public:
+    class Builder;
+    class Iterator;
+
+    TokenPath() = default;
+    // Deliberately implicit: a token list serves wherever a path is read.
+    TokenPath(const std::vector<Token>& tokens);
+    TokenPath(std::initializer_list<Token> tokens);
+    TokenPath(const TokenPath& other);
+    TokenPath& operator=(const TokenPath& other);
+    TokenPath(TokenPath&&) noexcept = default;
+    TokenPath& operator=(TokenPath&&) noexcept = default;
+
+    std::size_t size() const { return block ? header().count : 0; }
+    bool empty() const { return !block; }
+
+    // Segment i as a token of its own.
+    Token operator[](std::size_t i) const;
+    Token front() const { return (*this)[0]; }
+    Token back() const { return (*this)[size() - 1]; }
+    std::string_view lexeme(std::size_t i) const;
+    TokenType type(std::size_t i) const { return static_cast<TokenType>(types()[i]); }
+    TokenPosition position(std::size_t i) const;
+
+    // The lexemes of segments first to last (inclusive) joined with "."; the
+    // range is cut at the last segment, and empty when first is past it.
+    std::string_view text(std::size_t first, std::size_t last) const;
+    // All lexemes joined with ".".
+    std::string_view text() const { return block ? std::string_view(chars(), header().textSize) : std::string_view(); }
+    // The first n lexemes joined with ".".
+    std::string_view textUpTo(std::size_t n) const { return n == 0 ? std::string_view() : text(0, n - 1); }
+    std::string asString() const { return std::string(text()); }
+
+    std::vector<Token> tokens() const;
+    // The path of the first n segments.
+    TokenPath firstSegments(std::size_t n) const;
+
+    Iterator begin() const;
+    Iterator end() const;
+
+private:
+    struct Header {
+        std::uint32_t count;
+        std::uint32_t textSize;
+    };
+    struct Segment {
+        std::uint32_t line;
+        std::uint32_t column;
+        std::uint32_t offset;  // of the lexeme in the joined text; it ends before the next one's "."
+    };
+
+    // Block layout: header, segments, one kind byte per segment, joined text.
+    static std::size_t blockSize(std::size_t count, std::size_t textSize);
+    void allocate(std::size_t count, std::size_t textSize);
+
+    const Header& header() const { return *reinterpret_cast<const Header*>(block.get()); }
+    const Segment* segments() const { return reinterpret_cast<const Segment*>(block.get() + sizeof(Header)); }
+    const std::uint8_t* types() const;
+    const char* chars() const;
+
+    std::unique_ptr<unsigned char[]> block;
+};
+
+// Gathers segments and makes the path in one allocation; paths of up to
+// eight segments are gathered without any.
+class TokenPath::Builder {
+public:
+    Builder() = default;
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
+    // `lexeme` must stay readable until `finish`.
+    void add(TokenType type, std::string_view lexeme, std::uint32_t line, std::uint32_t column);
+    std::size_t size() const { return count; }
+    // The path of the segments added so far; the builder is empty afterwards.
+    TokenPath finish();
+
+private:
+    struct Piece {
+        TokenPosition position;
+        std::string_view lexeme;
+    };
+    const Piece& piece(std::size_t i) const { return i < inlineCount ? gathered[i] : overflow[i - inlineCount]; }
+
+    static constexpr std::size_t inlineCount = 8;
+    Piece gathered[inlineCount];
+    std::vector<Piece> overflow;
+    std::size_t count = 0;
+};
+
+// Reads the segments as tokens of their own.
+class TokenPath::Iterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Token;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Token;
+
+    Iterator(const TokenPath* path, std::size_t index) : path(path), index(index) {}
+    Token operator*() const { return (*path)[index]; }
+    Iterator& operator++() {
+        ++index;
+        return *this;
+    }
+    bool operator==(const Iterator& other) const { return index == other.index; }
+    bool operator!=(const Iterator& other) const { return index != other.index; }
+
+private:
+    const TokenPath* path;
+    std::size_t index;
+};
+
+}  // namespace Korvo

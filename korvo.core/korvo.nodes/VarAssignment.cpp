@@ -13,7 +13,8 @@
 
 namespace Korvo {
 
-VarAssignment::VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
+VarAssignment::VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
+                               std::vector<AnnotationPtr> annotations,
                              std::vector<VarAssignPtr> members, ExprPtr value)
     : Node(NodeType::VarAssignment),
       targetSegments(std::move(targetSegments)),
@@ -27,7 +28,8 @@ VarAssignment::VarAssignment(CreateKey, TokenPath targetSegments, const Token& t
 
 VarAssignment::~VarAssignment() = default;
 
-VarAssignPtr VarAssignment::create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
+VarAssignPtr VarAssignment::create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
+                               std::vector<AnnotationPtr> annotations,
                                    std::vector<VarAssignPtr> members, ExprPtr value) {
     return std::make_shared<VarAssignment>(CreateKey(), std::move(targetSegments), typeModifier,
                                            std::move(typeSegments), std::move(annotations), std::move(members),

@@ -11,9 +11,11 @@ namespace Korvo {
 
 class VarAssignment : public Node, public std::enable_shared_from_this<VarAssignment> {
 public:
-    static VarAssignPtr create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
+    static VarAssignPtr create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
+                               std::vector<AnnotationPtr> annotations,
                                std::vector<VarAssignPtr> members, ExprPtr value);
-    VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments, std::vector<AnnotationPtr> annotations,
+    VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
+                               std::vector<AnnotationPtr> annotations,
                   std::vector<VarAssignPtr> members, ExprPtr value);
 
     VarAssignPtr asVarAssignment() override;

@@ -171,7 +171,40 @@ TEST(Segments, JoinLexemesWithDots) {
         EXPECT_EQ(Node::segmentsAsString(c.segments), c.all);
         EXPECT_EQ(Node::segmentsUpToAsString(c.segments, c.upTo), c.firstN);
         EXPECT_EQ(Node::segmentsAsStringSkipLast(c.segments), c.skipLast);
+        const TokenPath kept(c.segments);
+        EXPECT_EQ(kept.text(), c.all);
+        EXPECT_EQ(kept.textUpTo(c.upTo), c.firstN);
     }
+}
+
+TEST(Segments, AKeptPathGivesBackEachTokenAndRangesOfItsText) {
+    const std::vector<Token> tokens = {ident("Math", 3, 9), ident("Vec3", 3, 16), tok(TokenType::LeftBracket, "[", 4, 2),
+                                       tok(TokenType::RightBracket, "]", 4, 3)};
+    const TokenPath kept(tokens);
+    TokenPath copy;
+    copy = kept;
+    const TokenPath moved(std::move(copy));
+    for (const TokenPath* path : {&kept, &moved}) {
+        ASSERT_EQ(path->size(), tokens.size());
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token back = (*path)[i];
+            EXPECT_EQ(back.lexeme, tokens[i].lexeme);
+            EXPECT_EQ(back.type, tokens[i].type);
+            EXPECT_EQ(back.line, tokens[i].line);
+            EXPECT_EQ(back.column, tokens[i].column);
+            EXPECT_TRUE(path->position(i).isAt(tokens[i]));
+        }
+    }
+    EXPECT_EQ(kept.text(1, 2), "Vec3.[");
+    EXPECT_EQ(kept.text(2, 9), "[.]") << "a range past the end reads what is there";
+    EXPECT_EQ(kept.text(2, 1), "");
+    EXPECT_EQ(kept.firstSegments(2).text(), "Math.Vec3");
+    EXPECT_EQ(kept.back().column, 3u);
+    EXPECT_TRUE(TokenPath().empty());
+    EXPECT_EQ(TokenPath().text(0, 3), "");
+
+    std::vector<Token> long_(20, ident("s"));
+    EXPECT_EQ(TokenPath(long_).text().size(), 39u) << "more segments than the builder gathers in place";
 }
 
 TEST(NodeBuilderReference, BuildsLeftNestedMemberAccessesOnTheFirstName) {

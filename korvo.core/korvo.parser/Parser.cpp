@@ -135,18 +135,6 @@ Korvo::DocPtr document(ParserState& s) {
     return Korvo::Document::create(s.sourceId, members.take());
 }
 
-DepthGuard::DepthGuard(ParserState& s) : state(s) {
-    ++state.depth;
-}
-
-DepthGuard::~DepthGuard() {
-    --state.depth;
-}
-
-bool DepthGuard::ok() const {
-    return state.depth <= Korvo::Parser::kMaxNestingDepth;
-}
-
 }  // namespace ParserImpl
 
 namespace Korvo {

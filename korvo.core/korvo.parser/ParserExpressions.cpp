@@ -43,15 +43,15 @@ bool heightAllowed(ParserState& s, size_t height, const SourceToken& at) {
     return false;
 }
 
+// The line a multi-line string ends on.
 size_t lastLineOf(const ParserState& s, const SourceToken& t) {
-    if (t.type != TokenType::MultilineString) return t.line;
     const char* text = s.text + t.offset;
     return t.line + static_cast<size_t>(std::count(text, text + t.length, '\n'));
 }
 
-SourceToken take(ParserState& s, size_t& line) {
+inline SourceToken take(ParserState& s, size_t& line) {
     SourceToken t = consume(s);
-    line = lastLineOf(s, t);
+    line = t.type == TokenType::MultilineString ? lastLineOf(s, t) : t.line;
     return t;
 }
 

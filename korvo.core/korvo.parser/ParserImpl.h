@@ -5,6 +5,7 @@
 #include "korvo.nodes/NodePtrs.h"
 #include "korvo.nodes/Token.h"
 #include "korvo.nodes/TokenPath.h"
+#include "korvo.parser/Parser.h"
 #include "korvo.parser/SourceToken.h"
 
 #include <cstddef>
@@ -218,11 +219,11 @@ Korvo::ExprPtr expression(ParserState& s, size_t line);
 // the limit is passed, and the guarded rule must then report and fail.
 class DepthGuard {
 public:
-    explicit DepthGuard(ParserState& s);
-    ~DepthGuard();
+    explicit DepthGuard(ParserState& s) : state(s) { ++state.depth; }
+    ~DepthGuard() { --state.depth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
-    bool ok() const;
+    bool ok() const { return state.depth <= Korvo::Parser::kMaxNestingDepth; }
 
 private:
     ParserState& state;

@@ -13,10 +13,10 @@
 
 namespace ParserImpl {
 
-namespace {
-
 // Tokens lexed at a time: the window stays in the first-level cache.
 constexpr size_t kWindowTokens = 512;
+
+namespace {
 
 bool isAbsolutePath(const std::string& path) {
     if (path.empty()) return false;
@@ -46,7 +46,7 @@ bool fetch(ParserState& s, size_t ahead) {
     size_t filled = static_cast<size_t>(s.end - from);
     std::copy(from, s.end, window);
     const size_t wanted = keep + ahead + 1;
-    if (s.window.size() < wanted + kWindowTokens) {
+    if (s.window.size() < wanted + 1) {
         s.window.resize(wanted + kWindowTokens);
         window = s.window.data();
     }
@@ -164,6 +164,9 @@ DocPtr Parser::parseDocument(const char* data, size_t size, std::string sourceId
     Lexer lexer(data, size, sourceId, reporter);
     ParserImpl::ParserState state(data, std::move(sourceId), parseErrors);
     state.lexer = &lexer;
+    // A short text takes a window near its own count of tokens; a denser
+    // text only refills it more often.
+    state.window.resize(std::min(ParserImpl::kWindowTokens, size / 3 + 2));
     ParserImpl::fetch(state, 0);
     return parseWith(state, reporter);
 }

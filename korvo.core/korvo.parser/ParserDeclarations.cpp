@@ -146,18 +146,18 @@ Korvo::NodePtr declaration(ParserState& s, const SourceToken& qualifier) {
     return createSimpleModelDeclaration(s, qualifier, name);
 }
 
-bool isNegativeNumber(const Korvo::ExprPtr& value) {
-    auto unary = value->asUnary();
-    if (!unary || unary->getOperatorToken().type != TokenType::Minus) return false;
-    auto operand = unary->getOperand();
-    auto constant = operand ? operand->asConstant() : nullptr;
-    return constant && constant->getToken().type == TokenType::Number;
+// Both read the nodes in place: no shared pointer is taken.
+bool isNegativeNumber(const Korvo::Expression& value) {
+    if (!value.isUnary()) return false;
+    const auto& unary = static_cast<const Korvo::Unary&>(value);
+    const Korvo::Expression* operand = unary.operandRef().get();
+    return unary.getOperatorType() == TokenType::Minus && operand && operand->isConstant() &&
+           static_cast<const Korvo::Constant*>(operand)->getTokenType() == TokenType::Number;
 }
 
-bool isConstantValue(const Korvo::ExprPtr& value) {
+bool isConstantValue(const Korvo::Expression& value) {
     if (isNegativeNumber(value)) return true;
-    auto constant = value->asConstant();
-    return constant && constant->getToken().type != TokenType::Identifier;
+    return value.isConstant() && static_cast<const Korvo::Constant&>(value).getTokenType() != TokenType::Identifier;
 }
 
 // The closing parenthesis of a parameter list opened by `open`; reports and
@@ -240,7 +240,7 @@ Korvo::AnnotationPtr annotation(ParserState& s) {
         sync_from_curr_line_to_next_indent_leq(s, dot.column);
         return nullptr;
     }
-    if (!isConstantValue(value)) {
+    if (!isConstantValue(*value)) {
         const Token first = value->getFirstToken();
         reportError(s, SE::AnnotationNotConstant, first.line, first.column);
         return nullptr;

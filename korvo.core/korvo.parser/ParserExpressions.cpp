@@ -162,7 +162,7 @@ Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
     node->setFirstTokenOf(*node->receiverRef());
     node->setLastToken(s.token(close));
     if (!matched || !heightAllowed(s, height + 1, open)) return {};
-    return {node, height + 1};
+    return {std::move(node), height + 1};
 }
 
 Parsed memberAccess(ParserState& s, size_t& line, Brackets& brackets, Parsed receiver) {
@@ -177,7 +177,7 @@ Parsed memberAccess(ParserState& s, size_t& line, Brackets& brackets, Parsed rec
     auto node = Korvo::MemberAccess::create(std::move(receiver.expr), s.token(name));
     node->setFirstTokenOf(*node->receiverRef());
     node->setLastToken(node->memberTokenRef());
-    return {node, receiver.height + 1};
+    return {std::move(node), receiver.height + 1};
 }
 
 Parsed indexing(ParserState& s, size_t& line, Brackets& brackets, Parsed receiver) {
@@ -191,7 +191,7 @@ Parsed indexing(ParserState& s, size_t& line, Brackets& brackets, Parsed receive
         auto node = Korvo::Indexing::create(std::move(receiver.expr), std::move(index.expr));
         node->setFirstTokenOf(*node->receiverRef());
         node->setLastToken(s.token(close));
-        return {node, height};
+        return {std::move(node), height};
     }
     if (check_not_expr(s, line, brackets, TokenType::RightBracket)) {
         reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));

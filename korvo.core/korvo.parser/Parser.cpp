@@ -13,8 +13,10 @@
 
 namespace ParserImpl {
 
-// Tokens lexed at a time: the window stays in the first-level cache.
-constexpr size_t kWindowTokens = 512;
+// Tokens lexed at a time. The window stays under the allocator's first
+// large size: a request that size or more first merges the small blocks the
+// last tree freed, on every parse of a small document.
+constexpr size_t kWindowTokens = 24;
 
 namespace {
 

@@ -253,12 +253,16 @@ Parsed binaryLevel(ParserState& s, size_t& line, Brackets& brackets, TokenType a
     return left;
 }
 
+// The levels as function objects, so that each level's loop is compiled
+// into the one above rather than called through a pointer.
 Parsed factor(ParserState& s, size_t& line, Brackets& brackets) {
-    return binaryLevel(s, line, brackets, TokenType::Star, TokenType::Slash, unary);
+    auto operand = [](ParserState& s, size_t& line, Brackets& brackets) { return unary(s, line, brackets); };
+    return binaryLevel(s, line, brackets, TokenType::Star, TokenType::Slash, operand);
 }
 
 Parsed term(ParserState& s, size_t& line, Brackets& brackets) {
-    return binaryLevel(s, line, brackets, TokenType::Plus, TokenType::Minus, factor);
+    auto operand = [](ParserState& s, size_t& line, Brackets& brackets) { return factor(s, line, brackets); };
+    return binaryLevel(s, line, brackets, TokenType::Plus, TokenType::Minus, operand);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 
 namespace ParserImpl {
 
@@ -130,11 +132,15 @@ void resolve_at_string(ParserState& s, Token& token) {
 }
 
 Korvo::DocPtr document(ParserState& s) {
-    ListBuilder<Korvo::NodePtr> members(s.nodeStack);
+    // Gathered in blocks under the allocator's first large size: growing one
+    // long array asks for ever larger blocks, and each such request first
+    // merges the small blocks freed before, which the nodes would reuse.
+    std::deque<Korvo::NodePtr> members;
     while (peekType(s) != TokenType::EndOfFile) {
-        if (auto member = documentMember(s)) members.push(std::move(member));
+        if (auto member = documentMember(s)) members.push_back(std::move(member));
     }
-    return Korvo::Document::create(s.sourceId, members.take());
+    return Korvo::Document::create(s.sourceId, {std::make_move_iterator(members.begin()),
+                                                std::make_move_iterator(members.end())});
 }
 
 }  // namespace ParserImpl

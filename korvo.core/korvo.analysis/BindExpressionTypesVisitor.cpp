@@ -194,7 +194,7 @@ bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
 void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
     if (!constant->isValid())
         return;
-    const Token& token = constant->tokenRef();
+    const Token token = constant->getToken();
     switch (token.type) {
     case TokenType::Number:
         if (token.lexeme.find_first_of(".eE") != std::string::npos)
@@ -219,7 +219,7 @@ void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
 }
 
 void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
-    const std::string& name = constant->getLexeme();
+    const std::string name(constant->getLexeme());
     TypePtr type;
     if (name == "this") {
         type = thisType();

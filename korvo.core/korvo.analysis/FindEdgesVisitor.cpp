@@ -60,7 +60,7 @@ void FindEdgesVisitor::addValueEdges(const std::vector<std::shared_ptr<Topologic
 }
 
 void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
-    const Token& token = constant->tokenRef();
+    const Token token = constant->getToken();
     if (token.type != TokenType::Identifier)
         return;
     auto resolved = document ? document->nsLookupConstOrVar(token.lexeme) : nullptr;

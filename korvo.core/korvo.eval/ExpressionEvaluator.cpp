@@ -207,7 +207,7 @@ void ExpressionEvaluator::addReflectionData(const Any& value, const std::shared_
 }
 
 void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
-    const Token& token = constant->tokenRef();
+    const Token token = constant->getToken();
     switch (token.type) {
         case TokenType::Number:
             visitNumber(constant);
@@ -255,7 +255,7 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
 }
 
 void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
-    const Token& token = constant->tokenRef();
+    const Token token = constant->getToken();
     const auto kind = primitiveTypeOf(constant);
     if (kind == PrimitiveTypeType::Int) {
         try {

@@ -52,7 +52,7 @@ std::errc parseNumber(const std::string& lexeme, double& result) {
 }  // namespace
 
 Annotation::Annotation(CreateKey, Token identifier, ExprPtr value)
-    : Node(NodeType::Annotation), identifier(std::move(identifier)), value(std::move(value)) {}
+    : Node(NodeType::Annotation), identifier(identifier), value(std::move(value)) {}
 
 Annotation::~Annotation() = default;
 

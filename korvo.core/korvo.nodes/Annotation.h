@@ -2,6 +2,7 @@
 // A named setting ".name: value" of a model, an assignment or an import, with
 // typed readers of its value.
 
+#include "korvo.nodes/CompactToken.h"
 #include "korvo.nodes/Node.h"
 
 namespace Korvo {
@@ -16,7 +17,7 @@ public:
     void unbind() override;
     ~Annotation() override;
 
-    Token getIdentifier() const { return identifier; }
+    Token getIdentifier() const { return identifier.get(); }
     ExprPtr getValue() const { return value; }
     DocPtr getOwningDocument() const { return owningDocument; }
     void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
@@ -39,7 +40,7 @@ public:
     double asReal() const;
 
 private:
-    Token identifier;
+    CompactToken identifier;
     ExprPtr value;
     DocPtr owningDocument;
     ModelDeclPtr owningModel;

@@ -5,14 +5,14 @@
 
 namespace Korvo {
 
-Constant::Constant(CreateKey, Token&& token) : Expression(NodeType::Constant), token(std::move(token)) {}
+Constant::Constant(CreateKey, Token&& token) : Expression(NodeType::Constant), token(token) {}
 
 Constant::~Constant() = default;
 
 ConstantPtr Constant::create(Token token) {
     auto node = std::make_shared<Constant>(CreateKey(), std::move(token));
-    node->setFirstToken(node->token);
-    node->setLastToken(node->token);
+    node->setFirstToken(token);
+    node->setLastToken(token);
     return node;
 }
 
@@ -28,8 +28,8 @@ void Constant::unbind() {
 }
 
 std::string Constant::asString() const {
-    const std::string& text = token.lexeme;
-    switch (token.type) {
+    const std::string text(token.lexeme());
+    switch (token.type()) {
         case TokenType::StringLiteral:
             return text.size() < 2 ? std::string() : text.substr(1, text.size() - 2);
         case TokenType::MultilineString:

@@ -1,6 +1,7 @@
 #pragma once
 // A literal or a plain name: one token.
 
+#include "korvo.nodes/CompactToken.h"
 #include "korvo.nodes/Expression.h"
 
 namespace Korvo {
@@ -15,10 +16,10 @@ public:
     void unbind() override;
     ~Constant() override;
 
-    Token getToken() const { return token; }
-    const Token& tokenRef() const { return token; }
-    TokenType getTokenType() const { return token.type; }
-    const std::string& getLexeme() const { return token.lexeme; }
+    Token getToken() const { return token.get(); }
+    TokenType getTokenType() const { return token.type(); }
+    const TokenPosition& getPosition() const { return token.position(); }
+    std::string_view getLexeme() const { return token.lexeme(); }
     NodePtr getBoundNode() const { return boundNode; }
     void setBoundNode(NodePtr node) { boundNode = std::move(node); }
     // The text of a string constant without its quotes; empty for other kinds.
@@ -27,7 +28,7 @@ public:
 private:
     friend class Expression;
 
-    Token token;
+    CompactToken token;
     NodePtr boundNode;
 };
 

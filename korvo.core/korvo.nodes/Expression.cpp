@@ -75,10 +75,10 @@ const Expression* Expression::operandAt(Side side) const {
 
 bool Expression::ownToken(Side side, Token& out) const {
     switch (getNodeType()) {
-        case NodeType::Constant: out = static_cast<const Constant&>(*this).token; return true;
+        case NodeType::Constant: out = static_cast<const Constant&>(*this).token.get(); return true;
         case NodeType::MemberAccess:
             if (side != Last) return false;
-            out = static_cast<const MemberAccess&>(*this).memberToken;
+            out = static_cast<const MemberAccess&>(*this).memberToken.get();
             return true;
         case NodeType::Unary:
             if (side != First) return false;
@@ -111,9 +111,9 @@ bool Expression::keepOwnToken(Side side, const Token& token) {
             auto& array = static_cast<Array&>(*this);
             return keepBracket(token, side == First ? array.open : array.close);
         }
-        case NodeType::Constant: return sameToken(static_cast<const Constant&>(*this).token, token);
+        case NodeType::Constant: return static_cast<const Constant&>(*this).token.sameAs(token);
         case NodeType::MemberAccess:
-            return side == Last && sameToken(static_cast<const MemberAccess&>(*this).memberToken, token);
+            return side == Last && static_cast<const MemberAccess&>(*this).memberToken.sameAs(token);
         default: {
             Token own;
             return ownToken(side, own) && sameToken(own, token);

@@ -28,7 +28,7 @@ const Constant* flatRoot(const ExprPtr& root) {
 }  // namespace
 
 MemberAccess::MemberAccess(CreateKey, ExprPtr receiver, Token&& member)
-    : Expression(NodeType::MemberAccess), memberToken(std::move(member)), receiver(std::move(receiver)) {}
+    : Expression(NodeType::MemberAccess), memberToken(member), receiver(std::move(receiver)) {}
 
 MemberAccess::~MemberAccess() {
     releaseChain(receiver);
@@ -94,9 +94,10 @@ std::string MemberAccess::toFlatString(bool skipOwnMember, bool dropLeadingThis)
         return dropName ? std::string() : name;
     }
     // Innermost access first, then outward.
-    std::string text = dropName ? chain.back()->memberToken.lexeme : name + "." + chain.back()->memberToken.lexeme;
+    std::string text = dropName ? std::string() : name + ".";
+    text += chain.back()->memberToken.lexeme();
     for (size_t i = chain.size() - 1; i-- > outermost;) {
-        const std::string& part = chain[i]->memberToken.lexeme;
+        const std::string_view part = chain[i]->memberToken.lexeme();
         if (!text.empty()) {
             text += '.';
         }
@@ -114,7 +115,7 @@ void MemberAccess::flattenInto(std::vector<std::string>& out) const {
     }
     out.push_back(constant->getToken().lexeme);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        out.push_back((*it)->memberToken.lexeme);
+        out.emplace_back((*it)->memberToken.lexeme());
     }
 }
 
@@ -129,7 +130,7 @@ void MemberAccess::flattenTokensInto(std::vector<Token>& out, bool dropLeadingTh
         out.push_back(constant->getToken());
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        out.push_back((*it)->memberToken);
+        out.push_back((*it)->memberToken.get());
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // receiver.member; chains of these spell dotted paths such as a.b.c.
 
+#include "korvo.nodes/CompactToken.h"
 #include "korvo.nodes/Expression.h"
 
 namespace Korvo {
@@ -15,10 +16,9 @@ public:
     void unbind() override;
     ~MemberAccess() override;
 
-    Token getMemberToken() const { return memberToken; }
+    Token getMemberToken() const { return memberToken.get(); }
     NodePtr getMember() const { return member; }
     void setMember(NodePtr node) { member = std::move(node); }
-    const Token& memberTokenRef() const { return memberToken; }
     ExprPtr getReceiver() const { return receiver; }
     const ExprPtr& receiverRef() const { return receiver; }
     void setReceiver(ExprPtr expression);
@@ -42,7 +42,7 @@ private:
     // Member accesses from this one inward, and the first receiver that is not one.
     std::vector<const MemberAccess*> accessChain(ExprPtr& root) const;
 
-    Token memberToken;
+    CompactToken memberToken;
     NodePtr member;
     ExprPtr receiver;
 };

@@ -41,15 +41,15 @@ void MethodDeclaration::unbind() {
 }
 
 std::string MethodDeclaration::toString() const {
-    return name.lexeme;
+    return getName();
 }
 
 std::string MethodDeclaration::toKey() const {
-    return owningModel ? owningModel->toKey() + "_" + name.lexeme : name.lexeme;
+    return owningModel ? owningModel->toKey() + "_" + getName() : getName();
 }
 
 std::string MethodDeclaration::toStaticKey() const {
-    return owningModel ? owningModel->toFactoryKey() + "::" + name.lexeme : std::string();
+    return owningModel ? owningModel->toFactoryKey() + "::" + getName() : std::string();
 }
 
 bool MethodDeclaration::isAssignableTo(const TypePtr&) const {

@@ -1,6 +1,7 @@
 #pragma once
 // A method of a model: optional "static", name, parameters, optional return type.
 
+#include "korvo.nodes/CompactToken.h"
 #include "korvo.nodes/PackedToken.h"
 #include "korvo.nodes/Type.h"
 
@@ -25,8 +26,8 @@ public:
 
     Token getQualifierToken() const { return qualifier.get(); }
     bool isStatic() const { return qualifier.type() == TokenType::Static; }
-    Token getNameToken() const { return name; }
-    std::string getName() const { return name.lexeme; }
+    Token getNameToken() const { return name.get(); }
+    std::string getName() const { return std::string(name.lexeme()); }
     const std::vector<ParamPtr>& getParameters() const { return parameters; }
     void appendToParameters(ParamPtr parameter);
     const TokenPath& getReturnTypeSegments() const { return returnTypeSegments; }
@@ -41,7 +42,7 @@ public:
 
 private:
     PackedToken qualifier;
-    Token name;
+    CompactToken name;
     std::vector<ParamPtr> parameters;
     TokenPath returnTypeSegments;
     TypePtr returnType;

@@ -118,7 +118,7 @@ ModelDeclaration::ModelDeclaration(CreateKey, const Token& qualifier, Token name
                                    std::vector<NodePtr> members)
     : Type(NodeType::ModelDeclaration),
       qualifier(qualifier),
-      name(std::move(name)),
+      name(name),
       extendsQualifier(extendsQualifier),
       extendsSegments(std::move(extendsSegments)),
       annotations(std::move(annotations)),
@@ -455,7 +455,7 @@ std::size_t ModelDeclaration::countMembers() const {
 
 std::string ModelDeclaration::getNameWithNamespace(const std::string& separator) const {
     const auto& ns = effectiveNamespace();
-    return ns.empty() ? name.lexeme : Internal::join(ns, separator, 0) + separator + name.lexeme;
+    return ns.empty() ? getName() : Internal::join(ns, separator, 0) + separator + getName();
 }
 
 std::string ModelDeclaration::toFactoryKey() const {
@@ -464,7 +464,7 @@ std::string ModelDeclaration::toFactoryKey() const {
 
 std::string ModelDeclaration::getNameWithNamespaceSkipFirst(const std::string& separator) const {
     const auto& ns = effectiveNamespace();
-    return ns.size() < 2 ? name.lexeme : Internal::join(ns, separator, 1) + separator + name.lexeme;
+    return ns.size() < 2 ? getName() : Internal::join(ns, separator, 1) + separator + getName();
 }
 
 std::string ModelDeclaration::getNameWithNamespaceWithPrefix(const std::string& separator,

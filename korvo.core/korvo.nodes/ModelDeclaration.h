@@ -2,6 +2,7 @@
 // A model type declaration: qualifier, name, base model, annotations, members,
 // and what analysis binds on it (base model, owner, symbols, evaluation order).
 
+#include "korvo.nodes/CompactToken.h"
 #include "korvo.nodes/PackedToken.h"
 #include "korvo.nodes/Type.h"
 
@@ -32,8 +33,8 @@ public:
     bool isAssignableTo(const TypePtr& target) const override;
 
     Token getQualifierToken() const { return qualifier.get(); }
-    Token getNameToken() const { return name; }
-    std::string getName() const { return name.lexeme; }
+    Token getNameToken() const { return name.get(); }
+    std::string getName() const { return std::string(name.lexeme()); }
     Token getExtendsQualifierToken() const { return extendsQualifier.get(); }
     const TokenPath& getExtendsSegments() const { return extendsSegments; }
     std::string extendsSegmentsAsString() const;
@@ -112,7 +113,7 @@ private:
     const std::vector<std::string>& effectiveNamespace() const;
 
     PackedToken qualifier;
-    Token name;
+    CompactToken name;
     PackedToken extendsQualifier;
     TokenPath extendsSegments;
     ModelDeclPtr extends;

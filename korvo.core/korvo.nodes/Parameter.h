@@ -1,6 +1,7 @@
 #pragma once
 // One parameter "name: Type" of a method or an operator overload.
 
+#include "korvo.nodes/CompactToken.h"
 #include "korvo.nodes/Node.h"
 
 namespace Korvo {
@@ -15,15 +16,15 @@ public:
     void unbind() override;
     ~Parameter() override;
 
-    Token getNameToken() const { return name; }
-    std::string getName() const { return name.lexeme; }
+    Token getNameToken() const { return name.get(); }
+    std::string getName() const { return std::string(name.lexeme()); }
     const TokenPath& getTypeSegments() const { return typeSegments; }
     TypePtr getType() const { return type; }
     const TypePtr& typeRef() const { return type; }
     void setType(TypePtr bound) { type = std::move(bound); }
 
 private:
-    Token name;
+    CompactToken name;
     TokenPath typeSegments;
     TypePtr type;
 };

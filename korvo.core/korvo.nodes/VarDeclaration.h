@@ -1,6 +1,8 @@
 #pragma once
 // A variable declaration node kept in the node family; nothing builds it from text.
 
+#include "korvo.nodes/CompactToken.h"
+#include "korvo.nodes/PackedToken.h"
 #include "korvo.nodes/Node.h"
 
 namespace Korvo {
@@ -17,11 +19,11 @@ public:
     void unbind() override;
     ~VarDeclaration() override;
 
-    Token getNameToken() const { return name; }
-    std::string getName() const { return name.lexeme; }
-    void setName(const std::string& text) { name.lexeme = text; }
-    Token getTypeModifier() const { return typeModifier; }
-    Token getTypeQualifier() const { return typeQualifier; }
+    Token getNameToken() const { return name.get(); }
+    std::string getName() const { return std::string(name.lexeme()); }
+    void setName(const std::string& text) { name.setLexeme(text); }
+    Token getTypeModifier() const { return typeModifier.get(); }
+    Token getTypeQualifier() const { return typeQualifier.get(); }
     const TokenPath& getTypeSegments() const { return typeSegments; }
     std::string typeSegmentsAsString() const;
     ExprPtr getValue() const { return value; }
@@ -34,12 +36,12 @@ public:
     void setOwningModel(ModelDeclPtr model) { owningModel = std::move(model); }
     DocPtr getOwningDocument() const { return owningDocument; }
     void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
-    bool isExternal() const { return typeQualifier.type == TokenType::External; }
+    bool isExternal() const { return typeQualifier.type() == TokenType::External; }
 
 private:
-    Token name;
-    Token typeModifier;
-    Token typeQualifier;
+    CompactToken name;
+    PackedToken typeModifier;
+    PackedToken typeQualifier;
     TokenPath typeSegments;
     ExprPtr value;
     TypePtr boundType;

@@ -176,7 +176,7 @@ Parsed memberAccess(ParserState& s, size_t& line, Brackets& brackets, Parsed rec
     if (!heightAllowed(s, receiver.height + 1, dot)) return {};
     auto node = Korvo::MemberAccess::create(std::move(receiver.expr), s.token(name));
     node->setFirstTokenOf(*node->receiverRef());
-    node->setLastToken(node->memberTokenRef());
+    node->setLastToken(node->getMemberToken());
     return {std::move(node), receiver.height + 1};
 }
 

@@ -23,7 +23,7 @@ TokenPath::TokenPath(std::initializer_list<Token> tokens) : TokenPath(pathOf(tok
 
 TokenPath::TokenPath(const TokenPath& other) {
     if (other.block) {
-        const std::size_t bytes = blockSize(other.header().count, other.header().textSize);
+        const std::size_t bytes = other.bytes();
         block.reset(new unsigned char[bytes]);
         std::memcpy(block.get(), other.block.get(), bytes);
     }
@@ -34,28 +34,33 @@ TokenPath& TokenPath::operator=(const TokenPath& other) {
     return *this;
 }
 
-std::size_t TokenPath::blockSize(std::size_t count, std::size_t textSize) {
-    return sizeof(Header) + count * (sizeof(Segment) + sizeof(std::uint8_t)) + textSize;
+std::uint32_t TokenPath::word(std::size_t index) const {
+    std::uint32_t value;
+    std::memcpy(&value, block.get() + 4 * index, sizeof value);
+    return value;
 }
 
-void TokenPath::allocate(std::size_t count, std::size_t textSize) {
-    if (count > UINT32_MAX || textSize > UINT32_MAX) throw std::length_error("dotted name too long");
-    block.reset(new unsigned char[blockSize(count, textSize)]);
-    new (block.get()) Header{static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(textSize)};
+std::size_t TokenPath::wordCount() const {
+    return isShort() ? 2 + size() : 3 + 3 * size();
 }
 
-const std::uint8_t* TokenPath::types() const {
-    return block.get() + sizeof(Header) + header().count * sizeof(Segment);
+std::size_t TokenPath::bytes() const {
+    return 4 * wordCount() + size() + textSize();
 }
 
-const char* TokenPath::chars() const {
-    return reinterpret_cast<const char*>(types() + header().count);
+std::size_t TokenPath::offset(std::size_t i) const {
+    if (!isShort()) return word(3 + 3 * i + 2);
+    const char* text = chars();
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < i; ++k) {
+        at = static_cast<std::size_t>(static_cast<const char*>(std::memchr(text + at, '.', textSize() - at)) - text) + 1;
+    }
+    return at;
 }
 
 Token TokenPath::operator[](std::size_t i) const {
-    const Segment& segment = segments()[i];
-    const std::string_view name = lexeme(i);
-    return Token(type(i), std::string(name), segment.line, segment.column);
+    const TokenPosition at = position(i);
+    return at.withLexeme(std::string(lexeme(i)));
 }
 
 std::string_view TokenPath::lexeme(std::size_t i) const {
@@ -63,16 +68,16 @@ std::string_view TokenPath::lexeme(std::size_t i) const {
 }
 
 TokenPosition TokenPath::position(std::size_t i) const {
-    const Segment& segment = segments()[i];
-    return TokenPosition{type(i), segment.line, segment.column};
+    if (isShort()) return TokenPosition{type(i), word(1), word(2 + i)};
+    return TokenPosition{type(i), word(3 + 3 * i), word(3 + 3 * i + 1)};
 }
 
 std::string_view TokenPath::text(std::size_t first, std::size_t last) const {
     const std::size_t count = size();
     if (count == 0 || first >= count || first > last) return {};
     if (last >= count) last = count - 1;
-    const std::size_t begin = segments()[first].offset;
-    const std::size_t end = last + 1 < count ? segments()[last + 1].offset - 1 : header().textSize;
+    const std::size_t begin = offset(first);
+    const std::size_t end = last + 1 < count ? offset(last + 1) - 1 : textSize();
     return std::string_view(chars() + begin, end - begin);
 }
 
@@ -114,20 +119,47 @@ TokenPath TokenPath::Builder::finish() {
     TokenPath path;
     if (count == 0) return path;
     std::size_t textSize = count - 1;
-    for (std::size_t i = 0; i < count; ++i) textSize += piece(i).lexeme.size();
-    path.allocate(count, textSize);
-    unsigned char* segments = path.block.get() + sizeof(Header);
-    std::uint8_t* types = segments + count * sizeof(Segment);
-    char* out = reinterpret_cast<char*>(types + count);
-    std::size_t offset = 0;
+    bool oneLine = true;
+    bool dotless = true;
     for (std::size_t i = 0; i < count; ++i) {
         const Piece& p = piece(i);
-        if (i > 0) out[offset++] = '.';
-        new (segments + i * sizeof(Segment))
-            Segment{p.position.line, p.position.column, static_cast<std::uint32_t>(offset)};
-        types[i] = static_cast<std::uint8_t>(p.position.type);
-        if (!p.lexeme.empty()) std::memcpy(out + offset, p.lexeme.data(), p.lexeme.size());
-        offset += p.lexeme.size();
+        textSize += p.lexeme.size();
+        oneLine = oneLine && p.position.line == piece(0).position.line;
+        dotless = dotless && p.lexeme.find('.') == std::string_view::npos;
+    }
+    if (count > UINT32_MAX || textSize > UINT32_MAX) throw std::length_error("dotted name too long");
+    const bool isShort = oneLine && dotless && count <= shortCount && textSize <= shortTextSize;
+    const std::size_t words = isShort ? 2 + count : 3 + 3 * count;
+    path.block.reset(new unsigned char[4 * words + count + textSize]);
+    unsigned char* out = path.block.get();
+    auto put = [&out](std::uint32_t value) {
+        std::memcpy(out, &value, sizeof value);
+        out += sizeof value;
+    };
+    if (isShort) {
+        put(static_cast<std::uint32_t>(count | textSize << 8));
+        put(piece(0).position.line);
+        for (std::size_t i = 0; i < count; ++i) put(piece(i).position.column);
+    } else {
+        put(0);
+        put(static_cast<std::uint32_t>(count));
+        put(static_cast<std::uint32_t>(textSize));
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Piece& p = piece(i);
+            put(p.position.line);
+            put(p.position.column);
+            put(static_cast<std::uint32_t>(offset));
+            offset += p.lexeme.size() + 1;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) *out++ = static_cast<std::uint8_t>(piece(i).position.type);
+    char* text = reinterpret_cast<char*>(out);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view lexeme = piece(i).lexeme;
+        if (i > 0) *text++ = '.';
+        if (!lexeme.empty()) std::memcpy(text, lexeme.data(), lexeme.size());
+        text += lexeme.size();
     }
     count = 0;
     overflow.clear();

@@ -30,7 +30,7 @@ public:
     TokenPath(TokenPath&&) noexcept = default;
     TokenPath& operator=(TokenPath&&) noexcept = default;
 
-    std::size_t size() const { return block ? header().count : 0; }
+    std::size_t size() const { return block ? (isShort() ? word(0) & shortCount : word(1)) : 0; }
     bool empty() const { return !block; }
 
     // Segment i as a token of its own.
@@ -45,7 +45,7 @@ public:
     // range is cut at the last segment, and empty when first is past it.
     std::string_view text(std::size_t first, std::size_t last) const;
     // All lexemes joined with ".".
-    std::string_view text() const { return block ? std::string_view(chars(), header().textSize) : std::string_view(); }
+    std::string_view text() const { return block ? std::string_view(chars(), textSize()) : std::string_view(); }
     // The first n lexemes joined with ".".
     std::string_view textUpTo(std::size_t n) const { return n == 0 ? std::string_view() : text(0, n - 1); }
     std::string asString() const { return std::string(text()); }
@@ -58,24 +58,23 @@ public:
     Iterator end() const;
 
 private:
-    struct Header {
-        std::uint32_t count;
-        std::uint32_t textSize;
-    };
-    struct Segment {
-        std::uint32_t line;
-        std::uint32_t column;
-        std::uint32_t offset;  // of the lexeme in the joined text; it ends before the next one's "."
-    };
+    // Two layouts of the block, in 32-bit words, then one kind byte per
+    // segment and the joined text. Short, for names on one line whose
+    // lexemes hold no dot: the count (8 bits) and the text size (24 bits),
+    // the line, and a column per segment; a segment's place in the text is
+    // found by counting dots. Long, for any other: a zero word, the count,
+    // the text size, and line, column and text offset per segment.
+    static constexpr std::size_t shortCount = 0xff;
+    static constexpr std::size_t shortTextSize = 0xffffff;
 
-    // Block layout: header, segments, one kind byte per segment, joined text.
-    static std::size_t blockSize(std::size_t count, std::size_t textSize);
-    void allocate(std::size_t count, std::size_t textSize);
-
-    const Header& header() const { return *reinterpret_cast<const Header*>(block.get()); }
-    const Segment* segments() const { return reinterpret_cast<const Segment*>(block.get() + sizeof(Header)); }
-    const std::uint8_t* types() const;
-    const char* chars() const;
+    std::uint32_t word(std::size_t index) const;
+    bool isShort() const { return word(0) != 0; }
+    std::size_t textSize() const { return isShort() ? word(0) >> 8 : word(2); }
+    std::size_t wordCount() const;
+    std::size_t bytes() const;
+    std::size_t offset(std::size_t i) const;
+    const std::uint8_t* types() const { return block.get() + 4 * wordCount(); }
+    const char* chars() const { return reinterpret_cast<const char*>(types() + size()); }
 
     std::unique_ptr<unsigned char[]> block;
 };

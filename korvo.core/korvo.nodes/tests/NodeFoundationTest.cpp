@@ -203,6 +203,14 @@ TEST(Segments, AKeptPathGivesBackEachTokenAndRangesOfItsText) {
     EXPECT_TRUE(TokenPath().empty());
     EXPECT_EQ(TokenPath().text(0, 3), "");
 
+    const TokenPath oneLine({ident("Math", 2, 5), ident("Vec3", 2, 10)});
+    EXPECT_EQ(oneLine.lexeme(1), "Vec3");
+    EXPECT_EQ(oneLine.position(1).column, 10u);
+    EXPECT_EQ(oneLine.back().line, 2u);
+    const TokenPath dotted({ident("a.b"), ident("c")});
+    EXPECT_EQ(dotted.lexeme(0), "a.b") << "a lexeme with a dot is read whole";
+    EXPECT_EQ(dotted.text(1, 1), "c");
+
     std::vector<Token> long_(20, ident("s"));
     EXPECT_EQ(TokenPath(long_).text().size(), 39u) << "more segments than the builder gathers in place";
 }

@@ -53,7 +53,8 @@ std::size_t TokenPath::offset(std::size_t i) const {
     const char* text = chars();
     std::size_t at = 0;
     for (std::size_t k = 0; k < i; ++k) {
-        at = static_cast<std::size_t>(static_cast<const char*>(std::memchr(text + at, '.', textSize() - at)) - text) + 1;
+        const auto* dot = static_cast<const char*>(std::memchr(text + at, '.', textSize() - at));
+        at = static_cast<std::size_t>(dot - text) + 1;
     }
     return at;
 }

@@ -14,8 +14,7 @@
 namespace Korvo {
 
 VarAssignment::VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
-                               std::vector<AnnotationPtr> annotations,
-                             std::vector<VarAssignPtr> members, ExprPtr value)
+                             std::vector<AnnotationPtr> annotations, std::vector<VarAssignPtr> members, ExprPtr value)
     : Node(NodeType::VarAssignment),
       targetSegments(std::move(targetSegments)),
       typeModifier(typeModifier),
@@ -29,8 +28,8 @@ VarAssignment::VarAssignment(CreateKey, TokenPath targetSegments, const Token& t
 VarAssignment::~VarAssignment() = default;
 
 VarAssignPtr VarAssignment::create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
-                               std::vector<AnnotationPtr> annotations,
-                                   std::vector<VarAssignPtr> members, ExprPtr value) {
+                                   std::vector<AnnotationPtr> annotations, std::vector<VarAssignPtr> members,
+                                   ExprPtr value) {
     return std::make_shared<VarAssignment>(CreateKey(), std::move(targetSegments), typeModifier,
                                            std::move(typeSegments), std::move(annotations), std::move(members),
                                            std::move(value));

@@ -12,11 +12,10 @@ namespace Korvo {
 class VarAssignment : public Node, public std::enable_shared_from_this<VarAssignment> {
 public:
     static VarAssignPtr create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
-                               std::vector<AnnotationPtr> annotations,
-                               std::vector<VarAssignPtr> members, ExprPtr value);
+                               std::vector<AnnotationPtr> annotations, std::vector<VarAssignPtr> members,
+                               ExprPtr value);
     VarAssignment(CreateKey, TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
-                               std::vector<AnnotationPtr> annotations,
-                  std::vector<VarAssignPtr> members, ExprPtr value);
+                  std::vector<AnnotationPtr> annotations, std::vector<VarAssignPtr> members, ExprPtr value);
 
     VarAssignPtr asVarAssignment() override;
     void accept(NodeVisitor& visitor) override;

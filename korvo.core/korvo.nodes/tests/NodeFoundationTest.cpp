@@ -178,8 +178,8 @@ TEST(Segments, JoinLexemesWithDots) {
 }
 
 TEST(Segments, AKeptPathGivesBackEachTokenAndRangesOfItsText) {
-    const std::vector<Token> tokens = {ident("Math", 3, 9), ident("Vec3", 3, 16), tok(TokenType::LeftBracket, "[", 4, 2),
-                                       tok(TokenType::RightBracket, "]", 4, 3)};
+    const std::vector<Token> tokens = {ident("Math", 3, 9), ident("Vec3", 3, 16),
+                                       tok(TokenType::LeftBracket, "[", 4, 2), tok(TokenType::RightBracket, "]", 4, 3)};
     const TokenPath kept(tokens);
     TokenPath copy;
     copy = kept;

@@ -237,6 +237,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc raises its trim and mmap thresholds after the first large block
+    // is freed, so each figure would depend on which benchmarks ran before
+    // it. Setting them (to their usual values) keeps them fixed: every
+    // parser meets the same allocator whatever runs first.
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     RatioReporter reporter;
     return KorvoBench::MedianReporter::run(argc, argv, reporter);
 }

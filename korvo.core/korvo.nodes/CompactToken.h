@@ -24,8 +24,6 @@ public:
     Token get() const { return at.withLexeme(std::string(lexeme())); }
     std::string_view lexeme() const { return {size <= inlineCapacity ? text.inPlace : text.onHeap, size}; }
     TokenType type() const { return at.type; }
-    std::uint32_t line() const { return at.line; }
-    std::uint32_t column() const { return at.column; }
     const TokenPosition& position() const { return at; }
     // Same kind, position and text.
     bool sameAs(const Token& token) const { return at.isAt(token) && lexeme() == token.lexeme; }

@@ -5,12 +5,12 @@
 
 namespace Korvo {
 
-Constant::Constant(CreateKey, Token&& token) : Expression(NodeType::Constant), token(token) {}
+Constant::Constant(CreateKey, const Token& token) : Expression(NodeType::Constant), token(token) {}
 
 Constant::~Constant() = default;
 
-ConstantPtr Constant::create(Token token) {
-    auto node = std::make_shared<Constant>(CreateKey(), std::move(token));
+ConstantPtr Constant::create(const Token& token) {
+    auto node = std::make_shared<Constant>(CreateKey(), token);
     node->setFirstToken(token);
     node->setLastToken(token);
     return node;
@@ -28,15 +28,15 @@ void Constant::unbind() {
 }
 
 std::string Constant::asString() const {
-    const std::string text(token.lexeme());
+    const std::string_view text = token.lexeme();
     switch (token.type()) {
         case TokenType::StringLiteral:
-            return text.size() < 2 ? std::string() : text.substr(1, text.size() - 2);
+            return text.size() < 2 ? std::string() : std::string(text.substr(1, text.size() - 2));
         case TokenType::MultilineString:
             if (text.size() < 3) {
                 return std::string();
             }
-            return text.size() < 6 ? text.substr(3) : text.substr(3, text.size() - 6);
+            return std::string(text.size() < 6 ? text.substr(3) : text.substr(3, text.size() - 6));
         default:
             return std::string();
     }

@@ -8,8 +8,8 @@ namespace Korvo {
 
 class Constant : public Expression, public std::enable_shared_from_this<Constant> {
 public:
-    static ConstantPtr create(Token token);
-    Constant(CreateKey, Token&& token);
+    static ConstantPtr create(const Token& token);
+    Constant(CreateKey, const Token& token);
 
     ConstantPtr asConstant() override;
     void accept(NodeVisitor& visitor) override;

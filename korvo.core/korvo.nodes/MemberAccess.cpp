@@ -27,15 +27,15 @@ const Constant* flatRoot(const ExprPtr& root) {
 
 }  // namespace
 
-MemberAccess::MemberAccess(CreateKey, ExprPtr receiver, Token&& member)
+MemberAccess::MemberAccess(CreateKey, ExprPtr receiver, const Token& member)
     : Expression(NodeType::MemberAccess), memberToken(member), receiver(std::move(receiver)) {}
 
 MemberAccess::~MemberAccess() {
     releaseChain(receiver);
 }
 
-MemberAccessPtr MemberAccess::create(ExprPtr receiver, Token member) {
-    return std::make_shared<MemberAccess>(CreateKey(), std::move(receiver), std::move(member));
+MemberAccessPtr MemberAccess::create(ExprPtr receiver, const Token& member) {
+    return std::make_shared<MemberAccess>(CreateKey(), std::move(receiver), member);
 }
 
 void MemberAccess::setReceiver(ExprPtr expression) {

@@ -8,8 +8,8 @@ namespace Korvo {
 
 class MemberAccess : public Expression, public std::enable_shared_from_this<MemberAccess> {
 public:
-    static MemberAccessPtr create(ExprPtr receiver, Token member);
-    MemberAccess(CreateKey, ExprPtr receiver, Token&& member);
+    static MemberAccessPtr create(ExprPtr receiver, const Token& member);
+    MemberAccess(CreateKey, ExprPtr receiver, const Token& member);
 
     MemberAccessPtr asMemberAccess() override;
     void accept(NodeVisitor& visitor) override;

@@ -82,13 +82,6 @@ std::string_view TokenPath::text(std::size_t first, std::size_t last) const {
     return std::string_view(chars() + begin, end - begin);
 }
 
-std::vector<Token> TokenPath::tokens() const {
-    std::vector<Token> out;
-    out.reserve(size());
-    for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
-    return out;
-}
-
 TokenPath TokenPath::firstSegments(std::size_t n) const {
     Builder builder;
     for (std::size_t i = 0; i < n && i < size(); ++i) {

@@ -50,7 +50,6 @@ public:
     std::string_view textUpTo(std::size_t n) const { return n == 0 ? std::string_view() : text(0, n - 1); }
     std::string asString() const { return std::string(text()); }
 
-    std::vector<Token> tokens() const;
     // The path of the first n segments.
     TokenPath firstSegments(std::size_t n) const;
 

@@ -145,8 +145,8 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
     // A target alone is an error also when the text ends on its line.
     if (peekLine(s) != line || peekType(s) == TokenType::EndOfFile) {
         unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
-        const Korvo::TokenPosition last = target.position(target.size() - 1);
-        reportError(s, code, line, last.column + target.lexeme(target.size() - 1).size());
+        const Token last = target.back();
+        reportError(s, code, line, last.column + last.lexeme.size());
         sync_from_curr_line_to_next_indent_leq(s, column);
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "MedianReporter.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.parser/Lexer.h"
 #include "korvo.parser/Parser.h"
 
@@ -107,14 +108,20 @@ std::string jsonText(size_t bytes) {
     return out + "\n}\n";
 }
 
+// Nodes are placed in chunks shared from one parse to the next, so a chunk
+// counts as the bytes placed in it rather than as a heap block.
 template <typename Parse>
 double treeBytesPerTextByte(size_t textBytes, Parse parse) {
+    const auto before = Korvo::NodePool::usage();
     countedBytes = 0;
     counting = true;
     auto tree = parse();
     counting = false;
+    const auto after = Korvo::NodePool::usage();
     benchmark::DoNotOptimize(tree);
-    return static_cast<double>(countedBytes) / static_cast<double>(textBytes);
+    const auto placed = static_cast<long long>(after.bytesPlaced - before.bytesPlaced);
+    const auto chunks = static_cast<long long>(after.chunkBytes - before.chunkBytes);
+    return static_cast<double>(countedBytes - chunks + placed) / static_cast<double>(textBytes);
 }
 
 template <typename Parse>

@@ -3,6 +3,7 @@
 #include "korvo.nodes/Constant.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Unary.h"
 #include "korvo.nodes/VarAssignment.h"
@@ -57,7 +58,7 @@ Annotation::Annotation(CreateKey, Token identifier, ExprPtr value)
 Annotation::~Annotation() = default;
 
 AnnotationPtr Annotation::create(Token identifier, ExprPtr value) {
-    return std::make_shared<Annotation>(CreateKey(), std::move(identifier), std::move(value));
+    return NodePool::make<Annotation>(CreateKey(), std::move(identifier), std::move(value));
 }
 
 AnnotationPtr Annotation::asAnnotation() { return shared_from_this(); }

@@ -1,5 +1,6 @@
 #include "korvo.nodes/Array.h"
 
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Type.h"
 
@@ -10,7 +11,7 @@ Array::Array(CreateKey, std::vector<ExprPtr> elements) : Expression(NodeType::Ar
 Array::~Array() = default;
 
 ArrayPtr Array::create(std::vector<ExprPtr> elements, const Token& open, const Token& close) {
-    auto node = std::make_shared<Array>(CreateKey(), std::move(elements));
+    auto node = NodePool::make<Array>(CreateKey(), std::move(elements));
     node->setFirstToken(open);
     node->setLastToken(close);
     return node;

@@ -1,6 +1,7 @@
 #include "korvo.nodes/ArrayType.h"
 
 #include "korvo.nodes/Array.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 
 namespace Korvo {
@@ -16,11 +17,11 @@ ArrayType::ArrayType(CreateKey, NodePtr elementType, bool emptyArray)
 ArrayType::~ArrayType() = default;
 
 ArrayTypePtr ArrayType::create(NodePtr elementType) {
-    return std::make_shared<ArrayType>(CreateKey(), std::move(elementType), false);
+    return NodePool::make<ArrayType>(CreateKey(), std::move(elementType), false);
 }
 
 ArrayTypePtr ArrayType::empty() {
-    return std::make_shared<ArrayType>(CreateKey(), nullptr, true);
+    return NodePool::make<ArrayType>(CreateKey(), nullptr, true);
 }
 
 ArrayTypePtr ArrayType::asArrayType() { return shared_from_this(); }

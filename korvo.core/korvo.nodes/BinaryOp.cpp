@@ -1,5 +1,6 @@
 #include "korvo.nodes/BinaryOp.h"
 
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/OperatorOverload.h"
 #include "korvo.nodes/Type.h"
@@ -15,7 +16,7 @@ BinaryOp::~BinaryOp() {
 }
 
 BinaryOpPtr BinaryOp::create(ExprPtr lhs, ExprPtr rhs, const Token& op) {
-    return std::make_shared<BinaryOp>(CreateKey(), std::move(lhs), std::move(rhs), op);
+    return NodePool::make<BinaryOp>(CreateKey(), std::move(lhs), std::move(rhs), op);
 }
 
 BinaryOpPtr BinaryOp::asBinaryOp() { return shared_from_this(); }

@@ -1,6 +1,7 @@
 #include "korvo.nodes/Call.h"
 
 #include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 
 namespace Korvo {
@@ -13,7 +14,7 @@ Call::~Call() {
 }
 
 CallPtr Call::create(ExprPtr receiver, std::vector<ExprPtr> arguments) {
-    return std::make_shared<Call>(CreateKey(), std::move(receiver), std::move(arguments));
+    return NodePool::make<Call>(CreateKey(), std::move(receiver), std::move(arguments));
 }
 
 void Call::setReceiver(ExprPtr expression) {

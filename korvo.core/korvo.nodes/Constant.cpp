@@ -1,5 +1,6 @@
 #include "korvo.nodes/Constant.h"
 
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Type.h"
 
@@ -10,7 +11,7 @@ Constant::Constant(CreateKey, const Token& token) : Expression(NodeType::Constan
 Constant::~Constant() = default;
 
 ConstantPtr Constant::create(const Token& token) {
-    auto node = std::make_shared<Constant>(CreateKey(), token);
+    auto node = NodePool::make<Constant>(CreateKey(), token);
     node->setFirstToken(token);
     node->setLastToken(token);
     return node;

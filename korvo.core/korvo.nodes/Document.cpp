@@ -2,6 +2,7 @@
 
 #include "korvo.nodes/Import.h"
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -43,7 +44,7 @@ Document::Document(CreateKey, std::string sourceId, std::vector<NodePtr> members
 Document::~Document() = default;
 
 DocPtr Document::create(std::string sourceId, std::vector<NodePtr> members) {
-    return std::make_shared<Document>(CreateKey(), std::move(sourceId), std::move(members));
+    return NodePool::make<Document>(CreateKey(), std::move(sourceId), std::move(members));
 }
 
 DocPtr Document::asDocument() { return shared_from_this(); }

@@ -2,6 +2,7 @@
 
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/Document.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 
 namespace Korvo {
@@ -15,7 +16,7 @@ Import::Import(CreateKey, Token path, TokenPath typeSegments, std::vector<Annota
 Import::~Import() = default;
 
 ImportPtr Import::create(Token path, TokenPath typeSegments, std::vector<AnnotationPtr> annotations) {
-    return std::make_shared<Import>(CreateKey(), std::move(path), std::move(typeSegments), std::move(annotations));
+    return NodePool::make<Import>(CreateKey(), std::move(path), std::move(typeSegments), std::move(annotations));
 }
 
 ImportPtr Import::asImport() { return shared_from_this(); }

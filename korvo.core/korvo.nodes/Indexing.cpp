@@ -1,5 +1,6 @@
 #include "korvo.nodes/Indexing.h"
 
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Type.h"
 
@@ -13,7 +14,7 @@ Indexing::~Indexing() {
 }
 
 IndexingPtr Indexing::create(ExprPtr receiver, ExprPtr index) {
-    return std::make_shared<Indexing>(CreateKey(), std::move(receiver), std::move(index));
+    return NodePool::make<Indexing>(CreateKey(), std::move(receiver), std::move(index));
 }
 
 IndexingPtr Indexing::asIndexing() { return shared_from_this(); }

@@ -2,6 +2,7 @@
 
 #include "korvo.nodes/Constant.h"
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/VarAssignment.h"
 
@@ -35,7 +36,7 @@ MemberAccess::~MemberAccess() {
 }
 
 MemberAccessPtr MemberAccess::create(ExprPtr receiver, const Token& member) {
-    return std::make_shared<MemberAccess>(CreateKey(), std::move(receiver), member);
+    return NodePool::make<MemberAccess>(CreateKey(), std::move(receiver), member);
 }
 
 void MemberAccess::setReceiver(ExprPtr expression) {

@@ -1,6 +1,7 @@
 #include "korvo.nodes/MethodDeclaration.h"
 
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Parameter.h"
 
@@ -20,7 +21,7 @@ MethodDeclaration::~MethodDeclaration() = default;
 MethodDeclPtr MethodDeclaration::create(const Token& qualifier, const Token& name,
                                         std::vector<ParamPtr> parameters,
                                         TokenPath returnTypeSegments) {
-    return std::make_shared<MethodDeclaration>(CreateKey(), qualifier, name, std::move(parameters),
+    return NodePool::make<MethodDeclaration>(CreateKey(), qualifier, name, std::move(parameters),
                                                std::move(returnTypeSegments));
 }
 

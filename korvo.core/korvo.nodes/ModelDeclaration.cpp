@@ -3,6 +3,7 @@
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/MethodDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -129,7 +130,7 @@ ModelDeclaration::~ModelDeclaration() = default;
 ModelDeclPtr ModelDeclaration::create(const Token& qualifier, Token name, const Token& extendsQualifier,
                                       TokenPath extendsSegments, std::vector<AnnotationPtr> annotations,
                                       std::vector<NodePtr> members) {
-    return std::make_shared<ModelDeclaration>(CreateKey(), qualifier, std::move(name), extendsQualifier,
+    return NodePool::make<ModelDeclaration>(CreateKey(), qualifier, std::move(name), extendsQualifier,
                                               std::move(extendsSegments), std::move(annotations), std::move(members));
 }
 

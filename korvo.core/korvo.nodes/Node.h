@@ -100,7 +100,7 @@ public:
 protected:
     // The public constructors of the node classes take this key, which only
     // node classes can name: nodes are still made through `create`, while
-    // `std::make_shared` places each node beside its control block.
+    // `NodePool::make` places each node beside its control block.
     struct CreateKey {
         explicit CreateKey() = default;
     };

@@ -1,6 +1,7 @@
 #include "korvo.nodes/OperatorOverload.h"
 
 #include "korvo.nodes/Document.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Parameter.h"
 #include "korvo.nodes/Type.h"
@@ -17,7 +18,7 @@ OperatorOverload::~OperatorOverload() = default;
 
 OpOverloadPtr OperatorOverload::create(const Token& op, std::vector<ParamPtr> parameters,
                                        TokenPath returnTypeSegments) {
-    return std::make_shared<OperatorOverload>(CreateKey(), op, std::move(parameters), std::move(returnTypeSegments));
+    return NodePool::make<OperatorOverload>(CreateKey(), op, std::move(parameters), std::move(returnTypeSegments));
 }
 
 OpOverloadPtr OperatorOverload::asOperatorOverload() { return shared_from_this(); }

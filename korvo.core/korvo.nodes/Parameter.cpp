@@ -1,5 +1,6 @@
 #include "korvo.nodes/Parameter.h"
 
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Type.h"
 
@@ -11,7 +12,7 @@ Parameter::Parameter(CreateKey, const Token& name, TokenPath typeSegments)
 Parameter::~Parameter() = default;
 
 ParamPtr Parameter::create(const Token& name, TokenPath typeSegments) {
-    return std::make_shared<Parameter>(CreateKey(), name, std::move(typeSegments));
+    return NodePool::make<Parameter>(CreateKey(), name, std::move(typeSegments));
 }
 
 ParamPtr Parameter::asParameter() { return shared_from_this(); }

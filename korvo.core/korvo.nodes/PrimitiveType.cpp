@@ -1,5 +1,6 @@
 #include "korvo.nodes/PrimitiveType.h"
 
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 
 namespace Korvo {
@@ -9,7 +10,7 @@ PrimitiveType::PrimitiveType(CreateKey, PrimitiveTypeType typeType) : Type(NodeT
 PrimitiveType::~PrimitiveType() = default;
 
 PrimitiveTypePtr PrimitiveType::create(PrimitiveTypeType typeType) {
-    return std::make_shared<PrimitiveType>(CreateKey(), typeType);
+    return NodePool::make<PrimitiveType>(CreateKey(), typeType);
 }
 
 PrimitiveTypePtr PrimitiveType::asPrimitiveType() { return shared_from_this(); }

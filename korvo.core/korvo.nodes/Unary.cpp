@@ -1,5 +1,6 @@
 #include "korvo.nodes/Unary.h"
 
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/OperatorOverload.h"
 #include "korvo.nodes/Type.h"
@@ -14,7 +15,7 @@ Unary::~Unary() {
 }
 
 UnaryPtr Unary::create(const Token& op, ExprPtr operand) {
-    auto node = std::make_shared<Unary>(CreateKey(), op, std::move(operand));
+    auto node = NodePool::make<Unary>(CreateKey(), op, std::move(operand));
     node->setFirstToken(op);
     // A missing operand leaves the end at the operator rather than crashing.
     if (node->operand) {

@@ -4,6 +4,7 @@
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Expression.h"
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.utils/Files.h"
 #include "korvo.utils/OnDemand.h"
@@ -30,7 +31,7 @@ VarAssignment::~VarAssignment() = default;
 VarAssignPtr VarAssignment::create(TokenPath targetSegments, const Token& typeModifier, TokenPath typeSegments,
                                    std::vector<AnnotationPtr> annotations, std::vector<VarAssignPtr> members,
                                    ExprPtr value) {
-    return std::make_shared<VarAssignment>(CreateKey(), std::move(targetSegments), typeModifier,
+    return NodePool::make<VarAssignment>(CreateKey(), std::move(targetSegments), typeModifier,
                                            std::move(typeSegments), std::move(annotations), std::move(members),
                                            std::move(value));
 }

@@ -3,6 +3,7 @@
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Expression.h"
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/NodePool.h"
 #include "korvo.nodes/NodeVisitor.h"
 
 namespace Korvo {
@@ -20,7 +21,7 @@ VarDeclaration::~VarDeclaration() = default;
 
 VarDeclPtr VarDeclaration::create(const Token& name, const Token& typeModifier, const Token& typeQualifier,
                                   TokenPath typeSegments, ExprPtr value) {
-    return std::make_shared<VarDeclaration>(CreateKey(), name, typeModifier, typeQualifier, std::move(typeSegments),
+    return NodePool::make<VarDeclaration>(CreateKey(), name, typeModifier, typeQualifier, std::move(typeSegments),
                                             std::move(value));
 }
 

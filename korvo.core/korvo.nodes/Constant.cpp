@@ -12,8 +12,7 @@ Constant::~Constant() = default;
 
 ConstantPtr Constant::create(const Token& token) {
     auto node = NodePool::make<Constant>(CreateKey(), token);
-    node->setFirstToken(token);
-    node->setLastToken(token);
+    node->useOwnTokens();
     return node;
 }
 

@@ -35,6 +35,8 @@ protected:
 
     // Keeps both tokens whole; called before an operand they may come from is replaced.
     void keepTokensWhole();
+    // The node's own token is both its first and last, as a constant's is.
+    void useOwnTokens() { sources[First] = sources[Last] = Source::Own; }
     // Destroys a chain of operands that only `operand` holds one node at a
     // time, so that the destructors of a long sum do not nest.
     static void releaseChain(ExprPtr& operand);

@@ -1,5 +1,7 @@
 #include "korvo.nodes/CompactToken.h"
 
+#include "korvo.nodes/NodePool.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -42,7 +44,7 @@ CompactToken::~CompactToken() {
 
 void CompactToken::release() {
     if (size > inlineCapacity) {
-        delete[] text.onHeap;
+        NodePool::freeBytes(text.onHeap);
     }
     size = 0;
 }
@@ -57,7 +59,7 @@ void CompactToken::setLexeme(std::string_view lexeme) {
         release();
         text = next;
     } else {
-        char* copy = new char[length];
+        auto* copy = static_cast<char*>(NodePool::allocateBytes(length));
         std::memcpy(copy, lexeme.data(), length);
         release();
         text.onHeap = copy;

@@ -12,7 +12,8 @@ Constant::~Constant() = default;
 
 ConstantPtr Constant::create(const Token& token) {
     auto node = NodePool::make<Constant>(CreateKey(), token);
-    node->useOwnTokens();
+    node->useOwnToken(First);
+    node->useOwnToken(Last);
     return node;
 }
 

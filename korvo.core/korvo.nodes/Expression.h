@@ -35,8 +35,9 @@ protected:
 
     // Keeps both tokens whole; called before an operand they may come from is replaced.
     void keepTokensWhole();
-    // The node's own token is both its first and last, as a constant's is.
-    void useOwnTokens() { sources[First] = sources[Last] = Source::Own; }
+    // The node's own token at `side`, known to be the one it was made with,
+    // is taken without comparing the two.
+    void useOwnToken(Side side) { sources[side] = Source::Own; }
     // Destroys a chain of operands that only `operand` holds one node at a
     // time, so that the destructors of a long sum do not nest.
     static void releaseChain(ExprPtr& operand);

@@ -29,6 +29,12 @@ NodePool::Chunk* newChunk(size_t room) {
     return new (memory) NodePool::Chunk(memory + sizeof(NodePool::Chunk), memory + bytes);
 }
 
+// Placed before a block of bytes: where it came from and how large it is.
+struct alignas(16) BytesHeader {
+    NodePool::Chunk* chunk;
+    size_t bytes;
+};
+
 }  // namespace
 
 NodePool::Chunk::Chunk(char* begin, char* end) : begin(begin), cursor(begin), end(end), pending(fillingBias) {
@@ -56,6 +62,20 @@ NodePool::Chunk* NodePool::reserve(size_t bytes) {
         chunk->retire();
     }
     return current.chunk = newChunk(bytes);
+}
+
+void* NodePool::allocateBytes(size_t bytes) {
+    const size_t total = sizeof(BytesHeader) + bytes;
+    Chunk* chunk = reserve(total + alignof(BytesHeader));
+    auto* header = new (chunk->take(total, alignof(BytesHeader))) BytesHeader{chunk, bytes};
+    return header + 1;
+}
+
+void NodePool::freeBytes(void* block) noexcept {
+    if (!block) return;
+    auto* header = static_cast<BytesHeader*>(block) - 1;
+    const BytesHeader whole = *header;
+    whole.chunk->release(header, sizeof(BytesHeader) + whole.bytes);
 }
 
 NodePool::Usage NodePool::usage() {

@@ -26,6 +26,11 @@ public:
         return std::allocate_shared<T>(Allocator<T>(chunk), std::forward<Args>(args)...);
     }
 
+    // A block of `bytes` bytes from this thread's chunk, aligned for any
+    // object, for a node's own small buffers; given back with `freeBytes`.
+    static void* allocateBytes(size_t bytes);
+    static void freeBytes(void* block) noexcept;
+
     // What this thread has taken so far: the bytes placed for objects, and
     // the bytes of the chunks they were placed in.
     struct Usage {

@@ -1,5 +1,7 @@
 #include "korvo.nodes/TokenPath.h"
 
+#include "korvo.nodes/NodePool.h"
+
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -15,7 +17,15 @@ TokenPath pathOf(const Tokens& tokens) {
     return builder.finish();
 }
 
+unsigned char* newBlock(std::size_t bytes) {
+    return static_cast<unsigned char*>(NodePool::allocateBytes(bytes));
+}
+
 }  // namespace
+
+void TokenPath::FreeBlock::operator()(unsigned char* block) const noexcept {
+    NodePool::freeBytes(block);
+}
 
 TokenPath::TokenPath(const std::vector<Token>& tokens) : TokenPath(pathOf(tokens)) {}
 
@@ -24,7 +34,7 @@ TokenPath::TokenPath(std::initializer_list<Token> tokens) : TokenPath(pathOf(tok
 TokenPath::TokenPath(const TokenPath& other) {
     if (other.block) {
         const std::size_t bytes = other.bytes();
-        block.reset(new unsigned char[bytes]);
+        block.reset(newBlock(bytes));
         std::memcpy(block.get(), other.block.get(), bytes);
     }
 }
@@ -124,7 +134,7 @@ TokenPath TokenPath::Builder::finish() {
     if (count > UINT32_MAX || textSize > UINT32_MAX) throw std::length_error("dotted name too long");
     const bool isShort = oneLine && dotless && count <= shortCount && textSize <= shortTextSize;
     const std::size_t words = isShort ? 2 + count : 3 + 3 * count;
-    path.block.reset(new unsigned char[4 * words + count + textSize]);
+    path.block.reset(newBlock(4 * words + count + textSize));
     unsigned char* out = path.block.get();
     auto put = [&out](std::uint32_t value) {
         std::memcpy(out, &value, sizeof value);

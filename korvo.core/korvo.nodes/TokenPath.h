@@ -1,6 +1,6 @@
 #pragma once
 // A dotted name as a node keeps it (a target, a type such as Math.Vec3 or
-// Real[], a base model): one heap block with the segments' texts joined by
+// Real[], a base model): one block with the segments' texts joined by
 // "." and each segment's kind and position; nothing at all when empty.
 
 #include "korvo.nodes/TokenPosition.h"
@@ -75,7 +75,11 @@ private:
     const std::uint8_t* types() const { return block.get() + 4 * wordCount(); }
     const char* chars() const { return reinterpret_cast<const char*>(types() + size()); }
 
-    std::unique_ptr<unsigned char[]> block;
+    // The block is taken from the node pool, as the nodes holding it are.
+    struct FreeBlock {
+        void operator()(unsigned char* block) const noexcept;
+    };
+    std::unique_ptr<unsigned char[], FreeBlock> block;
 };
 
 // Gathers segments and makes the path in one allocation; paths of up to

@@ -16,7 +16,7 @@ Unary::~Unary() {
 
 UnaryPtr Unary::create(const Token& op, ExprPtr operand) {
     auto node = NodePool::make<Unary>(CreateKey(), op, std::move(operand));
-    node->setFirstToken(op);
+    node->useOwnToken(First);
     // A missing operand leaves the end at the operator rather than crashing.
     if (node->operand) {
         node->setLastTokenOf(*node->operand);

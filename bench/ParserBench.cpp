@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -212,12 +213,44 @@ void BM_JsonParse(benchmark::State& state) {
         treeBytesPerTextByte(text, [](const std::string& t) { return nlohmann::json::parse(t); });
 }
 
+// The two parses in turn, each timed on its own, so that both meet the
+// machine in the same state: on a shared machine whose speed drifts from
+// second to second, separate benchmarks can disagree by more than the gap
+// they measure. Counters: the median time of each, and json::parse's over
+// ours (above 1 is faster than json::parse).
+double median(std::vector<double>& values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+void BM_PairedLexAndParseAgainstJson(benchmark::State& state) {
+    const std::string model = modelText(static_cast<size_t>(state.range(0)));
+    const std::string json = jsonText(static_cast<size_t>(state.range(0)));
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(parseModel(model).get());
+        const auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(nlohmann::json::parse(json).size());
+        const auto end = std::chrono::steady_clock::now();
+        ours.push_back(std::chrono::duration<double, std::micro>(middle - start).count());
+        theirs.push_back(std::chrono::duration<double, std::micro>(end - middle).count());
+    }
+    const double ourMedian = median(ours);
+    const double theirMedian = median(theirs);
+    state.counters["korvo_us"] = ourMedian;
+    state.counters["json_us"] = theirMedian;
+    state.counters["speed_ratio"] = theirMedian / ourMedian;
+}
+
 // Text sizes: a large bundle document, a large model, an extreme one.
 #define TEXT_SIZES ->Arg(100 * 1000)->Arg(1000 * 1000)->Arg(10 * 1000 * 1000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_KorvoLex) TEXT_SIZES;
 BENCHMARK(BM_KorvoLexAndParse) TEXT_SIZES;
 BENCHMARK(BM_JsonAccept) TEXT_SIZES;
 BENCHMARK(BM_JsonParse) TEXT_SIZES;
+BENCHMARK(BM_PairedLexAndParseAgainstJson) TEXT_SIZES;
 BENCHMARK(BM_KorvoParseFiles)->ArgName("bundles")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Prints the usual table, then the speed ratios of the model text to JSON.

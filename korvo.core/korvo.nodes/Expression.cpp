@@ -22,8 +22,7 @@ bool sameToken(const Token& a, const Token& b) {
 
 // A bracket's token kept as its position; false when its text is not the kind's.
 bool keepBracket(const Token& token, TokenPosition& out) {
-    const char* fixed = Token::fixedLexeme(token.type);
-    if (!fixed || token.lexeme != fixed) {
+    if (!token.hasFixedLexeme()) {
         return false;
     }
     out = TokenPosition::of(token);

@@ -11,17 +11,20 @@ namespace {
 constexpr size_t usualChunkBytes = 64 * 1024 - 64;
 constexpr long fillingBias = long(1) << 48;
 
-// The chunk this thread fills, retired when the thread ends.
-struct ThreadChunk {
-    NodePool::Chunk* chunk = nullptr;
-    NodePool::Usage before;
+// What this thread placed in the chunks it has already retired.
+thread_local NodePool::Usage retiredUsage;
 
-    ~ThreadChunk() {
-        if (chunk) chunk->retire();
-    }
+}  // namespace
+
+// Retires this thread's chunk when the thread ends; armed with its first chunk.
+struct ThreadExit {
+    bool armed = false;
+    ~ThreadExit() { NodePool::retireFilling(); }
 };
 
-thread_local ThreadChunk current;
+namespace {
+
+thread_local ThreadExit threadExit;
 
 NodePool::Chunk* newChunk(size_t room) {
     const size_t bytes = std::max(usualChunkBytes, sizeof(NodePool::Chunk) + room);
@@ -52,16 +55,19 @@ void NodePool::Chunk::destroy(Chunk* chunk) noexcept {
     ::operator delete(static_cast<void*>(chunk));
 }
 
-NodePool::Chunk* NodePool::reserve(size_t bytes) {
-    Chunk* chunk = current.chunk;
-    if (chunk && chunk->room() >= bytes) return chunk;
-    if (chunk) {
-        current.before.bytesPlaced += chunk->bytesUsed();
-        current.before.chunkBytes += sizeof(Chunk) + chunk->capacity();
-        current.chunk = nullptr;
-        chunk->retire();
-    }
-    return current.chunk = newChunk(bytes);
+void NodePool::retireFilling() noexcept {
+    Chunk* chunk = filling;
+    if (!chunk) return;
+    retiredUsage.bytesPlaced += chunk->bytesUsed();
+    retiredUsage.chunkBytes += sizeof(Chunk) + chunk->capacity();
+    filling = nullptr;
+    chunk->retire();
+}
+
+NodePool::Chunk* NodePool::replaceFilling(size_t bytes) {
+    threadExit.armed = true;
+    retireFilling();
+    return filling = newChunk(bytes);
 }
 
 void* NodePool::allocateBytes(size_t bytes) {
@@ -79,8 +85,8 @@ void NodePool::freeBytes(void* block) noexcept {
 }
 
 NodePool::Usage NodePool::usage() {
-    Usage now = current.before;
-    if (const Chunk* chunk = current.chunk) {
+    Usage now = retiredUsage;
+    if (const Chunk* chunk = filling) {
         now.bytesPlaced += chunk->bytesUsed();
         now.chunkBytes += sizeof(Chunk) + chunk->capacity();
     }

@@ -106,7 +106,18 @@ private:
     };
 
     // This thread's chunk, first replaced by a fresh one if `bytes` would not fit.
-    static Chunk* reserve(size_t bytes);
+    static Chunk* reserve(size_t bytes) {
+        Chunk* chunk = filling;
+        return chunk && chunk->room() >= bytes ? chunk : replaceFilling(bytes);
+    }
+    static Chunk* replaceFilling(size_t bytes);
+    static void retireFilling() noexcept;
+
+    // Trivially destructible, so that reading it needs no per-thread set-up
+    // check; the chunk is retired at thread exit by a guard made with it.
+    static inline thread_local Chunk* filling = nullptr;
+
+    friend struct ThreadExit;
 };
 
 }  // namespace Korvo

@@ -6,9 +6,8 @@ static_assert(sizeof(std::uintptr_t) <= sizeof(std::uint64_t), "a pointer fits t
 static_assert(alignof(Token) > 1, "a token's address leaves bit 0 clear");
 
 PackedToken::PackedToken(const Token& token) {
-    const char* fixed = Token::fixedLexeme(token.type);
     const TokenPosition position = TokenPosition::of(token);
-    if (fixed && token.lexeme == fixed && fits(position)) {
+    if (token.hasFixedLexeme() && fits(position)) {
         bits = pack(position);
     } else {
         bits = reinterpret_cast<std::uintptr_t>(new Token(token));

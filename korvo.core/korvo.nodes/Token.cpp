@@ -1,6 +1,51 @@
 #include "korvo.nodes/Token.h"
 
+#include <string_view>
+
 namespace Korvo {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// The text every token of the kind carries; a view without data when the
+// text varies.
+std::string_view fixedText(TokenType type) {
+    switch (type) {
+        case TokenType::LeftParen: return "("sv;
+        case TokenType::RightParen: return ")"sv;
+        case TokenType::LeftBrace: return "{"sv;
+        case TokenType::RightBrace: return "}"sv;
+        case TokenType::LeftBracket: return "["sv;
+        case TokenType::RightBracket: return "]"sv;
+        case TokenType::Dot: return "."sv;
+        case TokenType::Minus: return "-"sv;
+        case TokenType::Plus: return "+"sv;
+        case TokenType::Colon: return ":"sv;
+        case TokenType::Slash: return "/"sv;
+        case TokenType::Star: return "*"sv;
+        case TokenType::Comma: return ","sv;
+        case TokenType::Arrow: return "->"sv;
+        case TokenType::Is: return "is"sv;
+        case TokenType::Becomes: return "becomes"sv;
+        case TokenType::Fn: return "fn"sv;
+        case TokenType::Static: return "static"sv;
+        case TokenType::True: return "true"sv;
+        case TokenType::False: return "false"sv;
+        case TokenType::Operator: return "operator"sv;
+        case TokenType::Const: return "const"sv;
+        case TokenType::External: return "external"sv;
+        case TokenType::ImportKeyword: return "import"sv;
+        case TokenType::As: return "as"sv;
+        case TokenType::EndOfFile:
+        case TokenType::NoPreviousToken:
+        case TokenType::Unset:
+        case TokenType::Absent: return ""sv;
+        default: return {};
+    }
+}
+
+}  // namespace
 
 Token Token::None() {
     return Token(TokenType::Absent, "", 0, 0);
@@ -28,38 +73,12 @@ std::string Token::keywordText(TokenType type) {
 }
 
 const char* Token::fixedLexeme(TokenType type) {
-    switch (type) {
-        case TokenType::LeftParen: return "(";
-        case TokenType::RightParen: return ")";
-        case TokenType::LeftBrace: return "{";
-        case TokenType::RightBrace: return "}";
-        case TokenType::LeftBracket: return "[";
-        case TokenType::RightBracket: return "]";
-        case TokenType::Dot: return ".";
-        case TokenType::Minus: return "-";
-        case TokenType::Plus: return "+";
-        case TokenType::Colon: return ":";
-        case TokenType::Slash: return "/";
-        case TokenType::Star: return "*";
-        case TokenType::Comma: return ",";
-        case TokenType::Arrow: return "->";
-        case TokenType::Is: return "is";
-        case TokenType::Becomes: return "becomes";
-        case TokenType::Fn: return "fn";
-        case TokenType::Static: return "static";
-        case TokenType::True: return "true";
-        case TokenType::False: return "false";
-        case TokenType::Operator: return "operator";
-        case TokenType::Const: return "const";
-        case TokenType::External: return "external";
-        case TokenType::ImportKeyword: return "import";
-        case TokenType::As: return "as";
-        case TokenType::EndOfFile:
-        case TokenType::NoPreviousToken:
-        case TokenType::Unset:
-        case TokenType::Absent: return "";
-        default: return nullptr;
-    }
+    return fixedText(type).data();
+}
+
+bool Token::hasFixedLexeme() const {
+    const std::string_view fixed = fixedText(type);
+    return fixed.data() && std::string_view(lexeme) == fixed;
 }
 
 }  // namespace Korvo

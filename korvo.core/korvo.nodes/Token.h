@@ -72,6 +72,8 @@ struct Token {
     // empty text of end of input and the markers. Null for names, strings and
     // numbers, whose text varies.
     static const char* fixedLexeme(TokenType type);
+    // The kind fixes the text, and the token carries that text.
+    bool hasFixedLexeme() const;
 
     static std::uint32_t narrow(size_t value) {
         constexpr size_t limit = static_cast<std::uint32_t>(-1);

@@ -276,3 +276,27 @@ TEST(TokenMarkers, DefaultAbsentAndKeywordTokens) {
         EXPECT_EQ(keyword.line, 0u);
     }
 }
+
+// A kept operator or keyword token gives back exactly the token it was made
+// from, whether it packs (the kind's own text, a position that fits) or not.
+TEST(TokenMarkers, KeptTokensComeBackWhole) {
+    const size_t far = size_t{1} << 30;
+    const std::vector<Token> cases = {
+        Token(TokenType::Plus, "+", 3, 4),        Token(TokenType::Arrow, "->", 1, 9),
+        Token(TokenType::Plus, "plus", 3, 4),     Token(TokenType::LeftParen, "((", 2, 2),
+        Token(TokenType::LeftParen, "", 2, 2),    Token(TokenType::Is, "is", far, 1),
+        Token(TokenType::Identifier, "name", 5, 6), Token(TokenType::EndOfFile, "", 7, 0),
+        Token::None(),
+    };
+    for (const auto& token : cases) {
+        const Token back = PackedToken(token).get();
+        EXPECT_EQ(back.type, token.type) << token.lexeme;
+        EXPECT_EQ(back.lexeme, token.lexeme);
+        EXPECT_EQ(back.line, token.line) << token.lexeme;
+        EXPECT_EQ(back.column, token.column) << token.lexeme;
+    }
+    EXPECT_TRUE(Token(TokenType::Arrow, "->", 1, 1).hasFixedLexeme());
+    EXPECT_TRUE(Token(TokenType::EndOfFile, "", 1, 1).hasFixedLexeme());
+    EXPECT_FALSE(Token(TokenType::Arrow, "-", 1, 1).hasFixedLexeme());
+    EXPECT_FALSE(Token(TokenType::Identifier, "", 1, 1).hasFixedLexeme());
+}

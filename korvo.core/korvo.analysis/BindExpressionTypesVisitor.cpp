@@ -194,10 +194,9 @@ bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
 void BindExpressionTypesVisitor::visitConstant(const ConstantPtr& constant) {
     if (!constant->isValid())
         return;
-    const Token token = constant->getToken();
-    switch (token.type) {
+    switch (constant->getTokenType()) {
     case TokenType::Number:
-        if (token.lexeme.find_first_of(".eE") != std::string::npos)
+        if (constant->getLexeme().find_first_of(".eE") != std::string_view::npos)
             constant->setType(realType);
         else
             constant->setType(intType);

@@ -60,9 +60,9 @@ void FindEdgesVisitor::addValueEdges(const std::vector<std::shared_ptr<Topologic
 }
 
 void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
-    const Token token = constant->getToken();
-    if (token.type != TokenType::Identifier)
+    if (constant->getTokenType() != TokenType::Identifier)
         return;
+    const Token token = constant->getToken();
     auto resolved = document ? document->nsLookupConstOrVar(token.lexeme) : nullptr;
     if (resolved && resolved->isVarAssignment())
         // A path made of the variable would step by the variable's own name

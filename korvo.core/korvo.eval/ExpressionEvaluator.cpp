@@ -207,8 +207,7 @@ void ExpressionEvaluator::addReflectionData(const Any& value, const std::shared_
 }
 
 void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
-    const Token token = constant->getToken();
-    switch (token.type) {
+    switch (constant->getTokenType()) {
         case TokenType::Number:
             visitNumber(constant);
             return;
@@ -218,7 +217,7 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
             return;
         case TokenType::True:
         case TokenType::False:
-            push(Any(token.type == TokenType::True));
+            push(Any(constant->getTokenType() == TokenType::True));
             return;
         case TokenType::Identifier:
             break;
@@ -227,6 +226,7 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
             fail();
             return;
     }
+    const Token token = constant->getToken();
     if (token.lexeme == "this") {
         push(Any::fromObject(currentInstance));
         return;

@@ -114,7 +114,7 @@ void MemberAccess::flattenInto(std::vector<std::string>& out) const {
     if (!constant) {
         return;
     }
-    out.push_back(constant->getToken().lexeme);
+    out.emplace_back(constant->getLexeme());
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         out.emplace_back((*it)->memberToken.lexeme());
     }

@@ -134,7 +134,7 @@ std::string VarAssignment::typeSegmentsAsString() const {
 
 void VarAssignment::collectCompleteTargetSegments(std::vector<Token>& out) const {
     for (const VarAssignment* node : enclosingChain()) {
-        for (std::size_t i = 0; i < node->targetSegments.size(); ++i) out.push_back(node->targetSegments[i]);
+        out.insert(out.end(), node->targetSegments.begin(), node->targetSegments.end());
     }
 }
 

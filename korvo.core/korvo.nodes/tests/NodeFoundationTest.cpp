@@ -211,8 +211,8 @@ TEST(Segments, AKeptPathGivesBackEachTokenAndRangesOfItsText) {
     EXPECT_EQ(dotted.lexeme(0), "a.b") << "a lexeme with a dot is read whole";
     EXPECT_EQ(dotted.text(1, 1), "c");
 
-    std::vector<Token> long_(20, ident("s"));
-    EXPECT_EQ(TokenPath(long_).text().size(), 39u) << "more segments than the builder gathers in place";
+    const std::vector<Token> many(20, ident("s"));
+    EXPECT_EQ(TokenPath(many).text().size(), 39u) << "more segments than the builder gathers in place";
 }
 
 TEST(NodeBuilderReference, BuildsLeftNestedMemberAccessesOnTheFirstName) {

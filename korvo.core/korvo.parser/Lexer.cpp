@@ -13,6 +13,21 @@ namespace LexerImpl {
 // the scanning loop.
 namespace {
 
+// What one call of `scanInto` moves: the lexer's state, and where the
+// tokens go.
+struct Cursor {
+    ErrorReporter& reporter;
+    const char* data;
+    size_t size;
+    const std::string& sourceId;
+    SourceToken* put;  // where the next token goes
+    SourceToken* limit;
+    size_t start;
+    size_t current;
+    size_t line;
+    size_t lineStart;
+};
+
 template <typename State>
 bool atEnd(const State& s) {
     return s.current >= s.size;
@@ -32,9 +47,20 @@ bool hasByte(const State& s, size_t ahead = 0) {
 
 template <typename State>
 char advance(State& s) {
-    char c = s.data[s.current++];
-    ++s.column;
-    return c;
+    return s.data[s.current++];
+}
+
+// Columns count bytes from 1 at the start of the line.
+template <typename State>
+size_t column(const State& s) {
+    return s.current - s.lineStart + 1;
+}
+
+// Call with `current` just past a line feed.
+template <typename State>
+void startLine(State& s) {
+    ++s.line;
+    s.lineStart = s.current;
 }
 
 bool isDigit(char c) {
@@ -60,7 +86,6 @@ template <typename State, typename Accept>
 void skipWhile(State& s, Accept accept) {
     size_t i = s.current;
     while (i < s.size && accept(s.data[i])) ++i;
-    s.column += i - s.current;
     s.current = i;
 }
 
@@ -109,14 +134,13 @@ void emit(State& s, TokenType type, size_t offset, size_t length, size_t line, s
 
 template <typename State>
 void addToken(State& s, TokenType type, long dropped = 0) {
-    size_t consumed = s.current - s.start;
-    size_t length = consumed - static_cast<size_t>(dropped);
-    emit(s, type, s.start, length, s.line, s.column - consumed);
+    size_t length = s.current - s.start - static_cast<size_t>(dropped);
+    emit(s, type, s.start, length, s.line, s.start - s.lineStart + 1);
 }
 
 template <typename State>
 void reportError(State& s, unsigned long code) {
-    s.reporter.reportError(Error::create(code, s.line, s.column, s.sourceId));
+    s.reporter.reportError(Error::create(code, s.line, column(s), s.sourceId));
 }
 
 template <typename State>
@@ -191,7 +215,7 @@ bool quotedToClosing(State& s, char closing) {
 template <typename State>
 void tripleQuoted(State& s) {
     size_t line = s.line;
-    size_t column = s.column - 1;
+    size_t at = column(s) - 1;
     advance(s);
     advance(s);
     while (!atEnd(s)) {
@@ -199,13 +223,10 @@ void tripleQuoted(State& s) {
             advance(s);
             advance(s);
             advance(s);
-            emit(s, TokenType::MultilineString, s.start, s.current - s.start, line, column);
+            emit(s, TokenType::MultilineString, s.start, s.current - s.start, line, at);
             return;
         }
-        if (advance(s) == '\n') {
-            ++s.line;
-            s.column = 1;
-        }
+        if (advance(s) == '\n') startLine(s);
     }
     reportError(s, SyntaxError::StringNotTerminated);
 }
@@ -231,11 +252,11 @@ void atString(State& s) {
 template <typename State>
 void backquoted(State& s) {
     if (atEnd(s)) return reportError(s, SyntaxError::StringNotTerminated);
-    size_t column = s.column - 1;
+    size_t at = column(s) - 1;
     if (!quotedToClosing(s, '`')) return;
     size_t inner = s.current - s.start - 2;
-    if (inner == 0) reportErrorAt(s, SyntaxError::EmptyIdentifierString, s.line, column);
-    emit(s, TokenType::Identifier, s.start + 1, inner, s.line, column);
+    if (inner == 0) reportErrorAt(s, SyntaxError::EmptyIdentifierString, s.line, at);
+    emit(s, TokenType::Identifier, s.start + 1, inner, s.line, at);
 }
 
 template <typename State>
@@ -245,10 +266,7 @@ void scanToken(State& s) {
         case ' ':
         case '\t':
         case '\r': return;
-        case '\n':
-            ++s.line;
-            s.column = 1;
-            return;
+        case '\n': return startLine(s);
         case '#': return skipToLineEnd(s);
         case '(': return addToken(s, TokenType::LeftParen);
         case ')': return addToken(s, TokenType::RightParen);
@@ -288,10 +306,11 @@ Lexer::Lexer(const char* data, size_t size, std::string sourceId, ErrorReporter&
 
 size_t Lexer::scanInto(SourceToken* out, size_t count) {
     if (done || count == 0) return 0;
-    State& s = state;
-    // Each token scanned writes at most one token.
-    s.put = out;
-    s.limit = out + count;
+    // The scan runs on a local copy of the cursor: the token writes cannot
+    // alias a local, so its fields stay in registers instead of being
+    // reloaded after every token.
+    LexerImpl::Cursor s{state.reporter, state.data,    state.size,    state.sourceId, out,
+                        out + count,    state.start,   state.current, state.line,     state.lineStart};
     const char* data = s.data;
     while (s.put < s.limit && s.current < s.size) {
         // Runs of blanks, most of all indentation, in one loop.
@@ -303,9 +322,13 @@ size_t Lexer::scanInto(SourceToken* out, size_t count) {
         LexerImpl::scanToken(s);
     }
     if (s.current >= s.size && s.put < s.limit) {
-        LexerImpl::emit(s, TokenType::EndOfFile, s.size, 0, s.line, s.column);
+        LexerImpl::emit(s, TokenType::EndOfFile, s.size, 0, s.line, LexerImpl::column(s));
         done = true;
     }
+    state.start = s.start;
+    state.current = s.current;
+    state.line = s.line;
+    state.lineStart = s.lineStart;
     return static_cast<size_t>(s.put - out);
 }
 

@@ -38,12 +38,10 @@ public:
         const char* data;
         size_t size;
         std::string sourceId;
-        SourceToken* put = nullptr;  // where the next token goes
-        SourceToken* limit = nullptr;
         size_t start = 0;
         size_t current = 0;
         size_t line = 1;
-        size_t column = 1;
+        size_t lineStart = 0;  // offset of the first byte of the current line
     };
 
 private:

@@ -174,5 +174,30 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"EmptyBackquotes", "a ``", {{10021, 1, 3}}, {{T::Identifier, "a", 1, 1}, {T::Identifier, "", 1, 3}}}),
     [](const auto& info) { return info.param.name; });
 
+// The parser lexes a few tokens at a time; the line and column must carry
+// over from one call to the next, through multi-line texts and errors.
+TEST(LexerWindows, TokenAtATimeMatchesOneScan) {
+    const std::string text = "a is B:\n  x: \"\"\"one\ntwo\"\"\" ;\n\t@q y # c\n  z: 2e- \"open\n  w: `v`\n";
+    ErrorReporter whole;
+    const std::vector<SourceToken> expected = Lexer::scan(text.data(), text.size(), "test.korvo", whole);
+    ErrorReporter stepped;
+    Lexer lexer(text.data(), text.size(), "test.korvo", stepped);
+    std::vector<SourceToken> tokens;
+    while (!lexer.finished()) {
+        SourceToken next{};
+        if (lexer.scanInto(&next, 1) == 1) tokens.push_back(next);
+    }
+    ASSERT_EQ(tokens.size(), expected.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(tokens[i].type, expected[i].type) << "token " << i;
+        EXPECT_EQ(tokens[i].line, expected[i].line) << "token " << i;
+        EXPECT_EQ(tokens[i].column, expected[i].column) << "token " << i;
+        EXPECT_EQ(tokens[i].offset, expected[i].offset) << "token " << i;
+        EXPECT_EQ(tokens[i].length, expected[i].length) << "token " << i;
+    }
+    EXPECT_EQ(describe(stepped), describe(whole));
+    EXPECT_EQ(describe(whole), "10004@3:9 10004@4:3 10016@5:9 10017@5:15 ");
+}
+
 }  // namespace
 }  // namespace Korvo

@@ -7,33 +7,43 @@
 
 namespace Korvo {
 
-CompactToken::CompactToken(const Token& token) : at(TokenPosition::of(token)) {
+static_assert(sizeof(CompactToken) == 24, "a compact token fills three words");
+
+CompactToken::CompactToken(const Token& token)
+    : line(token.line), column(token.column), kind(static_cast<std::uint8_t>(token.type)) {
+    if (static_cast<TokenType>(kind) != token.type) throw std::invalid_argument("token kind out of range");
     setLexeme(token.lexeme);
 }
 
-CompactToken::CompactToken(const CompactToken& other) : at(other.at) {
+CompactToken::CompactToken(const CompactToken& other) : line(other.line), column(other.column), kind(other.kind) {
     setLexeme(other.lexeme());
 }
 
 CompactToken& CompactToken::operator=(const CompactToken& other) {
     if (this != &other) {
-        at = other.at;
+        line = other.line;
+        column = other.column;
+        kind = other.kind;
         setLexeme(other.lexeme());
     }
     return *this;
 }
 
-CompactToken::CompactToken(CompactToken&& other) noexcept : at(other.at), size(other.size), text(other.text) {
-    other.size = 0;
+CompactToken::CompactToken(CompactToken&& other) noexcept
+    : line(other.line), column(other.column), kind(other.kind), shortSize(other.shortSize) {
+    std::memcpy(text, other.text, sizeof text);
+    other.shortSize = 0;
 }
 
 CompactToken& CompactToken::operator=(CompactToken&& other) noexcept {
     if (this != &other) {
         release();
-        at = other.at;
-        size = other.size;
-        text = other.text;
-        other.size = 0;
+        line = other.line;
+        column = other.column;
+        kind = other.kind;
+        shortSize = other.shortSize;
+        std::memcpy(text, other.text, sizeof text);
+        other.shortSize = 0;
     }
     return *this;
 }
@@ -42,29 +52,40 @@ CompactToken::~CompactToken() {
     release();
 }
 
+std::uint32_t CompactToken::heapSize() const {
+    std::uint32_t size;
+    std::memcpy(&size, text + heapSizeAt, sizeof size);
+    return size;
+}
+
+const char* CompactToken::heapText() const {
+    const char* address;
+    std::memcpy(&address, text + heapAddressAt, sizeof address);
+    return address;
+}
+
 void CompactToken::release() {
-    if (size > inlineCapacity) {
-        NodePool::freeBytes(text.onHeap);
-    }
-    size = 0;
+    if (!isInPlace()) NodePool::freeBytes(const_cast<char*>(heapText()));
+    shortSize = 0;
 }
 
 void CompactToken::setLexeme(std::string_view lexeme) {
     if (lexeme.size() > UINT32_MAX) throw std::length_error("token text too long");
-    // The new text may lie in the old one; it is copied before that is freed.
-    const auto length = static_cast<std::uint32_t>(lexeme.size());
-    if (length <= inlineCapacity) {
-        Text next{};
-        if (length > 0) std::memcpy(next.inPlace, lexeme.data(), length);
+    if (lexeme.size() <= inlineCapacity) {
+        char next[inlineCapacity] = {};
+        if (!lexeme.empty()) std::memcpy(next, lexeme.data(), lexeme.size());
         release();
-        text = next;
-    } else {
-        auto* copy = static_cast<char*>(NodePool::allocateBytes(length));
-        std::memcpy(copy, lexeme.data(), length);
-        release();
-        text.onHeap = copy;
+        std::memcpy(text, next, sizeof text);
+        shortSize = static_cast<std::uint8_t>(lexeme.size());
+        return;
     }
-    size = length;
+    const auto size = static_cast<std::uint32_t>(lexeme.size());
+    char* copy = static_cast<char*>(NodePool::allocateBytes(size));
+    std::memcpy(copy, lexeme.data(), size);
+    release();
+    std::memcpy(text + heapSizeAt, &size, sizeof size);
+    std::memcpy(text + heapAddressAt, &copy, sizeof copy);
+    shortSize = onHeap;
 }
 
 }  // namespace Korvo

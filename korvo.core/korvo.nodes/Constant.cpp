@@ -23,6 +23,16 @@ void Constant::accept(NodeVisitor& visitor) {
     visitor.visitConstant(shared_from_this());
 }
 
+void Constant::setBoundNode(NodePtr node) {
+    if (!node) {
+        boundNode.reset();
+    } else if (boundNode) {
+        *boundNode = std::move(node);
+    } else {
+        boundNode = std::make_unique<NodePtr>(std::move(node));
+    }
+}
+
 void Constant::unbind() {
     boundNode.reset();
     Expression::unbind();

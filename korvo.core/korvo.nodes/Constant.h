@@ -18,10 +18,10 @@ public:
 
     Token getToken() const { return token.get(); }
     TokenType getTokenType() const { return token.type(); }
-    const TokenPosition& getPosition() const { return token.position(); }
+    TokenPosition getPosition() const { return token.position(); }
     std::string_view getLexeme() const { return token.lexeme(); }
-    NodePtr getBoundNode() const { return boundNode; }
-    void setBoundNode(NodePtr node) { boundNode = std::move(node); }
+    NodePtr getBoundNode() const { return boundNode ? *boundNode : nullptr; }
+    void setBoundNode(NodePtr node);
     // The text of a string constant without its quotes; empty for other kinds.
     std::string asString() const;
 
@@ -29,7 +29,8 @@ private:
     friend class Expression;
 
     CompactToken token;
-    NodePtr boundNode;
+    // Seldom set, so kept apart: a constant takes one word for it, not two.
+    std::unique_ptr<NodePtr> boundNode;
 };
 
 }  // namespace Korvo

@@ -277,6 +277,35 @@ TEST(TokenMarkers, DefaultAbsentAndKeywordTokens) {
     }
 }
 
+// A name or literal kept compactly gives back the token it was made from,
+// whether its text fits in place (up to 14 bytes) or lives in a block of its
+// own, through copies and moves alike.
+TEST(TokenMarkers, CompactTokensKeepTextAndPosition) {
+    const std::vector<Token> cases = {
+        Token(TokenType::Identifier, "", 1, 1),
+        Token(TokenType::Number, "2.5e-3", 4, 17),
+        Token(TokenType::Identifier, std::string(14, 'a'), 0xffffffffu, 9),
+        Token(TokenType::StringLiteral, "\"" + std::string(13, 'b') + "\"", 2, 3),
+        Token(TokenType::MultilineString, std::string(300, 'c'), 7, 0xffffffffu),
+    };
+    auto same = [](const Token& a, const Token& b) {
+        return a.type == b.type && a.lexeme == b.lexeme && a.line == b.line && a.column == b.column;
+    };
+    for (const auto& token : cases) {
+        const CompactToken kept(token);
+        EXPECT_TRUE(same(kept.get(), token)) << token.lexeme;
+        EXPECT_TRUE(kept.sameAs(token));
+        CompactToken copy(kept);
+        CompactToken moved(std::move(copy));
+        EXPECT_TRUE(same(moved.get(), token)) << token.lexeme;
+        CompactToken assigned(Token(TokenType::Identifier, std::string(40, 'z'), 1, 1));
+        assigned = kept;
+        EXPECT_TRUE(same(assigned.get(), token)) << token.lexeme;
+        assigned = CompactToken(cases.front());
+        EXPECT_TRUE(same(assigned.get(), cases.front()));
+    }
+}
+
 // A kept operator or keyword token gives back exactly the token it was made
 // from, whether it packs (the kind's own text, a position that fits) or not.
 TEST(TokenMarkers, KeptTokensComeBackWhole) {

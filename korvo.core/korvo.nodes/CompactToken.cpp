@@ -65,7 +65,7 @@ const char* CompactToken::heapText() const {
 }
 
 void CompactToken::release() {
-    if (!isInPlace()) NodePool::freeBytes(const_cast<char*>(heapText()));
+    if (!isInPlace()) NodePool::freeBytes(const_cast<char*>(heapText()), heapSize());
     shortSize = 0;
 }
 

@@ -32,10 +32,9 @@ NodePool::Chunk* newChunk(size_t room) {
     return new (memory) NodePool::Chunk(memory + sizeof(NodePool::Chunk), memory + bytes);
 }
 
-// Placed before a block of bytes: where it came from and how large it is.
-struct alignas(16) BytesHeader {
+// Placed before a block of bytes: the chunk it came from.
+struct BytesHeader {
     NodePool::Chunk* chunk;
-    size_t bytes;
 };
 
 }  // namespace
@@ -73,15 +72,14 @@ NodePool::Chunk* NodePool::replaceFilling(size_t bytes) {
 void* NodePool::allocateBytes(size_t bytes) {
     const size_t total = sizeof(BytesHeader) + bytes;
     Chunk* chunk = reserve(total + alignof(BytesHeader));
-    auto* header = new (chunk->take(total, alignof(BytesHeader))) BytesHeader{chunk, bytes};
+    auto* header = new (chunk->take(total, alignof(BytesHeader))) BytesHeader{chunk};
     return header + 1;
 }
 
-void NodePool::freeBytes(void* block) noexcept {
+void NodePool::freeBytes(void* block, size_t bytes) noexcept {
     if (!block) return;
     auto* header = static_cast<BytesHeader*>(block) - 1;
-    const BytesHeader whole = *header;
-    whole.chunk->release(header, sizeof(BytesHeader) + whole.bytes);
+    header->chunk->release(header, sizeof(BytesHeader) + bytes);
 }
 
 NodePool::Usage NodePool::usage() {

@@ -26,10 +26,11 @@ public:
         return std::allocate_shared<T>(Allocator<T>(chunk), std::forward<Args>(args)...);
     }
 
-    // A block of `bytes` bytes from this thread's chunk, aligned for any
-    // object, for a node's own small buffers; given back with `freeBytes`.
+    // A block of `bytes` bytes from this thread's chunk, 8-byte aligned, for
+    // a node's own small buffers; given back with `freeBytes` and the same
+    // size, which the owner knows from the block's contents.
     static void* allocateBytes(size_t bytes);
-    static void freeBytes(void* block) noexcept;
+    static void freeBytes(void* block, size_t bytes) noexcept;
 
     // What this thread has taken so far: the bytes placed for objects, and
     // the bytes of the chunks they were placed in.

@@ -24,7 +24,7 @@ unsigned char* newBlock(std::size_t bytes) {
 }  // namespace
 
 void TokenPath::FreeBlock::operator()(unsigned char* block) const noexcept {
-    NodePool::freeBytes(block);
+    NodePool::freeBytes(block, bytesOf(block));
 }
 
 TokenPath::TokenPath(const std::vector<Token>& tokens) : TokenPath(pathOf(tokens)) {}
@@ -44,18 +44,22 @@ TokenPath& TokenPath::operator=(const TokenPath& other) {
     return *this;
 }
 
-std::uint32_t TokenPath::word(std::size_t index) const {
+std::uint32_t TokenPath::wordOf(const unsigned char* block, std::size_t index) {
     std::uint32_t value;
-    std::memcpy(&value, block.get() + 4 * index, sizeof value);
+    std::memcpy(&value, block + 4 * index, sizeof value);
     return value;
 }
 
-std::size_t TokenPath::wordCount() const {
-    return isShort() ? 2 + size() : 3 + 3 * size();
+std::size_t TokenPath::bytesOf(const unsigned char* block) {
+    const std::uint32_t head = wordOf(block, 0);
+    const bool isShort = head != 0;
+    const std::size_t count = isShort ? head & shortCount : wordOf(block, 1);
+    const std::size_t textSize = isShort ? head >> 8 : wordOf(block, 2);
+    return 4 * wordsFor(isShort, count) + count + textSize;
 }
 
-std::size_t TokenPath::bytes() const {
-    return 4 * wordCount() + size() + textSize();
+std::size_t TokenPath::wordCount() const {
+    return wordsFor(isShort(), size());
 }
 
 std::size_t TokenPath::offset(std::size_t i) const {
@@ -133,7 +137,7 @@ TokenPath TokenPath::Builder::finish() {
     }
     if (count > UINT32_MAX || textSize > UINT32_MAX) throw std::length_error("dotted name too long");
     const bool isShort = oneLine && dotless && count <= shortCount && textSize <= shortTextSize;
-    const std::size_t words = isShort ? 2 + count : 3 + 3 * count;
+    const std::size_t words = wordsFor(isShort, count);
     path.block.reset(newBlock(4 * words + count + textSize));
     unsigned char* out = path.block.get();
     auto put = [&out](std::uint32_t value) {

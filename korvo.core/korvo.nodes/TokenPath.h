@@ -66,11 +66,14 @@ private:
     static constexpr std::size_t shortCount = 0xff;
     static constexpr std::size_t shortTextSize = 0xffffff;
 
-    std::uint32_t word(std::size_t index) const;
+    static std::uint32_t wordOf(const unsigned char* block, std::size_t index);
+    static std::size_t bytesOf(const unsigned char* block);
+    static std::size_t wordsFor(bool isShort, std::size_t count) { return isShort ? 2 + count : 3 + 3 * count; }
+    std::uint32_t word(std::size_t index) const { return wordOf(block.get(), index); }
     bool isShort() const { return word(0) != 0; }
     std::size_t textSize() const { return isShort() ? word(0) >> 8 : word(2); }
     std::size_t wordCount() const;
-    std::size_t bytes() const;
+    std::size_t bytes() const { return bytesOf(block.get()); }
     std::size_t offset(std::size_t i) const;
     const std::uint8_t* types() const { return block.get() + 4 * wordCount(); }
     const char* chars() const { return reinterpret_cast<const char*>(types() + size()); }

@@ -95,21 +95,21 @@ TEST(NodePool, ByteBlocksBesideObjectsKeepTheirContentsAndAlignment) {
     for (size_t i = 0; i < 5000; ++i) {
         const size_t size = 1 + i % 97;
         auto* block = static_cast<char*>(NodePool::allocateBytes(size));
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u);
         std::fill(block, block + size, static_cast<char>('a' + i % 26));
         blocks.emplace_back(block, size);
         probes.push_back(NodePool::make<Probe>(static_cast<int>(i)));
     }
     std::thread freer([&blocks] {
-        for (size_t i = 0; i < blocks.size(); i += 2) NodePool::freeBytes(blocks[i].first);
+        for (size_t i = 0; i < blocks.size(); i += 2) NodePool::freeBytes(blocks[i].first, blocks[i].second);
     });
     freer.join();
     for (size_t i = 1; i < blocks.size(); i += 2) {
         const auto [block, size] = blocks[i];
         EXPECT_EQ(std::count(block, block + size, static_cast<char>('a' + i % 26)), static_cast<long>(size)) << i;
-        NodePool::freeBytes(block);
+        NodePool::freeBytes(block, size);
     }
-    NodePool::freeBytes(nullptr);
+    NodePool::freeBytes(nullptr, 0);
     EXPECT_TRUE(intact(*probes.back(), 4999));
 }
 

@@ -9,10 +9,12 @@ namespace Korvo {
 
 static_assert(sizeof(CompactToken) == 24, "a compact token fills three words");
 
-CompactToken::CompactToken(const Token& token)
-    : line(token.line), column(token.column), kind(static_cast<std::uint8_t>(token.type)) {
-    if (static_cast<TokenType>(kind) != token.type) throw std::invalid_argument("token kind out of range");
-    setLexeme(token.lexeme);
+CompactToken::CompactToken(const Token& token) : CompactToken(TokenPosition::of(token), token.lexeme) {}
+
+CompactToken::CompactToken(const TokenPosition& at, std::string_view lexeme)
+    : line(at.line), column(at.column), kind(static_cast<std::uint8_t>(at.type)) {
+    if (static_cast<TokenType>(kind) != at.type) throw std::invalid_argument("token kind out of range");
+    setLexeme(lexeme);
 }
 
 CompactToken::CompactToken(const CompactToken& other) : line(other.line), column(other.column), kind(other.kind) {

@@ -15,6 +15,7 @@ class CompactToken {
 public:
     CompactToken() = default;
     explicit CompactToken(const Token& token);
+    CompactToken(const TokenPosition& at, std::string_view lexeme);
     CompactToken(const CompactToken& other);
     CompactToken& operator=(const CompactToken& other);
     CompactToken(CompactToken&& other) noexcept;

@@ -8,10 +8,20 @@ namespace Korvo {
 
 Constant::Constant(CreateKey, const Token& token) : Expression(NodeType::Constant), token(token) {}
 
+Constant::Constant(CreateKey, const TokenPosition& at, std::string_view lexeme)
+    : Expression(NodeType::Constant), token(at, lexeme) {}
+
 Constant::~Constant() = default;
 
 ConstantPtr Constant::create(const Token& token) {
-    auto node = NodePool::make<Constant>(CreateKey(), token);
+    return ownsItsTokens(NodePool::make<Constant>(CreateKey(), token));
+}
+
+ConstantPtr Constant::create(const TokenPosition& at, std::string_view lexeme) {
+    return ownsItsTokens(NodePool::make<Constant>(CreateKey(), at, lexeme));
+}
+
+ConstantPtr Constant::ownsItsTokens(ConstantPtr node) {
     node->useOwnToken(First);
     node->useOwnToken(Last);
     return node;

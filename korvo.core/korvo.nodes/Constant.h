@@ -9,7 +9,11 @@ namespace Korvo {
 class Constant : public Expression, public std::enable_shared_from_this<Constant> {
 public:
     static ConstantPtr create(const Token& token);
+    // The same from a token's position and text, for a reader that keeps
+    // its tokens' texts in the source.
+    static ConstantPtr create(const TokenPosition& at, std::string_view lexeme);
     Constant(CreateKey, const Token& token);
+    Constant(CreateKey, const TokenPosition& at, std::string_view lexeme);
 
     ConstantPtr asConstant() override;
     void accept(NodeVisitor& visitor) override;
@@ -27,6 +31,8 @@ public:
 
 private:
     friend class Expression;
+
+    static ConstantPtr ownsItsTokens(ConstantPtr node);
 
     CompactToken token;
     // Seldom set, so kept apart: a constant takes one word for it, not two.

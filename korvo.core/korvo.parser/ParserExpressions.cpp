@@ -126,7 +126,7 @@ Parsed primary(ParserState& s, size_t& line, Brackets& brackets) {
     TokenType type = peekType(s);
     if (isConstantKind(type)) {
         const SourceToken& t = take(s, line);
-        if (t.type != TokenType::AtString) return {Korvo::Constant::create(s.token(t)), 1};
+        if (t.type != TokenType::AtString) return {Korvo::Constant::create(s.position(t), s.lexeme(t)), 1};
         Token resolved = s.token(t);
         resolve_at_string(s, resolved);
         return {Korvo::Constant::create(std::move(resolved)), 1};

@@ -56,9 +56,11 @@ struct ParserState {
 
     // The token with its own copy of its text, for a node to keep.
     Token token(const SourceToken& t) const { return Token(t.type, text + t.offset, t.length, t.line, t.column); }
+    Korvo::TokenPosition position(const SourceToken& t) const { return {t.type, t.line, t.column}; }
+    std::string_view lexeme(const SourceToken& t) const { return {text + t.offset, t.length}; }
     // Adds the token to a dotted name being gathered.
     void addTo(Korvo::TokenPath::Builder& path, const SourceToken& t) const {
-        path.add(t.type, std::string_view(text + t.offset, t.length), t.line, t.column);
+        path.add(t.type, lexeme(t), t.line, t.column);
     }
 };
 

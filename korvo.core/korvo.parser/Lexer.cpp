@@ -52,7 +52,7 @@ char advance(State& s) {
 
 // Columns count bytes from 1 at the start of the line.
 template <typename State>
-size_t column(const State& s) {
+size_t currentColumn(const State& s) {
     return s.current - s.lineStart + 1;
 }
 
@@ -140,7 +140,7 @@ void addToken(State& s, TokenType type, long dropped = 0) {
 
 template <typename State>
 void reportError(State& s, unsigned long code) {
-    s.reporter.reportError(Error::create(code, s.line, column(s), s.sourceId));
+    s.reporter.reportError(Error::create(code, s.line, currentColumn(s), s.sourceId));
 }
 
 template <typename State>
@@ -215,7 +215,7 @@ bool quotedToClosing(State& s, char closing) {
 template <typename State>
 void tripleQuoted(State& s) {
     size_t line = s.line;
-    size_t at = column(s) - 1;
+    size_t column = currentColumn(s) - 1;
     advance(s);
     advance(s);
     while (!atEnd(s)) {
@@ -223,7 +223,7 @@ void tripleQuoted(State& s) {
             advance(s);
             advance(s);
             advance(s);
-            emit(s, TokenType::MultilineString, s.start, s.current - s.start, line, at);
+            emit(s, TokenType::MultilineString, s.start, s.current - s.start, line, column);
             return;
         }
         if (advance(s) == '\n') startLine(s);
@@ -252,11 +252,11 @@ void atString(State& s) {
 template <typename State>
 void backquoted(State& s) {
     if (atEnd(s)) return reportError(s, SyntaxError::StringNotTerminated);
-    size_t at = column(s) - 1;
+    size_t column = currentColumn(s) - 1;
     if (!quotedToClosing(s, '`')) return;
     size_t inner = s.current - s.start - 2;
-    if (inner == 0) reportErrorAt(s, SyntaxError::EmptyIdentifierString, s.line, at);
-    emit(s, TokenType::Identifier, s.start + 1, inner, s.line, at);
+    if (inner == 0) reportErrorAt(s, SyntaxError::EmptyIdentifierString, s.line, column);
+    emit(s, TokenType::Identifier, s.start + 1, inner, s.line, column);
 }
 
 template <typename State>
@@ -307,8 +307,8 @@ Lexer::Lexer(const char* data, size_t size, std::string sourceId, ErrorReporter&
 size_t Lexer::scanInto(SourceToken* out, size_t count) {
     if (done || count == 0) return 0;
     // The scan runs on a local copy of the cursor: the token writes cannot
-    // alias a local, so its fields stay in registers instead of being
-    // reloaded after every token.
+    // alias a local, so the compiler need not reload its fields after each
+    // token. Each token scanned writes at most one token.
     LexerImpl::Cursor s{state.reporter, state.data,    state.size,    state.sourceId, out,
                         out + count,    state.start,   state.current, state.line,     state.lineStart};
     const char* data = s.data;
@@ -322,7 +322,7 @@ size_t Lexer::scanInto(SourceToken* out, size_t count) {
         LexerImpl::scanToken(s);
     }
     if (s.current >= s.size && s.put < s.limit) {
-        LexerImpl::emit(s, TokenType::EndOfFile, s.size, 0, s.line, LexerImpl::column(s));
+        LexerImpl::emit(s, TokenType::EndOfFile, s.size, 0, s.line, LexerImpl::currentColumn(s));
         done = true;
     }
     state.start = s.start;

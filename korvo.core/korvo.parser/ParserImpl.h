@@ -56,6 +56,7 @@ struct ParserState {
 
     // The token with its own copy of its text, for a node to keep.
     Token token(const SourceToken& t) const { return Token(t.type, text + t.offset, t.length, t.line, t.column); }
+    // Where the token stands, and its text in the source.
     Korvo::TokenPosition position(const SourceToken& t) const { return {t.type, t.line, t.column}; }
     std::string_view lexeme(const SourceToken& t) const { return {text + t.offset, t.length}; }
     // Adds the token to a dotted name being gathered.

@@ -22,32 +22,29 @@ CompactToken::CompactToken(const CompactToken& other) : line(other.line), column
 }
 
 CompactToken& CompactToken::operator=(const CompactToken& other) {
-    if (this != &other) {
-        line = other.line;
-        column = other.column;
-        kind = other.kind;
-        setLexeme(other.lexeme());
-    }
+    if (this != &other) *this = CompactToken(other);
     return *this;
 }
 
-CompactToken::CompactToken(CompactToken&& other) noexcept
-    : line(other.line), column(other.column), kind(other.kind), shortSize(other.shortSize) {
-    std::memcpy(text, other.text, sizeof text);
-    other.shortSize = 0;
+CompactToken::CompactToken(CompactToken&& other) noexcept {
+    adopt(other);
 }
 
 CompactToken& CompactToken::operator=(CompactToken&& other) noexcept {
     if (this != &other) {
         release();
-        line = other.line;
-        column = other.column;
-        kind = other.kind;
-        shortSize = other.shortSize;
-        std::memcpy(text, other.text, sizeof text);
-        other.shortSize = 0;
+        adopt(other);
     }
     return *this;
+}
+
+void CompactToken::adopt(CompactToken& other) noexcept {
+    line = other.line;
+    column = other.column;
+    kind = other.kind;
+    shortSize = other.shortSize;
+    std::memcpy(text, other.text, sizeof text);
+    other.shortSize = 0;
 }
 
 CompactToken::~CompactToken() {

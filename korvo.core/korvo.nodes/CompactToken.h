@@ -40,6 +40,8 @@ private:
     static constexpr std::size_t heapAddressAt = 6;
 
     bool isInPlace() const { return shortSize != onHeap; }
+    // Takes over `other`'s position and text, leaving it an empty text in place.
+    void adopt(CompactToken& other) noexcept;
     std::uint32_t heapSize() const;
     const char* heapText() const;
     void release();

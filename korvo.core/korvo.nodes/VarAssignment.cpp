@@ -32,8 +32,8 @@ VarAssignPtr VarAssignment::create(TokenPath targetSegments, const Token& typeMo
                                    std::vector<AnnotationPtr> annotations, std::vector<VarAssignPtr> members,
                                    ExprPtr value) {
     return NodePool::make<VarAssignment>(CreateKey(), std::move(targetSegments), typeModifier,
-                                           std::move(typeSegments), std::move(annotations), std::move(members),
-                                           std::move(value));
+                                         std::move(typeSegments), std::move(annotations), std::move(members),
+                                         std::move(value));
 }
 
 VarAssignPtr VarAssignment::asVarAssignment() { return shared_from_this(); }

@@ -52,8 +52,13 @@ char advance(State& s) {
 
 // Columns count bytes from 1 at the start of the line.
 template <typename State>
+size_t columnOf(const State& s, size_t offset) {
+    return offset - s.lineStart + 1;
+}
+
+template <typename State>
 size_t currentColumn(const State& s) {
-    return s.current - s.lineStart + 1;
+    return columnOf(s, s.current);
 }
 
 // Call with `current` just past a line feed.
@@ -135,7 +140,7 @@ void emit(State& s, TokenType type, size_t offset, size_t length, size_t line, s
 template <typename State>
 void addToken(State& s, TokenType type, long dropped = 0) {
     size_t length = s.current - s.start - static_cast<size_t>(dropped);
-    emit(s, type, s.start, length, s.line, s.start - s.lineStart + 1);
+    emit(s, type, s.start, length, s.line, columnOf(s, s.start));
 }
 
 template <typename State>

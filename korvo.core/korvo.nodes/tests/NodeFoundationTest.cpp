@@ -277,6 +277,14 @@ TEST(TokenMarkers, DefaultAbsentAndKeywordTokens) {
     }
 }
 
+// A token given back by a compact form equals the one it was made from.
+void expectSameToken(const Token& back, const Token& token) {
+    EXPECT_EQ(back.type, token.type) << token.lexeme;
+    EXPECT_EQ(back.lexeme, token.lexeme);
+    EXPECT_EQ(back.line, token.line) << token.lexeme;
+    EXPECT_EQ(back.column, token.column) << token.lexeme;
+}
+
 // A name or literal kept compactly gives back the token it was made from,
 // whether its text fits in place (up to 14 bytes) or lives in a block of its
 // own, through copies and moves alike.
@@ -288,21 +296,18 @@ TEST(TokenMarkers, CompactTokensKeepTextAndPosition) {
         Token(TokenType::StringLiteral, "\"" + std::string(13, 'b') + "\"", 2, 3),
         Token(TokenType::MultilineString, std::string(300, 'c'), 7, 0xffffffffu),
     };
-    auto same = [](const Token& a, const Token& b) {
-        return a.type == b.type && a.lexeme == b.lexeme && a.line == b.line && a.column == b.column;
-    };
     for (const auto& token : cases) {
         const CompactToken kept(token);
-        EXPECT_TRUE(same(kept.get(), token)) << token.lexeme;
+        expectSameToken(kept.get(), token);
         EXPECT_TRUE(kept.sameAs(token));
         CompactToken copy(kept);
         CompactToken moved(std::move(copy));
-        EXPECT_TRUE(same(moved.get(), token)) << token.lexeme;
+        expectSameToken(moved.get(), token);
         CompactToken assigned(Token(TokenType::Identifier, std::string(40, 'z'), 1, 1));
         assigned = kept;
-        EXPECT_TRUE(same(assigned.get(), token)) << token.lexeme;
+        expectSameToken(assigned.get(), token);
         assigned = CompactToken(cases.front());
-        EXPECT_TRUE(same(assigned.get(), cases.front()));
+        expectSameToken(assigned.get(), cases.front());
     }
 }
 
@@ -317,13 +322,7 @@ TEST(TokenMarkers, KeptTokensComeBackWhole) {
         Token(TokenType::Identifier, "name", 5, 6), Token(TokenType::EndOfFile, "", 7, 0),
         Token::None(),
     };
-    for (const auto& token : cases) {
-        const Token back = PackedToken(token).get();
-        EXPECT_EQ(back.type, token.type) << token.lexeme;
-        EXPECT_EQ(back.lexeme, token.lexeme);
-        EXPECT_EQ(back.line, token.line) << token.lexeme;
-        EXPECT_EQ(back.column, token.column) << token.lexeme;
-    }
+    for (const auto& token : cases) expectSameToken(PackedToken(token).get(), token);
     EXPECT_TRUE(Token(TokenType::Arrow, "->", 1, 1).hasFixedLexeme());
     EXPECT_TRUE(Token(TokenType::EndOfFile, "", 1, 1).hasFixedLexeme());
     EXPECT_FALSE(Token(TokenType::Arrow, "-", 1, 1).hasFixedLexeme());

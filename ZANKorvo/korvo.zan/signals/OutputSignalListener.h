@@ -1,0 +1,84 @@
+#pragma once
+// Measures the model's outputs. It collects the outputs of the loaded model
+// once (those of nested systems first), and in every post-step event
+// replaces the output queue with one signal per output it can measure,
+// read from the engine object the mapping named after the output's model
+// object; robot outputs come last, assembled from the signals just made.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "zan/ObserverFrame.h"
+#include "zan/ref_ptr.h"
+#include "zanPowerLine/PowerLine.h"
+#include "zanSDK/Assembly.h"
+#include "zanSDK/StepEventListener.h"
+
+namespace Korvo::Core {
+class Object;
+}
+namespace Korvo::Physics::Signals {
+class Output;
+class OutputSignal;
+}  // namespace Korvo::Physics::Signals
+namespace Korvo::Physics3D::Charges {
+class MateConnector;
+}
+namespace Korvo::Physics3D::Signals::MateConnector {
+class Output;
+}
+
+namespace KorvoZan {
+
+class OutputSignalListener : public zanSDK::StepEventListener {
+public:
+    // Add the listener at this priority.
+    static constexpr int RECOMMENDED_PRIO = 100;
+
+    // `assembly` is the assembly a load returned and `korvo_scene` its
+    // object tree; neither null. Outputs added later need a new listener.
+    OutputSignalListener(zanSDK::Assembly* assembly, const std::shared_ptr<Korvo::Core::Object>& korvo_scene);
+
+    void post(const zan::TimeStamp& time) override;
+    // Empties the output queue and fills it with this moment's signals.
+    void syncOutputSignals();
+
+protected:
+    ~OutputSignalListener() override;
+
+private:
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measure(
+        const std::shared_ptr<Korvo::Physics::Signals::Output>& output);
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measureConnector(
+        const Korvo::Physics3D::Signals::MateConnector::Output& output,
+        const std::shared_ptr<Korvo::Physics::Signals::Output>& source);
+    // The power line's unit, or the first of its connectors, named like the
+    // model object, as T.
+    template <typename T>
+    T* unitOf(const Korvo::Core::Object* object) const;
+    template <typename T>
+    T* connectorOf(const Korvo::Core::Object* object) const;
+    // The observer frame of that name; a missing one is logged once per
+    // output, not in every step.
+    zan::ObserverFrame* observerFrame(const Korvo::Physics::Signals::Output& output, const std::string& name);
+
+    zanSDK::AssemblyRef assembly;
+    zanPowerLine::PowerLineRef power_line;
+    std::vector<std::shared_ptr<Korvo::Physics::Signals::Output>> outputs;
+    std::set<std::pair<const Korvo::Physics::Signals::Output*, std::string>> reported_missing_frames;
+};
+
+using OutputSignalListenerRef = zan::ref_ptr<OutputSignalListener>;
+
+// True for the world connector only: named "Physics3D.Charges.World" and
+// owned by nothing.
+bool isWorld(const std::shared_ptr<Korvo::Physics3D::Charges::MateConnector>& connector);
+
+}  // namespace KorvoZan
+
+// The observer frame of that name in the assembly or below it; a missing one
+// is logged at error level and gives null.
+zan::ObserverFrame* getObserverFrame(const std::string& name, const zanSDK::AssemblyRef& assembly);

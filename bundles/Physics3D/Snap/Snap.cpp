@@ -30,30 +30,32 @@ std::vector<std::shared_ptr<Object>> objectMembers(const Object* object) {
     return members;
 }
 
-// The range's charges are exactly the connectors, in the same order.
-bool chargesMatch(const Korvo::Physics::Interactions::Interaction& range,
-                  const std::vector<ConnectorPtr>& connectors) {
-    auto charges = range.charges();
-    if (charges.size() != connectors.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < charges.size(); ++i) {
-        if (charges[i].get() != static_cast<const Object*>(connectors[i].get())) {
-            return false;
-        }
-    }
-    return true;
-}
-
+// Each range once, under its exact list of charges, in collection order.
 template <typename Range>
-std::vector<Range*> rangesOf(const std::vector<Range*>& ranges, const std::vector<ConnectorPtr>& connectors) {
-    std::vector<Range*> attached;
+RangesByCharges<Range> indexByCharges(const std::vector<Range*>& ranges) {
+    RangesByCharges<Range> index;
     for (auto* range : ranges) {
-        if (chargesMatch(*range, connectors) && std::find(attached.begin(), attached.end(), range) == attached.end()) {
+        std::vector<const Object*> key;
+        for (const auto& charge : range->charges()) {
+            key.push_back(charge.get());
+        }
+        auto& attached = index[std::move(key)];
+        if (std::find(attached.begin(), attached.end(), range) == attached.end()) {
             attached.push_back(range);
         }
     }
-    return attached;
+    return index;
+}
+
+// The ranges whose charges are exactly the connectors, in the same order.
+template <typename Range>
+std::vector<Range*> rangesOf(const RangesByCharges<Range>& index, const std::vector<ConnectorPtr>& connectors) {
+    std::vector<const Object*> key;
+    for (const auto& connector : connectors) {
+        key.push_back(connector.get());
+    }
+    auto found = index.find(key);
+    return found == index.end() ? std::vector<Range*>() : found->second;
 }
 
 // At least two connectors, each with a position, a main axis and a normal.
@@ -111,11 +113,22 @@ void Snap::snap(Korvo::Physics3D::System* root) {
     LinearRanges linear;
     collectRanges(root, rotational, linear);
     std::vector<Object*> kinematic;
-    collectMatesAndFrames(root, kinematic, rotational, linear);
+    collectMatesAndFrames(root, kinematic, indexByCharges(rotational), indexByCharges(linear));
     linkParentsAndDepths();
     int maxDepth = attachCommonAncestors();
     SPDLOG_TRACE("Collection counts: {}, {}, {}", mate_states.size(), frames.size(), constraints.size());
     fixGivenFrames(kinematic);
+    // Mates with snapping off are never looked at.
+    std::vector<MatePtr> order;
+    std::vector<int> depths;
+    for (const auto& [mate, record] : mate_states) {
+        if (mate->enable_snap()) {
+            record->order = order.size();
+            order.push_back(record);
+            depths.push_back(record->common_ancestor->depth);
+        }
+    }
+    worklist = std::make_unique<SnapWorklist>(std::move(order), depths);
     do {
         while (sweep(maxDepth)) {
         }
@@ -142,7 +155,8 @@ void Snap::collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotat
 }
 
 void Snap::collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Object*>& kinematic,
-                                 const RotationalRanges& rotational, const LinearRanges& linear) {
+                                 const RangesByCharges<Interactions::RotationalRange>& rotational,
+                                 const RangesByCharges<Interactions::LinearRange>& linear) {
     auto members = objectMembers(from);
     for (const auto& member : members) {
         auto mate = std::dynamic_pointer_cast<Interactions::Mate>(member);
@@ -237,17 +251,22 @@ void Snap::fixGivenFrames(const std::vector<Object*>& kinematic) {
     }
 }
 
-FramePtr Snap::connectorFrame(const ConnectorPtr& connector, bool ignoreRedirection) const {
-    if (!ignoreRedirection) {
-        if (auto redirected = std::dynamic_pointer_cast<Charges::RedirectedMateConnector>(connector)) {
-            return frames.find(redirected->redirected_parent().get());
-        }
+// The frames are found once per connector: neither the tree nor a
+// redirection changes while the solver runs.
+const FramePtr& Snap::connectorFrame(const ConnectorPtr& connector, bool ignoreRedirection) const {
+    auto [entry, added] = connector_frames.try_emplace(connector.get());
+    auto& found = entry->second;
+    if (added) {
+        found[1] = frames.find(connector->getOwner().get());
+        auto* redirected = dynamic_cast<const Charges::RedirectedMateConnector*>(connector.get());
+        found[0] = redirected ? frames.find(redirected->redirected_parent().get()) : found[1];
     }
-    return frames.find(connector->getOwner().get());
+    return found[ignoreRedirection ? 1 : 0];
 }
 
 void Snap::search(const ConnectorPtr& connector, const MatePtr& mate, std::vector<FramePtr>& out) const {
     for (auto f = connectorFrame(connector, false); f && f->parent && f != mate->common_ancestor; f = f->parent) {
+        worklist->read(f.get());
         if (!isConstrained(f)) {
             out.push_back(f);
         }
@@ -256,6 +275,7 @@ void Snap::search(const ConnectorPtr& connector, const MatePtr& mate, std::vecto
 
 void Snap::searchDOFs(const ConnectorPtr& connector, const MatePtr& mate, std::vector<DOFPtr>& out) const {
     for (auto f = connectorFrame(connector, false); f && f->parent && f != mate->common_ancestor; f = f->parent) {
+        worklist->read(f.get());
         if (!isConstrained(f)) {
             return;
         }
@@ -267,8 +287,9 @@ void Snap::searchDOFs(const ConnectorPtr& connector, const MatePtr& mate, std::v
     }
 }
 
-bool Snap::isFullySnapped(FramePtr from, const FramePtr& to) {
+bool Snap::isFullySnapped(FramePtr from, const FramePtr& to) const {
     for (; from && from != to; from = from->parent) {
+        worklist->read(from.get());
         if (!from->placed && from->free) {
             return false;
         }
@@ -285,13 +306,55 @@ bool Snap::isFullySnapped(FramePtr from, const FramePtr& to) {
 void Snap::addConstraint(const FramePtr& frame, SnapConstraintType type) {
     auto constraint = std::make_shared<SnapConstraint>();
     constraint->type = type;
-    constraints.emplace(frame.get(), std::move(constraint));
+    if (constraints.emplace(frame.get(), std::move(constraint)).second) {
+        changed(frame);
+    }
 }
 
 bool Snap::isConstrained(const FramePtr& frame) const { return constraints.count(frame.get()) != 0; }
 
+// A look reads every frame it passes on the way up, as reduceTo and
+// reduceInverseTo compose them.
+void Snap::readPath(const FramePtr& from, const FramePtr& to) const {
+    if (from == to) {
+        return;
+    }
+    for (auto* frame = from.get(); frame && frame != to.get(); frame = frame->parent.get()) {
+        worklist->read(frame);
+    }
+}
+
+// A connector's pose and whether its redirection is done go with its frames.
+void Snap::readConnector(const ConnectorPtr& connector) const {
+    worklist->read(connectorFrame(connector, false).get());
+    worklist->read(connectorFrame(connector, true).get());
+}
+
+void Snap::changed(const FramePtr& frame) const {
+    if (worklist) {
+        worklist->changed(frame.get());
+    }
+}
+
+void Snap::changedConnector(const ConnectorPtr& connector) const {
+    changed(connectorFrame(connector, false));
+    changed(connectorFrame(connector, true));
+}
+
+void Snap::use(SnapDOF& dof) const {
+    dof.used = true;
+    changed(dof.frame);
+}
+
+void Snap::place(const FramePtr& frame, const TransformPtr& pose) const {
+    frame->updateTransform(pose);
+    changed(frame);
+}
+
 // Repeats passes at each depth, deepest first, with the mates whose common
-// ancestor lies at that depth or deeper. True when the sweep changed anything.
+// ancestor lies at that depth or deeper. A pass looks only at the open mates
+// whose frames changed since their last look: the others would answer as
+// before. True when the sweep changed anything.
 bool Snap::sweep(int maxDepth) {
     std::size_t constraintsBefore = constraints.size();
     int sweepChanges = 0;
@@ -299,15 +362,13 @@ bool Snap::sweep(int maxDepth) {
         int passChanges = 0;
         std::size_t passConstraints = 0;
         do {
-            for (const auto& entry : mate_states) {
-                entry.second->pending_frame.reset();
-                entry.second->pending_dof.reset();
-            }
             passConstraints = constraints.size();
             passChanges = 0;
-            for (const auto& [mate, record] : mate_states) {
-                if (record->common_ancestor->depth >= depth && mate->enable_snap() && !record->satisfied) {
-                    passChanges += mateStep(record);
+            std::size_t from = 0;
+            while (auto record = worklist->takeNext(from, depth)) {
+                from = record->order + 1;
+                if (!record->satisfied) {
+                    passChanges += look(record);
                 }
             }
             sweepChanges += passChanges;
@@ -316,8 +377,22 @@ bool Snap::sweep(int maxDepth) {
     return sweepChanges != 0 || constraints.size() != constraintsBefore;
 }
 
+// One look at a mate: its marks from the last look go, mateStep decides
+// afresh, and the frames it read are kept as its inputs.
+int Snap::look(const MatePtr& mate) {
+    mate->pending_frame.reset();
+    mate->pending_dof.reset();
+    worklist->beginLook(*mate);
+    int changes = mateStep(mate);
+    worklist->endLook();
+    worklist->noteMarks(*mate);
+    return changes;
+}
+
 // Decides which solver may close the mate and calls it. Returns the change count.
 int Snap::mateStep(const MatePtr& mate) {
+    readConnector(mate->connector_a);
+    readConnector(mate->connector_b);
     if (hasUnhandledRedirectedConnector(*mate) && !handleRedirectedConnectors(*mate)) {
         return 0;
     }
@@ -345,12 +420,14 @@ int Snap::mateStep(const MatePtr& mate) {
         constrain(candidatesA[0], mate, a, b);
         mate->satisfied = true;
         candidatesA[0]->placed = true;
+        changed(candidatesA[0]);
         return 0;
     }
     if (!adaptive && noDofs && candidatesA.empty() && candidatesB.size() == 1) {
         constrain(candidatesB[0], mate, b, a);
         mate->satisfied = true;
         candidatesB[0]->placed = true;
+        changed(candidatesB[0]);
         return 0;
     }
     if (!adaptive && noFrames) {
@@ -379,8 +456,8 @@ int Snap::dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std:
         SPDLOG_TRACE("Satisfying {} by rotating {} and {}", name, a[0]->connector->getName(),
                      b[0]->connector->getName());
         mate->satisfied = true;
-        a[0]->used = true;
-        b[0]->used = true;
+        use(*a[0]);
+        use(*b[0]);
         return 2;
     }
     if (a.size() == 2 && b.empty()) {
@@ -396,7 +473,7 @@ int Snap::dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std:
         }
         SPDLOG_TRACE("Satisfying {} by rotating {} ", name, dof->connector->getName());
         mate->satisfied = true;
-        dof->used = true;
+        use(*dof);
         return 1;
     }
     return 0;
@@ -412,45 +489,26 @@ int Snap::rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPt
     SPDLOG_TRACE("Satisfying {} by rotating {} and translating {}", mate->mate->getName(), r->connector->getName(),
                  t->connector->getName());
     mate->satisfied = true;
-    r->used = true;
-    t->used = true;
+    use(*r);
+    use(*t);
     return 2;
 }
 
-namespace {
-
-// The mark of the first mate still open that has one, in the order of the
-// mates; the mark of every such mate is cleared.
-template <typename Mark>
-Mark takeFirstMark(const Korvo::Internal::InsertionOrderedMap<const Interactions::Mate*, MatePtr>& mates,
-                   Mark SnapMate::*mark) {
-    Mark first;
-    for (const auto& entry : mates) {
-        auto& record = *entry.second;
-        if (record.mate->enable_snap() && !record.satisfied && record.*mark) {
-            if (!first) {
-                first = record.*mark;
-            }
-            (record.*mark).reset();
-        }
-    }
-    return first;
-}
-
-}  // namespace
-
-// Gives up the first pending DOF, else fixes the first pending frame. True
-// when something was forced.
+// Gives up the first pending DOF, else fixes the first pending frame, in
+// the order of the mates. True when something was forced.
 bool Snap::force() {
-    if (auto dof = takeFirstMark(mate_states, &SnapMate::pending_dof)) {
+    if (auto mate = worklist->firstWithPendingDOF()) {
+        auto dof = mate->pending_dof;
         SPDLOG_TRACE("Forcing DOF of {}", transformOwnerName(dof->frame));
-        dof->used = true;
+        use(*dof);
         return true;
     }
-    if (auto frame = takeFirstMark(mate_states, &SnapMate::pending_frame)) {
+    if (auto mate = worklist->firstWithPendingFrame()) {
+        auto frame = mate->pending_frame;
         SPDLOG_TRACE("Forcing {}", transformOwnerName(frame));
         addConstraint(frame, SnapConstraintType::Fixed);
         frame->placed = true;
+        changed(frame);
         return true;
     }
     return false;

@@ -5,7 +5,9 @@
 // values and ranges. One solver per initialisation of a root system; it
 // reports nothing but trace messages and throws nothing of its own.
 
+#include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +20,7 @@
 #include "bundles/Physics3D/Snap/SnapFrame.h"
 #include "bundles/Physics3D/Snap/SnapGeometry.h"
 #include "bundles/Physics3D/Snap/SnapMate.h"
+#include "bundles/Physics3D/Snap/SnapWorklist.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo::Physics3D::Snap {
@@ -28,6 +31,9 @@ using DOFPtr = std::shared_ptr<SnapDOF>;
 using ConnectorPtr = std::shared_ptr<Charges::MateConnector>;
 using RotationalRanges = std::vector<Interactions::RotationalRange*>;
 using LinearRanges = std::vector<Interactions::LinearRange*>;
+// Ranges by their charges, each list in collection order.
+template <typename Range>
+using RangesByCharges = std::map<std::vector<const Korvo::Core::Object*>, std::vector<Range*>>;
 
 // The deepest frame that is an ancestor-or-self of both; empty when there is
 // none or either is empty.
@@ -47,19 +53,30 @@ private:
     // Collection and the frame tree.
     void collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear) const;
     void collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Korvo::Core::Object*>& kinematic,
-                               const RotationalRanges& rotational, const LinearRanges& linear);
+                               const RangesByCharges<Interactions::RotationalRange>& rotational,
+                               const RangesByCharges<Interactions::LinearRange>& linear);
     void linkParentsAndDepths();
     int attachCommonAncestors();
     void fixGivenFrames(const std::vector<Korvo::Core::Object*>& kinematic);
-    FramePtr connectorFrame(const ConnectorPtr& connector, bool ignoreRedirection) const;
+    const FramePtr& connectorFrame(const ConnectorPtr& connector, bool ignoreRedirection) const;
     void search(const ConnectorPtr& connector, const MatePtr& mate, std::vector<FramePtr>& out) const;
     void searchDOFs(const ConnectorPtr& connector, const MatePtr& mate, std::vector<DOFPtr>& out) const;
-    static bool isFullySnapped(FramePtr from, const FramePtr& to);
+    bool isFullySnapped(FramePtr from, const FramePtr& to) const;
     void addConstraint(const FramePtr& frame, SnapConstraintType type);
     bool isConstrained(const FramePtr& frame) const;
 
+    // What a look at a mate reads and what changes a frame: the worklist's
+    // record of which mates to look at again.
+    void readPath(const FramePtr& from, const FramePtr& to) const;
+    void readConnector(const ConnectorPtr& connector) const;
+    void changed(const FramePtr& frame) const;
+    void changedConnector(const ConnectorPtr& connector) const;
+    void use(SnapDOF& dof) const;
+    void place(const FramePtr& frame, const TransformPtr& pose) const;
+
     // The driver.
     bool sweep(int maxDepth);
+    int look(const MatePtr& mate);
     int mateStep(const MatePtr& mate);
     int dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b);
     int rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPtr>& side, bool order);
@@ -115,6 +132,7 @@ private:
                                        const Vec3Ptr& axis2, const Vec3Ptr& direction, const SnapMate& mate) const;
 
     Korvo::Physics3D::System* system = nullptr;
+    std::unique_ptr<SnapWorklist> worklist;
     // Keyed by identity, walked in the order of collection, so two runs
     // handle and force the mates in the same order.
     Korvo::Internal::InsertionOrderedMap<const Interactions::Mate*, MatePtr> mate_states;
@@ -122,6 +140,8 @@ private:
     // Only presence and count are read.
     std::unordered_map<const SnapFrame*, std::shared_ptr<SnapConstraint>> constraints;
     std::unordered_set<const Charges::RedirectedMateConnector*> handled_redirected;
+    // Each connector's frame, with the redirection followed and without.
+    mutable std::unordered_map<const Charges::MateConnector*, std::array<FramePtr, 2>> connector_frames;
 };
 
 }  // namespace Korvo::Physics3D::Snap

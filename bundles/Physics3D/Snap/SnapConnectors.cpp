@@ -37,10 +37,13 @@ void Snap::updateConnectorTransform(const ConnectorPtr& connector, const Transfo
 
 // From the connector's frame into the target frame.
 TransformPtr Snap::connectorToFrame(const ConnectorPtr& connector, const FramePtr& target) const {
-    return connectorFrame(connector, false)->reduceTo(target);
+    const auto& frame = connectorFrame(connector, false);
+    readPath(frame, target);
+    return frame->reduceTo(target);
 }
 
 Snap::Carried Snap::carry(const ConnectorPtr& connector, const FramePtr& target) const {
+    readConnector(connector);
     auto t = connectorToFrame(connector, target);
     return {t->transformVec3Point(connector->position()), t->transformVec3Vector(connector->main_axis()),
             t->transformVec3Vector(connector->normal())};
@@ -61,6 +64,7 @@ bool Snap::handleRedirectedConnectors(const SnapMate& mate) {
         auto redirected = asRedirected(connector);
         if (redirected && handled_redirected.count(redirected.get()) == 0 && redirectLocalTransform(redirected)) {
             handled_redirected.insert(redirected.get());
+            changedConnector(connector);
         }
     }
     return !hasUnhandledRedirectedConnector(mate);
@@ -78,9 +82,12 @@ bool Snap::redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateC
     if (!isFullySnapped(declaring, common) || !isFullySnapped(redirected, common)) {
         return false;
     }
+    readPath(redirected, common);
+    readPath(declaring, common);
     auto y = redirected->reduceInverseTo(common) * declaring->reduceTo(common) *
              AffineTransform::from(connector->position(), nullptr);
     updateConnectorTransform(connector, y, connector->main_axis(), connector->normal());
+    changedConnector(connector);
     return true;
 }
 
@@ -101,9 +108,12 @@ bool Snap::handleAdaptiveConnector(const SnapMate& mate) {
     if (!common) {
         return false;
     }
+    readPath(adaptiveFrame, common);
+    readPath(otherFrame, common);
     auto z = adaptiveFrame->reduceInverseTo(common) * otherFrame->reduceTo(common) *
              AffineTransform::from(other->position(), nullptr);
     updateConnectorTransform(adaptive, z, other->main_axis(), other->normal());
+    changedConnector(adaptive);
     return true;
 }
 

@@ -77,7 +77,7 @@ void Snap::constrain(const FramePtr& frame, const MatePtr& mate, const Connector
     auto toFrom = computeConnectorLocalTransform(from)->inverse() *
                   connectorFrame(from, false)->reduceInverseTo(frame);
     auto intoParent = frame->parent ? frame->parent->reduceInverseTo(common) : AffineTransform::create();
-    frame->updateTransform(intoParent * target * toFrom);
+    place(frame, intoParent * target * toFrom);
     addConstraint(frame, SnapConstraintType::Placed);
 
     auto dofs = updateDOFs(mate, from, frame);
@@ -96,7 +96,7 @@ void Snap::constrain(const FramePtr& frame, const MatePtr& mate, const Connector
             if (keep) {
                 dofs.push_back(dof);
             } else {
-                dof->used = true;
+                use(*dof);
             }
         }
     }
@@ -124,7 +124,7 @@ void Snap::applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dof
     for (const auto& dof : dofs) {
         if (!dof->used && dof->type == SnapDOFType::Rotational) {
             rotateFrame(angle, *dof);
-            dof->used = true;
+            use(*dof);
             turned = true;
         }
     }
@@ -157,7 +157,7 @@ void Snap::applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& 
         if (!isDefault || i == 0) {
             dof->frame->translate(carry(dof->connector, dof->frame->parent).mainAxis * distance);
         }
-        dof->used = true;
+        use(*dof);
     }
 }
 

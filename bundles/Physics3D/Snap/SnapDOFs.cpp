@@ -62,7 +62,7 @@ std::vector<DOFPtr> Snap::updateDOFs(const MatePtr& mate, const ConnectorPtr& co
                                                : sameLineAndOrigin(axisD, originD, axisE, originE);
             d->used = true;
             if (!duplicate) {
-                e.used = true;
+                use(e);
             }
         }
     }
@@ -70,6 +70,7 @@ std::vector<DOFPtr> Snap::updateDOFs(const MatePtr& mate, const ConnectorPtr& co
         frame->dofs.push_back(d);
         SPDLOG_TRACE("Mate {} add dof", mate->mate->getName());
     }
+    changed(frame);
     return created;
 }
 
@@ -89,13 +90,13 @@ bool Snap::getAncestorFrameLine(const FramePtr& ancestor, const SnapDOF& dof, Ve
 void Snap::rotateFrame(double angle, const SnapDOF& dof) const {
     auto line = carry(dof.connector, dof.frame->parent);
     SPDLOG_TRACE("Rotating {} degrees {}", dof.frame->transform->getName(), angle);
-    dof.frame->updateTransform(rotationAboutLine(line.position, line.mainAxis, angle) * dof.frame->localTransform());
+    place(dof.frame, rotationAboutLine(line.position, line.mainAxis, angle) * dof.frame->localTransform());
 }
 
 // Slides the DOF's frame by distance times the DOF's axis (not made unit).
 void Snap::translateFrame(double distance, const SnapDOF& dof) const {
     auto axis = carry(dof.connector, dof.frame->parent).mainAxis;
-    dof.frame->updateTransform(AffineTransform::from(axis * distance, nullptr) * dof.frame->localTransform());
+    place(dof.frame, AffineTransform::from(axis * distance, nullptr) * dof.frame->localTransform());
 }
 
 }  // namespace Korvo::Physics3D::Snap

@@ -1,6 +1,7 @@
 #pragma once
 // The solver's record of one snappable mate.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@ class SnapFrame;
 struct SnapDOF;
 
 struct SnapMate {
+    // The place of the mate in solve order.
+    std::size_t order = 0;
     // Closed: the connectors coincide, or the adaptive connector was set.
     bool satisfied = false;
     // Marks of the latest pass in which no solver case applied: what to fix

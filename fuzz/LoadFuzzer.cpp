@@ -10,12 +10,8 @@
 // is set aside before the leak check, but only when the load reported no
 // error: a load that reports one must leave no cycle behind.
 
-#include "bundles/StandardBundles.h"
 #include "QuietLogs.h"
-#include "korvo.core.api/KorvoContext.h"
-#include "korvo.core.api/KorvoContextInternal.h"
-#include "korvo.core.api/KorvoCoreApi.h"
-#include "korvo.nodes/DocumentContext.h"
+#include "StandardDocuments.h"
 #include "korvo.runtime/Any.h"
 #include "korvo.runtime/Object.h"
 
@@ -31,25 +27,8 @@
 
 namespace {
 
-using Korvo::DocumentContext;
 using Korvo::Core::Object;
 using Korvo::Core::Api::KorvoContext;
-
-const std::vector<std::string> bundlePath{KORVO_FUZZ_BUNDLE_PATH};
-
-// The standard bundles' document records, parsed once.
-const std::vector<std::shared_ptr<DocumentContext>>& standardDocuments() {
-    static const std::vector<std::shared_ptr<DocumentContext>> records = [] {
-        KorvoContext ctx(bundlePath);
-        ctx.internal->parseString("");
-        std::vector<std::shared_ptr<DocumentContext>> bundleRecords;
-        for (const auto& record : ctx.internal->documents()) {
-            if (record->bundle->name != "<default>") bundleRecords.push_back(record);
-        }
-        return bundleRecords;
-    }();
-    return records;
-}
 
 // Every object of the tree, through members and arrays, for the leak check.
 void collect(const Korvo::Core::Any& value, std::unordered_set<const Object*>& seen,
@@ -70,15 +49,11 @@ void collect(const Korvo::Core::Any& value, std::unordered_set<const Object*>& s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto& bundles = standardDocuments();
-
     std::vector<std::weak_ptr<Object>> tree;
     bool clean = false;
     {
-        KorvoContext ctx(bundlePath);
-        Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(ctx));
-        auto& records = ctx.internal->documents();
-        records.insert(records.end(), bundles.begin(), bundles.end());
+        auto context = KorvoFuzz::contextWithStandardBundles();
+        KorvoContext& ctx = *context;
         std::shared_ptr<Object> root;
         try {
             root = Korvo::Core::Api::loadModelFromString(std::string(reinterpret_cast<const char*>(data), size),

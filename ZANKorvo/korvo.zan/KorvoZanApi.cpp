@@ -10,6 +10,7 @@
 #include <spdlog/spdlog.h>
 
 #include "bundles/StandardBundles.h"
+#include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.core.api/Plugin.h"
@@ -38,7 +39,9 @@ std::optional<std::string> nulloptIfEmpty(std::string text) {
 }
 
 // The import plugins that are not the engine's own.
-void register_external_plugins(Korvo::Core::Api::KorvoContext&) {}
+void register_external_plugins(Korvo::Core::Api::KorvoContext& context) {
+    Korvo::Core::Api::registerPlugin(std::make_shared<Korvo::Plugins::Urdf::UrdfPlugin>(), context);
+}
 
 // Prints each error on a line of its own, bold and red.
 void _report_errors(const Korvo::Errors& errors) {
@@ -155,6 +158,8 @@ std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const 
     }
     Korvo::NodeToStringVisitor printer;
     document->accept(printer);
+    // Its models hold the document that holds them.
+    document->unbind();
     return printer.getText();
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// The standard bundles (bundles/, as KORVO_FUZZ_BUNDLE_PATH names it) read
+// and parsed once per process, and loading contexts that start with them,
+// so that a fuzzed load costs only its own analysis and evaluation.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bundles/StandardBundles.h"
+#include "korvo.core.api/KorvoContext.h"
+#include "korvo.core.api/KorvoContextInternal.h"
+#include "korvo.core.api/KorvoCoreApi.h"
+#include "korvo.nodes/DocumentContext.h"
+
+namespace KorvoFuzz {
+
+inline const std::vector<std::string>& bundlePath() {
+    static const std::vector<std::string> path{KORVO_FUZZ_BUNDLE_PATH};
+    return path;
+}
+
+// The standard bundles' document records, parsed once.
+inline const std::vector<std::shared_ptr<Korvo::DocumentContext>>& standardDocuments() {
+    static const std::vector<std::shared_ptr<Korvo::DocumentContext>> records = [] {
+        Korvo::Core::Api::KorvoContext ctx(bundlePath());
+        ctx.internal->parseString("");
+        std::vector<std::shared_ptr<Korvo::DocumentContext>> bundleRecords;
+        for (const auto& record : ctx.internal->documents()) {
+            if (record->bundle->name != "<default>") bundleRecords.push_back(record);
+        }
+        return bundleRecords;
+    }();
+    return records;
+}
+
+// A context along the bundle path with the standard bundles registered and
+// their documents in place.
+inline std::unique_ptr<Korvo::Core::Api::KorvoContext> contextWithStandardBundles() {
+    const auto& bundles = standardDocuments();
+    auto ctx = std::make_unique<Korvo::Core::Api::KorvoContext>(bundlePath());
+    Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(*ctx));
+    auto& records = ctx->internal->documents();
+    records.insert(records.end(), bundles.begin(), bundles.end());
+    return ctx;
+}
+
+}  // namespace KorvoFuzz

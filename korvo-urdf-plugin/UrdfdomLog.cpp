@@ -1,0 +1,45 @@
+#include "korvo-urdf-plugin/UrdfdomLog.h"
+
+#include <console_bridge/console.h>
+#include <spdlog/spdlog.h>
+
+namespace Korvo::Plugins::Urdf {
+
+namespace {
+
+class ToDefaultLogger : public console_bridge::OutputHandler {
+public:
+    void log(const std::string& text, console_bridge::LogLevel level, const char* filename, int line) override {
+        spdlog::default_logger_raw()->log(spdlog::source_loc{filename, line, "urdf::parseURDF"}, toSpdlog(level),
+                                          "{}", text);
+    }
+
+private:
+    static spdlog::level::level_enum toSpdlog(console_bridge::LogLevel level) {
+        switch (level) {
+            case console_bridge::CONSOLE_BRIDGE_LOG_DEBUG: return spdlog::level::debug;
+            case console_bridge::CONSOLE_BRIDGE_LOG_INFO: return spdlog::level::info;
+            case console_bridge::CONSOLE_BRIDGE_LOG_WARN: return spdlog::level::warn;
+            default: return spdlog::level::err;
+        }
+    }
+};
+
+// Stateless and never destroyed before the process ends, so console_bridge
+// can never be left holding a handler that is gone.
+console_bridge::OutputHandler& toDefaultLogger() {
+    static ToDefaultLogger handler;
+    return handler;
+}
+
+}  // namespace
+
+UrdfdomLog::UrdfdomLog() : previous(console_bridge::getOutputHandler()) {
+    console_bridge::useOutputHandler(&toDefaultLogger());
+}
+
+UrdfdomLog::~UrdfdomLog() {
+    console_bridge::useOutputHandler(previous);
+}
+
+}  // namespace Korvo::Plugins::Urdf

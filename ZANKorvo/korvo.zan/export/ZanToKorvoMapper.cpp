@@ -1,0 +1,230 @@
+// The scene export's settings, the document layout and rigid bodies.
+
+#include "korvo.zan/export/ZanToKorvoMapper.h"
+
+#include <spdlog/spdlog.h>
+
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Array.h"
+#include "korvo.nodes/Constant.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.parser/NodeToStringVisitor.h"
+#include "korvo.zan/export/ExportNodes.h"
+#include "zan/Constraint.h"
+#include "zan/ObserverFrame.h"
+#include "zanSDK/MaterialManager.h"
+#include "zanSDK/Simulation.h"
+
+namespace KorvoZan {
+
+namespace {
+
+using Internal::identifier;
+using Internal::identifiers;
+
+// Names that an exported object must not take: the members the export
+// writes into the root and body models, the receiver that stands for the
+// root, and the bundles the text names types from.
+const char* const kReservedNames[] = {"this",    "local_transform", "kinematically_controlled", "kinematics",
+                                      "inertia", "Math",            "Physics",                  "Physics3D",
+                                      "Simulation", "Visuals"};
+
+// name is P1.P2...: a model with no qualifier, no annotations, no members.
+Korvo::ModelDeclPtr emptyModel(const std::string& name, const std::vector<Korvo::Token>& extends) {
+    return Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(name), Korvo::Token::None(), extends, {},
+                                           {});
+}
+
+}  // namespace
+
+ZanToKorvoMapper::ZanToKorvoMapper(zanSDK::Simulation* simulation, ZanToKorvoTrimeshMode trimesh_mode,
+                                   std::uint32_t precision, bool discard_rigid_body_positions,
+                                   bool regenerate_shape_uuids)
+    : simulation(simulation),
+      trimesh_mode(trimesh_mode),
+      obj_relative_path(false),
+      precision(precision),
+      discard_rigid_body_positions(discard_rigid_body_positions),
+      regenerate_shape_uuids(regenerate_shape_uuids) {}
+
+ZanToKorvoMapper::ZanToKorvoMapper(const std::string& export_folder, bool obj_relative_path, std::uint32_t precision,
+                                   bool discard_rigid_body_positions, bool regenerate_shape_uuids)
+    : simulation(nullptr),
+      trimesh_mode(ZanToKorvoTrimeshMode::OBJ_EXPORT),
+      obj_relative_path(obj_relative_path),
+      export_folder(export_folder),
+      precision(precision),
+      discard_rigid_body_positions(discard_rigid_body_positions),
+      regenerate_shape_uuids(regenerate_shape_uuids) {}
+
+void ZanToKorvoMapper::resetTables() {
+    unique_ids.clear();
+    models_by_name.clear();
+    body_paths.clear();
+    shape_identifiers.clear();
+    material_names.clear();
+    geometry_paths.clear();
+    current_path.clear();
+    obj_file_names.clear();
+    used_identifiers.clear();
+    used_identifiers.insert(std::begin(kReservedNames), std::end(kReservedNames));
+    exporting.clear();
+}
+
+std::string ZanToKorvoMapper::claimIdentifier(const std::string& wanted, const std::string& tag) {
+    std::string id = wanted;
+    if (used_identifiers.count(id) != 0) {
+        id = tag.empty() ? wanted : wanted + "_" + tag;
+        for (std::size_t count = 2; used_identifiers.count(id) != 0; ++count) {
+            id = (tag.empty() ? wanted : wanted + "_" + tag) + "_" + std::to_string(count);
+        }
+    }
+    used_identifiers.insert(id);
+    return id;
+}
+
+Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& assembly) {
+    resetTables();
+    auto document = Korvo::Document::create("korvo_from_zan", {});
+    root_model_name = claimIdentifier(nameOrUuid(assembly->getName(), assembly->getUuid()), assembly->getUuid().str());
+    exporting = root_model_name;
+    auto root = emptyModel(root_model_name, identifiers({"Physics3D", "System"}));
+    models_by_name.emplace(root_model_name, root);
+    for (const auto& entry : mapFrame(assembly->getFrame(), "local_transform")) {
+        root->appendToMembers(entry);
+    }
+
+    FrameGeometryMap frame_geometries;
+    appendAssemblyFrameGeometryMap(assembly, frame_geometries);
+    zanSDK::MaterialManager* materials = simulation ? simulation->getMaterialManager() : nullptr;
+    if (materials) {
+        for (const auto& material : materials->getMaterialVector()) {
+            mapMaterial(material.get(), document);
+        }
+    }
+    std::size_t free_shapes = 0;
+    for (const auto& geometry : assembly->getGeometries()) {
+        if (!geometry->getRigidBody()) {
+            mapShapes(geometry, root, document, free_shapes);
+        }
+    }
+
+    std::vector<Korvo::ExprPtr> kinematically_controlled;
+    for (const auto& body : assembly->getRigidBodies()) {
+        const std::string id = unique_ids.ensureUniqueId(body->getName().str(), body->getUuid(), used_identifiers);
+        used_identifiers.insert(id);
+        exporting = id;
+        auto model = emptyModel(id, identifiers({"Physics3D", "Bodies", "RigidBody"}));
+        body_paths.emplace(body.get(), id);
+        models_by_name.emplace(id, model);
+        document->appendToMembers(model);
+        auto uuid = Internal::stringAnnotation("uuid", body->getUuid().str());
+        uuid->setOwningModel(model);
+        model->appendToAnnotations(uuid);
+        auto member = Internal::instanceMember(id, {identifier(id)});
+        member->setOwningModel(root);
+        root->appendToMembers(member);
+        current_path.push_back(identifier(id));
+        mapRigidBody(body, model, document);
+        current_path.pop_back();
+        if (body->getMotionControl() != zan::RigidBody::DYNAMICS) {
+            kinematically_controlled.push_back(Korvo::Constant::create(identifier(id)));
+        }
+    }
+
+    if (materials) {
+        for (const auto& contact : materials->getContactMaterialVector()) {
+            mapContactMaterial(contact.get(), root, document, frame_geometries);
+        }
+    }
+
+    for (const auto& observer : assembly->getObserverFrames()) {
+        const std::string name = observer->getName().str();
+        const std::string id = unique_ids.ensureUniqueId(name, observer->getUuid(), used_identifiers);
+        used_identifiers.insert(id);
+        if (id != name && !name.empty()) {
+            SPDLOG_WARN("Observer frame {} renamed to {}", name, id);
+        }
+        mapInteractionFrame(id, *observer->getFrame(), observer->getRigidBody());
+    }
+
+    for (const auto& constraint : assembly->getConstraints()) {
+        const std::string id =
+            unique_ids.ensureUniqueId(constraint->getName().str(), constraint->getUuid(), used_identifiers);
+        used_identifiers.insert(id);
+        exporting = id;
+        auto exportAs = [&](auto* joint, const char* kind, auto map) {
+            if (!joint) {
+                return;
+            }
+            auto model = emptyModel(id, identifiers({"Physics3D", "Interactions", kind}));
+            models_by_name.emplace(id, model);
+            (this->*map)(joint, model, document);
+            document->appendToMembers(model);
+        };
+        exportAs(dynamic_cast<zan::Hinge*>(constraint.get()), "Hinge", &ZanToKorvoMapper::mapHinge);
+        exportAs(dynamic_cast<zan::Prismatic*>(constraint.get()), "Prismatic", &ZanToKorvoMapper::mapPrismatic);
+        exportAs(dynamic_cast<zan::LockJoint*>(constraint.get()), "Lock", &ZanToKorvoMapper::mapLock);
+        exportAs(dynamic_cast<zan::CylindricalJoint*>(constraint.get()), "Cylindrical",
+                 &ZanToKorvoMapper::mapCylindrical);
+    }
+
+    if (simulation) {
+        mapCollisionGroups(root);
+    }
+    if (!kinematically_controlled.empty()) {
+        root->appendToMembers(Internal::valueMember(
+            {identifier("kinematically_controlled")},
+            Korvo::Array::create(std::move(kinematically_controlled), Korvo::Token::None(), Korvo::Token::None())));
+    }
+    document->appendToMembers(root);
+    return document;
+}
+
+std::string ZanToKorvoMapper::assemblyToKorvo(const zanSDK::AssemblyRef& assembly) {
+    auto document = assemblyToDocument(assembly);
+    Korvo::NodeToStringVisitor printer(false);
+    document->accept(printer);
+    return printer.getText();
+}
+
+void ZanToKorvoMapper::appendAssemblyFrameGeometryMap(const zanSDK::AssemblyRef& assembly,
+                                                      FrameGeometryMap& frame_geometries) {
+    for (const auto& geometry : assembly->getGeometries()) {
+        frame_geometries.emplace(geometry->getFrame(), geometry.get());
+    }
+    for (const auto& body : assembly->getRigidBodies()) {
+        for (const auto& geometry : body->getGeometries()) {
+            frame_geometries.emplace(geometry->getFrame(), geometry.get());
+        }
+    }
+    for (const auto& child : assembly->getAssemblies()) {
+        appendAssemblyFrameGeometryMap(child, frame_geometries);
+    }
+}
+
+void ZanToKorvoMapper::mapRigidBody(const zan::ref_ptr<zan::RigidBody>& body, const Korvo::ModelDeclPtr& model,
+                                    const Korvo::DocPtr& document) {
+    if (!discard_rigid_body_positions) {
+        auto entries = mapFrame(body->getFrame(), "local_transform");
+        for (auto& entry : mapFrame(body->getCmFrame(), "local_cm_transform")) {
+            entries.push_back(std::move(entry));
+        }
+        model->appendToMembers(
+            Korvo::VarAssignment::create({identifier("kinematics")}, Korvo::Token::None(), {}, {}, entries, nullptr));
+    }
+    const zan::MassProperties* mass_properties = body->getMassProperties();
+    auto mass = realAssignment("inertia.mass", mass_properties->getMass());
+    for (const auto& entry : mapSPDMatrix3x3(identifiers({"inertia", "tensor"}), mass_properties->getInertiaTensor())) {
+        model->appendToMembers(entry);
+    }
+    model->appendToMembers(mass);
+    std::size_t shapes = 0;
+    for (const auto& geometry : body->getGeometries()) {
+        mapShapes(geometry, model, document, shapes);
+    }
+}
+
+}  // namespace KorvoZan

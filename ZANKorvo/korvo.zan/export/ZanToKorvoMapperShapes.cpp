@@ -1,0 +1,295 @@
+// The scene export's shapes: one geometry model per leaf shape of an engine
+// geometry (and one visual model per shape with render data), owned by a
+// member of the body's model or, for a geometry without body, the root's.
+
+#include <utility>
+
+#include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Array.h"
+#include "korvo.nodes/Call.h"
+#include "korvo.nodes/Constant.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/MemberAccess.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.zan/export/ExportNodes.h"
+#include "korvo.zan/export/ZanToKorvoMapper.h"
+#include "zan/UuidGenerator.h"
+#include "zanCollide/Box.h"
+#include "zanCollide/Capsule.h"
+#include "zanCollide/CompositeShape.h"
+#include "zanCollide/Convex.h"
+#include "zanCollide/Cylinder.h"
+#include "zanCollide/Sphere.h"
+#include "zanCollide/Trimesh.h"
+#include "zanUtil/TrimeshReaderWriter.h"
+
+namespace KorvoZan {
+
+namespace {
+
+using Internal::identifier;
+using Leaves = std::vector<std::pair<zanCollide::ShapeRef, zan::AffineMatrix4x4>>;
+
+// The shapes that collide, each with its placement in the geometry: a
+// composite's children (and theirs) after its own placement, as the
+// engine places them.
+void collectLeaves(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& to_geometry, Leaves& leaves) {
+    const zan::AffineMatrix4x4 placed = shape->getLocalTransform() * to_geometry;
+    if (shape->getType() != zanCollide::Shape::COMPOSITE) {
+        leaves.emplace_back(shape, placed);
+        return;
+    }
+    for (const auto& child : static_cast<zanCollide::CompositeShape*>(shape.get())->getChildren()) {
+        collectLeaves(child, placed, leaves);
+    }
+}
+
+bool isConvex(const zanCollide::ShapeRef& shape) {
+    return dynamic_cast<const zanCollide::Convex*>(shape.get()) != nullptr;
+}
+
+// Every byte outside [A-Za-z0-9_-] as "_", so that a name can never
+// leave the folder it names a file in.
+std::string fileStem(const std::string& name) {
+    std::string stem = name;
+    for (char& c : stem) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                          c == '-';
+        if (!kept) {
+            c = '_';
+        }
+    }
+    return stem;
+}
+
+}  // namespace
+
+void ZanToKorvoMapper::mapShapes(const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
+                                 const Korvo::DocPtr& document, std::size_t& index) {
+    zanCollide::ShapeRef shape = geometry->getShape();
+    if (!shape) {
+        return;
+    }
+    Leaves leaves;
+    collectLeaves(shape, zan::AffineMatrix4x4(), leaves);
+    for (const auto& [leaf, in_geometry] : leaves) {
+        if (trimesh_mode == ZanToKorvoTrimeshMode::CACHED) {
+            mapCachedShape(leaf, in_geometry, geometry, owner, document, index);
+        } else {
+            mapNonCachedShape(leaf, in_geometry, geometry, owner, document, index);
+        }
+        ++index;
+    }
+}
+
+void ZanToKorvoMapper::mapNonCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
+                                         const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
+                                         const Korvo::DocPtr& document, std::size_t index) {
+    const std::string uuid = shape->getUuid().str();
+    const std::string name = nameWithIndexOrUuid(geometry->getName(), index, shape->getUuid());
+    const std::string member = claimIdentifier(owner->getName() + "_" + name, uuid);
+    insertZanShapeIdentifier(geometry, shape, member);
+    std::string type = shape->getTypeName();
+    if (shape->getType() == zanCollide::Shape::TRIMESH) {
+        if (isConvex(shape)) {
+            type = "ConvexMesh";
+        } else if (trimesh_mode == ZanToKorvoTrimeshMode::OBJ_EXPORT) {
+            type = "ExternalTriMeshGeometry";
+        } else if (trimesh_mode == ZanToKorvoTrimeshMode::INLINE) {
+            type = "TriMesh";
+        } else {
+            type = "TriMeshGeometry";
+        }
+    }
+    auto model = mapContactGeometry(member, type, document, owner, geometry, shape,
+                                    in_geometry * geometry->getLocalTransform(), false);
+    mapShape(shape, model, document);
+    if (shape->getRenderData()) {
+        const std::string visual = claimIdentifier(owner->getName() + "_visual_" + name, uuid);
+        mapVisualGeometry(visual, "Geometry", document, owner, geometry, shape, geometry->getLocalTransform(), false);
+    }
+}
+
+void ZanToKorvoMapper::mapCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
+                                      const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
+                                      const Korvo::DocPtr& document, std::size_t index) {
+    if (regenerate_shape_uuids) {
+        shape->setUuid(zan::UuidGenerator().generate());
+    }
+    const std::string uuid = shape->getUuid().str();
+    const std::string name = nameWithIndexOrUuid(geometry->getName(), index, shape->getUuid());
+    const std::string member = claimIdentifier(owner->getName() + "_" + name, uuid);
+    insertZanShapeIdentifier(geometry, shape, member);
+    const bool mesh = shape->getType() == zanCollide::Shape::TRIMESH;
+    const std::string type = mesh ? "ContactGeometry" : shape->getTypeName();
+    auto model = mapContactGeometry(member, type, document, owner, geometry, shape,
+                                    in_geometry * geometry->getLocalTransform(), mesh);
+    if (!mesh) {
+        mapShape(shape, model, document);
+    }
+    if (shape->getRenderData()) {
+        const std::string visual = claimIdentifier(owner->getName() + "_visual_" + name, uuid);
+        mapVisualGeometry(visual, "Geometry", document, owner, geometry, shape, geometry->getLocalTransform(), true);
+    }
+}
+
+Korvo::ModelDeclPtr ZanToKorvoMapper::mapContactGeometry(const std::string& member, const std::string& type,
+                                                         const Korvo::DocPtr& document,
+                                                         const Korvo::ModelDeclPtr& owner,
+                                                         const zanCollide::GeometryRef& geometry,
+                                                         const zanCollide::ShapeRef& shape,
+                                                         const zan::AffineMatrix4x4& transform, bool annotate) {
+    exporting = member;
+    auto model = mapGeometry(member, Internal::identifiers({"Physics3D", "Charges", type}), document, owner, geometry,
+                             shape, transform, annotate, false);
+    if (!geometry->getEnableCollisions()) {
+        model->appendToMembers(boolAssignment("enable_collisions", false));
+    }
+    return model;
+}
+
+Korvo::ModelDeclPtr ZanToKorvoMapper::mapVisualGeometry(const std::string& member, const std::string& type,
+                                                        const Korvo::DocPtr& document,
+                                                        const Korvo::ModelDeclPtr& owner,
+                                                        const zanCollide::GeometryRef& geometry,
+                                                        const zanCollide::ShapeRef& shape,
+                                                        const zan::AffineMatrix4x4& transform, bool annotate) {
+    exporting = member;
+    return mapGeometry(member, Internal::identifiers({"Visuals", "Geometries", type}), document, owner, geometry,
+                       shape, transform, annotate, true);
+}
+
+Korvo::ModelDeclPtr ZanToKorvoMapper::mapGeometry(const std::string& member,
+                                                  const std::vector<Korvo::Token>& type_segments,
+                                                  const Korvo::DocPtr& document, const Korvo::ModelDeclPtr& owner,
+                                                  const zanCollide::GeometryRef& geometry,
+                                                  const zanCollide::ShapeRef& shape,
+                                                  const zan::AffineMatrix4x4& transform, bool annotate, bool visual) {
+    auto model = Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(member), Korvo::Token::None(),
+                                                 type_segments, {}, {});
+    models_by_name.emplace(member, model);
+    document->appendToMembers(model);
+    for (const auto& entry : mapLocalTransform(transform)) {
+        model->appendToMembers(entry);
+    }
+    auto owner_member = Internal::instanceMember(member, {identifier(member)});
+    owner_member->setOwningModel(owner);
+    owner->appendToMembers(owner_member);
+    if (!visual) {
+        std::vector<Korvo::Token> path = current_path;
+        path.push_back(identifier(member));
+        geometry_paths.emplace_back(geometry, std::move(path));
+    }
+    if (annotate) {
+        auto uuid = Internal::stringAnnotation("uuid", shape->getUuid().str());
+        uuid->setOwningModel(model);
+        model->appendToAnnotations(uuid);
+    }
+    if (!visual && geometry->getMaterial()) {
+        auto found = material_names.find(geometry->getMaterial()->getUuid().str());
+        if (found != material_names.end()) {
+            model->appendToMembers(symbolAssignment("material", found->second));
+        }
+    }
+    return model;
+}
+
+void ZanToKorvoMapper::mapShape(const zanCollide::ShapeRef& shape, const Korvo::ModelDeclPtr& model,
+                                const Korvo::DocPtr&) {
+    switch (shape->getType()) {
+        case zanCollide::Shape::BOX: {
+            const zan::Vec3& half = static_cast<const zanCollide::Box*>(shape.get())->getHalfExtents();
+            model->appendToMembers(realAssignment("size.x", 2 * half.x()));
+            model->appendToMembers(realAssignment("size.y", 2 * half.y()));
+            model->appendToMembers(realAssignment("size.z", 2 * half.z()));
+            return;
+        }
+        case zanCollide::Shape::CYLINDER:
+        case zanCollide::Shape::CAPSULE: {
+            const auto* axial = static_cast<const zanCollide::AxialShape*>(shape.get());
+            model->appendToMembers(realAssignment("radius", axial->getRadius()));
+            model->appendToMembers(realAssignment("height", axial->getHeight()));
+            return;
+        }
+        case zanCollide::Shape::SPHERE:
+            model->appendToMembers(
+                realAssignment("radius", static_cast<const zanCollide::Sphere*>(shape.get())->getRadius()));
+            return;
+        case zanCollide::Shape::TRIMESH:
+            if (isConvex(shape)) {
+                mapMeshInline(shape, model, false);
+            } else if (trimesh_mode == ZanToKorvoTrimeshMode::OBJ_EXPORT) {
+                mapMeshToObjFile(shape, model);
+            } else if (trimesh_mode == ZanToKorvoTrimeshMode::INLINE) {
+                mapMeshInline(shape, model, true);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+std::string ZanToKorvoMapper::objFileName(const std::string& model_name) {
+    const std::string stem = fileStem(model_name);
+    std::string file = stem + ".obj";
+    for (std::size_t count = 2; obj_file_names.count(file) != 0; ++count) {
+        file = stem + "_" + std::to_string(count) + ".obj";
+    }
+    obj_file_names.insert(file);
+    return file;
+}
+
+void ZanToKorvoMapper::mapMeshToObjFile(const zanCollide::ShapeRef& shape, const Korvo::ModelDeclPtr& model) {
+    const std::string file = objFileName(model->getName());
+    const std::filesystem::path path = export_folder / file;
+    zanUtil::TrimeshReaderWriter::exportTrimesh(static_cast<const zanCollide::Trimesh*>(shape.get()), path.string());
+    const Korvo::Token token =
+        obj_relative_path
+            ? Korvo::Token(Korvo::TokenType::AtString, "@\"" + file + "\"", 0, 0)
+            : Korvo::Token(Korvo::TokenType::StringLiteral, "\"" + std::filesystem::absolute(path).string() + "\"", 0,
+                           0);
+    model->appendToMembers(Internal::valueMember({identifier("path")}, Korvo::Constant::create(token)));
+}
+
+void ZanToKorvoMapper::mapMeshInline(const zanCollide::ShapeRef& shape, const Korvo::ModelDeclPtr& model,
+                                     bool with_indices) {
+    const auto* mesh = static_cast<const zanCollide::Trimesh*>(shape.get());
+    if (with_indices) {
+        std::vector<Korvo::ExprPtr> indices;
+        for (zan::UInt32 index : mesh->getIndices()) {
+            indices.push_back(
+                Korvo::Constant::create(Korvo::Token(Korvo::TokenType::Number, std::to_string(index), 0, 0)));
+        }
+        model->appendToMembers(Internal::valueMember(
+            {identifier("indices")},
+            Korvo::Array::create(std::move(indices), Korvo::Token::None(), Korvo::Token::None())));
+    }
+    std::vector<Korvo::ExprPtr> vertices;
+    for (const zan::Vec3& vertex : mesh->getVertices()) {
+        // Every call has a callee of its own: analysis binds what it finds
+        // on the nodes.
+        auto from_xyz = Korvo::MemberAccess::create(
+            Korvo::MemberAccess::create(Korvo::Constant::create(identifier("Math")), identifier("Vec3")),
+            identifier("fromXYZ"));
+        vertices.push_back(Korvo::Call::create(
+            std::move(from_xyz), {numberValue(vertex.x(), "vertices"), numberValue(vertex.y(), "vertices"),
+                       numberValue(vertex.z(), "vertices")}));
+    }
+    model->appendToMembers(Internal::valueMember(
+        {identifier("vertices")}, Korvo::Array::create(std::move(vertices), Korvo::Token::None(), Korvo::Token::None())));
+}
+
+void ZanToKorvoMapper::insertZanShapeIdentifier(const zanCollide::GeometryRef& geometry,
+                                                const zanCollide::ShapeRef& shape, const std::string& member) {
+    std::string path = member;
+    if (const zan::RigidBody* body = geometry->getRigidBody()) {
+        auto found = body_paths.find(body);
+        if (found != body_paths.end()) {
+            path = found->second + "." + member;
+        }
+    }
+    shape_identifiers.emplace(shape.get(), path);
+}
+
+}  // namespace KorvoZan

@@ -1,0 +1,88 @@
+#pragma once
+// Engine scenes for the scene export tests, built through the engine API:
+// named objects with fixed UUIDs, so that exported text can be compared
+// byte for byte, and the loading of exported text back onto a simulation.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "korvo.zan/KorvoZanApi.h"
+#include "korvo.zan/export/ZanToKorvoMapper.h"
+#include "zan/RigidBody.h"
+#include "zanCollide/Box.h"
+#include "zanCollide/Geometry.h"
+#include "zanSDK/Assembly.h"
+#include "zanSDK/Simulation.h"
+
+namespace KorvoZanTest {
+
+// The UUID 00000000-0000-4000-8000-<n as twelve digits>.
+inline zan::Uuid fixedUuid(unsigned n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012u", n);
+    return zan::Uuid(std::string(text));
+}
+
+template <typename Object>
+Object* withUuid(Object* object, unsigned n) {
+    object->setUuid(fixedUuid(n));
+    return object;
+}
+
+// An assembly named `name` with UUID 1.
+inline zanSDK::AssemblyRef namedAssembly(const std::string& name) {
+    zanSDK::AssemblyRef assembly = new zanSDK::Assembly(name);
+    assembly->setUuid(fixedUuid(1));
+    return assembly;
+}
+
+// A body of the given name and UUID, with mass 2 and a diagonal inertia.
+inline zan::RigidBodyRef namedBody(const std::string& name, unsigned uuid) {
+    zan::RigidBodyRef body = new zan::RigidBody(name);
+    body->setUuid(fixedUuid(uuid));
+    body->getMassProperties()->setMass(2);
+    body->getMassProperties()->setInertiaTensor(zan::Vec3(1, 2, 3));
+    return body;
+}
+
+// A geometry of the given name holding the shape.
+inline zanCollide::GeometryRef namedGeometry(const std::string& name, zanCollide::Shape* shape) {
+    zanCollide::GeometryRef geometry = new zanCollide::Geometry(shape);
+    geometry->setName(name);
+    return geometry;
+}
+
+// What loading exported text onto a fresh simulation gives.
+struct ReloadedScene {
+    explicit ReloadedScene(const std::string& text)
+        : result(KorvoZan::load_korvo_string(simulation.get(), text, std::string(KORVO_SOURCE_DIR) + "/bundles")) {
+        for (const auto& error : result.errors()) {
+            ADD_FAILURE() << "load error " << error->getErrorCode() << " at " << error->getLine() << ":"
+                          << error->getColumn() << "\n"
+                          << text;
+        }
+        if (result.assembly()) {
+            simulation->add(result.assembly());
+        }
+    }
+
+    zanSDK::Assembly& assembly() const { return *result.assembly(); }
+    // The engine body that the model's root member `member` became.
+    zan::RigidBody* body(const std::string& member) const {
+        for (const auto& body : result.assembly()->getRigidBodies()) {
+            const std::string& name = body->getName().str();
+            if (name == member || (name.size() > member.size() &&
+                                   name.compare(name.size() - member.size() - 1, std::string::npos, "." + member) == 0)) {
+                return body.get();
+            }
+        }
+        return nullptr;
+    }
+
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    KorvoZan::Result result;
+};
+
+}  // namespace KorvoZanTest

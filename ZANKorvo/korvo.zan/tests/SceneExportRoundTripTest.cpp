@@ -1,0 +1,315 @@
+// Exported scenes load again: the text of every scene parses, analyses and
+// evaluates with the standard bundles, and mapping it onto a new simulation
+// gives the same bodies, shapes, joints and settings, read through the
+// engine's getters.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "korvo.zan/export/ZanToKorvoMapper.h"
+#include "SceneExportFixture.h"
+#include "zan/ContactMaterial.h"
+#include "zan/CylindricalJoint.h"
+#include "zan/Hinge.h"
+#include "zan/IterativeProjectedConeFriction.h"
+#include "zan/LockController.h"
+#include "zan/LockJoint.h"
+#include "zan/Material.h"
+#include "zan/Prismatic.h"
+#include "zan/RangeController.h"
+#include "zan/TargetSpeedController.h"
+#include "zanCollide/Capsule.h"
+#include "zanCollide/Convex.h"
+#include "zanCollide/Cylinder.h"
+#include "zanCollide/Sphere.h"
+#include "zanCollide/Trimesh.h"
+#include "zanSDK/MaterialManager.h"
+#include "zanUtil/ConvexReaderWriter.h"
+#include "zanUtil/TrimeshReaderWriter.h"
+
+namespace {
+
+using KorvoZan::ZanToKorvoMapper;
+using KorvoZan::ZanToKorvoTrimeshMode;
+using KorvoZanTest::namedBody;
+using KorvoZanTest::namedGeometry;
+using KorvoZanTest::ReloadedScene;
+
+constexpr double tolerance = 1e-9;
+
+void expectNear(const zan::AffineMatrix4x4& actual, const zan::AffineMatrix4x4& expected, const std::string& what) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(actual(r, c), expected(r, c), tolerance) << what << " [" << r << "][" << c << "]";
+        }
+    }
+}
+
+void expectNear(const zan::Vec3& actual, const zan::Vec3& expected, const std::string& what) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " [" << i << "]";
+    }
+}
+
+zan::Vec3Vector tetrahedron() { return {{0, 0, 0}, {0.3, 0, 0}, {0, 0.3, 0}, {0, 0, 0.3}}; }
+zan::UInt32Vector tetrahedronFaces() { return {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}; }
+
+// Every kind of shape on bodies at turned poses, a free geometry, two
+// materials and a contact material between them.
+class ShapeScene : public testing::Test {
+protected:
+    ShapeScene() {
+        steel = new zan::Material("steel");
+        steel->getBulkMaterial()->setDensity(7800);
+        steel->getBulkMaterial()->setYoungsModulus(2e11);
+        wood = new zan::Material("wood");
+        wood->getBulkMaterial()->setDensity(600);
+        simulation->getMaterialManager()->add(steel.get());
+        simulation->getMaterialManager()->add(wood.get());
+        zan::ContactMaterial* contact = simulation->getMaterialManager()->getOrCreateContactMaterial(steel.get(), wood.get());
+        contact->setYoungsModulus(1e9);
+        contact->setDamping(0.05);
+        contact->setRestitution(0.25);
+        contact->setFrictionCoefficient(0.4, zan::ContactMaterial::BOTH_PRIMARY_AND_SECONDARY);
+        contact->setFrictionModel(new zan::IterativeProjectedConeFriction(zan::FrictionModel::DIRECT));
+
+        assembly = KorvoZanTest::namedAssembly("scene");
+        assembly->getFrame()->setLocalTranslate(zan::Vec3(0.5, 0, 0));
+        add("ground", new zanCollide::Box(zan::Vec3(2, 2, 0.1)), zan::Vec3(0, 0, -0.1), zan::RigidBody::STATIC)
+            ->getGeometries()[0]
+            ->setMaterial(steel.get());
+        add("ball", new zanCollide::Sphere(0.2), zan::Vec3(0, 0, 1))->getGeometries()[0]->setMaterial(wood.get());
+        add("can", new zanCollide::Cylinder(0.1, 0.4), zan::Vec3(1, 0, 1));
+        add("pill", new zanCollide::Capsule(0.1, 0.3), zan::Vec3(-1, 0, 1));
+        add("rock", zanUtil::ConvexReaderWriter::createConvex(tetrahedron()).get(), zan::Vec3(0, 1, 1));
+        add("mesh",
+            zanUtil::TrimeshReaderWriter::createTrimesh(tetrahedron(), tetrahedronFaces(), 0).get(),
+            zan::Vec3(0, -1, 1));
+        zan::RigidBody* pair = add("pair", new zanCollide::Box(zan::Vec3(0.1, 0.1, 0.1)), zan::Vec3(2, 2, 1));
+        pair->getGeometries()[0]->add(new zanCollide::Sphere(0.05),
+                                      zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, 0.15)));
+        zanCollide::GeometryRef wall = namedGeometry("wall", new zanCollide::Box(zan::Vec3(0.1, 2, 1)));
+        wall->setLocalTransform(zan::AffineMatrix4x4::translate(zan::Vec3(3, 0, 1)));
+        assembly->add(wall.get());
+    }
+
+    // A body with one geometry of the shape, placed at `position`, turned a
+    // quarter about z and offset in its geometry.
+    zan::RigidBody* add(const std::string& name, zanCollide::Shape* shape, const zan::Vec3& position,
+                        zan::RigidBody::MotionControl motion = zan::RigidBody::DYNAMICS) {
+        zan::RigidBodyRef body = namedBody(name, 100 + unsigned(assembly->getRigidBodies().size()));
+        zanCollide::GeometryRef geometry = namedGeometry(name + ".hull", shape);
+        geometry->setLocalTransform(zan::AffineMatrix4x4(zan::Quat(0.3, zan::Vec3(1, 0, 0)), zan::Vec3(0, 0, 0.05)));
+        body->add(geometry.get());
+        body->setLocalTransform(zan::AffineMatrix4x4(zan::Quat(M_PI / 2, zan::Vec3(0, 0, 1)), position));
+        body->setMotionControl(motion);
+        assembly->add(body.get());
+        return body.get();
+    }
+
+    std::string exported(ZanToKorvoTrimeshMode mode) {
+        ZanToKorvoMapper mapper(simulation.get(), mode, 17);
+        return mapper.assemblyToKorvo(assembly);
+    }
+
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    zan::MaterialRef steel;
+    zan::MaterialRef wood;
+    zanSDK::AssemblyRef assembly;
+};
+
+TEST_F(ShapeScene, BodiesShapesAndMaterialsComeBackInline) {
+    const std::string text = exported(ZanToKorvoTrimeshMode::INLINE);
+    ReloadedScene reloaded(text);
+    ASSERT_EQ(reloaded.assembly().getRigidBodies().size(), assembly->getRigidBodies().size()) << text;
+    expectNear(reloaded.assembly().getFrame()->getLocalMatrix(), assembly->getFrame()->getLocalMatrix(), "assembly");
+    for (const auto& original : assembly->getRigidBodies()) {
+        const std::string name = original->getName().str();
+        zan::RigidBody* body = reloaded.body(name);
+        ASSERT_NE(body, nullptr) << name << "\n" << text;
+        expectNear(body->getLocalTransform(), original->getLocalTransform(), name);
+        expectNear(body->getCmFrame()->getLocalMatrix(), original->getCmFrame()->getLocalMatrix(), name + " cm");
+        EXPECT_NEAR(body->getMassProperties()->getMass(), 2, tolerance) << name;
+        expectNear(body->getMassProperties()->getInertiaTensor().getDiagonal(), zan::Vec3(1, 2, 3), name);
+        const bool kinematic = original->getMotionControl() != zan::RigidBody::DYNAMICS;
+        EXPECT_EQ(body->getMotionControl() != zan::RigidBody::DYNAMICS, kinematic) << name;
+        const auto originalShapes = original->getGeometries()[0]->getShapes();
+        zanCollide::ShapeRefVector shapes;
+        for (const auto& geometry : body->getGeometries()) {
+            for (const auto& shape : geometry->getShapes()) {
+                shapes.push_back(shape);
+            }
+        }
+        ASSERT_EQ(shapes.size(), originalShapes.size()) << name;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            EXPECT_STREQ(shapes[i]->getTypeName(), originalShapes[i]->getTypeName()) << name;
+            EXPECT_NEAR(shapes[i]->getVolume(), originalShapes[i]->getVolume(), tolerance) << name;
+            const zanCollide::Geometry* geometry = shapes[i]->getGeometry();
+            expectNear(shapes[i]->getLocalTransform() * geometry->getLocalTransform(),
+                       originalShapes[i]->getLocalTransform() * original->getGeometries()[0]->getLocalTransform(),
+                       name + " shape");
+        }
+    }
+    EXPECT_EQ(reloaded.body("ground")->getGeometries()[0]->getMaterial()->getBulkMaterial()->getDensity(), 7800);
+    EXPECT_EQ(reloaded.body("ball")->getGeometries()[0]->getMaterial()->getBulkMaterial()->getDensity(), 600);
+    const auto& contacts = reloaded.simulation->getMaterialManager()->getContactMaterialVector();
+    ASSERT_EQ(contacts.size(), 1u) << text;
+    EXPECT_NEAR(contacts[0]->getYoungsModulus(), 1e9, 1e-9 * 1e9);
+    EXPECT_NEAR(contacts[0]->getDamping(), 0.05, tolerance);
+    EXPECT_NEAR(contacts[0]->getRestitution(), 0.25, tolerance);
+    EXPECT_NEAR(contacts[0]->getFrictionCoefficient(), 0.4, tolerance);
+}
+
+// Bodies joined by every kind of joint, with controllers on and off and
+// rows of their own softness.
+class JointScene : public testing::Test {
+protected:
+    JointScene() {
+        assembly = KorvoZanTest::namedAssembly("rig");
+        base = body("base", zan::Vec3(0, 0, 0.5), zan::RigidBody::STATIC);
+        arm = body("arm", zan::Vec3(0, 0, 2));
+        slider = body("slider", zan::Vec3(2, 0, 1));
+        rod = body("rod", zan::Vec3(-2, 0, 1));
+        cap = body("cap", zan::Vec3(0, 0, 3));
+
+        const zan::Quat zToY(zan::Vec3(0, 0, 1), zan::Vec3(0, 1, 0));
+        zan::HingeRef elbow = new zan::Hinge(arm.get(), new zan::Frame(zan::AffineMatrix4x4(zToY, zan::Vec3(0, 0, -0.75))),
+                                             base.get(), new zan::Frame(zan::AffineMatrix4x4(zToY, zan::Vec3(0, 0, 0.75))));
+        elbow->setName("elbow");
+        elbow->setSolveType(zan::Constraint::ITERATIVE);
+        elbow->getMotor1D()->setEnable(true);
+        elbow->getMotor1D()->setSpeed(0.5);
+        elbow->getMotor1D()->setForceRange(-10, 10);
+        elbow->getMotor1D()->setCompliance(1e-6);
+        elbow->getRange1D()->setEnable(true);
+        elbow->getRange1D()->setRange(zan::RangeReal(-1, 1));
+        elbow->getRange1D()->setCompliance(1e-8);
+        elbow->getRange1D()->setDamping(0.1);
+        elbow->setCompliance(1e-7, 3);
+        elbow->setDamping(0.2, 3);
+        assembly->add(elbow.get());
+
+        zan::PrismaticRef slide = new zan::Prismatic(slider.get(), new zan::Frame(), nullptr,
+                                                     new zan::Frame(zan::AffineMatrix4x4::translate(zan::Vec3(2, 0, 1))));
+        slide->setName("slide");
+        slide->getLock1D()->setEnable(true);
+        slide->getLock1D()->setPosition(0.25);
+        slide->getLock1D()->setCompliance(1e-4);
+        slide->getLock1D()->setDamping(0.3);
+        slide->getLock1D()->setForceRange(-50, 50);
+        assembly->add(slide.get());
+
+        zan::CylindricalJointRef piston =
+            new zan::CylindricalJoint(rod.get(), new zan::Frame(zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, -0.5))),
+                                      nullptr, new zan::Frame(zan::AffineMatrix4x4::translate(zan::Vec3(-2, 0, 0.5))));
+        piston->setName("piston");
+        piston->getMotor1D(zan::Constraint2DOF::FIRST)->setEnable(true);
+        piston->getMotor1D(zan::Constraint2DOF::FIRST)->setSpeed(-0.1);
+        piston->getMotor1D(zan::Constraint2DOF::FIRST)->setLockedAtZeroSpeed(true);
+        piston->getRange1D(zan::Constraint2DOF::SECOND)->setEnable(true);
+        piston->getRange1D(zan::Constraint2DOF::SECOND)->setRange(zan::RangeReal(-0.5, 2));
+        assembly->add(piston.get());
+
+        zan::LockJointRef weld = new zan::LockJoint(cap.get(), new zan::Frame(zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, -0.5))),
+                                                    arm.get(), new zan::Frame(zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, 0.5))));
+        weld->setName("weld");
+        weld->setCompliance(1e-9);
+        assembly->add(weld.get());
+    }
+
+    zan::RigidBodyRef body(const std::string& name, const zan::Vec3& position,
+                           zan::RigidBody::MotionControl motion = zan::RigidBody::DYNAMICS) {
+        zan::RigidBodyRef b = namedBody(name, 200 + unsigned(assembly->getRigidBodies().size()));
+        b->add(new zanCollide::Geometry(new zanCollide::Box(zan::Vec3(0.1, 0.1, 0.5))));
+        b->setLocalTransform(zan::AffineMatrix4x4::translate(position));
+        b->setMotionControl(motion);
+        assembly->add(b.get());
+        return b;
+    }
+
+    zanSDK::AssemblyRef assembly;
+    zan::RigidBodyRef base, arm, slider, rod, cap;
+};
+
+// The same joint in the reloaded scene: bodies by name, attachment points
+// and axes, rows and controllers.
+void expectSameJoint(const zan::Constraint& original, const zan::Constraint& reloaded, const ReloadedScene& scene) {
+    const std::string name = original.getName().str();
+    for (std::size_t side = 0; side < 2; ++side) {
+        const zan::RigidBody* body = original.getBodyAt(side);
+        EXPECT_EQ(reloaded.getBodyAt(side), body ? scene.body(body->getName().str()) : nullptr) << name << side;
+        const zan::AffineMatrix4x4 a = original.getAttachment(side)->getFrame()->getLocalMatrix();
+        const zan::AffineMatrix4x4 b = reloaded.getAttachment(side)->getFrame()->getLocalMatrix();
+        expectNear(b.getTranslate(), a.getTranslate(), name + " attachment point");
+        expectNear(zan::Vec3(0, 0, 1) * b.get3x3(), zan::Vec3(0, 0, 1) * a.get3x3(), name + " axis");
+    }
+    EXPECT_EQ(reloaded.getSolveType(), original.getSolveType()) << name;
+    ASSERT_EQ(reloaded.getNumRows(), original.getNumRows()) << name;
+    for (std::size_t row = 0; row < original.getNumRows(); ++row) {
+        EXPECT_NEAR(reloaded.getCompliance(row) / original.getCompliance(row), 1, tolerance) << name << row;
+        EXPECT_NEAR(reloaded.getDamping(row), original.getDamping(row), tolerance) << name << row;
+    }
+}
+
+template <typename Controller>
+void expectSameController(const Controller& original, const Controller& reloaded, const std::string& what) {
+    EXPECT_EQ(reloaded.getEnable(), original.getEnable()) << what;
+    if (!original.getEnable()) {
+        return;
+    }
+    EXPECT_NEAR(reloaded.getCompliance(0) / original.getCompliance(0), 1, tolerance) << what;
+    EXPECT_NEAR(reloaded.getDamping(0), original.getDamping(0), tolerance) << what;
+    const auto force = original.getForceRange(0);
+    EXPECT_EQ(reloaded.getForceRange(0).lower(), force.lower()) << what;
+    EXPECT_EQ(reloaded.getForceRange(0).upper(), force.upper()) << what;
+}
+
+TEST_F(JointScene, EveryJointComesBackWithItsControllersAndRows) {
+    ZanToKorvoMapper mapper(nullptr, ZanToKorvoTrimeshMode::INLINE, 17);
+    const std::string text = mapper.assemblyToKorvo(assembly);
+    ReloadedScene reloaded(text);
+    ASSERT_EQ(reloaded.assembly().getConstraints().size(), 4u) << text;
+    for (const auto& original : assembly->getConstraints()) {
+        zan::Constraint* joint = nullptr;
+        for (const auto& candidate : reloaded.assembly().getConstraints()) {
+            const std::string& name = candidate->getName().str();
+            if (name.size() >= original->getName().size() &&
+                name.compare(name.size() - original->getName().size(), std::string::npos, original->getName().str()) == 0) {
+                joint = candidate.get();
+            }
+        }
+        ASSERT_NE(joint, nullptr) << original->getName() << "\n" << text;
+        expectSameJoint(*original, *joint, reloaded);
+        if (auto hinge = dynamic_cast<zan::Hinge*>(original.get())) {
+            auto* again = dynamic_cast<zan::Hinge*>(joint);
+            ASSERT_NE(again, nullptr);
+            expectSameController(*hinge->getMotor1D(), *again->getMotor1D(), "elbow motor");
+            EXPECT_EQ(again->getMotor1D()->getSpeed(), 0.5);
+            expectSameController(*hinge->getRange1D(), *again->getRange1D(), "elbow range");
+            EXPECT_EQ(again->getRange1D()->getRange(), zan::RangeReal(-1, 1));
+            expectSameController(*hinge->getLock1D(), *again->getLock1D(), "elbow lock");
+        }
+        if (auto slide = dynamic_cast<zan::Prismatic*>(original.get())) {
+            auto* again = dynamic_cast<zan::Prismatic*>(joint);
+            ASSERT_NE(again, nullptr);
+            expectSameController(*slide->getLock1D(), *again->getLock1D(), "slide lock");
+            EXPECT_EQ(again->getLock1D()->getPosition(), 0.25);
+            expectSameController(*slide->getMotor1D(), *again->getMotor1D(), "slide motor");
+        }
+        if (auto piston = dynamic_cast<zan::CylindricalJoint*>(original.get())) {
+            auto* again = dynamic_cast<zan::CylindricalJoint*>(joint);
+            ASSERT_NE(again, nullptr);
+            for (auto dof : {zan::Constraint2DOF::FIRST, zan::Constraint2DOF::SECOND}) {
+                expectSameController(*piston->getMotor1D(dof), *again->getMotor1D(dof), "piston motor");
+                expectSameController(*piston->getRange1D(dof), *again->getRange1D(dof), "piston range");
+            }
+            EXPECT_TRUE(again->getMotor1D(zan::Constraint2DOF::FIRST)->getLockedAtZeroSpeed());
+            EXPECT_EQ(again->getRange1D(zan::Constraint2DOF::SECOND)->getRange(), zan::RangeReal(-0.5, 2));
+        }
+        EXPECT_EQ(dynamic_cast<zan::LockJoint*>(joint) != nullptr, dynamic_cast<zan::LockJoint*>(original.get()) != nullptr);
+    }
+}
+
+}  // namespace

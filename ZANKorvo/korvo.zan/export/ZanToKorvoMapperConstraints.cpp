@@ -57,7 +57,9 @@ Korvo::ExprPtr ZanToKorvoMapper::mapInteractionFrame(const std::string& name, co
     const zan::Quat rotation = frame.getLocalRotate();
     const zan::Vec3 position = frame.getLocalMatrix().getTranslate();
     const zan::Vec3 main_axis = rotated(rotation, zan::Vec3(0, 0, 1));
-    const zan::Vec3 normal = rotated(rotation, zan::Vec3(0, 1, 0));
+    // The normal is the frame's x axis, as the engine mapping and the
+    // snapping read a connector; the joints' rows name their axes by it.
+    const zan::Vec3 normal = rotated(rotation, zan::Vec3(1, 0, 0));
     auto connector = Internal::instanceMember(
         name, identifiers({"Physics3D", "Charges", "MateConnector"}),
         {realAssignment("position.x", position.x()), realAssignment("position.y", position.y()),

@@ -152,7 +152,7 @@ TEST(SceneExportDocument, ObserverFramesBecomeConnectorsOfTheirBodyOrOfTheRoot) 
                         "    tip_0 is Physics3D.Charges.MateConnector:\n"
                         "        position.x: 1.0\n        position.y: 2.0\n        position.z: 3.0\n"
                         "        main_axis.x: 0.0\n        main_axis.y: 0.0\n        main_axis.z: 1.0\n"
-                        "        normal.x: 0.0\n        normal.y: 1.0\n        normal.z: 0.0\n"),
+                        "        normal.x: 1.0\n        normal.y: 0.0\n        normal.z: 0.0\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("    arm is arm\n    `00000000-0000-4000-8000-000000000005` is Physics3D.Charges.MateConnector:\n"),

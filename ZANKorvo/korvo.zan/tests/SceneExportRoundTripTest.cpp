@@ -240,10 +240,8 @@ void expectSameJoint(const zan::Constraint& original, const zan::Constraint& rel
     for (std::size_t side = 0; side < 2; ++side) {
         const zan::RigidBody* body = original.getBodyAt(side);
         EXPECT_EQ(reloaded.getBodyAt(side), body ? scene.body(body->getName().str()) : nullptr) << name << side;
-        const zan::AffineMatrix4x4 a = original.getAttachment(side)->getFrame()->getLocalMatrix();
-        const zan::AffineMatrix4x4 b = reloaded.getAttachment(side)->getFrame()->getLocalMatrix();
-        expectNear(b.getTranslate(), a.getTranslate(), name + " attachment point");
-        expectNear(zan::Vec3(0, 0, 1) * b.get3x3(), zan::Vec3(0, 0, 1) * a.get3x3(), name + " axis");
+        expectNear(reloaded.getAttachment(side)->getFrame()->getLocalMatrix(),
+                   original.getAttachment(side)->getFrame()->getLocalMatrix(), name + " attachment");
     }
     EXPECT_EQ(reloaded.getSolveType(), original.getSolveType()) << name;
     ASSERT_EQ(reloaded.getNumRows(), original.getNumRows()) << name;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "korvo.zan/KorvoZanApi.h"
@@ -52,6 +54,13 @@ inline zanCollide::GeometryRef namedGeometry(const std::string& name, zanCollide
     zanCollide::GeometryRef geometry = new zanCollide::Geometry(shape);
     geometry->setName(name);
     return geometry;
+}
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // What loading exported text onto a fresh simulation gives.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "korvo.bundle/tests/TempTree.h"
 #include "korvo.zan/export/ZanToKorvoMapper.h"
 #include "SceneExportFixture.h"
 #include "zan/ContactMaterial.h"
@@ -17,6 +18,7 @@
 #include "zan/LockController.h"
 #include "zan/LockJoint.h"
 #include "zan/Material.h"
+#include "zan/OrientedIterativeProjectedConeFrictionModel.h"
 #include "zan/Prismatic.h"
 #include "zan/RangeController.h"
 #include "zan/TargetSpeedController.h"
@@ -239,7 +241,8 @@ void expectSameJoint(const zan::Constraint& original, const zan::Constraint& rel
     const std::string name = original.getName().str();
     for (std::size_t side = 0; side < 2; ++side) {
         const zan::RigidBody* body = original.getBodyAt(side);
-        EXPECT_EQ(reloaded.getBodyAt(side), body ? scene.body(body->getName().str()) : nullptr) << name << side;
+        EXPECT_EQ(reloaded.getBodyAt(side), body ? scene.body(KorvoZan::sanitizedName(body->getName().str())) : nullptr)
+            << name << side;
         expectNear(reloaded.getAttachment(side)->getFrame()->getLocalMatrix(),
                    original.getAttachment(side)->getFrame()->getLocalMatrix(), name + " attachment");
     }
@@ -307,6 +310,94 @@ TEST_F(JointScene, EveryJointComesBackWithItsControllersAndRows) {
             EXPECT_EQ(again->getRange1D(zan::Constraint2DOF::SECOND)->getRange(), zan::RangeReal(-0.5, 2));
         }
         EXPECT_EQ(dynamic_cast<zan::LockJoint*>(joint) != nullptr, dynamic_cast<zan::LockJoint*>(original.get()) != nullptr);
+    }
+}
+
+TEST_F(ShapeScene, AnOrientedFrictionModelFollowsItsBodyAgain) {
+    zan::ContactMaterial* contact = simulation->getMaterialManager()->getContactMaterial(steel.get(), wood.get());
+    contact->setFrictionModel(new zan::OrientedIterativeProjectedConeFrictionModel(
+        assembly->getRigidBody("ball")->getFrame(), zan::Vec3(0, 1, 0), zan::FrictionModel::DIRECT));
+    const std::string text = exported(ZanToKorvoTrimeshMode::INLINE);
+    ReloadedScene reloaded(text);
+    const auto& contacts = reloaded.simulation->getMaterialManager()->getContactMaterialVector();
+    ASSERT_EQ(contacts.size(), 1u);
+    auto* oriented = dynamic_cast<const zan::OrientedIterativeProjectedConeFrictionModel*>(contacts[0]->getFrictionModel());
+    ASSERT_NE(oriented, nullptr) << text;
+    EXPECT_EQ(oriented->getReferenceFrame(), reloaded.body("ball")->getFrame());
+    expectNear(oriented->getPrimaryDirection(), zan::Vec3(0, 1, 0), "primary direction");
+}
+
+TEST_F(ShapeScene, MeshesWrittenToFilesComeBackFromThem) {
+    for (bool relative : {true, false}) {
+        KorvoTest::TempTree folder;
+        ZanToKorvoMapper mapper(folder.root.string(), relative, 17);
+        const std::string model = folder.write("scene.korvo", mapper.assemblyToKorvo(assembly)).string();
+        zan::ref_ptr<zanSDK::Simulation> again = new zanSDK::Simulation();
+        KorvoZan::Result result =
+            KorvoZan::load_korvo_file(again.get(), model, std::string(KORVO_SOURCE_DIR) + "/bundles");
+        ASSERT_TRUE(result.errors().empty()) << KorvoZanTest::fileText(model);
+        const zan::RigidBody* mesh = result.assembly()->getRigidBody("scene.mesh");
+        ASSERT_NE(mesh, nullptr);
+        const auto* trimesh = dynamic_cast<const zanCollide::Trimesh*>(mesh->getGeometries()[0]->getShape());
+        ASSERT_NE(trimesh, nullptr);
+        const auto* original =
+            dynamic_cast<const zanCollide::Trimesh*>(assembly->getRigidBody("mesh")->getGeometries()[0]->getShape());
+        ASSERT_EQ(trimesh->getVertices().size(), original->getVertices().size());
+        for (std::size_t i = 0; i < original->getVertices().size(); ++i) {
+            expectNear(trimesh->getVertices()[i], original->getVertices()[i], "vertex");
+        }
+        EXPECT_EQ(trimesh->getIndices(), original->getIndices());
+    }
+}
+
+// The example arm, loaded, exported with its simulation and loaded again,
+// has the same bodies and joints and moves the same way. The reals are
+// written with enough digits that even the tiny ones come back whole: the
+// first steps of the arm, whose base stands on the ground, magnify any
+// difference in the last bits.
+TEST(SceneExportRoundTrip, TheExampleArmMovesTheSameWayAfterItsExport) {
+    const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    KorvoZan::Result original =
+        KorvoZan::load_korvo_file(simulation.get(), std::string(KORVO_SOURCE_DIR) + "/examples/models/arm.korvo", bundles);
+    ASSERT_TRUE(original.errors().empty());
+    simulation->add(original.assembly());
+    ZanToKorvoMapper mapper(simulation.get(), ZanToKorvoTrimeshMode::INLINE, 40);
+    const std::string text = mapper.assemblyToKorvo(original.assembly());
+    ReloadedScene reloaded(text);
+
+    const auto& bodies = original.assembly()->getRigidBodies();
+    ASSERT_EQ(reloaded.assembly().getRigidBodies().size(), bodies.size()) << text;
+    ASSERT_EQ(reloaded.assembly().getConstraints().size(), original.assembly()->getConstraints().size()) << text;
+    for (const auto& body : bodies) {
+        const std::string name = KorvoZan::sanitizedName(body->getName().str());
+        const zan::RigidBody* again = reloaded.body(name);
+        ASSERT_NE(again, nullptr) << name;
+        EXPECT_EQ(again->getMotionControl(), body->getMotionControl()) << name;
+        EXPECT_NEAR(again->getMassProperties()->getMass(), body->getMassProperties()->getMass(), tolerance) << name;
+        expectNear(again->getCmFrame()->getLocalMatrix(), body->getCmFrame()->getLocalMatrix(), name + " cm");
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(again->getMassProperties()->getInertiaTensor()(r, c),
+                            body->getMassProperties()->getInertiaTensor()(r, c), tolerance)
+                    << name;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < original.assembly()->getConstraints().size(); ++i) {
+        expectSameJoint(*original.assembly()->getConstraints()[i], *reloaded.assembly().getConstraints()[i], reloaded);
+    }
+    for (int steps : {0, 100}) {
+        for (int i = 0; i < steps; ++i) {
+            simulation->stepForward();
+            reloaded.simulation->stepForward();
+        }
+        for (const auto& body : bodies) {
+            const std::string name = KorvoZan::sanitizedName(body->getName().str());
+            const zan::RigidBody* again = reloaded.body(name);
+            ASSERT_NE(again, nullptr) << name;
+            expectNear(again->getTransform(), body->getTransform(), name + " after " + std::to_string(steps));
+        }
     }
 }
 

@@ -1,10 +1,11 @@
 // The scene export's values: reals in fixed notation, and assignments of
 // reals, booleans and symbols to dotted member paths.
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <locale>
-#include <sstream>
 
 #include <spdlog/spdlog.h>
 
@@ -23,12 +24,15 @@ Korvo::Token ZanToKorvoMapper::numberToken(double value, const std::string& memb
     } else if (std::isinf(value)) {
         value = std::copysign(std::numeric_limits<double>::max(), value);
     }
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text.setf(std::ios::fixed, std::ios::floatfield);
-    text.precision(precision);
-    text << value;
-    return Korvo::Token(Korvo::TokenType::Number, text.str(), 0, 0);
+    // What printf's "%.*f" gives, without a locale: a double has no digit
+    // past the 1074th after the point, so further digits are zeros.
+    constexpr std::uint32_t kLastDigit = 1074;
+    const int digits = static_cast<int>(std::min(precision, kLastDigit));
+    char text[kLastDigit + 320];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
+    std::string lexeme(text, written.ptr);
+    lexeme.append(precision - static_cast<std::uint32_t>(digits), '0');
+    return Korvo::Token(Korvo::TokenType::Number, std::move(lexeme), 0, 0);
 }
 
 Korvo::ExprPtr ZanToKorvoMapper::numberValue(double value, const std::string& member) const {

@@ -43,14 +43,6 @@ void register_external_plugins(Korvo::Core::Api::KorvoContext& context) {
     Korvo::Core::Api::registerPlugin(std::make_shared<Korvo::Plugins::Urdf::UrdfPlugin>(), context);
 }
 
-// Prints each error on a line of its own, bold and red.
-void _report_errors(const Korvo::Errors& errors) {
-    ZanKorvoErrorFormatter formatter;
-    for (const auto& error : errors) {
-        fmt::print(stdout, fmt::emphasis::bold | fmt::fg(fmt::rgb(255, 0, 0)), "{}\n", formatter.format(*error));
-    }
-}
-
 // Maps the evaluated object onto the simulation; an object that came with
 // errors is replaced by an empty one first, so nothing of it is mapped.
 Result mapToResult(zanSDK::Simulation* simulation, Korvo::Core::Api::KorvoContext& context,
@@ -95,13 +87,20 @@ Result load(zanSDK::Simulation* simulation, const std::string& bundle_paths, con
     register_plugins(*context, cache);
     auto object = loadModel(*context);
     Result result = mapToResult(simulation, *context, object, cache, source_id, debug_tnc_path);
-    _report_errors(result.errors());
+    Internal::report_errors(result.errors());
     return result;
 }
 
 }  // namespace
 
 namespace Internal {
+
+void report_errors(const Korvo::Errors& errors) {
+    ZanKorvoErrorFormatter formatter;
+    for (const auto& error : errors) {
+        fmt::print(stdout, fmt::emphasis::bold | fmt::fg(fmt::rgb(255, 0, 0)), "{}\n", formatter.format(*error));
+    }
+}
 
 std::vector<std::string> resolve_bundle_paths(const std::string& bundle_paths) {
     std::vector<std::string> resolved;

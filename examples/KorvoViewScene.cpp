@@ -1,0 +1,65 @@
+#include "KorvoViewScene.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "korvo.osg/KorvoOsgApi.h"
+#include "korvo.zan/KorvoZanApi.h"
+#include "zan/RigidBody.h"
+#include "zanCollide/HeightField.h"
+#include "zanOSG/ExampleApplication.h"
+#include "zanOSG/GeometryVisual.h"
+#include "zanOSG/Visuals.h"
+#include "zanSDK/Assembly.h"
+
+namespace KorvoExamples {
+
+namespace {
+
+void collectBodies(const zanSDK::Assembly& assembly, std::vector<zan::RigidBody*>& bodies) {
+    for (const auto& body : assembly.getRigidBodies()) {
+        bodies.push_back(body.get());
+    }
+    for (const auto& member : assembly.getAssemblies()) {
+        collectBodies(*member, bodies);
+    }
+}
+
+// Draws the collision geometries of the bodies that nothing draws yet.
+// Height fields are left out: terrains have renderers of their own.
+void drawUndrawnBodies(const zanSDK::Assembly& assembly, osg::Group* root) {
+    const std::vector<zanCollide::Geometry*> drawn = zanOSG::GeometryVisual::findGeometries(root);
+    auto isDrawn = [&](const zanCollide::GeometryRef& geometry) {
+        return std::find(drawn.begin(), drawn.end(), geometry.get()) != drawn.end();
+    };
+    std::vector<zan::RigidBody*> bodies;
+    collectBodies(assembly, bodies);
+    for (zan::RigidBody* body : bodies) {
+        const auto& geometries = body->getGeometries();
+        if (std::any_of(geometries.begin(), geometries.end(), isDrawn)) {
+            continue;
+        }
+        for (const auto& geometry : geometries) {
+            if (!dynamic_cast<const zanCollide::HeightField*>(geometry->getShape())) {
+                zanOSG::createVisual(geometry.get(), root);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+KorvoViewScene::KorvoViewScene(std::string modelFile, std::string bundlePath)
+    : modelFile_(std::move(modelFile)), bundlePath_(std::move(bundlePath)) {}
+
+void KorvoViewScene::build(zanOSG::ExampleApplication& app) {
+    zanSDK::Simulation* simulation = app.getSimulation();
+    KorvoZan::Result result = KorvoZan::load_korvo_file(simulation, modelFile_, bundlePath_);
+    lastResult_ = result;
+    simulation->add(result.assembly());
+    KorvoZan::addVisuals(result, app.getSceneRoot());
+    drawUndrawnBodies(*result.assembly(), app.getSceneRoot());
+    KorvoZan::addDeformableVisualUpdaters(result, app.getSceneRoot());
+}
+
+}  // namespace KorvoExamples

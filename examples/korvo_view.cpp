@@ -1,0 +1,136 @@
+// Shows a model in the viewer application: loads it, draws its visuals (the
+// collision shapes of bodies without visuals), steps it in real time and
+// reloads it whenever the model file changes. With --screenshot it opens no
+// window: it steps the model for the given seconds of simulated time and
+// writes one picture, drawn off screen, from the view a window starts from.
+//
+//   korvo_view <model.korvo> [--seconds S] [--screenshot out.png]
+//
+// In the window: the mouse turns (left), pans (middle) and zooms (right);
+// space returns to the start view; 1 to 9 and N reload the scene; Escape
+// quits. --seconds S closes the window after S simulated seconds.
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "KorvoViewScene.h"
+#include "ReportFailure.h"
+#include "korvo.osg/KorvoOsgApi.h"
+#include "korvo.utils/Logging.h"
+#include "zanOSG/ExampleApplication.h"
+
+namespace {
+
+const char* const USAGE = "usage: korvo_view <model.korvo> [--seconds S] [--screenshot out.png]\n";
+
+struct Options {
+    std::string model;
+    std::optional<double> seconds;
+    std::optional<std::string> screenshot;
+};
+
+std::optional<double> parseSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Empty, after the reason on standard error, for a command line that does
+// not fit the usage.
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--seconds" && hasValue) {
+            options.seconds = parseSeconds(argv[++i]);
+            if (!options.seconds) {
+                std::cerr << "korvo_view: --seconds takes a number of seconds, not " << argv[i] << "\n";
+                return std::nullopt;
+            }
+        } else if (argument == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+        } else if (argument.rfind("--", 0) != 0 && options.model.empty()) {
+            options.model = argument;
+        } else {
+            std::cerr << "korvo_view: unexpected argument " << argument << "\n";
+            return std::nullopt;
+        }
+    }
+    if (options.model.empty()) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+// Ends the application's run once the simulation has run the given time.
+class StopAfter : public zanOSG::ExampleApplicationListener {
+public:
+    explicit StopAfter(double seconds) : seconds_(seconds) {}
+
+    void postFrame(zanOSG::ExampleApplication* app) override {
+        if (reached(*app, seconds_)) {
+            app->stop(0);
+        }
+    }
+
+    static bool reached(const zanOSG::ExampleApplication& app, double seconds) {
+        // Half a step early, so that rounding never adds a step.
+        return app.getTimeStamp() + app.getSimulation()->getTimeStep() / 2 >= seconds;
+    }
+
+private:
+    double seconds_;
+};
+
+int takeScreenshot(zanOSG::ExampleApplication& app, double seconds, const std::string& path) {
+    while (!StopAfter::reached(app, seconds) && !app.isStopRequested()) {
+        if (!app.frame()) {
+            // Nothing stepped (auto-stepping is off): do not spin.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (!app.writeScreenshot(path)) {
+        std::cerr << "korvo_view: no screenshot was written to " << path << "\n";
+        return 1;
+    }
+    std::cout << "Wrote " << path << " at t = " << app.getTimeStamp() << " s\n";
+    return 0;
+}
+
+int view(const Options& options) {
+    zan::ref_ptr<zanOSG::ExampleApplication> app = new zanOSG::ExampleApplication;
+    // Watching the file first also ends the program at once when it is missing.
+    KorvoZan::add_file_changed_listener(app.get(), options.model);
+    KorvoExamples::KorvoViewScene scene(options.model, KORVO_DEFAULT_BUNDLE_PATH);
+    app->setSceneBuilder([&scene](zanOSG::ExampleApplication& loading) { scene.build(loading); });
+    app->setAutoStepping(true, false);
+    app->loadScene();
+    if (options.screenshot) {
+        return takeScreenshot(*app, options.seconds.value_or(0.0), *options.screenshot);
+    }
+    if (options.seconds) {
+        app->addListener(new StopAfter(*options.seconds));
+    }
+    return app->run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Korvo::Internal::configureDefaultLogger();
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        std::cerr << USAGE;
+        return 2;
+    }
+    return KorvoExamples::runReportingFailure("korvo_view", [&] { return view(*options); });
+}

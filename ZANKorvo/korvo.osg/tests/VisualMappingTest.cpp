@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bundles/tests/TrackWheels.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.osg/KorvoOsgApi.h"
 #include "korvo.runtime/tests/LogCapture.h"
@@ -291,6 +292,44 @@ TEST_F(VisualMapping, TerrainsGetAVoxelRendererAtTheVisualsPriority) {
     EXPECT_TRUE(renderers[0]->getRenderSoilParticlesMesh());
     ASSERT_NE(renderers[0]->getNode(), nullptr);
     EXPECT_EQ(root->getChild(0), renderers[0]->getNode());
+}
+
+// A track of 12 box links around four wheels, and a hull body whose lines
+// are spliced in.
+std::string trackedVehicle(const std::string& hull) {
+    return "Test is Physics3D.System:\n"
+           "    hull is Physics3D.Bodies.RigidBody:\n"
+           "        shape is Physics3D.Charges.Box\n" +
+           hull +
+           "    track is Vehicles.Tracks.System:\n"
+           "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
+           "            link_count: 12\n"
+           "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
+           "                width: 0.5\n"
+           "                height: 0.04\n"
+           "                inertia.mass: 2\n" +
+           KorvoBundleTest::kTrackWheels;
+}
+
+TEST_F(VisualMapping, TrackNodesAreDrawnWhenSomeBodyHasAVisual) {
+    auto model = loadAndDraw(trackedVehicle("        lamp is Visuals.Geometries.Sphere\n"));
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(model->mapper().getTracks().size(), 1u);
+    const auto& nodes = model->mapper().getTracks()[0]->nodes();
+    ASSERT_EQ(nodes.size(), 12u);
+    // The lamp, then one group per node holding its body's geometries.
+    ASSERT_EQ(root->getNumChildren(), 13u);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        osg::Node* group = root->getChild(unsigned(i + 1));
+        EXPECT_EQ(group->getName(), nodes[i]->getRigidBody()->getName().str());
+        const auto& geometries = nodes[i]->getRigidBody()->getGeometries();
+        EXPECT_EQ(zanOSG::GeometryVisual::findGeometries(group),
+                  std::vector<zanCollide::Geometry*>(1, geometries.empty() ? nullptr : geometries[0].get()));
+    }
+
+    auto bare = loadAndDraw(trackedVehicle(""));
+    EXPECT_FALSE(drawn);
+    EXPECT_EQ(root->getNumChildren(), 13u) << "no visual, no track nodes drawn";
 }
 
 // A vacuum gripper on an arm with a six-degree-of-freedom cup of the mesh

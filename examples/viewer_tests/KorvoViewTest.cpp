@@ -149,6 +149,25 @@ TEST_F(ArmPictures, TwoSecondsLaterThePictureDiffersWhereTheArmMoved) {
     EXPECT_TRUE(start.sameAt(later, int(corner.x()), int(corner.y())));
 }
 
+// A window, framed until a listener stops the application.
+TEST(ViewerWindow, RunsFramesInAWindowUntilStopped) {
+    class StopAtQuarterSecond : public zanOSG::ExampleApplicationListener {
+        void postFrame(zanOSG::ExampleApplication* app) override {
+            if (app->getTimeStamp() >= 0.25 - 1e-9) {
+                app->stop(7);
+            }
+        }
+    };
+    KorvoExamples::KorvoViewScene scene(kArm, kBundles);
+    zan::ref_ptr<zanOSG::ExampleApplication> app = new zanOSG::ExampleApplication;
+    app->setSceneBuilder([&scene](zanOSG::ExampleApplication& loading) { scene.build(loading); });
+    app->setAutoStepping(true, false);
+    app->loadScene();
+    app->addListener(new StopAtQuarterSecond);
+    EXPECT_EQ(app->run(), 7);
+    EXPECT_NEAR(app->getTimeStamp(), 0.25, 1e-9) << "one step per frame, none after the stop";
+}
+
 struct ProgramRun {
     int status = -1;
     std::string out;

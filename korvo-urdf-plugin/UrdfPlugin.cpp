@@ -3,9 +3,9 @@
 
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 
+#include <algorithm>
+#include <charconv>
 #include <exception>
-#include <ios>
-#include <sstream>
 
 #include <spdlog/spdlog.h>
 #include <urdf_parser/urdf_parser.h>
@@ -129,12 +129,17 @@ void UrdfPlugin::clearTables() {
 }
 
 Token UrdfPlugin::realToken(double value) const {
-    std::ostringstream text;
-    text.unsetf(std::ios_base::floatfield);
-    text.setf(std::ios_base::fixed);
-    text.precision(precision);
-    text << value;
-    return Token(TokenType::Number, text.str(), 0, 0);
+    // What a string stream in fixed notation writes, without a stream per
+    // number: a double has no digit past the 1074th after the point, so
+    // further digits are zeros.
+    constexpr int lastDigit = 1074;
+    const int wanted = std::max(precision, 0);
+    const int digits = std::min(wanted, lastDigit);
+    char text[lastDigit + 320];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
+    std::string lexeme(text, written.ptr);
+    lexeme.append(static_cast<std::size_t>(wanted - digits), '0');
+    return Token(TokenType::Number, std::move(lexeme), 0, 0);
 }
 
 VarAssignPtr UrdfPlugin::realAssignment(const std::string& name, double value) const {

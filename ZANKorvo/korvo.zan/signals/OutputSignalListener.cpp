@@ -2,8 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
-
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
@@ -11,6 +9,7 @@
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Robotics/Robotics.h"
 #include "korvo.zan/signals/Signals.h"
+#include "korvo.zan/signals/SystemWalk.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/EulerAngles.h"
 #include "zan/RigidBody.h"
@@ -44,31 +43,16 @@ std::shared_ptr<Korvo::Math::Vec3> toRPY(const zan::Quat& rotation) {
     return Korvo::Math::Vec3::fromXYZ(angles[0], angles[1], angles[2]);
 }
 
-// Appends the outputs below `object`: those of its member systems first,
-// depth first, then its own, in listing order. Arrays are not looked into.
-// A system that holds one of the systems it sits in is not entered again.
-void findAllOutputs(const std::shared_ptr<Korvo::Core::Object>& object, Outputs& outputs,
-                    std::vector<const Korvo::Core::Object*>& path) {
-    path.push_back(object.get());
-    std::vector<std::shared_ptr<Korvo::Core::Object>> fields;
-    object->extractObjectFieldsTo(fields);
-    for (const auto& field : fields) {
-        if (dynamic_cast<const Korvo::Physics3D::System*>(field.get()) &&
-            std::find(path.begin(), path.end(), field.get()) == path.end()) {
-            findAllOutputs(field, outputs, path);
-        }
-    }
-    for (const auto& field : fields) {
-        if (auto output = std::dynamic_pointer_cast<Output>(field)) {
-            outputs.push_back(std::move(output));
-        }
-    }
-    path.pop_back();
-}
-
+// The outputs of the model: those of member systems first, depth first, then
+// each object's own, in listing order.
 void findAllOutputs(const std::shared_ptr<Korvo::Core::Object>& object, Outputs& outputs) {
-    std::vector<const Korvo::Core::Object*> path;
-    findAllOutputs(object, outputs, path);
+    KorvoZan::Internal::walkSystems(
+        object, [](const Korvo::Core::Object&, const KorvoZan::Internal::ObjectFields&) {},
+        [&](const Korvo::Core::Object&, const KorvoZan::Internal::ObjectFields& fields) {
+            for (auto& output : KorvoZan::Internal::fieldsOf<Output>(fields)) {
+                outputs.push_back(std::move(output));
+            }
+        });
 }
 
 template <typename T>

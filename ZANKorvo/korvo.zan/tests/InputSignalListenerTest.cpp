@@ -6,13 +6,11 @@
 // joints after the directly queued signals.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "bundles/Robotics/Robotics.h"
+#include "korvo.bundle/tests/TempTree.h"
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/SignalFixture.h"
 #include "zan/Constraint1DOF.h"
@@ -150,9 +148,10 @@ TEST(InputSignalListener, DriveTrainInputsReachTheEngineTheLoadAndTheVelocityMot
 // pump off: a state input switches the pump, and the cup's toggler switches
 // its joints before the same step's integration.
 TEST(InputSignalListener, AGripperStateInputSwitchesThePumpAndTheCupsJointsInTheSameStep) {
+    KorvoTest::TempTree files;
     const std::string mesh =
-        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_korvo_signal_cup.obj")).string();
-    std::ofstream(mesh) << "v 0 0 0\nv 0.02 0 0\nv 0 0.02 0\nv 0 0 -0.02\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+        files.write("cup.obj", "v 0 0 0\nv 0.02 0 0\nv 0 0.02 0\nv 0 0 -0.02\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n")
+            .string();
     SignalScene scene(
         "Test is Physics3D.System:\n"
         "    arm is Physics3D.Bodies.RigidBody:\n"
@@ -170,7 +169,6 @@ TEST(InputSignalListener, AGripperStateInputSwitchesThePumpAndTheCupsJointsInThe
         "    suction is Robotics.Signals.VacuumGripperStateInput:\n"
         "        vacuum_gripper: gripper\n"
         "    kinematically_controlled: [arm, floor]\n");
-    std::filesystem::remove(mesh);
     auto* gripper = dynamic_cast<zanModel::SuctionGripper*>(scene.model.result.assembly()->getAssembly("Test.gripper"));
     zan::Constraint* collapsed = scene.model.result.assembly()->getConstraint("Test.cup.collapsed_joint");
     zan::Constraint* resting = scene.model.result.assembly()->getConstraint("Test.cup.resting_joint");

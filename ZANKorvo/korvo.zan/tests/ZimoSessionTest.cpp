@@ -352,4 +352,111 @@ TEST(ZimoSession, WhatIsMissingToServeARequestIsAnsweredWithAnError) {
                 testing::Contains("No output signal listener to answer the sensor request - replying with error message"));
 }
 
+// A robot whose command port takes an angle, a gripper switch and a torque.
+std::string mixedRobot(const std::string& targets) {
+    return KorvoZanTest::discOnHinge(
+        "    spring is Physics3D.Interactions.TorsionSpring:\n"
+        "        charges: [disc.axle]\n"
+        "    rest is Physics3D.Signals.TorsionSpringAngleInput:\n"
+        "        spring: spring\n"
+        "    torque is Physics3D.Interactions.TorqueMotor:\n"
+        "        charges: [disc.axle]\n"
+        "    push is Physics3D.Signals.TorqueMotorTorqueInput:\n"
+        "        motor: torque\n"
+        "    gripper is Robotics.EndEffectors.VacuumGripper\n"
+        "    suction is Robotics.Signals.VacuumGripperStateInput:\n"
+        "        vacuum_gripper: gripper\n"
+        "    command is Robotics.Signals.RobotInput:\n"
+        "        targets: " + targets + "\n",
+        "Robotics.Robots.Robot");
+}
+
+// The robot input signal that a control request queued.
+std::shared_ptr<Korvo::Robotics::Signals::RobotInputSignal> queuedFrame(Session& session,
+                                                                        const Wire::ControlMessage& message) {
+    session.controller.send(message.SerializeAsString());
+    EXPECT_TRUE(session.scene.serve());
+    const auto queued = Signals::popInputSignals();
+    EXPECT_EQ(queued.size(), 1u);
+    return queued.empty() ? nullptr
+                          : std::dynamic_pointer_cast<Korvo::Robotics::Signals::RobotInputSignal>(queued.front());
+}
+
+std::vector<std::string> valueClasses(const Korvo::Robotics::Signals::RobotInputSignal& frame) {
+    std::vector<std::string> out;
+    for (const auto& value : frame.values()) {
+        out.push_back(value->getTypeList().back() + " " + std::to_string(value->value()));
+    }
+    return out;
+}
+
+TEST(ZimoSession, BothControlFormsFillTheRobotsCommandFrameInTargetOrder) {
+    Session session(mixedRobot("[rest, suction, push]"));
+    auto message = Frames::control();
+    auto& robot = (*message.mutable_objects())["Test"];
+    for (const double value : {0.1, 0.0, 0.3}) {
+        robot.add_values(value);
+    }
+    (*robot.mutable_controlevents())["suction"] = true;
+    auto frame = queuedFrame(session, message);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_THAT(valueClasses(*frame), ElementsAre("Korvo::Physics::Signals::AngleValue 0.100000",
+                                                  "Korvo::Physics::Signals::Torque1DValue 0.300000"));
+    EXPECT_THAT(frame->control_events(), ElementsAre(true));
+    session.scene.step(1);
+    session.controller.reply();
+
+    // The per-kind form, with one angle for two angle targets.
+    Session perKind(mixedRobot("[rest, push, rest]"));
+    auto lists = Frames::control();
+    auto& entry = (*lists.mutable_objects())["Test"];
+    entry.add_angles(0.2);
+    entry.add_torques(-1);
+    Korvo::Testing::LogCapture log;
+    frame = queuedFrame(perKind, lists);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_THAT(valueClasses(*frame), ElementsAre("Korvo::Physics::Signals::AngleValue 0.200000",
+                                                  "Korvo::Physics::Signals::Torque1DValue -1.000000"));
+    EXPECT_TRUE(frame->control_events().empty());
+    EXPECT_THAT(log.lines(), testing::Contains("warning|Not enough angles in control message for robot Test"));
+}
+
+TEST(ZimoSession, TheAdapterOpensTheServerOnceAndServesTheNewestListeners) {
+    // The scene, and the same reloaded in a new simulation.
+    KorvoZanTest::SignalScene scene(kArmScene);
+    KorvoZanTest::SignalScene reloaded(kArmScene);
+    KorvoTest::TempTree files;
+    const std::string endpoint = "ipc://" + (files / "zimo.ipc").string();
+    KorvoZan::ZimoAdapter adapter;
+    EXPECT_FALSE(adapter.manualPreFrame(0.0));
+    const auto object = scene.model.result.korvo_object();
+    Korvo::Testing::LogCapture log;
+    adapter.add_listeners(scene.model.simulation.get(), endpoint, object, scene.output.get(), 0.01, false);
+    EXPECT_THAT(log.lines(), ElementsAre("info|Zimo is listening on " + endpoint));
+
+    // The reload, with a reset pending.
+    adapter.sendResetMessage();
+    EXPECT_TRUE(adapter.willSendResetMessage());
+    adapter.add_listeners(reloaded.model.simulation.get(), endpoint, reloaded.model.result.korvo_object(),
+                          reloaded.output.get(), 0.5, false);
+    EXPECT_FALSE(adapter.willSendResetMessage());
+    EXPECT_EQ(log.lines().size(), 1u) << "no second socket";
+
+    Controller controller(endpoint);
+    auto ask = [&](const std::string& frame) {
+        controller.send(frame);
+        while (!adapter.manualPreFrame(reloaded.model.simulation->getTimeStamp())) {
+        }
+        return controller.replyMessage();
+    };
+    EXPECT_EQ(ask(Frames::sensorRequest())->messageType(), Wire::ResetMessageType)
+        << "the new output listener sends the pending reset";
+    reloaded.step(2);
+    auto sensors = zimo::toSensorMessage(ask(Frames::sensorRequest()));
+    EXPECT_EQ(sensors->simulatedTime(), reloaded.model.simulation->getTimeStamp());
+    EXPECT_EQ(sensors->angles("arm")[0], reloaded.real("arm.angle")) << "measured by the newest listener";
+    EXPECT_EQ(zimo::toHandshakeMessage(ask(Frames::handshakeInit()))->simulationSettings().timeStep, 0.01)
+        << "the time step of the first call";
+}
+
 }  // namespace

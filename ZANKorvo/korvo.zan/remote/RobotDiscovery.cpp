@@ -65,7 +65,9 @@ void findRobotInputs(const std::shared_ptr<Korvo::Core::Object>& object,
     walkSystems(
         object,
         [](const Korvo::Core::Object& holder, const ObjectFields& fields) {
-            SPDLOG_DEBUG("Found {} robot inputs in {}", fieldsOf<RobotInput>(fields).size(), holder.getName());
+            if (spdlog::should_log(spdlog::level::debug)) {
+                SPDLOG_DEBUG("Found {} robot inputs in {}", fieldsOf<RobotInput>(fields).size(), holder.getName());
+            }
         },
         [&](const Korvo::Core::Object&, const ObjectFields& fields) {
             for (auto& input : fieldsOf<RobotInput>(fields)) {
@@ -78,7 +80,9 @@ void findRobotOutputs(const std::shared_ptr<Korvo::Core::Object>& object, RobotO
     walkSystems(
         object,
         [](const Korvo::Core::Object& holder, const ObjectFields& fields) {
-            SPDLOG_DEBUG("Found {} robot outputs in {}", fieldsOf<RobotOutput>(fields).size(), holder.getName());
+            if (spdlog::should_log(spdlog::level::debug)) {
+                SPDLOG_DEBUG("Found {} robot outputs in {}", fieldsOf<RobotOutput>(fields).size(), holder.getName());
+            }
         },
         [&](const Korvo::Core::Object&, const ObjectFields& fields) {
             for (auto& output : fieldsOf<RobotOutput>(fields)) {
@@ -98,8 +102,19 @@ void findRobotOutputs(const std::shared_ptr<Korvo::Core::Object>& object, RobotO
 }
 
 std::string strip_prefix_from_name(std::string name) {
-    static const std::regex prefixed("(.+\\.)(.+)", std::regex::ECMAScript);
-    return std::regex_replace(name, prefixed, "$2");
+    // The rule is the replacement of "(.+\\.)(.+)" by "$2" (ECMAScript). On a
+    // name without line breaks, which '.' does not match, that is the text
+    // after the last dot with a character on either side; the regex itself,
+    // some hundred times slower, serves the other names.
+    if (name.find_first_of("\n\r") != std::string::npos) {
+        static const std::regex prefixed("(.+\\.)(.+)", std::regex::ECMAScript);
+        return std::regex_replace(name, prefixed, "$2");
+    }
+    if (name.size() < 3) {
+        return name;
+    }
+    const auto dot = name.find_last_of('.', name.size() - 2);
+    return dot == std::string::npos || dot == 0 ? name : name.substr(dot + 1);
 }
 
 std::string robot_name_from(const Korvo::Core::Object& port) {

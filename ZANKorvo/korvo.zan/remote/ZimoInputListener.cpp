@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -98,6 +99,17 @@ void addRobot(zimo::HandshakeMessageBuilderImpl& builder, const RobotAndInputOut
     }
 }
 
+// A control value the engine can take: a value that is not a finite number
+// would make the simulation, and so the server, fail.
+bool usable(double value, const std::string& robot) {
+    if (std::isfinite(value)) {
+        return true;
+    }
+    SPDLOG_WARN("ControlMessage for robot {} holds {}, which is not a finite number - will not propagate signal!",
+                robot, value);
+    return false;
+}
+
 // The value of a value target of that kind, or null for a kind no control carries.
 std::shared_ptr<RealValue> controlValue(long kind, double value) {
     const auto& k = kinds();
@@ -125,8 +137,9 @@ std::vector<bool> controlEvents(const zimo::ControlMessage& message, const std::
 
 // Values form: one value per target, in target order; a control-event
 // target's value is not used.
-bool valuesForm(const RobotInput& input, const std::vector<std::shared_ptr<Values::Input>>& targets,
-                const std::vector<double>& values, std::vector<std::shared_ptr<RealValue>>& out) {
+bool valuesForm(const std::string& robot, const RobotInput& input,
+                const std::vector<std::shared_ptr<Values::Input>>& targets, const std::vector<double>& values,
+                std::vector<std::shared_ptr<RealValue>>& out) {
     if (targets.size() != values.size()) {
         SPDLOG_WARN("ControlMessage contained {} values, but target {} requires {} value targets - will not "
                     "propagate signal!",
@@ -139,6 +152,9 @@ bool valuesForm(const RobotInput& input, const std::vector<std::shared_ptr<Value
             continue;
         }
         if (auto value = controlValue(target->type(), values[i])) {
+            if (!usable(values[i], robot)) {
+                return false;
+            }
             out.push_back(std::move(value));
         } else {
             SPDLOG_WARN("Ignoring Zimo control {} - control type {} not supported", target->getName(),
@@ -150,7 +166,7 @@ bool valuesForm(const RobotInput& input, const std::vector<std::shared_ptr<Value
 
 // Per-kind form: each angle, angular velocity and torque target takes the
 // next value of its own list.
-void perKindForm(const zimo::ControlMessage& message, const std::string& robot,
+bool perKindForm(const zimo::ControlMessage& message, const std::string& robot,
                  const std::vector<std::shared_ptr<Values::Input>>& targets,
                  std::vector<std::shared_ptr<RealValue>>& out) {
     struct Kind {
@@ -170,12 +186,17 @@ void perKindForm(const zimo::ControlMessage& message, const std::string& robot,
                 continue;
             }
             if (kind.taken < kind.values.size()) {
-                out.push_back(controlValue(kind.code, kind.values[kind.taken++]));
+                const double value = kind.values[kind.taken++];
+                if (!usable(value, robot)) {
+                    return false;
+                }
+                out.push_back(controlValue(kind.code, value));
             } else {
                 SPDLOG_WARN(fmt::runtime(kind.missing), robot);
             }
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -283,7 +304,9 @@ void ZimoInputListener::replyWithHandshake() {
 }
 
 void ZimoInputListener::queueControls(zimo::ControlMessage& message) {
-    SPDLOG_DEBUG("Got control message {}", message.debugString());
+    if (spdlog::should_log(spdlog::level::debug)) {
+        SPDLOG_DEBUG("Got control message {}", message.debugString());
+    }
     zimo_signal_available = true;
     if (autostepping_enabled) {
         autostepOnCallback();
@@ -296,9 +319,9 @@ void ZimoInputListener::queueControls(zimo::ControlMessage& message) {
         const auto targets = input->targets();
         const auto generic = message.values(robot);
         std::vector<std::shared_ptr<RealValue>> values;
-        if (generic.empty()) {
-            perKindForm(message, robot, targets, values);
-        } else if (!valuesForm(*input, targets, generic, values)) {
+        const bool formed = generic.empty() ? perKindForm(message, robot, targets, values)
+                                            : valuesForm(robot, *input, targets, generic, values);
+        if (!formed) {
             continue;
         }
         const std::vector<bool> events = controlEvents(message, robot, targets);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "bundles/Robotics/Robotics.h"
 #include "korvo.runtime/tests/LogCapture.h"
@@ -30,6 +31,18 @@ TEST(RobotDiscovery, AShortNameIsTheTextAfterTheLastInnerDot) {
         {"Scene.cell.arm", "arm"}, {"arm", "arm"}, {".arm", ".arm"}, {"a.b.", "b."}, {"arm.", "arm."}, {"", ""}};
     for (const auto& [name, shortName] : cases) {
         EXPECT_EQ(strip_prefix_from_name(name), shortName) << name;
+    }
+    // The rule is a regular expression's replacement: every name of up to
+    // six characters of "a", "." and a line break reads as the regex makes it.
+    const std::regex rule("(.+\\.)(.+)", std::regex::ECMAScript);
+    std::vector<std::string> names{""};
+    for (std::size_t from = 0; names.size() < 1093; ++from) {
+        for (const char c : {'a', '.', '\n'}) {
+            names.push_back(names[from] + c);
+        }
+    }
+    for (const auto& name : names) {
+        ASSERT_EQ(strip_prefix_from_name(name), std::regex_replace(name, rule, "$2")) << name;
     }
 }
 

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bundles/Robotics/Robotics.h"
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/ZimoFixture.h"
@@ -239,6 +241,12 @@ std::string truncatedControl() {
     return bytes.substr(0, bytes.size() - 5);
 }
 
+std::string notANumber() {
+    auto message = Frames::control();
+    (*message.mutable_objects())["arm"].add_angularvelocities(std::nan(""));
+    return message.SerializeAsString();
+}
+
 std::string unknownRobot() {
     auto message = Frames::control();
     (*message.mutable_objects())["crane"].add_angularvelocities(1.0);
@@ -269,6 +277,8 @@ TEST(ZimoSession, BadFramesAreAnsweredAndTheNextRequestIsServed) {
          "Sorry, but answering your message is not implemented on this server yet"},
         {"a control for an unknown robot", unknownRobot(), true, Wire::SensorMessageType,
          "warning|Robot name arm not found in control message, skipping this robot"},
+        {"a control value that is not a number", notANumber(), true, Wire::SensorMessageType,
+         "warning|ControlMessage for robot arm holds nan, which is not a finite number - will not propagate signal!"},
     };
     Session session;
     for (const auto& c : cases) {
@@ -284,6 +294,7 @@ TEST(ZimoSession, BadFramesAreAnsweredAndTheNextRequestIsServed) {
         }
         EXPECT_EQ(session.request(Frames::sensorRequest())->messageType(), Wire::SensorMessageType);
     }
+    EXPECT_NEAR(session.scene.real("arm.rate"), 0.0, 1e-12) << "no value reached the joint";
 }
 
 TEST(ZimoSession, ARequestOfSeveralFramesIsAnsweredWithAnError) {

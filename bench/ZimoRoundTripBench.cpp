@@ -7,12 +7,11 @@
 #include "zimo/SensorMessageBuilderImpl.h"
 #include "zimo/Server.h"
 
+#include "BenchController.h"
+#include "IpcEndpoint.h"
+
 #include <benchmark/benchmark.h>
 #include <zmq.hpp>
-
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 
 namespace {
 
@@ -41,41 +40,7 @@ std::unique_ptr<zimo::SensorMessage> sensorReply(const std::vector<double>& angl
     return builder->build();
 }
 
-class Endpoint {
-public:
-    Endpoint() {
-        char pattern[] = "/tmp/zimo-bench-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("cannot create a temporary directory");
-        directory_ = pattern;
-    }
-    ~Endpoint() { std::filesystem::remove_all(directory_); }
-    std::string address() const { return "ipc://" + directory_ + "/bench.ipc"; }
 
-private:
-    std::string directory_;
-};
-
-// The controller's end. Both sides run on the benchmark thread, one after the
-// other, so the time is the transport plus the server's own work and no
-// thread hand-over of ours.
-class Controller {
-public:
-    explicit Controller(const std::string& address) : socket_(context_, zmq::socket_type::req) {
-        socket_.set(zmq::sockopt::linger, 0);
-        socket_.connect(address);
-    }
-    void request(const std::string& frame) { socket_.send(zmq::buffer(frame)); }
-    std::string reply() {
-        zmq::message_t frame;
-        (void)socket_.recv(frame);
-        return frame.to_string();
-    }
-
-private:
-    zmq::context_t context_;
-    zmq::socket_t socket_;
-};
 
 std::string expectedSensorBytes() {
     std::vector<double> angles;
@@ -85,10 +50,10 @@ std::string expectedSensorBytes() {
 }
 
 void ZimoServerRoundTrip(benchmark::State& state) {
-    Endpoint endpoint;
+    KorvoBench::IpcEndpoint endpoint;
     zimo::Server server;
     server.bind(endpoint.address());
-    Controller controller(endpoint.address());
+    KorvoBench::BenchController controller(endpoint.address());
     const std::string control = controlBytes();
     std::string reply;
     for (auto _ : state) {
@@ -104,12 +69,12 @@ void ZimoServerRoundTrip(benchmark::State& state) {
 }
 
 void BareReqRepRoundTrip(benchmark::State& state) {
-    Endpoint endpoint;
+    KorvoBench::IpcEndpoint endpoint;
     zmq::context_t context;
     zmq::socket_t server(context, zmq::socket_type::rep);
     server.set(zmq::sockopt::linger, 0);
     server.bind(endpoint.address());
-    Controller controller(endpoint.address());
+    KorvoBench::BenchController controller(endpoint.address());
     const std::string control = controlBytes();
     const std::string sensor = expectedSensorBytes();
     zmq::message_t request;

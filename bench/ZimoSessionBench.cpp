@@ -7,14 +7,15 @@
 // own (target: the session's rate at or above 0.9 of the bare loop's); and,
 // as a second reference, the arm without listeners.
 
+#include "BenchController.h"
+#include "IpcEndpoint.h"
+
 #include <benchmark/benchmark.h>
 
 #include <zmq.hpp>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,21 +46,6 @@ std::string controlFrame() {
     return message.SerializeAsString();
 }
 
-class Endpoint {
-public:
-    Endpoint() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zimo-session-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        directory_ = pattern;
-    }
-    ~Endpoint() { std::filesystem::remove_all(directory_); }
-    std::string address() const { return "ipc://" + directory_ + "/bench.ipc"; }
-
-private:
-    std::string directory_;
-};
 
 // The arm loaded into a simulation of its own.
 struct Arm {
@@ -85,32 +71,15 @@ struct Arm {
     KorvoZan::OutputSignalListenerRef outputs;
 };
 
-// The controller's end. Controller and host run on one thread, one after
-// the other, so the time is the transport plus the host's own work.
-class Controller {
-public:
-    explicit Controller(const std::string& address) : socket_(context_, zmq::socket_type::req) {
-        socket_.set(zmq::sockopt::linger, 0);
-        socket_.connect(address);
-    }
-    void request(const std::string& frame) { socket_.send(zmq::buffer(frame), zmq::send_flags::none); }
-    std::string reply() {
-        zmq::message_t frame;
-        (void)socket_.recv(frame);
-        return frame.to_string();
-    }
-
-private:
-    zmq::context_t context_;
-    zmq::socket_t socket_;
-};
 
 double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The round trips of a session; apart, so that a profile can select them.
-__attribute__((noinline)) void sessionLoop(KorvoZan::ZimoAdapter& adapter, Controller& controller, Arm& arm,
+using KorvoBench::BenchController;
+
+__attribute__((noinline)) void sessionLoop(KorvoZan::ZimoAdapter& adapter, BenchController& controller, Arm& arm,
                                            const std::string& control, std::string& reply) {
     for (int i = 0; i < ROUND_TRIPS; ++i) {
         controller.request(control);
@@ -122,7 +91,7 @@ __attribute__((noinline)) void sessionLoop(KorvoZan::ZimoAdapter& adapter, Contr
 }
 
 // The same round trips on a bare reply socket that answers with `reply`.
-__attribute__((noinline)) void bareLoop(zmq::socket_t& server, Controller& controller, Arm& arm,
+__attribute__((noinline)) void bareLoop(zmq::socket_t& server, BenchController& controller, Arm& arm,
                                         const std::string& control, const std::string& reply) {
     zmq::message_t request;
     for (int i = 0; i < ROUND_TRIPS; ++i) {
@@ -136,12 +105,12 @@ __attribute__((noinline)) void bareLoop(zmq::socket_t& server, Controller& contr
 
 // Seconds for the round trips of a session; `reply` keeps the last reply.
 double sessionRoundTrips(std::string& reply) {
-    Endpoint endpoint;
+    KorvoBench::IpcEndpoint endpoint;
     Arm arm(true);
     KorvoZan::ZimoAdapter adapter;
     adapter.add_listeners(arm.simulation.get(), endpoint.address(), arm.result->korvo_object(), arm.outputs.get(),
                           arm.simulation->getTimeStep(), false);
-    Controller controller(endpoint.address());
+    BenchController controller(endpoint.address());
     const std::string control = controlFrame();
     const double start = wallSeconds();
     sessionLoop(adapter, controller, arm, control, reply);
@@ -151,13 +120,13 @@ double sessionRoundTrips(std::string& reply) {
 // Seconds for the round trips on a bare reply socket that steps the arm,
 // with or without the signal listeners, and answers with `reply`.
 double bareRoundTrips(const std::string& reply, bool withListeners) {
-    Endpoint endpoint;
+    KorvoBench::IpcEndpoint endpoint;
     Arm arm(withListeners);
     zmq::context_t context;
     zmq::socket_t server(context, zmq::socket_type::rep);
     server.set(zmq::sockopt::linger, 0);
     server.bind(endpoint.address());
-    Controller controller(endpoint.address());
+    BenchController controller(endpoint.address());
     const std::string control = controlFrame();
     const double start = wallSeconds();
     bareLoop(server, controller, arm, control, reply);

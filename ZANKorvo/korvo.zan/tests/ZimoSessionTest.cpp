@@ -106,10 +106,9 @@ TEST(ZimoSession, TheHandshakeDescribesTheRobotsOfTheScene) {
     EXPECT_EQ(handshake->controlEvent("arm", "suction"), zimo::Activated);
 }
 
-// The handshake's control type is the one all controls share, Multiple
-// when they differ or when there are none.
-TEST(ZimoSession, TheHandshakesControlTypeIsTheOneAllControlsShare) {
-    const std::string springs =
+// A robot whose command port takes an angle, a gripper switch and a torque.
+std::string mixedRobot(const std::string& targets) {
+    return KorvoZanTest::discOnHinge(
         "    spring is Physics3D.Interactions.TorsionSpring:\n"
         "        charges: [disc.axle]\n"
         "    rest is Physics3D.Signals.TorsionSpringAngleInput:\n"
@@ -117,7 +116,18 @@ TEST(ZimoSession, TheHandshakesControlTypeIsTheOneAllControlsShare) {
         "    torque is Physics3D.Interactions.TorqueMotor:\n"
         "        charges: [disc.axle]\n"
         "    push is Physics3D.Signals.TorqueMotorTorqueInput:\n"
-        "        motor: torque\n";
+        "        motor: torque\n"
+        "    gripper is Robotics.EndEffectors.VacuumGripper\n"
+        "    suction is Robotics.Signals.VacuumGripperStateInput:\n"
+        "        vacuum_gripper: gripper\n"
+        "    command is Robotics.Signals.RobotInput:\n"
+        "        targets: " + targets + "\n",
+        "Robotics.Robots.Robot");
+}
+
+// The handshake's control type is the one all controls share, Multiple
+// when they differ or when there are none.
+TEST(ZimoSession, TheHandshakesControlTypeIsTheOneAllControlsShare) {
     const struct {
         const char* targets;
         zimo::ValueType type;
@@ -125,9 +135,7 @@ TEST(ZimoSession, TheHandshakesControlTypeIsTheOneAllControlsShare) {
                  {"[]", zimo::Multiple}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.targets);
-        Session session(KorvoZanTest::discOnHinge(springs + "    command is Robotics.Signals.RobotInput:\n"
-                                                            "        targets: " + c.targets + "\n",
-                                                  "Robotics.Robots.Robot"));
+        Session session(mixedRobot(c.targets));
         auto handshake = zimo::toHandshakeMessage(session.request(Frames::handshakeInit()));
         EXPECT_EQ(handshake->controlType(), c.type);
     }
@@ -361,25 +369,6 @@ TEST(ZimoSession, WhatIsMissingToServeARequestIsAnsweredWithAnError) {
               "Sorry, but this server has no output listener to answer sensor requests");
     EXPECT_THAT(log.errors(),
                 testing::Contains("No output signal listener to answer the sensor request - replying with error message"));
-}
-
-// A robot whose command port takes an angle, a gripper switch and a torque.
-std::string mixedRobot(const std::string& targets) {
-    return KorvoZanTest::discOnHinge(
-        "    spring is Physics3D.Interactions.TorsionSpring:\n"
-        "        charges: [disc.axle]\n"
-        "    rest is Physics3D.Signals.TorsionSpringAngleInput:\n"
-        "        spring: spring\n"
-        "    torque is Physics3D.Interactions.TorqueMotor:\n"
-        "        charges: [disc.axle]\n"
-        "    push is Physics3D.Signals.TorqueMotorTorqueInput:\n"
-        "        motor: torque\n"
-        "    gripper is Robotics.EndEffectors.VacuumGripper\n"
-        "    suction is Robotics.Signals.VacuumGripperStateInput:\n"
-        "        vacuum_gripper: gripper\n"
-        "    command is Robotics.Signals.RobotInput:\n"
-        "        targets: " + targets + "\n",
-        "Robotics.Robots.Robot");
 }
 
 // The robot input signal that a control request queued.

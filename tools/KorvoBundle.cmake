@@ -50,4 +50,5 @@ function(korvo_generated_bundle name)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/korvo.core
                              ${ARG_GENERATED_DIR})
   target_link_libraries(${target} PUBLIC ${dependency_targets} korvo_runtime spdlog::spdlog fmt::fmt)
+  korvo_precompile_headers(${target} ${KORVO_PRECOMPILED_HEADERS})
 endfunction()

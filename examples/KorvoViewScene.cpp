@@ -1,9 +1,13 @@
 #include "KorvoViewScene.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "korvo.osg/KorvoOsgApi.h"
+#include "korvo.osg/OsgZimoAdapter.h"
+#include "korvo.zan/signals/InputSignalListener.h"
+#include "korvo.zan/signals/OutputSignalListener.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/HeightField.h"
@@ -52,6 +56,15 @@ void drawUndrawnBodies(const zanSDK::Assembly& assembly, osg::Group* root) {
 KorvoViewScene::KorvoViewScene(std::string modelFile, std::string bundlePath)
     : modelFile_(std::move(modelFile)), bundlePath_(std::move(bundlePath)) {}
 
+KorvoViewScene::~KorvoViewScene() = default;
+
+void KorvoViewScene::serve(const std::string& endpoint) {
+    endpoint_ = endpoint;
+    if (!adapter_) {
+        adapter_ = std::make_unique<KorvoZan::OsgZimoAdapter>();
+    }
+}
+
 void KorvoViewScene::build(zanOSG::ExampleApplication& app) {
     zanSDK::Simulation* simulation = app.getSimulation();
     KorvoZan::Result result = KorvoZan::load_korvo_file(simulation, modelFile_, bundlePath_);
@@ -60,6 +73,20 @@ void KorvoViewScene::build(zanOSG::ExampleApplication& app) {
     KorvoZan::addVisuals(result, app.getSceneRoot());
     drawUndrawnBodies(*result.assembly(), app.getSceneRoot());
     KorvoZan::addDeformableVisualUpdaters(result, app.getSceneRoot());
+    if (adapter_) {
+        simulation->add(new KorvoZan::InputSignalListener(result.assembly()),
+                        KorvoZan::InputSignalListener::RECOMMENDED_PRIO);
+        zan::ref_ptr<KorvoZan::OutputSignalListener> outputs =
+            new KorvoZan::OutputSignalListener(result.assembly(), result.korvo_object());
+        simulation->add(outputs.get(), KorvoZan::OutputSignalListener::RECOMMENDED_PRIO);
+        try {
+            adapter_->add_listeners(&app, simulation, endpoint_, result.korvo_object(), outputs.get());
+            serveError_.clear();
+        } catch (const std::exception& error) {
+            serveError_ = error.what();
+            throw;
+        }
+    }
 }
 
 }  // namespace KorvoExamples

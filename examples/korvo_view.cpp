@@ -3,12 +3,17 @@
 // reloads it whenever the model file changes. With --screenshot it opens no
 // window: it steps the model for the given seconds of simulated time and
 // writes one picture, drawn off screen, from the view a window starts from.
+// With --serve it serves the model's robots to a remote controller on the
+// ZeroMQ endpoint and steps in lock-step with it: one step for each control
+// request (the controller's reset request reloads the model).
 //
-//   korvo_view <model.korvo> [--seconds S] [--screenshot out.png]
+//   korvo_view <model.korvo> [--seconds S] [--screenshot out.png] [--serve endpoint]
 //
 // In the window: the mouse turns (left), pans (middle) and zooms (right);
 // space returns to the start view; 1 to 9 and N reload the scene; Escape
-// quits. --seconds S closes the window after S simulated seconds.
+// quits. --seconds S closes the window after S simulated seconds. Serving,
+// 'e' stops and resumes the stepping on control requests, and 'r' warns of
+// a step taken without a control request.
 
 #include <chrono>
 #include <cmath>
@@ -26,12 +31,14 @@
 
 namespace {
 
-const char* const USAGE = "usage: korvo_view <model.korvo> [--seconds S] [--screenshot out.png]\n";
+const char* const USAGE =
+    "usage: korvo_view <model.korvo> [--seconds S] [--screenshot out.png] [--serve endpoint]\n";
 
 struct Options {
     std::string model;
     std::optional<double> seconds;
     std::optional<std::string> screenshot;
+    std::optional<std::string> endpoint;
 };
 
 std::optional<double> parseSeconds(const std::string& text) {
@@ -58,6 +65,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             }
         } else if (argument == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
+        } else if (argument == "--serve" && hasValue) {
+            options.endpoint = argv[++i];
         } else if (argument.rfind("--", 0) != 0 && options.model.empty()) {
             options.model = argument;
         } else {
@@ -111,9 +120,16 @@ int view(const Options& options) {
     // Watching the file first also ends the program at once when it is missing.
     KorvoZan::add_file_changed_listener(app.get(), options.model);
     KorvoExamples::KorvoViewScene scene(options.model, KORVO_DEFAULT_BUNDLE_PATH);
+    if (options.endpoint) {
+        scene.serve(*options.endpoint);
+    }
     app->setSceneBuilder([&scene](zanOSG::ExampleApplication& loading) { scene.build(loading); });
     app->setAutoStepping(true, false);
     app->loadScene();
+    if (!scene.serveError().empty()) {
+        std::cerr << "korvo_view: cannot serve on " << *options.endpoint << ": " << scene.serveError() << "\n";
+        return 1;
+    }
     if (options.screenshot) {
         return takeScreenshot(*app, options.seconds.value_or(0.0), *options.screenshot);
     }

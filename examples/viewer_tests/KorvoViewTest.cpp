@@ -4,6 +4,7 @@
 // changed where the arm moved and nowhere far from it. And korvo_view
 // itself: a screenshot from the command line, and its refusals.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,12 +15,14 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <osg/Image>
 #include <osgDB/ReadFile>
 
 #include "KorvoViewScene.h"
 #include "korvo.bundle/tests/TempTree.h"
+#include "korvo.zan/tests/ZimoFixture.h"
 #include "zan/RigidBody.h"
 #include "zanOSG/ExampleApplication.h"
 
@@ -181,11 +184,11 @@ std::string contentsOf(const std::string& path) {
     return text.str();
 }
 
-ProgramRun runView(const KorvoTest::TempTree& tree, const std::string& arguments) {
+ProgramRun runView(const KorvoTest::TempTree& tree, const std::string& arguments, const std::string& prefix = "") {
     const std::string out = (tree / "stdout.txt").string();
     const std::string err = (tree / "stderr.txt").string();
     const std::string command =
-        std::string("'") + KORVO_VIEW_PROGRAM + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+        prefix + "'" + KORVO_VIEW_PROGRAM + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentsOf(out), contentsOf(err)};
 }
@@ -199,6 +202,43 @@ TEST(KorvoView, WritesAScreenshotAfterTheGivenSimulatedTime) {
     Picture picture(png);
     ASSERT_TRUE(picture.valid());
     EXPECT_GT(picture.coverage(), 0.05);
+}
+
+// korvo_view serving a controller steps once per control request; a reset
+// request starts the model again.
+TEST(KorvoView, ServesAControllerInLockStep) {
+    KorvoTest::TempTree tree;
+    const std::string png = (tree / "served.png").string();
+    const std::string endpoint = "ipc://" + (tree / "zimo.ipc").string();
+    ProgramRun run;
+    // Ended by `timeout` should the exchange fail: it waits for controls.
+    std::thread program([&] {
+        run = runView(tree, "'" + kArm + "' --serve '" + endpoint + "' --seconds 0.05 --screenshot '" + png + "'",
+                      "timeout 60 ");
+    });
+    try {
+        KorvoZanTest::Controller controller(endpoint);
+        auto control = [&] {
+            controller.send(KorvoZanTest::Frames::control().SerializeAsString());
+            return controller.replyMessage()->messageType();
+        };
+        EXPECT_EQ(control(), zimo::protobuf::SensorMessageType);
+        controller.send(KorvoZanTest::Frames::reset());
+        EXPECT_EQ(controller.replyMessage()->messageType(), zimo::protobuf::ResetMessageType);
+        for (int request = 0; request < 3; ++request) {
+            EXPECT_EQ(control(), zimo::protobuf::SensorMessageType);
+        }
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    program.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, testing::HasSubstr("Wrote " + png + " at t = 0.05 s\n")) << "three steps after the reset";
+    EXPECT_TRUE(Picture(png).valid());
+
+    const ProgramRun unbound = runView(tree, "'" + kArm + "' --serve 'nowhere' --screenshot '" + png + "'");
+    EXPECT_EQ(unbound.status, 1);
+    EXPECT_THAT(unbound.err, testing::StartsWith("korvo_view: cannot serve on nowhere: "));
 }
 
 TEST(KorvoView, RefusesWhatItCannotShow) {

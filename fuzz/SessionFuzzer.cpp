@@ -24,9 +24,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -80,23 +81,14 @@ const char* kModel =
     "        object_sources: [tip]\n"
     "        sensors: [probe]\n";
 
-// A directory of this process for the endpoint, removed at exit.
-const std::filesystem::path& directory() {
-    static const std::filesystem::path path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-session-fuzz-XXXXXX").string();
-        std::filesystem::path made(::mkdtemp(pattern.data()));
-        std::atexit([] { std::filesystem::remove_all(directory()); });
-        return made;
-    }();
-    return path;
-}
-
 // One session: the model in a simulation of its own, the adapter bound to a
 // fresh endpoint, and the controller's socket on it.
 struct Session {
     Session() {
+        // An abstract socket name of this process: it leaves no file behind,
+        // however the run ends.
         static int count = 0;
-        endpoint = "ipc://" + (directory() / ("zimo" + std::to_string(count++) + ".ipc")).string();
+        endpoint = "ipc://@korvo-session-fuzz-" + std::to_string(::getpid()) + "-" + std::to_string(count++);
         result = std::make_unique<KorvoZan::Result>(
             KorvoZan::load_korvo_string(simulation.get(), kModel, KORVO_FUZZ_BUNDLE_PATH));
         if (!result->errors().empty()) {

@@ -3,6 +3,9 @@
 // and parsed once per process, and loading contexts that start with them,
 // so that a fuzzed load costs only its own analysis and evaluation.
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.nodes/DocumentContext.h"
+#include "korvo.runtime/Object.h"
 
 namespace KorvoFuzz {
 
@@ -43,6 +47,18 @@ inline std::unique_ptr<Korvo::Core::Api::KorvoContext> contextWithStandardBundle
     auto& records = ctx->internal->documents();
     records.insert(records.end(), bundles.begin(), bundles.end());
     return ctx;
+}
+
+// The bytes loaded as model text; null when an import path of the text is
+// one the file system refuses to look at.
+inline std::shared_ptr<Korvo::Core::Object> loadBytes(const uint8_t* data, size_t size,
+                                                      Korvo::Core::Api::KorvoContext& ctx) {
+    try {
+        return Korvo::Core::Api::loadModelFromString(std::string(reinterpret_cast<const char*>(data), size),
+                                                     std::nullopt, ctx);
+    } catch (const std::filesystem::filesystem_error&) {
+        return nullptr;
+    }
 }
 
 }  // namespace KorvoFuzz

@@ -65,9 +65,10 @@ Result mapToResult(zanSDK::Simulation* simulation, Korvo::Core::Api::KorvoContex
         errors.push_back(error);
     }
     if (blockFailed) {
-        // The mapping dropped what it built; the object goes as well.
+        // The mapping dropped what it built; the object goes as well, once
+        // the mapper that refers into it has gone.
         SPDLOG_ERROR("Errors found - ignoring input.");
-        object = std::make_shared<Korvo::Core::Object>();
+        return Result(assembly.get(), std::make_shared<Korvo::Core::Object>(), errors, mapper, object);
     }
     return Result(assembly.get(), object, errors, mapper);
 }

@@ -21,8 +21,13 @@ class KorvoToZanMapper;
 
 class Result {
 public:
+    // `mapped_tree` is the tree the mapper read when it is not the object
+    // returned (a load whose mapping failed returns an empty object): it is
+    // kept until the mapper goes, whose tables refer into it, so that its
+    // handle frees it whole.
     Result(zanSDK::Assembly* assembly, std::shared_ptr<Korvo::Core::Object> korvo_object, const Korvo::Errors& errors,
-           std::shared_ptr<KorvoToZanMapper> korvo_to_zan_mapper);
+           std::shared_ptr<KorvoToZanMapper> korvo_to_zan_mapper,
+           std::shared_ptr<Korvo::Core::Object> mapped_tree = nullptr);
 
     // The assembly, without a reference of the caller's.
     zanSDK::Assembly* assembly() const { return assembly_.get(); }
@@ -31,8 +36,10 @@ public:
     std::shared_ptr<KorvoToZanMapper> korvo_to_zan_mapper() const { return korvo_to_zan_mapper_; }
 
 private:
-    // Released in reverse order: mapper, errors, object, then the assembly.
+    // Released in reverse order: mapper, errors, object, then the assembly;
+    // the mapper goes before the tree it refers into.
     zan::ref_ptr<zanSDK::Assembly> assembly_;
+    std::shared_ptr<Korvo::Core::Object> mapped_tree_;
     std::shared_ptr<Korvo::Core::Object> korvo_object_;
     Korvo::Errors errors_;
     std::shared_ptr<KorvoToZanMapper> korvo_to_zan_mapper_;

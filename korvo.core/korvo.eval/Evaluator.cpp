@@ -14,6 +14,7 @@
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.runtime/Object.h"
+#include "korvo.runtime/ObjectTree.h"
 
 namespace Korvo::Core {
 
@@ -62,9 +63,15 @@ std::shared_ptr<Object> Evaluator::evalModel(const std::shared_ptr<ModelDeclarat
     }
     root->setName(model->getName());
     for (const auto& path : paths) {
-        if (!evalPath(root, path)) return nullptr;
+        if (!evalPath(root, path)) {
+            // The evaluation ends here: no handle will free the part made.
+            expressionEvaluator->setCurrentInstance(nullptr);
+            ObjectTree::releaseCycles(std::move(root));
+            return nullptr;
+        }
     }
-    return root;
+    expressionEvaluator->setCurrentInstance(nullptr);
+    return ObjectTree::handle(std::move(root));
 }
 
 bool Evaluator::evalPath(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path) {

@@ -22,8 +22,9 @@ public:
     Evaluator(std::shared_ptr<EvaluatorContext> context, std::shared_ptr<ErrorReporter> reporter);
     virtual ~Evaluator();
 
-    // The root object, or null (with an error record) when an object on a path
-    // cannot be created.
+    // The root object as the handle of its tree (ObjectTree: the tree's
+    // cycles go with the handle's last copy), or null (with an error record)
+    // when an object on a path cannot be created.
     std::shared_ptr<Object> evalModel(const std::shared_ptr<ModelDeclaration>& model);
     // Walks the path from the root, creating missing objects on the way; the
     // last `skip` elements are not walked. Null when an object cannot be made.

@@ -265,6 +265,28 @@ void Object::triggerOnInitMembers() {
     for (const auto& member : members) member->triggerOnInit();
 }
 
+void Object::visitReferences(const ReferenceVisitor& visit) const { visitDynamicReferences(visit); }
+
+void Object::dropReferences() { dropDynamicReferences(); }
+
+namespace {
+
+void visitValue(const Any& value, const Object::ReferenceVisitor& visit) {
+    if (value.isObject()) {
+        visit(value.asObject());
+    } else if (value.isArray()) {
+        for (const auto& element : value.asArray()) visitValue(element, visit);
+    }
+}
+
+}  // namespace
+
+void Object::visitDynamicReferences(const ReferenceVisitor& visit) const {
+    for (const auto& entry : dynamicFields) visitValue(entry.second, visit);
+}
+
+void Object::dropDynamicReferences() { dynamicFields.clear(); }
+
 const std::vector<std::string>& Object::getTypeList() const { return typeList; }
 
 std::shared_ptr<ModelDeclaration> Object::getType() const { return type; }

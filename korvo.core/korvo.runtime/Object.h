@@ -3,6 +3,7 @@
 // members, annotations, defaults, once-only initialisation and readers.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,6 +36,12 @@ public:
     virtual Any callDynamic(const std::string& name, const std::vector<Any>& args);
     // Once-only: members first, then onInit. Ends on reference cycles.
     virtual void triggerOnInit();
+    // Every object this one holds in its members, once per stored reference
+    // (arrays element by element), and the release of all of them. The
+    // object tree's handle uses them to free what only cycles keep alive.
+    using ReferenceVisitor = std::function<void(const std::shared_ptr<Object>&)>;
+    virtual void visitReferences(const ReferenceVisitor& visit) const;
+    virtual void dropReferences();
 
     const std::vector<std::string>& getTypeList() const;
     std::shared_ptr<ModelDeclaration> getType() const;
@@ -92,6 +99,10 @@ protected:
     // Base::triggerOnInitMembers(). The chain ends here, with the dynamic members.
     bool beginInit();
     void triggerOnInitMembers();
+    // The chain of visitReferences and dropReferences overrides ends here,
+    // with the dynamic members.
+    void visitDynamicReferences(const ReferenceVisitor& visit) const;
+    void dropDynamicReferences();
 
     std::vector<std::string> typeList;
     // Dynamic members in the order they were first set, so listings, JSON

@@ -204,6 +204,8 @@ std::string BundleEmitter::header() const {
         out << "    void extractObjectFieldsTo(std::vector<std::shared_ptr<" << kObject
             << ">>& out) const override;\n";
         out << "    void triggerOnInit() override;\n";
+        out << "    void visitReferences(const ReferenceVisitor& visit) const override;\n";
+        out << "    void dropReferences() override;\n";
         out << "    " << kAny << " callDynamic(const std::string& name, const std::vector<" << kAny
             << ">& args) override;\n";
         out << "    // The member natives registered for this very class.\n";
@@ -228,6 +230,8 @@ std::string BundleEmitter::header() const {
             out << "    void onInit() override;\n";
         }
         out << "\nprotected:\n    void triggerOnInitMembers();\n";
+        out << "    void visitOwnReferences(const ReferenceVisitor& visit) const;\n";
+        out << "    void dropOwnReferences();\n";
         for (const auto& member : decl.members) {
             if (!member.redeclared) {
                 out << "    " << valueType(member.type) << " " << fieldName(member.name) << initialiser(member.type)
@@ -377,6 +381,35 @@ std::string BundleEmitter::source() const {
             }
         }
         out << "    " << base << "::triggerOnInitMembers();\n}\n\n";
+
+        // The fields this level declares, then the base's: every stored
+        // reference once, redeclared members through their base's field.
+        const std::string baseOwn = decl.baseKey.empty() ? std::string("Dynamic") : std::string("Own");
+        out << "void " << C << "::visitReferences(const ReferenceVisitor& visit) const {\n"
+            << "    visitOwnReferences(visit);\n}\n\n";
+        out << "void " << C << "::dropReferences() {\n    dropOwnReferences();\n}\n\n";
+        out << "void " << C << "::visitOwnReferences(const ReferenceVisitor& visit) const {\n";
+        for (const auto& member : decl.members) {
+            if (member.redeclared || !member.type.isObject()) {
+                continue;
+            }
+            auto field = "this->" + fieldName(member.name);
+            if (member.type.array) {
+                out << "    for (const auto& element : " << field << ") {\n"
+                    << "        if (element) {\n            visit(element);\n        }\n    }\n";
+            } else {
+                out << "    if (" << field << ") {\n        visit(" << field << ");\n    }\n";
+            }
+        }
+        out << "    " << base << "::visit" << baseOwn << "References(visit);\n}\n\n";
+        out << "void " << C << "::dropOwnReferences() {\n";
+        for (const auto& member : decl.members) {
+            if (member.redeclared || !member.type.isObject()) {
+                continue;
+            }
+            out << "    this->" << fieldName(member.name) << (member.type.array ? ".clear();\n" : ".reset();\n");
+        }
+        out << "    " << base << "::drop" << baseOwn << "References();\n}\n\n";
 
         out << "Any " << C << "::callDynamic(const std::string& name, const std::vector<Any>& args) {\n";
         out << "    auto entry = " << tableName(decl) << ".find(name);\n";

@@ -10,6 +10,7 @@
 #include "korvo.error/CircularDependency.h"
 #include "korvo.error/Error.h"
 #include "korvo.error/ErrorReporter.h"
+#include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/Array.h"
 #include "korvo.nodes/BinaryOp.h"
 #include "korvo.nodes/Call.h"
@@ -104,9 +105,12 @@ void ExpressionEvaluator::setCurrentDocument(std::shared_ptr<Document> document)
 
 const std::shared_ptr<Document>& ExpressionEvaluator::getCurrentDocument() const { return currentDocument; }
 
+std::string ExpressionEvaluator::sourceId() const {
+    return currentDocument ? currentDocument->getSourceId() : "";
+}
+
 void ExpressionEvaluator::report(unsigned long code, const Token& at) {
-    errorReporter->reportError(
-        Error::create(code, at.line, at.column, currentDocument ? currentDocument->getSourceId() : ""));
+    errorReporter->reportError(Error::create(code, at.line, at.column, sourceId()));
 }
 
 Any ExpressionEvaluator::evalDynamic(const std::shared_ptr<Expression>& expression) {
@@ -277,7 +281,9 @@ void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
         } else if (errno == ERANGE && std::isinf(value)) {
             // Too large for a double; a value too small to represent keeps
             // the nearest double.
-            fail(SemanticError::IntValueOutOfBounds, token);
+            errorReporter->reportError(StringParameterError::create(SemanticError::RealValueOutOfBounds, token.line,
+                                                                    token.column, sourceId(), token.lexeme));
+            fail();
         } else {
             push(Any(value));
         }
@@ -317,7 +323,7 @@ void ExpressionEvaluator::reportCycle(const VarAssignPtr& variable, const Token&
             return;
         }
     }
-    auto record = CircularDependency::create(at.line, at.column, currentDocument ? currentDocument->getSourceId() : "",
+    auto record = CircularDependency::create(at.line, at.column, sourceId(),
                                              variable->targetSegmentsAsString());
     ownCycleRecords.insert(record.get());
     errorReporter->reportError(std::move(record));

@@ -72,6 +72,8 @@ private:
                                  const Any& right);
     void finishCall(const Any& result, const MethodDeclPtr& method, const Token& at);
 
+    // The source id of the records: the current document's.
+    std::string sourceId() const;
     void report(unsigned long code, const Token& at);
     void fail() { failed = true; }
     // Reports the cause of the failure at `at`, then fails.

@@ -36,10 +36,10 @@ struct Parsed {
 
 Parsed term(ParserState& s, size_t& line, Brackets& brackets);
 
-// Fails with 10016 at `at` when a node of `height` would be too deep.
+// Fails with 10024 at `at` when a node of `height` would be too deep.
 bool heightAllowed(ParserState& s, size_t height, const SourceToken& at) {
     if (height <= Korvo::Parser::kMaxNestingDepth) return true;
-    reportError(s, SE::InvalidExpression, at.line, at.column);
+    reportError(s, SE::NestingLimitReached, at.line, at.column);
     return false;
 }
 
@@ -205,7 +205,7 @@ Parsed unary(ParserState& s, size_t& line, Brackets& brackets) {
     DepthGuard guard(s);
     if (!guard.ok()) {
         // Nesting deeper than the limit is refused before it can recurse further.
-        reportError(s, SE::InvalidExpression, peekLine(s), peekColumn(s));
+        reportError(s, SE::NestingLimitReached, peekLine(s), peekColumn(s));
         return {};
     }
     if (check_expr(s, line, brackets, TokenType::Minus)) {

@@ -131,7 +131,7 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
     DepthGuard guard(s);
     if (!guard.ok()) {
         // Blocks nested deeper than the limit are not read.
-        reportError(s, SE::InvalidSyntax, line, column);
+        reportError(s, SE::NestingLimitReached, line, column);
         sync_from_curr_line_to_next_indent_leq(s, column - 1);
         return nullptr;
     }

@@ -97,8 +97,10 @@ TEST(ErrorMessages, EveryPlainCodeHasItsText) {
         {SemanticError::MissingImplementation, "Missing implementation (or registration)"},
         {SemanticError::IntValueOutOfBounds, "Int value out of bounds"},
         {SemanticError::FileNotFound, "File not found"},
+        {SyntaxError::NestingLimitReached,
+         "Nesting limit reached: blocks and expressions nest at most 256 levels deep"},
         {0, "Unknown Error with error code 0"},
-        {10024, "Unknown Error with error code 10024"},
+        {10099, "Unknown Error with error code 10099"},
         {7, "Unknown Error with error code 7"},
     };
     for (const auto& c : cases) {
@@ -125,6 +127,7 @@ TEST(ErrorMessages, ClassedCodesAsPlainRecordsWarnAndUseTheShortText) {
          "SemanticError::CircularDependency"},
         {SemanticError::ModelDeclarationNotFound, "No model could be found",
          "SemanticError::ModelDeclarationNotFound"},
+        {SemanticError::RealValueOutOfBounds, "Real value out of bounds", "SemanticError::RealValueOutOfBounds"},
     };
     for (const auto& c : cases) {
         LogCapture log;
@@ -155,6 +158,8 @@ TEST(ErrorMessages, ClassedRecordsCarryTheirParameter) {
         {StringParameterError::create(20001, 1, 1, "s", "p"), 20001,
          "s:1:1 Unknown StringParameterError with error code 20001"},
         {StringParameterError::create(20002, 1, 1, "s", "y"), 20002, "s:1:1 Variable \"y\" not found"},
+        {StringParameterError::create(30010, 2, 9, "s", "1e309"), 30010,
+         "s:2:9 Real value 1e309 out of bounds: a real is at most 1.7976931348623157e308"},
         {StringParameterError::create(3, 1, 1, "s", "engine"), 3,
          "s:1:1 Unknown StringParameterError with error code 3"},
     };

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"NegatedZeroKeepsItsSign", "Real", "-0.0", "-0", {}},
         ArithmeticCase{"NegatedParenthesis", "Real", "-(2.5)", "-2.5", {}},
         ArithmeticCase{"IntLiteralTooLarge", "Int", "9223372036854775808", "", {"30007@2:15"}},
-        ArithmeticCase{"RealLiteralTooLarge", "Real", "1e999", "", {"30007@2:15"}},
+        ArithmeticCase{"RealLiteralTooLarge", "Real", "1e999", "", {"30010@2:15"}},
         ArithmeticCase{"DivisionByIntZero", "Real", "1 / 0", "", {"30001@2:19"}},
         ArithmeticCase{"DivisionByRealZero", "Real", "1.0 / 0.0", "", {"30001@2:21"}},
         ArithmeticCase{"DivisionByNegativeZero", "Real", "1 / -0.0", "", {"30001@2:19"}},

@@ -30,7 +30,7 @@ class DeepValues : public ::testing::TestWithParam<Case> {};
 TEST_P(DeepValues, EndInOneSyntaxErrorAndParsingGoesOn) {
     auto p = parse("A:\n  x: " + GetParam().value + "\n  y: 1\nB\n");
     ASSERT_GE(p.reporter.getErrorCount(), 1u);
-    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::InvalidExpression);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::NestingLimitReached);
     EXPECT_EQ(p.reporter.getErrors()[0]->getLine(), 2u);
     ASSERT_EQ(p.doc->getMembers().size(), 2u);
     auto model = p.doc->getMembers()[0]->asModelDeclaration();
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NestingLimit, ParenthesesOverManyLinesEndInASyntaxError) {
     auto p = parse("A:\n  x: " + repeat("(\n", kDeep) + "1" + repeat(")", kDeep) + "\nB\n");
     ASSERT_GE(p.reporter.getErrorCount(), 1u);
-    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::InvalidExpression);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::NestingLimitReached);
     EXPECT_EQ(p.reporter.getErrors()[0]->getLine(), Parser::kMaxNestingDepth + 1);
     EXPECT_EQ(p.doc->getMembers().back()->asModelDeclaration()->getName(), "B");
 }
@@ -100,7 +100,7 @@ TEST(NestingLimit, DeeplyIndentedBlocksEndInASyntaxError) {
     text += std::string(levels + 1, ' ') + "v: 1\nB\n";
     auto p = parse(text);
     ASSERT_GE(p.reporter.getErrorCount(), 1u);
-    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::InvalidSyntax);
+    EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::NestingLimitReached);
     EXPECT_EQ(p.reporter.getErrors()[0]->getLine(), Parser::kMaxNestingDepth + 2);
     ASSERT_EQ(p.doc->getMembers().size(), 2u);
     EXPECT_EQ(p.doc->getMembers()[1]->asModelDeclaration()->getName(), "B");

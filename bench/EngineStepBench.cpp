@@ -105,7 +105,7 @@ struct OdeScene {
                                                       zan::DynamicsSystem::DEFAULT_RELAXATION_TIME, H);
         dWorldSetERP(world, rows.erp);
         dWorldSetCFM(world, rows.cfm);
-        space = dSimpleSpaceCreate(nullptr);
+        space = dSweepAndPruneSpaceCreate(nullptr, dSAP_AXES_XYZ);
         contacts = dJointGroupCreate(0);
         zan::ref_ptr<zanSDK::MaterialManager> defaults = new zanSDK::MaterialManager();
         surface = zan::Internal::ContactGenerator::surfaceOf(*defaults->getDefaultContactMaterial(), H);

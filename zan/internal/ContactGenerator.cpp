@@ -3,8 +3,11 @@
 #include "internal/Regularization.h"
 #include "zan/ContactMaterial.h"
 #include "zan/OrientedFriction.h"
+#include "zan/RigidBody.h"
 #include "zanCollide/Geometry.h"
 #include "zanSDK/Simulation.h"
+
+#include <spdlog/spdlog.h>
 
 namespace zan::Internal {
 
@@ -22,6 +25,17 @@ void ContactGenerator::collide() {
 void ContactGenerator::clear() {
     dJointGroupEmpty(contacts_);
 }
+
+namespace {
+
+// A geometry by its name, else by the body that carries it.
+std::string describe(const zanCollide::Geometry& geometry) {
+    if (!geometry.getName().str().empty()) return geometry.getName().str();
+    const RigidBody* body = geometry.getRigidBody();
+    return body ? "of " + body->getName().str() : std::string("without name");
+}
+
+} // namespace
 
 void ContactGenerator::nearCallback(void* data, dGeomID a, dGeomID b) {
     static_cast<ContactGenerator*>(data)->touch(a, b);
@@ -43,7 +57,15 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     const auto* ga = static_cast<const zanCollide::Geometry*>(dGeomGetData(a));
     const auto* gb = static_cast<const zanCollide::Geometry*>(dGeomGetData(b));
     if (!mayTouch(bodyA, bodyB, *ga, *gb)) return;
-    int n = dCollide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
+    int n = 0;
+    try {
+        n = dCollide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
+    } catch (const OdeError&) {
+        // Logged where it was thrown; the pair makes no contact this step.
+        SPDLOG_ERROR("Geometries {} and {} could not be collided and make no contact this step", describe(*ga),
+                     describe(*gb));
+        return;
+    }
     if (n <= 0) return;
     const ContactMaterial* material =
         simulation_.getMaterialManager()->getEffectiveContactMaterial(ga->getMaterial(), gb->getMaterial());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace zan::Internal {
@@ -65,6 +66,12 @@ void addPoint(const Vec3Vector& p, std::size_t i, Real tolerance, std::vector<Fa
 } // namespace
 
 bool buildConvexHull(const Vec3Vector& points, ConvexHull& hull, std::string& error) {
+    for (const Vec3& v : points) {
+        if (!isShapePoint(v)) {
+            error = "a point is not finite or lies too far from the origin";
+            return false;
+        }
+    }
     Vec3Vector p = uniquePoints(points);
     if (p.size() < 4) {
         error = "fewer than four distinct points";

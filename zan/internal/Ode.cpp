@@ -5,14 +5,27 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace zan::Internal {
 namespace {
 
-void logOdeMessage(int errnum, const char* msg, va_list ap) {
+std::string formatted(const char* msg, va_list ap) {
     char text[512];
     std::vsnprintf(text, sizeof text, msg, ap);
-    SPDLOG_WARN("ODE message {}: {}", errnum, text);
+    return text;
+}
+
+void logOdeMessage(int errnum, const char* msg, va_list ap) {
+    SPDLOG_WARN("ODE message {}: {}", errnum, formatted(msg, ap));
+}
+
+// ODE ends the process when an error or debug handler returns, so these
+// throw; the exception unwinds through ODE back to the engine's caller.
+[[noreturn]] void throwOdeError(int errnum, const char* msg, va_list ap) {
+    std::string text = formatted(msg, ap);
+    SPDLOG_ERROR("ODE error {}: {}", errnum, text);
+    throw OdeError(text);
 }
 
 } // namespace
@@ -21,6 +34,8 @@ void ensureOde() {
     static std::once_flag once;
     std::call_once(once, [] {
         dInitODE2(0);
+        dSetErrorHandler(&throwOdeError);
+        dSetDebugHandler(&throwOdeError);
         dSetMessageHandler(&logOdeMessage);
     });
     thread_local bool threadReady = false;

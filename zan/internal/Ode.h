@@ -7,13 +7,25 @@
 #endif
 #include <ode/ode.h>
 
+#include <stdexcept>
+
 #include "zan/AffineMatrix4x4.h"
 #include "zan/Quat.h"
 #include "zan/Vec3.h"
 
 namespace zan::Internal {
 
-// Initialises ODE once per process and its per-thread data once per thread.
+// What ODE's error and debug handlers throw in place of ending the process:
+// an error ODE reports (a bad argument, a failed internal check), already
+// logged at error level. Whoever calls into ODE where such a check can fire
+// catches it (collision of one pair, one integration step).
+class OdeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Initialises ODE once per process, with its error, debug and message
+// handlers, and its per-thread data once per thread.
 void ensureOde();
 
 inline Vec3 toVec3(const dReal* v) {

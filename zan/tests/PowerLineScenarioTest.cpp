@@ -257,9 +257,9 @@ TEST(PowerLineScenario, LimitedSlipDifferentialSlipsAboveItsTorque) {
 }
 
 CombustionEngineParameters engineParameters() {
-    // Displacement, 100 N m at 2000 rpm, 30 kW at 5000 rpm, idle at 800 rpm,
+    // Two litres, 100 N m at 2000 rpm, 30 kW at 5000 rpm, idle at 800 rpm,
     // crank shaft inertia 0.5.
-    return {2.0, 100.0, 2000.0, 30000.0, 5000.0, 800.0, 0.5};
+    return {0.002, 100.0, 2000.0, 30000.0, 5000.0, 800.0, 0.5};
 }
 
 const double rpm = 2 * M_PI / 60;
@@ -293,11 +293,14 @@ TEST(PowerLineScenario, EngineAtZeroThrottleSettlesAtIdleSpeed) {
         fastest = std::max(fastest, engine->getAngularVelocity());
     }
     EXPECT_LE(fastest, 800 * rpm);
-    EXPECT_NEAR(engine->getAngularVelocity(), 800 * rpm, 0.01 * 800 * rpm);
-    // Above idle speed a closed throttle gives nothing.
+    // Idle speed, less the governor's droop: the throttle it holds against
+    // friction, 18 N m here, opens only below idle.
+    EXPECT_NEAR(engine->getAngularVelocity(), 800 * rpm, 0.025 * 800 * rpm);
+    // Above idle speed a closed throttle leaves the friction, which slows
+    // the engine: two litres at 1500 rpm, (0.97 + 0.225 + 0.1125) bar.
     engine->setAngularVelocity(1500 * rpm);
     step(*l.sim, 1);
-    EXPECT_EQ(engine->getOutputTorque(), 0);
+    EXPECT_NEAR(engine->getOutputTorque(), -1.3075e5 * 0.002 / (4 * M_PI), 1e-9);
     engine->setEnable(false);
     engine->setAngularVelocity(0);
     step(*l.sim, 1);

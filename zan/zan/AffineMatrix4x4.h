@@ -43,6 +43,11 @@ public:
         return true;
     }
     bool operator!=(const AffineMatrix4x4T& o) const { return !(*this == o); }
+    bool isFinite() const {
+        for (std::size_t i = 0; i < 16; ++i)
+            if (!zan::isFinite(ptr()[i])) return false;
+        return true;
+    }
 
     void makeIdentity() {
         for (std::size_t r = 0; r < 4; ++r)

@@ -20,10 +20,13 @@ Real Angle::measure() const {
     return std::atan2(x1[1], x1[0]);
 }
 
-void Angle::update() {
+void Angle::update(Real elapsed) {
     Real now = measure();
     if (type_ == ROTATIONAL && measured_) {
-        Real turn = std::remainder(now - lastMeasured_, 2 * M_PI);
+        // The turn nearest to what the rate made of the elapsed time.
+        Real expected = elapsed > 0 ? getRate() * elapsed : 0;
+        if (!isFinite(expected)) expected = 0;
+        Real turn = expected + std::remainder(now - lastMeasured_ - expected, 2 * M_PI);
         value_ += turn;
     } else {
         value_ = now;

@@ -3,7 +3,8 @@
 // attachments along (translational) or about (rotational) the z axis of the
 // second attachment: the first attachment's position, or its turn, relative
 // to the second. Rotational values count whole turns, without wrapping, as
-// long as the constraint steps.
+// long as the constraint steps; a turn of more than half a revolution in
+// one step is counted whole, from the rate the step ended with.
 
 #include "zan/Math.h"
 #include "zan/Referenced.h"
@@ -21,9 +22,10 @@ public:
 
     Type getType() const { return type_; }
     bool isRotational() const { return type_ == ROTATIONAL; }
-    // The value as of the last update; update() measures it anew.
+    // The value as of the last update; update() measures it anew,
+    // `elapsed` seconds after the last update (0 when nothing moved since).
     Real getValue() const { return value_; }
-    void update();
+    void update(Real elapsed = 0);
     // Rate of change, from the bodies' current velocities.
     Real getRate() const;
 

@@ -6,6 +6,8 @@
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 
 namespace zan {
@@ -136,6 +138,13 @@ void Constraint::addBuiltInController(BasicControllerConstraint* controller, int
 void Constraint::attach(zanSDK::Simulation* simulation) {
     releaseOde();
     simulation_ = simulation;
+    if (joinsBodyToItself())
+        SPDLOG_ERROR("Constraint {} joins rigid body {} to itself and acts on nothing", getName().str(),
+                     getBodyAt(0)->getName().str());
+}
+
+bool Constraint::joinsBodyToItself() const {
+    return getBodyAt(0) && getBodyAt(0) == getBodyAt(1);
 }
 
 void Constraint::detach() {
@@ -153,6 +162,8 @@ void Constraint::releaseOde() {
 }
 
 bool Constraint::bodiesReady() const {
+    // ODE cannot join a body to itself.
+    if (joinsBodyToItself()) return false;
     bool any = false;
     for (std::size_t i = 0; i < 2; ++i) {
         RigidBody* b = getBodyAt(i);
@@ -243,9 +254,9 @@ void Constraint::prepareStep(Real h) {
     }
 }
 
-void Constraint::finishStep(Real) {
+void Constraint::finishStep(Real h) {
     if (!joint_) return;
-    for (const AngleRef& angle : pair_->getAngles()) angle->update();
+    for (const AngleRef& angle : pair_->getAngles()) angle->update(h);
     for (const Controller& c : secondary_)
         if (c.basic) c.basic->readBack();
 }

@@ -117,6 +117,9 @@ private:
     Value getRow(Value (ElementaryConstraint::*get)(std::size_t) const, std::size_t row,
                  const Value& otherwise) const;
     bool bodiesReady() const;
+    // ODE cannot join a body to itself: such a constraint is logged when it
+    // joins a simulation and makes no ODE joint.
+    bool joinsBodyToItself() const;
     void ensureOdeJoint();
     void releaseOde();
     bool rowsCarryForce() const;

@@ -25,20 +25,47 @@ bool Frame::setParent(Frame* parent) {
     return true;
 }
 
-void Frame::setLocalMatrix(const AffineMatrix4x4& local) {
+namespace {
+
+// A quaternion that stands for a rotation: finite and not of length 0.
+bool isRotation(const Quat& q) {
+    return q.isFinite() && q.length2() > 0;
+}
+
+} // namespace
+
+bool Frame::setLocalMatrix(const AffineMatrix4x4& local) {
+    if (!local.isFinite() || !isRotation(local.getRotate())) {
+        SPDLOG_ERROR("A transform that is not finite is refused; the frame stays where it is");
+        return false;
+    }
     local_ = local;
     translation_ = local.getTranslate();
     rotation_ = local.getRotate();
+    return true;
 }
 
-void Frame::setLocalTranslate(const Vec3& translation) {
+bool Frame::setLocalTranslate(const Vec3& translation) {
+    if (!translation.isFinite()) {
+        SPDLOG_ERROR("Translation ({}, {}, {}) is not finite and is refused; the frame stays where it is",
+                     translation[0], translation[1], translation[2]);
+        return false;
+    }
     translation_ = translation;
     local_.setTranslate(translation);
+    return true;
 }
 
-void Frame::setLocalRotate(const Quat& rotation) {
+bool Frame::setLocalRotate(const Quat& rotation) {
+    if (!isRotation(rotation)) {
+        SPDLOG_ERROR("Rotation ({}, {}, {}, {}) is not a finite quaternion of length above 0 and is refused; the "
+                     "frame keeps its rotation",
+                     rotation[0], rotation[1], rotation[2], rotation[3]);
+        return false;
+    }
     rotation_ = rotation;
     local_.setRotate(rotation);
+    return true;
 }
 
 AffineMatrix4x4 Frame::getMatrix() const {
@@ -46,30 +73,27 @@ AffineMatrix4x4 Frame::getMatrix() const {
     return local_ * parent_->getMatrix();
 }
 
-void Frame::setMatrix(const AffineMatrix4x4& world) {
-    setLocalMatrix(parent_ ? world * parent_->getMatrix().inverse() : world);
+bool Frame::setMatrix(const AffineMatrix4x4& world) {
+    return setLocalMatrix(parent_ ? world * parent_->getMatrix().inverse() : world);
 }
 
 Vec3 Frame::getTranslate() const {
     return getMatrix().getTranslate();
 }
 
-void Frame::setTranslate(const Vec3& translation) {
+bool Frame::setTranslate(const Vec3& translation) {
     AffineMatrix4x4 world = getMatrix();
     world.setTranslate(translation);
-    setMatrix(world);
+    return setMatrix(world);
 }
 
 Quat Frame::getRotate() const {
     return parent_ ? getMatrix().getRotate() : rotation_;
 }
 
-void Frame::setRotate(const Quat& rotation) {
-    if (!parent_) {
-        setLocalRotate(rotation);
-        return;
-    }
-    setMatrix(AffineMatrix4x4(rotation, getTranslate()));
+bool Frame::setRotate(const Quat& rotation) {
+    if (!parent_ || !isRotation(rotation)) return setLocalRotate(rotation);
+    return setMatrix(AffineMatrix4x4(rotation, getTranslate()));
 }
 
 Vec3 Frame::transformPointToWorld(const Vec3& p) const {

@@ -25,20 +25,23 @@ public:
     bool setParent(Frame* parent);
     Frame* getParent() const { return parent_.get(); }
 
-    void setLocalMatrix(const AffineMatrix4x4& local);
+    // Each setter refuses, with an error log, a transform or translation
+    // that is not finite and a rotation that is not finite or of length 0
+    // (false); the frame then stays where it is.
+    bool setLocalMatrix(const AffineMatrix4x4& local);
     const AffineMatrix4x4& getLocalMatrix() const { return local_; }
-    void setLocalTranslate(const Vec3& translation);
+    bool setLocalTranslate(const Vec3& translation);
     const Vec3& getLocalTranslate() const { return translation_; }
-    void setLocalRotate(const Quat& rotation);
+    bool setLocalRotate(const Quat& rotation);
     const Quat& getLocalRotate() const { return rotation_; }
 
     // World transform and its parts.
     AffineMatrix4x4 getMatrix() const;
-    void setMatrix(const AffineMatrix4x4& world);
+    bool setMatrix(const AffineMatrix4x4& world);
     Vec3 getTranslate() const;
-    void setTranslate(const Vec3& translation);
+    bool setTranslate(const Vec3& translation);
     Quat getRotate() const;
-    void setRotate(const Quat& rotation);
+    bool setRotate(const Quat& rotation);
 
     // World transforms are computed when read; kept for callers that
     // announce a change of the local transform.

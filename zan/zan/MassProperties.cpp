@@ -9,9 +9,9 @@ namespace zan {
 MassProperties::MassProperties(RigidBody* body) : body_(body) {}
 
 bool MassProperties::setMass(Real mass, bool autoGenerate) {
-    if (!(mass > 0) || !isFinite(mass)) {
-        SPDLOG_ERROR("Mass {} of rigid body {} is not a positive number and is refused", mass,
-                     body_->getName().str());
+    if (!(mass > 0) || !isFinite(mass) || mass > MaxMass) {
+        SPDLOG_ERROR("Mass {} of rigid body {} is not a positive number of at most {} and is refused", mass,
+                     body_->getName().str(), MaxMass);
         return false;
     }
     mass_ = mass;

@@ -20,4 +20,18 @@ inline bool isFinite(Real v) {
     return v - v == 0;
 }
 
+// The engine's domain. A length (a size, a radius, a distance within one
+// shape) must be positive and at most MaxLength, a speed (linear or angular)
+// at most MaxSpeed, a mass positive and at most MaxMass: setters refuse
+// other values, and a body that moves faster after a step has diverged.
+// Beyond these ODE's arithmetic overflows or loses all precision.
+constexpr Real MaxLength = 1e6;
+constexpr Real MaxSpeed = 1e6;
+// The largest mass (kg) a body may have.
+constexpr Real MaxMass = 1e12;
+
+inline bool isLength(Real v) {
+    return v > 0 && v <= MaxLength;
+}
+
 } // namespace zan

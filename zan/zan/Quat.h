@@ -76,6 +76,9 @@ public:
             axis = Vec3T<T>::Z_AXIS();
     }
 
+    bool isFinite() const {
+        return zan::isFinite(v_[0]) && zan::isFinite(v_[1]) && zan::isFinite(v_[2]) && zan::isFinite(v_[3]);
+    }
     T length2() const { return v_[0] * v_[0] + v_[1] * v_[1] + v_[2] * v_[2] + v_[3] * v_[3]; }
     T length() const { return std::sqrt(length2()); }
     T normalize() {

@@ -23,14 +23,36 @@ RigidBody::~RigidBody() {
     for (const zanCollide::GeometryRef& g : geometries_) g->setRigidBody(nullptr);
 }
 
-void RigidBody::setVelocity(const Vec3& velocity) {
-    velocity_ = velocity;
-    if (odeBody_ && motionControl_ != STATIC) dBodySetLinearVel(odeBody_, velocity[0], velocity[1], velocity[2]);
+namespace {
+
+// Finite and at most the engine's largest speed.
+bool isSpeed(const Vec3& velocity) {
+    return velocity.isFinite() && velocity.length() <= MaxSpeed;
 }
 
-void RigidBody::setAngularVelocity(const Vec3& velocity) {
+} // namespace
+
+bool RigidBody::setVelocity(const Vec3& velocity) {
+    if (!isSpeed(velocity)) {
+        SPDLOG_ERROR("Velocity ({}, {}, {}) of rigid body {} is not a finite speed of at most {} and is refused",
+                     velocity[0], velocity[1], velocity[2], getName().str(), MaxSpeed);
+        return false;
+    }
+    velocity_ = velocity;
+    if (odeBody_ && motionControl_ != STATIC) dBodySetLinearVel(odeBody_, velocity[0], velocity[1], velocity[2]);
+    return true;
+}
+
+bool RigidBody::setAngularVelocity(const Vec3& velocity) {
+    if (!isSpeed(velocity)) {
+        SPDLOG_ERROR("Angular velocity ({}, {}, {}) of rigid body {} is not a finite speed of at most {} and is "
+                     "refused",
+                     velocity[0], velocity[1], velocity[2], getName().str(), MaxSpeed);
+        return false;
+    }
     angularVelocity_ = velocity;
     if (odeBody_ && motionControl_ != STATIC) dBodySetAngularVel(odeBody_, velocity[0], velocity[1], velocity[2]);
+    return true;
 }
 
 Vec3 RigidBody::getPointVelocity(const Vec3& worldPoint) const {
@@ -211,18 +233,49 @@ void RigidBody::pushIfMoved() {
         if (cmMoved || g->placementChanged()) g->updatePlacement(bodyFrameToOdeBody());
 }
 
-void RigidBody::pull(Real h) {
-    if (motionControl_ == STATIC) return;
-    AffineMatrix4x4 cmWorld = Internal::fromOde(dBodyGetPosition(odeBody_), dBodyGetRotation(odeBody_));
+bool RigidBody::pull(Real h) {
+    if (motionControl_ == STATIC) return true;
+    const dReal* position = dBodyGetPosition(odeBody_);
+    const dReal* quaternion = dBodyGetQuaternion(odeBody_);
+    Vec3 v = Internal::toVec3(dBodyGetLinearVel(odeBody_));
+    Vec3 w = Internal::toVec3(dBodyGetAngularVel(odeBody_));
+    if (!Internal::toVec3(position).isFinite() || !Internal::toQuat(quaternion).isFinite() || !isSpeed(v) ||
+        !isSpeed(w)) {
+        reportDivergence(Internal::toVec3(position), v, w);
+        return false;
+    }
+    AffineMatrix4x4 cmWorld = Internal::fromOde(position, dBodyGetRotation(odeBody_));
     const AffineMatrix4x4& cmLocal = cmFrame_->getLocalMatrix();
     frame_->setMatrix(cmLocal == AffineMatrix4x4() ? cmWorld : cmLocal.inverse() * cmWorld);
     syncedFrame_ = frame_->getMatrix();
-    Vec3 v = Internal::toVec3(dBodyGetLinearVel(odeBody_));
-    Vec3 w = Internal::toVec3(dBodyGetAngularVel(odeBody_));
     acceleration_ = (v - velocity_) / h;
     angularAcceleration_ = (w - angularVelocity_) / h;
     velocity_ = v;
     angularVelocity_ = w;
+    return true;
+}
+
+void RigidBody::reportDivergence(const Vec3& position, const Vec3& velocity, const Vec3& angularVelocity) {
+    // The first time at error level; a body that keeps diverging would
+    // otherwise fill the log at every step.
+    if (!diverged_) {
+        SPDLOG_ERROR("Rigid body {} diverged (position ({}, {}, {}), velocity ({}, {}, {}), angular velocity ({}, {}, "
+                     "{})) and is put back where it was before the step, at rest",
+                     getName().str(), position[0], position[1], position[2], velocity[0], velocity[1], velocity[2],
+                     angularVelocity[0], angularVelocity[1], angularVelocity[2]);
+    } else {
+        SPDLOG_DEBUG("Rigid body {} diverged again and is put back at rest", getName().str());
+    }
+    diverged_ = true;
+    placeOdeBody(syncedFrame_);
+    velocity_ = Vec3();
+    angularVelocity_ = Vec3();
+    acceleration_ = Vec3();
+    angularAcceleration_ = Vec3();
+    dBodySetLinearVel(odeBody_, 0, 0, 0);
+    dBodySetAngularVel(odeBody_, 0, 0, 0);
+    dBodySetForce(odeBody_, 0, 0, 0);
+    dBodySetTorque(odeBody_, 0, 0, 0);
 }
 
 } // namespace zan

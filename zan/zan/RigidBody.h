@@ -45,9 +45,11 @@ public:
     Quat getRotation() const { return frame_->getRotate(); }
     Vec3 getCmPosition() const { return cmFrame_->getTranslate(); }
 
-    void setVelocity(const Vec3& velocity);
+    // A velocity that is not finite, or faster than MaxSpeed, is logged and
+    // refused (false); the previous one stays.
+    bool setVelocity(const Vec3& velocity);
     const Vec3& getVelocity() const { return velocity_; }
-    void setAngularVelocity(const Vec3& velocity);
+    bool setAngularVelocity(const Vec3& velocity);
     const Vec3& getAngularVelocity() const { return angularVelocity_; }
     // Over the last step.
     const Vec3& getAcceleration() const { return acceleration_; }
@@ -87,7 +89,11 @@ private:
     void attach(zanSDK::Simulation* simulation);
     void detach();
     void pushIfMoved();
-    void pull(Real h);
+    // Reads the state ODE's step left. False when it diverged (not finite,
+    // or faster than MaxSpeed): the body is then logged and put back where
+    // it was before the step, at rest.
+    bool pull(Real h);
+    void reportDivergence(const Vec3& position, const Vec3& velocity, const Vec3& angularVelocity);
 
     void generateMassProperties();
     // True when a geometry moved in the body since the mass properties were
@@ -109,6 +115,7 @@ private:
     Vec3 angularAcceleration_;
     MotionControl motionControl_ = DYNAMICS;
     bool massDirty_ = true;
+    bool diverged_ = false;
     Vector<AffineMatrix4x4> massPlacements_;
 
     zanSDK::Simulation* simulation_ = nullptr;

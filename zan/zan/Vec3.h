@@ -88,6 +88,13 @@ Vec3T<T> operator*(T s, const Vec3T<T>& v) {
     return v * s;
 }
 
+// Where the points of a shape may lie: finite, and no farther than MaxLength
+// from the origin along any axis.
+template <typename T>
+bool isShapePoint(const Vec3T<T>& v) {
+    return v.isFinite() && std::abs(v[0]) <= MaxLength && std::abs(v[1]) <= MaxLength && std::abs(v[2]) <= MaxLength;
+}
+
 using Vec3 = Vec3T<Real>;
 using Vec3Vector = Vector<Vec3>;
 using UInt32Vector = Vector<UInt32>;

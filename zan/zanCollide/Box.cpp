@@ -2,15 +2,27 @@
 
 #include "internal/Ode.h"
 
+#include <spdlog/spdlog.h>
+
 namespace zanCollide {
 
-Box::Box(const zan::Vec3& halfExtents) : Shape(BOX), halfExtents_(halfExtents) {}
+Box::Box(const zan::Vec3& halfExtents) : Shape(BOX), halfExtents_(0.5, 0.5, 0.5) {
+    setHalfExtents(halfExtents);
+}
 
 Box::~Box() = default;
 
-void Box::setHalfExtents(const zan::Vec3& halfExtents) {
+bool Box::setHalfExtents(const zan::Vec3& halfExtents) {
+    if (!zan::isLength(halfExtents[0]) || !zan::isLength(halfExtents[1]) || !zan::isLength(halfExtents[2])) {
+        SPDLOG_ERROR("Half extents ({}, {}, {}) of box {} are not lengths above 0 and up to {} and are refused; "
+                     "they stay ({}, {}, {})",
+                     halfExtents[0], halfExtents[1], halfExtents[2], getUuid().str(), zan::MaxLength,
+                     halfExtents_[0], halfExtents_[1], halfExtents_[2]);
+        return false;
+    }
     halfExtents_ = halfExtents;
     changed();
+    return true;
 }
 
 zan::ref_ptr<Shape> Box::clone() const {

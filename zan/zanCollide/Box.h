@@ -1,5 +1,7 @@
 #pragma once
-// A box centred on its origin, given by its half extents.
+// A box centred on its origin, given by its half extents. Half extents that
+// are not lengths (zan::isLength) are logged and refused, in the constructor
+// too, where the box then keeps its default.
 
 #include "zan/Vec3.h"
 #include "zanCollide/Shape.h"
@@ -11,7 +13,7 @@ public:
     explicit Box(const zan::Vec3& halfExtents = zan::Vec3(0.5, 0.5, 0.5));
     Box(zan::Real hx, zan::Real hy, zan::Real hz) : Box(zan::Vec3(hx, hy, hz)) {}
 
-    void setHalfExtents(const zan::Vec3& halfExtents);
+    bool setHalfExtents(const zan::Vec3& halfExtents);
     const zan::Vec3& getHalfExtents() const { return halfExtents_; }
 
     const char* getTypeName() const override { return "Box"; }

@@ -1,7 +1,9 @@
 #pragma once
 // A convex polyhedron: the triangles of its hull, counter-clockwise seen from
-// outside. It is a mesh (type code 7) that collides as ODE's convex shape.
-// zanUtil::ConvexReaderWriter builds one from a point cloud.
+// outside. It is a mesh (type code 7) and collides as ODE's triangle mesh
+// of its hull: ODE's own convex shape touches other shapes at one point per
+// pair, so that a body rests on it unsteadily and wanders. zanUtil::
+// ConvexReaderWriter builds one from a point cloud.
 
 #include "zanCollide/Trimesh.h"
 
@@ -13,19 +15,10 @@ public:
 
     const char* getTypeName() const override { return "Convex"; }
     zan::ref_ptr<Shape> clone() const override;
-    dxGeom* createOdeGeom() const override;
 
 protected:
     Convex(const Convex& other);
     ~Convex() override;
-
-private:
-    void buildOdeArrays();
-
-    // ODE's convex refers to these arrays without copying them.
-    std::vector<double> planes_;
-    std::vector<double> points_;
-    std::vector<unsigned> polygons_;
 };
 
 } // namespace zanCollide

@@ -9,15 +9,19 @@
 
 namespace zanCollide {
 
+bool HeightField::isUsableGrid(std::size_t countX, std::size_t countY) {
+    return countX >= 2 && countY >= 2 && countX <= MAX_POINTS && countY <= MAX_POINTS / countX;
+}
+
 HeightField::HeightField(std::size_t countX, std::size_t countY, zan::Real spacing, zan::Real thickness)
     : Shape(TYPE), countX_(countX), countY_(countY), spacing_(spacing), thickness_(thickness),
-      valid_(countX >= 2 && countY >= 2 && spacing > 0 && zan::isFinite(spacing) && thickness >= 0 &&
-             zan::isFinite(thickness)),
+      valid_(isUsableGrid(countX, countY) && zan::isLength(spacing) && thickness >= 0 &&
+             thickness <= zan::MaxLength),
       heights_(valid_ ? countX * countY : 0, 0) {
     if (!valid_)
         SPDLOG_ERROR("A height field of {} x {} points, spacing {} and thickness {} takes no part in collisions; "
-                     "it needs 2 x 2 points, a positive spacing and a thickness not below 0",
-                     countX, countY, spacing, thickness);
+                     "it needs 2 x 2 to {} points in all, a spacing that is a length and a thickness from 0 to {}",
+                     countX, countY, spacing, thickness, MAX_POINTS, zan::MaxLength);
 }
 
 HeightField::HeightField(const HeightField& other)

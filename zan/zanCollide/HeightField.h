@@ -16,10 +16,15 @@ public:
     // Type code of height fields.
     static constexpr int TYPE = 9;
 
-    // A grid of countX x countY points (at least 2 x 2) with the given
-    // spacing (positive) and thickness (not negative); other values are
-    // logged and give a field that collides with nothing.
+    // The most points a field may have, 4096 x 4096.
+    static constexpr std::size_t MAX_POINTS = std::size_t(1) << 24;
+
+    // A grid of countX x countY points (at least 2 x 2, at most MAX_POINTS
+    // in all) with the given spacing (a length, zan::isLength) and thickness
+    // (0 to zan::MaxLength); other values are logged and give a field that
+    // collides with nothing and holds no heights.
     HeightField(std::size_t countX, std::size_t countY, zan::Real spacing, zan::Real thickness);
+    static bool isUsableGrid(std::size_t countX, std::size_t countY);
 
     bool isValid() const { return valid_; }
     std::size_t getCountX() const { return countX_; }

@@ -6,7 +6,7 @@ namespace zanCollide {
 
 Space::Space() {
     zan::Internal::ensureOde();
-    space_ = dSimpleSpaceCreate(nullptr);
+    space_ = dSweepAndPruneSpaceCreate(nullptr, dSAP_AXES_XYZ);
     // Geometries are owned and destroyed by the engine objects that made them.
     dSpaceSetCleanup(space_, 0);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The collision space of one simulation: ODE's simple space, which tests
-// every pair of geometries in a fixed order, and the disabled group pairs.
+// The collision space of one simulation: ODE's sweep-and-prune space, which
+// sorts the geometries' bounding boxes along one axis and tests only pairs
+// whose boxes overlap on all three (N log N in the geometry count), and the
+// disabled group pairs. Its order of pairs follows from the boxes and the
+// order geometries were added, so two runs of one scene give the same bits.
 
 #include "internal/OdeFwd.h"
 #include "zan/Referenced.h"

@@ -2,17 +2,27 @@
 
 #include "internal/Ode.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 
 namespace zanCollide {
 
-Sphere::Sphere(zan::Real radius) : Shape(SPHERE), radius_(radius) {}
+Sphere::Sphere(zan::Real radius) : Shape(SPHERE), radius_(0.5) {
+    setRadius(radius);
+}
 
 Sphere::~Sphere() = default;
 
-void Sphere::setRadius(zan::Real radius) {
+bool Sphere::setRadius(zan::Real radius) {
+    if (!zan::isLength(radius)) {
+        SPDLOG_ERROR("Radius {} of sphere {} is not a length above 0 and up to {} and is refused; it stays {}", radius,
+                     getUuid().str(), zan::MaxLength, radius_);
+        return false;
+    }
     radius_ = radius;
     changed();
+    return true;
 }
 
 zan::ref_ptr<Shape> Sphere::clone() const {

@@ -1,5 +1,7 @@
 #pragma once
-// A sphere centred on its origin.
+// A sphere centred on its origin. A radius that is not a length
+// (zan::isLength) is logged and refused, in the constructor too, where the
+// sphere then keeps its default.
 
 #include "zanCollide/Shape.h"
 
@@ -9,7 +11,7 @@ class Sphere : public Shape {
 public:
     explicit Sphere(zan::Real radius = 0.5);
 
-    void setRadius(zan::Real radius);
+    bool setRadius(zan::Real radius);
     zan::Real getRadius() const { return radius_; }
 
     const char* getTypeName() const override { return "Sphere"; }

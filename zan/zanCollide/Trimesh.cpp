@@ -29,6 +29,11 @@ Trimesh::~Trimesh() {
 
 std::string Trimesh::findIndexError(const zan::Vec3Vector& vertices, const zan::UInt32Vector& indices) {
     if (vertices.empty() || indices.empty()) return "the mesh has no triangles";
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        if (!zan::isShapePoint(vertices[i])) {
+            return "vertex " + std::to_string(i) + " is not finite or lies too far from the origin";
+        }
+    }
     if (indices.size() % 3 != 0) return "the index count " + std::to_string(indices.size()) + " is not a multiple of 3";
     for (std::size_t i = 0; i < indices.size(); ++i) {
         if (indices[i] >= vertices.size()) {
@@ -61,6 +66,11 @@ dxTriMeshData* Trimesh::getOdeData() const {
         odeData_ = dGeomTriMeshDataCreate();
         dGeomTriMeshDataBuildDouble(odeData_, vertices_.data(), int(sizeof(zan::Vec3)), int(vertices_.size()),
                                     indices_.data(), int(indices_.size()), int(3 * sizeof(zan::UInt32)));
+        // The capsule collider reads the concave edges and the convex one the
+        // face angles; without them ODE's colliders fail on such pairs.
+        dGeomTriMeshDataPreprocess2(
+            odeData_, (1U << dTRIDATAPREPROCESS_BUILD_CONCAVE_EDGES) | (1U << dTRIDATAPREPROCESS_BUILD_FACE_ANGLES),
+            nullptr);
     }
     return odeData_;
 }

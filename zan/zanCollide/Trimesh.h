@@ -1,7 +1,8 @@
 #pragma once
 // A triangle mesh: vertices and three indices per triangle, counter-clockwise
-// seen from outside. A mesh whose indices do not fit its vertices is invalid
-// and collides with nothing; the mesh readers refuse to make one.
+// seen from outside. A mesh whose indices do not fit its vertices, or with a
+// vertex that is not finite or lies farther than MaxLength along an axis,
+// is invalid and collides with nothing; the mesh readers refuse to make one.
 
 #include "zan/Vec3.h"
 #include "zanCollide/Shape.h"
@@ -15,8 +16,8 @@ public:
     Trimesh(const zan::Vec3Vector& vertices, const zan::UInt32Vector& indices,
             const std::string& sourceName = std::string(), unsigned options = 0);
 
-    // Empty when the indices make triangles of existing vertices, else what
-    // is wrong with them.
+    // Empty when the vertices are usable and the indices make triangles of
+    // them, else what is wrong with them.
     static std::string findIndexError(const zan::Vec3Vector& vertices, const zan::UInt32Vector& indices);
     bool isValid() const { return valid_; }
 

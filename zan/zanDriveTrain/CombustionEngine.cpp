@@ -8,7 +8,14 @@
 namespace zanDriveTrain {
 namespace {
 
-constexpr zan::Real RPM_PER_RADIAN_PER_SECOND = 60.0 / (2.0 * 3.14159265358979323846);
+constexpr zan::Real PI = 3.14159265358979323846;
+constexpr zan::Real RPM_PER_RADIAN_PER_SECOND = 60.0 / (2.0 * PI);
+// How hard the idle governor opens the throttle: fully at a tenth below
+// idle speed, so that the engine idles about half a percent below it.
+constexpr zan::Real IDLE_GAIN = 10;
+// Below this speed (rad/s) friction fades out, so that it stops a turning
+// engine without pushing it back and forth about rest.
+constexpr zan::Real FRICTION_FADE_SPEED = 1;
 
 } // namespace
 
@@ -41,13 +48,29 @@ zan::Real CombustionEngine::getFullLoadTorque(zan::Real angularVelocity) const {
     return zan::isFinite(torque) ? std::max<zan::Real>(torque, 0) : 0;
 }
 
+zan::Real CombustionEngine::getFrictionTorque(zan::Real angularVelocity) const {
+    // The friction mean effective pressure of a spark-ignition engine
+    // (Heywood), in bar at a speed in thousands of rpm, acts on the
+    // displacement over the 4 pi radians of a four-stroke cycle.
+    zan::Real speed = std::abs(angularVelocity);
+    zan::Real k = speed * RPM_PER_RADIAN_PER_SECOND / 1000;
+    zan::Real pressure = (0.97 + 0.15 * k + 0.05 * k * k) * 1e5;
+    zan::Real torque = pressure * std::max<zan::Real>(parameters_.displacementVolume, 0) / (4 * PI);
+    torque *= std::min<zan::Real>(speed / FRICTION_FADE_SPEED, 1);
+    return zan::isFinite(torque) ? torque : 0;
+}
+
 zan::Real CombustionEngine::computeOwnForce(zan::Real) {
     if (!enabled_) return 0;
     zan::Real throttle = throttle_;
-    zan::Real rpm = getAngularVelocity() * RPM_PER_RADIAN_PER_SECOND;
+    zan::Real speed = getAngularVelocity();
+    zan::Real rpm = speed * RPM_PER_RADIAN_PER_SECOND;
     zan::Real idle = parameters_.idleRPM;
-    if (idle > 0 && rpm < idle) throttle = std::max(throttle, std::min<zan::Real>((idle - rpm) / idle, 1));
-    return throttle * getFullLoadTorque(getAngularVelocity());
+    if (idle > 0 && rpm < idle) throttle = std::max(throttle, std::min<zan::Real>(IDLE_GAIN * (idle - rpm) / idle, 1));
+    // Between the engine dragged round by its friction (closed throttle)
+    // and its full-load torque (open throttle).
+    zan::Real friction = speed < 0 ? -getFrictionTorque(speed) : getFrictionTorque(speed);
+    return throttle * getFullLoadTorque(speed) - (1 - throttle) * friction;
 }
 
 } // namespace zanDriveTrain

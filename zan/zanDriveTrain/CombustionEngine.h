@@ -1,11 +1,15 @@
 #pragma once
 // A combustion engine: a rotational unit (its crank shaft) that drives
-// itself with throttle times its full-load torque at its current speed. The
-// full-load torque follows a parabola through the maximum torque at its
-// speed and the torque of maximum power at that speed, never below 0; below
-// 0 rpm it is that at 0 rpm. Below idle speed an enabled engine opens the
-// throttle by at least (idle - speed) / idle. A disabled engine gives no
-// torque.
+// itself, at throttle t, with t times its full-load torque less 1 - t times
+// its friction torque at its current speed: full load at an open throttle,
+// dragged down by friction at a closed one, so that its speed settles where
+// the two balance and grows with the throttle. The full-load torque follows
+// a parabola through the maximum torque at its speed and the torque of
+// maximum power at that speed, never below 0; below 0 rpm it is that at 0
+// rpm. The friction torque is that of a spark-ignition engine of the
+// displacement (cubic metres) and acts against the turning. Below idle
+// speed an enabled engine opens the throttle to at least 10 (idle - speed) /
+// idle, so at a closed throttle it idles. A disabled engine gives no torque.
 
 #include "zanDriveTrain/CombustionEngineParameters.h"
 #include "zanPowerLine/RotationalUnit.h"
@@ -30,6 +34,8 @@ public:
     zan::Real getOutputTorque() const { return outputTorque_; }
     // The full-load torque at a speed in radians per second.
     zan::Real getFullLoadTorque(zan::Real angularVelocity) const;
+    // The size of the friction torque at a speed in radians per second.
+    zan::Real getFrictionTorque(zan::Real angularVelocity) const;
 
 protected:
     ~CombustionEngine() override;

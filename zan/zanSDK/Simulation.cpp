@@ -223,7 +223,22 @@ void Simulation::pushMovedObjects() {
         if (g->placementChanged()) g->updatePlacement(zan::AffineMatrix4x4());
 }
 
-void Simulation::stepForward() {
+bool Simulation::integrate() {
+    try {
+        dynamics_->integrate();
+        return true;
+    } catch (const zan::Internal::OdeError& error) {
+        // Logged where ODE raised it. The step's working memory may be left
+        // taken: it is given back, and the time moves on as after a step.
+        SPDLOG_ERROR("The dynamics step at time {} failed; bodies whose state it spoiled are put back",
+                     getTimeStamp());
+        dWorldCleanupWorkingMemory(dynamics_->getWorld());
+        setTimeStamp(getTimeStamp() + getTimeStep());
+        return false;
+    }
+}
+
+bool Simulation::stepForward() {
     zan::Internal::ensureOde();
     zan::Real h = getTimeStep();
     fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
@@ -235,14 +250,18 @@ void Simulation::stepForward() {
     for (const auto& c : constraints_) c->prepareStep(h);
     zan::TimeStamp time = getTimeStamp();
     for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->preIntegrate(time);
-    dynamics_->integrate();
+    bool sound = integrate();
     contacts_->clear();
-    for (const auto& b : bodies_) b->pull(h);
+    divergedBodies_.clear();
+    for (const auto& b : bodies_) {
+        if (!b->pull(h)) divergedBodies_.push_back(b);
+    }
     for (const auto& c : constraints_) c->finishStep(h);
     time = getTimeStamp();
     for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->postIntegrate(time);
     fireStepEvent(StepEventListener::POST_STEP, time);
     fireStepEvent(StepEventListener::LAST_STEP, time);
+    return sound && divergedBodies_.empty();
 }
 
 bool Simulation::keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown) {

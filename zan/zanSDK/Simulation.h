@@ -6,8 +6,11 @@
 //   2. collision detection: contacts between enabled geometries of
 //      different bodies, not joined by a constraint, whose groups may meet;
 //   3. pre-step listeners (mask 2);
-//   4. step hooks, integration by ODE, step hooks again;
+//   4. step hooks, integration by ODE, step hooks again; bodies that
+//      diverged are put back;
 //   5. post-step listeners (mask 4), then last listeners (mask 8).
+// An error that ODE reports never ends the process: a pair it cannot collide
+// makes no contact, a failed integration is logged and the step goes on.
 // Listeners run by descending priority, equal priorities in the order they
 // were added. Everything runs on the caller's thread.
 
@@ -87,7 +90,12 @@ public:
     zan::Constraint* getConstraint(const zan::Name& name) const;
     Assembly* getAssembly(const zan::Name& name) const;
 
-    void stepForward();
+    // True for a sound step. False when ODE reported an error in the
+    // integration (logged; the step's time still passes) or when bodies
+    // diverged: each such body is logged, put back where it was before the
+    // step, at rest, and listed by getDivergedBodies until the next step.
+    bool stepForward();
+    const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getDivergedBodies() const { return divergedBodies_; }
 
     // Hands a key event to the keyboard listeners in priority order until
     // one takes it; true when one did.
@@ -104,6 +112,8 @@ private:
 
     // True when a listener took the event.
     bool fireStepEvent(int mask, zan::TimeStamp time);
+    // One integration by ODE; false, with the error logged, when ODE failed.
+    bool integrate();
     void pushMovedObjects();
     void addAssemblyContents(Assembly* assembly);
     // Takes an object out of its list and out of ODE; false for one the
@@ -124,6 +134,7 @@ private:
     zan::Vector<AssemblyRef> assemblies_;
     zan::Vector<ListenerEntry> listeners_;
     zan::Vector<zan::ref_ptr<StepHook>> hooks_;
+    zan::Vector<zan::ref_ptr<zan::RigidBody>> divergedBodies_;
 };
 
 using SimulationRef = zan::ref_ptr<Simulation>;

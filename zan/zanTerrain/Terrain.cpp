@@ -10,10 +10,11 @@ namespace zanTerrain {
 Terrain::Terrain(std::size_t countX, std::size_t countY, zan::Real elementSize, zan::Real maximumDepth)
     : zanSDK::EventListener(0), countX_(countX), countY_(countY), elementSize_(elementSize),
       maximumDepth_(maximumDepth),
-      field_(new zanCollide::HeightField(countX + 1, countY + 1, elementSize,
+      field_(new zanCollide::HeightField(countX < zanCollide::HeightField::MAX_POINTS ? countX + 1 : 0,
+                                         countY < zanCollide::HeightField::MAX_POINTS ? countY + 1 : 0, elementSize,
                                          maximumDepth > 0 ? maximumDepth : 0)),
       geometry_(new zanCollide::Geometry(field_.get())) {
-    if (countX == 0 || countY == 0 || !(maximumDepth > 0))
+    if (!field_->isValid() || !(maximumDepth > 0))
         SPDLOG_ERROR("Terrain of {} x {} elements of size {} and depth {} is not a usable grid", countX, countY,
                      elementSize, maximumDepth);
 }

@@ -8,7 +8,7 @@ namespace zanUtil {
 
 zan::ref_ptr<zanCollide::Convex> ConvexReaderWriter::createConvex(const zan::Vec3Vector& vertices,
                                                                   const zan::Matrix3x3& transform,
-                                                                  const zan::Vec3& translation) {
+                                                                  const zan::Vec3& translation, std::string* why) {
     zan::Vec3Vector placed;
     placed.reserve(vertices.size());
     for (const zan::Vec3& v : vertices) placed.push_back(v * transform + translation);
@@ -16,6 +16,7 @@ zan::ref_ptr<zanCollide::Convex> ConvexReaderWriter::createConvex(const zan::Vec
     std::string error;
     if (!zan::Internal::buildConvexHull(placed, hull, error)) {
         SPDLOG_ERROR("Cannot build a convex shape from {} points: {}", vertices.size(), error);
+        if (why) *why = error;
         return nullptr;
     }
     return new zanCollide::Convex(hull.vertices, hull.triangles);

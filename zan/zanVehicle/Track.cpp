@@ -36,9 +36,14 @@ Track::Track(std::uint64_t numberOfNodes, zan::Real width, zan::Real thickness, 
     : numberOfNodes_(numberOfNodes), width_(width), thickness_(thickness), initialTension_(initialTensionDistance),
       properties_(new TrackProperties()), mergeProperties_(new TrackInternalMergeProperties()) {
     properties_->setTrack(this);
-    if (numberOfNodes == 0 || !(width > 0) || !(thickness > 0) || !zan::isFinite(width) || !zan::isFinite(thickness))
-        SPDLOG_ERROR("A track of {} nodes, width {} and thickness {} builds no nodes", numberOfNodes, width,
-                     thickness);
+    if (!isUsable())
+        SPDLOG_ERROR("A track of {} nodes, width {} and thickness {} builds no nodes; it takes 1 to {} nodes and "
+                     "a width and thickness above 0 and up to {}",
+                     numberOfNodes, width, thickness, MAX_NODES, zan::MaxLength);
+}
+
+bool Track::isUsable() const {
+    return numberOfNodes_ > 0 && numberOfNodes_ <= MAX_NODES && zan::isLength(width_) && zan::isLength(thickness_);
 }
 
 Track::~Track() {
@@ -74,9 +79,7 @@ bool Track::initialize(const NodeInitializeCallback& callback) {
 void Track::buildNodes() {
     if (built_) return;
     built_ = true;
-    bool usable = numberOfNodes_ > 0 && width_ > 0 && thickness_ > 0 && zan::isFinite(width_) &&
-                  zan::isFinite(thickness_);
-    if (!usable) return;
+    if (!isUsable()) return;
     if (!hasValidWheel(wheels_)) {
         SPDLOG_ERROR("Track {} has no wheel to run around and builds no nodes", getName().str());
         return;

@@ -28,8 +28,11 @@ class Track : public zanSDK::Assembly {
 public:
     using NodeInitializeCallback = std::function<void(const TrackNode&)>;
 
-    // A node count of 0, or a width or thickness that is not a positive
-    // number, is logged; such a track builds no nodes.
+    // The most nodes a track builds.
+    static constexpr std::uint64_t MAX_NODES = 10000;
+
+    // A node count of 0 or above MAX_NODES, or a width or thickness that is
+    // not a length (zan::isLength), is logged; such a track builds no nodes.
     Track(std::uint64_t numberOfNodes, zan::Real width, zan::Real thickness, zan::Real initialTensionDistance);
 
     std::uint64_t getNumberOfNodes() const { return numberOfNodes_; }
@@ -66,6 +69,7 @@ protected:
     ~Track() override;
 
 private:
+    bool isUsable() const;
     void buildNodes();
     // Places the nodes around the wheels where they are now.
     void placeNodes();

@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "korvo.nodes/NodePtrs.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.runtime/Any.h"
@@ -81,6 +82,7 @@ class Material;
 }  // namespace Korvo::Physics::Charges
 namespace Korvo::Physics::Interactions {
 class Interaction;
+class Interaction1DOF;
 }
 namespace Korvo::Physics::Interactions::Friction {
 class DefaultDryFriction;
@@ -207,8 +209,12 @@ public:
     void mapSystemPass4(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
     void mapSystemPass5(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
     // The terrain's engine grid goes into the simulation; the returned body,
-    // named after the terrain with "_RigidBody", carries its geometry.
+    // named after the terrain with "_RigidBody", carries its geometry. A
+    // terrain of no elements, of more corner points than one height field
+    // holds, or whose element size, depth or pose the engine cannot take, is
+    // reported and gives nothing (null).
     zan::RigidBodyRef mapTerrain(const std::shared_ptr<Korvo::Terrain::Terrain>& terrain);
+    bool checkTerrain(const Korvo::Terrain::Terrain& terrain);
 
     // Vacuum grippers (KorvoToZanMapperVacuumGrippers.cpp): one engine
     // suction gripper, named after the gripper, for every holder body of its
@@ -244,7 +250,10 @@ public:
                                                    const std::string& key, const Korvo::Physics3D::System& system);
     // The joint of one engine type between the interaction's connectors,
     // switched on by its `enabled`, with its annotated solve type. A mate
-    // is recorded under its first charge.
+    // is recorded under its first charge. Null, reported, when a connector's
+    // value cannot be taken, a connector is on a rigid body without engine
+    // body, or both connectors are on one body; each mate mapper then
+    // returns null too.
     template <typename JointRef, typename Joint>
     JointRef mapInteraction(const std::shared_ptr<Korvo::Physics::Interactions::Interaction>& interaction,
                             const std::string& key, const Korvo::Physics3D::System& system);
@@ -269,7 +278,10 @@ public:
 
     // Rigid bodies, mass properties and motion control
     // (KorvoToZanMapperBodies.cpp).
+    // A body whose pose, velocity or mass the engine cannot take is reported
+    // (value checks) and gives no engine body.
     zan::RigidBodyRef mapBody(const Korvo::Physics3D::Bodies::RigidBody& body);
+    bool checkBody(const Korvo::Physics3D::Bodies::RigidBody& body);
     bool mapMassProperties(const zan::RigidBodyRef& engine_body, const Korvo::Physics3D::Bodies::Inertia& inertia,
                            const Korvo::Physics3D::Transform& cm_transform);
     void mapVelocities(zan::RigidBody* engine_body, const Korvo::Physics3D::Bodies::RigidBodyKinematics& kinematics);
@@ -348,7 +360,12 @@ public:
     // unit is reported as error 2 at the member `key` of `system`; the
     // result is returned all the same. A gear of stiffness 0 transmits no
     // torque (force range (0, 0)) rather than dividing by zero.
+    // Values the engine cannot take (an inertia, ratio, stiffness, throttle,
+    // engine figure, table value or speed) are reported and give no unit,
+    // connector or constraint (null).
     zanPowerLine::UnitRef mapRotationalBody(const std::shared_ptr<Korvo::Physics1D::Bodies::RotationalBody>& body);
+    // A finite ratio other than 0.
+    bool checkRatio(const Korvo::Core::Object& object, const std::string& member, double ratio);
     zanDriveTrain::HolonomicGearRef mapGear(const Korvo::DriveTrain::Gear& gear, const std::string& key,
                                             const Korvo::Physics3D::System& system);
     zanDriveTrain::DifferentialRef mapDifferential(const std::shared_ptr<Korvo::DriveTrain::Differential>& differential,
@@ -429,6 +446,41 @@ private:
     void report(unsigned long code, std::size_t line, std::size_t column,
                 const std::optional<std::string>& parameter = std::nullopt);
 
+    // Value checks (KorvoToZanMapperValueChecks.cpp). Each reports a value
+    // the engine cannot take, as an error naming the member and the value
+    // (reportValue), and returns false; the caller then builds nothing for
+    // the object. The error stands where the model text of the load sets the
+    // member, else where it declares the object or its nearest owner.
+    Korvo::VarAssignPtr findValueText(const Korvo::Core::Object& object, const std::string& member) const;
+    void reportValue(unsigned long code, const Korvo::Core::Object& object, const std::string& member,
+                     const std::string& value);
+    bool checkFinite(const Korvo::Core::Object& object, const std::string& member, double value);
+    bool checkFinite(const Korvo::Core::Object& object, const std::string& member,
+                     const std::shared_ptr<Korvo::Math::Vec3>& value);
+    // Above 0 and at most `most`.
+    bool checkPositive(const Korvo::Core::Object& object, const std::string& member, double value,
+                       double most = zan::RealMax);
+    // A length as the engine takes it (zan::isLength), one or each of three.
+    bool checkLength(const Korvo::Core::Object& object, const std::string& member, double value);
+    bool checkLengths(const Korvo::Core::Object& object, const std::string& member,
+                      const std::shared_ptr<Korvo::Math::Vec3>& value);
+    bool checkNotNegative(const Korvo::Core::Object& object, const std::string& member, double value);
+    bool checkWithin(const Korvo::Core::Object& object, const std::string& member, double value, double least,
+                     double most);
+    // Finite and at most zan::MaxSpeed in size.
+    bool checkSpeed(const Korvo::Core::Object& object, const std::string& member, double value);
+    bool checkVelocity(const Korvo::Core::Object& object, const std::string& member,
+                       const std::shared_ptr<Korvo::Math::Vec3>& value);
+    // Finite and not the zero vector.
+    bool checkDirection(const Korvo::Core::Object& object, const std::string& member,
+                        const std::shared_ptr<Korvo::Math::Vec3>& value);
+    // A stiffness, damping or relaxation time that is finite and not
+    // negative; for a family of a mate (deformation, damping), each axis.
+    bool checkElasticity(const std::shared_ptr<Korvo::Core::Object>& property);
+    // A finite position and a finite rotation of length above 0.
+    bool checkPose(const Korvo::Core::Object& object, const std::string& member,
+                   const std::shared_ptr<Korvo::Math::AffineTransform>& pose);
+
     // The friction model of a dry friction (KorvoToZanMapperContacts.cpp);
     // an oriented one follows the frame of its reference body or geometry.
     zan::FrictionModelRef makeFrictionModel(const Korvo::Physics::Interactions::Friction::DefaultDryFriction& friction,
@@ -470,10 +522,20 @@ private:
     struct JointSide;
     JointSide jointSide(const std::vector<std::shared_ptr<Korvo::Physics::Charges::Charge>>& charges,
                         std::size_t index) const;
+    // The connectors' values, and two different bodies (or one and the
+    // world), checked and reported as values; false when the joint must
+    // not be built.
+    bool checkJointSides(const Korvo::Physics::Interactions::Interaction& interaction, const JointSide& first,
+                         const JointSide& second);
 
     // Pass 5: an interaction onto the controller of the joint of its mate
     // (the joint's own while free, else a secondary one on the joint's
     // angle), or onto a joint of its own.
+    // The values of a motor, range or spring the engine cannot take are
+    // reported (value checks) and the interaction is not mapped.
+    bool checkEfforts(const Korvo::Physics::Interactions::Interaction1DOF& interaction);
+    template <typename Motor>
+    bool checkMotor(const Motor& motor);
     template <typename Joint, typename Mate, typename Motor>
     void mapMotor(const std::shared_ptr<Motor>& motor, const zanSDK::AssemblyRef& assembly,
                   zan::Constraint2DOF::DOF dof, zan::Angle::Type angleType, const std::string& key,

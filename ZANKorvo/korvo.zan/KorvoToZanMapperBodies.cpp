@@ -60,7 +60,24 @@ zan::Vec3 toWorldAxes(const zan::Frame& frame, const zan::Vec3& v) {
 
 }  // namespace
 
+bool KorvoToZanMapper::checkBody(const Bodies::RigidBody& body) {
+    if (auto kinematics = body.kinematics()) {
+        if (!checkPose(*kinematics, "local_transform", kinematics->local_transform()) ||
+            !checkPose(*kinematics, "local_cm_transform", kinematics->local_cm_transform()) ||
+            !checkVelocity(*kinematics, "linear_velocity", kinematics->linear_velocity()) ||
+            !checkVelocity(*kinematics, "angular_velocity", kinematics->angular_velocity())) {
+            return false;
+        }
+    }
+    // A negative mass has its own error, reported with the mass properties.
+    auto inertia = body.inertia();
+    return !inertia || inertia->mass() <= 0 || checkPositive(*inertia, "mass", inertia->mass(), zan::MaxMass);
+}
+
 zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
+    if (!checkBody(body)) {
+        return nullptr;
+    }
     zan::RigidBodyRef engineBody = new zan::RigidBody(zan::Name());
     engineBody->setName(mapName(body.getName()));
     auto inertia = body.inertia();

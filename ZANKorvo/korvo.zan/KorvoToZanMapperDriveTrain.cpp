@@ -3,6 +3,7 @@
 // line, wired through the 1-D connectors of the model.
 
 #include <algorithm>
+#include <cmath>
 
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Physics1D/Physics1D.h"
@@ -26,6 +27,17 @@ std::vector<ConnectorPtr> firstCharges(const Korvo::Physics1D::Interactions::Mat
 }
 
 }  // namespace
+
+bool KorvoToZanMapper::checkRatio(const Korvo::Core::Object& object, const std::string& member, double ratio) {
+    if (!checkFinite(object, member, ratio)) {
+        return false;
+    }
+    if (ratio != 0) {
+        return true;
+    }
+    reportValue(ZANKorvoError::ValueOutOfRange, object, member, "0 (any finite number but 0)");
+    return false;
+}
 
 zanPowerLine::Unit* KorvoToZanMapper::unitOfConnector(const std::shared_ptr<Korvo::Core::Object>& connector) const {
     if (!connector) {
@@ -68,6 +80,12 @@ void KorvoToZanMapper::connectShafts(zanPowerLine::Connector& connector,
 
 zanPowerLine::UnitRef KorvoToZanMapper::mapRotationalBody(
     const std::shared_ptr<Korvo::Physics1D::Bodies::RotationalBody>& body) {
+    // An inertia left at its default of 0 takes the engine's default.
+    if (auto inertia = body->inertia();
+        inertia && (inertia->inertia() != 0 || !inertia->isDefault("inertia")) &&
+        !checkPositive(*inertia, "inertia", inertia->inertia())) {
+        return nullptr;
+    }
     zanPowerLine::UnitRef unit;
     if (std::dynamic_pointer_cast<Korvo::DriveTrain::Shaft>(body)) {
         unit = new zanDriveTrain::Shaft();
@@ -83,6 +101,10 @@ zanPowerLine::UnitRef KorvoToZanMapper::mapRotationalBody(
 
 zanDriveTrain::HolonomicGearRef KorvoToZanMapper::mapGear(const Korvo::DriveTrain::Gear& gear, const std::string& key,
                                                           const Korvo::Physics3D::System& system) {
+    if (!checkRatio(gear, "ratio", gear.ratio()) || !checkNotNegative(gear, "stiffness", gear.stiffness()) ||
+        !checkNotNegative(gear, "damping", gear.damping())) {
+        return nullptr;
+    }
     zanDriveTrain::HolonomicGearRef engineGear = new zanDriveTrain::HolonomicGear();
     engineGear->setGearRatio(gear.ratio());
     if (gear.stiffness() == 0.0) {
@@ -115,8 +137,15 @@ zanDriveTrain::HolonomicGearRef KorvoToZanMapper::mapGear(const Korvo::DriveTrai
 zanDriveTrain::DifferentialRef KorvoToZanMapper::mapDifferential(
     const std::shared_ptr<Korvo::DriveTrain::Differential>& differential, const std::string& key,
     const Korvo::Physics3D::System& system) {
+    if (!checkRatio(*differential, "gear_ratio", differential->gear_ratio())) {
+        return nullptr;
+    }
+    auto limitedSlip = std::dynamic_pointer_cast<Korvo::DriveTrain::TorqueLimitedSlipDifferential>(differential);
+    if (limitedSlip && !checkPositive(*limitedSlip, "breakaway_torque", limitedSlip->breakaway_torque())) {
+        return nullptr;
+    }
     zanDriveTrain::DifferentialRef engineDifferential = new zanDriveTrain::Differential();
-    if (auto limitedSlip = std::dynamic_pointer_cast<Korvo::DriveTrain::TorqueLimitedSlipDifferential>(differential)) {
+    if (limitedSlip) {
         engineDifferential->setLock(true);
         engineDifferential->setLimitedSlipTorque(limitedSlip->breakaway_torque());
     }
@@ -129,6 +158,18 @@ zanDriveTrain::DifferentialRef KorvoToZanMapper::mapDifferential(
 zanDriveTrain::TorqueConverterRef KorvoToZanMapper::mapTorqueConverter(
     const std::shared_ptr<Korvo::DriveTrain::EmpiricalTorqueConverter>& converter, const std::string& key,
     const Korvo::Physics3D::System& system) {
+    for (const auto& pair : converter->velocity_ratio_geometry_factor_list()) {
+        if (pair && !(checkFinite(*pair, "velocity_ratio", pair->velocity_ratio()) &&
+                      checkFinite(*pair, "geometry_factor", pair->geometry_factor()))) {
+            return nullptr;
+        }
+    }
+    for (const auto& pair : converter->velocity_ratio_torque_multiplier_list()) {
+        if (pair && !(checkFinite(*pair, "velocity_ratio", pair->velocity_ratio()) &&
+                      checkFinite(*pair, "multiplier", pair->multiplier()))) {
+            return nullptr;
+        }
+    }
     zanDriveTrain::TorqueConverterRef engineConverter = new zanDriveTrain::TorqueConverter();
     engineConverter->clearEfficiencyTable();
     engineConverter->clearGeometryFactorTable();
@@ -152,6 +193,17 @@ zanDriveTrain::TorqueConverterRef KorvoToZanMapper::mapTorqueConverter(
 zanDriveTrain::CombustionEngineRef KorvoToZanMapper::mapCombustionEngine(
     const std::shared_ptr<Korvo::DriveTrain::CombustionEngine>& engine, const std::string& key,
     const Korvo::Physics3D::System& system) {
+    const Korvo::DriveTrain::CombustionEngine& model = *engine;
+    if (!checkNotNegative(model, "displacement_volume", model.displacement_volume()) ||
+        !checkNotNegative(model, "max_torque", model.max_torque()) ||
+        !checkPositive(model, "max_torque_RPM", model.max_torque_RPM()) ||
+        !checkNotNegative(model, "max_power", model.max_power()) ||
+        !checkPositive(model, "max_power_RPM", model.max_power_RPM()) ||
+        !checkNotNegative(model, "idle_RPM", model.idle_RPM()) ||
+        !checkPositive(model, "crank_shaft_inertia", model.crank_shaft_inertia()) ||
+        !checkWithin(model, "initial_throttle", model.initial_throttle(), 0, 1)) {
+        return nullptr;
+    }
     zanDriveTrain::CombustionEngineParameters parameters;
     parameters.displacementVolume = engine->displacement_volume();
     parameters.maxTorque = engine->max_torque();
@@ -161,6 +213,8 @@ zanDriveTrain::CombustionEngineRef KorvoToZanMapper::mapCombustionEngine(
     parameters.idleRPM = engine->idle_RPM();
     parameters.crankShaftInertia = engine->crank_shaft_inertia();
     zanDriveTrain::CombustionEngineRef engineUnit = new zanDriveTrain::CombustionEngine(parameters);
+    // Named first, so that what the engine logs names it.
+    engineUnit->setName(mapName(engine->getName()));
     engineUnit->setEnable(true);
     engineUnit->setThrottle(engine->initial_throttle());
 
@@ -180,7 +234,6 @@ zanDriveTrain::CombustionEngineRef KorvoToZanMapper::mapCombustionEngine(
     } else {
         reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
     }
-    engineUnit->setName(mapName(engine->getName()));
     return engineUnit;
 }
 
@@ -189,8 +242,14 @@ zanDriveTrain::VelocityConstraintRef KorvoToZanMapper::map1DRotationalVelocityMo
     std::vector<ConnectorPtr> charges = motor.charges();
     auto* unit = dynamic_cast<zanPowerLine::RotationalUnit*>(charges.empty() ? nullptr
                                                                              : unitOfConnector(charges.front()));
-    if (!unit) {
+    if (!unit || !checkSpeed(motor, "desired_speed", motor.desired_speed())) {
         return nullptr;
+    }
+    for (const char* member : {"min_effort", "max_effort"}) {
+        if (std::isnan(motor.getNumber(member))) {
+            reportValue(ZANKorvoError::ValueNotFinite, motor, member, "nan");
+            return nullptr;
+        }
     }
     zanDriveTrain::VelocityConstraintRef constraint = new zanDriveTrain::VelocityConstraint(unit);
     double lower = motor.min_effort();

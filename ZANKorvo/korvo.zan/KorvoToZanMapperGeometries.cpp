@@ -29,7 +29,7 @@ bool isDefaultMaterial(const std::shared_ptr<Korvo::Physics::Charges::Material>&
 }
 
 // Maps the members of one geometry kind, in listing order, skipping those
-// mapped already.
+// mapped already and those refused (no geometry).
 template <typename Kind, typename Mapper>
 void mapKind(const Korvo::Core::Object& object, zanCollide::GeometryRefVector& result,
              Korvo::Internal::InsertionOrderedMap<std::shared_ptr<Korvo::Core::Object>, zanCollide::GeometryRef>& mapped,
@@ -39,6 +39,9 @@ void mapKind(const Korvo::Core::Object& object, zanCollide::GeometryRefVector& r
             continue;
         }
         zanCollide::GeometryRef geometry = mapShape(*member);
+        if (!geometry) {
+            continue;
+        }
         mapped.insert(member, geometry);
         result.push_back(geometry);
     }

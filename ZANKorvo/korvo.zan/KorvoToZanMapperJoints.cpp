@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+#include <fmt/format.h>
+
 #include <spdlog/spdlog.h>
 
 #include "bundles/Physics/Physics.h"
@@ -96,6 +98,36 @@ KorvoToZanMapper::JointSide KorvoToZanMapper::jointSide(
     return side;
 }
 
+bool KorvoToZanMapper::checkJointSides(const Korvo::Physics::Interactions::Interaction& interaction,
+                                       const JointSide& first, const JointSide& second) {
+    for (const JointSide* side : {&first, &second}) {
+        if (!side->connector) {
+            continue;
+        }
+        const Charges::MateConnector& connector = *side->connector;
+        if (!checkFinite(connector, "position", connector.position()) ||
+            !checkDirection(connector, "main_axis", connector.main_axis()) ||
+            !checkFinite(connector, "normal", connector.normal())) {
+            return false;
+        }
+        // A connector on a rigid body that has no engine body would hold the
+        // joint to the world instead.
+        auto owner = connector.getOwner();
+        if (!side->body && !side->redirected && std::dynamic_pointer_cast<Korvo::Physics3D::Bodies::RigidBody>(owner)) {
+            reportValue(ZANKorvoError::ConnectorBodyNotMapped, interaction, "charges",
+                        fmt::format("[..., {}, ...] (on {})", connector.getName(), owner->getName()));
+            return false;
+        }
+    }
+    if (first.body && first.body == second.body) {
+        reportValue(ZANKorvoError::JointOnOneBody, interaction, "charges",
+                    fmt::format("[{}, {}] (both on {})", first.connector->getName(), second.connector->getName(),
+                                first.body->getName().str()));
+        return false;
+    }
+    return true;
+}
+
 template <typename JointRef, typename Joint>
 JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::Interactions::Interaction>& interaction,
                                           const std::string& key, const Korvo::Physics3D::System& system) {
@@ -109,6 +141,9 @@ JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::
     }
     if (!first.body && !second.body && !first.redirected && !second.redirected) {
         reportErrorFromKey(key, ZANKorvoError::MissingRigidBodyConnector, system);
+    }
+    if (!checkJointSides(*interaction, first, second)) {
+        return nullptr;
     }
     for (JointSide* side : {&first, &second}) {
         if (side->connector) {
@@ -143,7 +178,18 @@ template zan::PrismaticRef KorvoToZanMapper::mapInteraction<zan::PrismaticRef, z
 template <typename Joint, typename Mate, typename Record>
 zan::ref_ptr<Joint> KorvoToZanMapper::mateJoint(const std::shared_ptr<Mate>& mate, const std::string& key,
                                                 const Korvo::Physics3D::System& system, Record record) {
+    if constexpr (std::is_same_v<Mate, Interactions::Hinge>) {
+        if (!checkFinite(*mate, "initial_angle", mate->initial_angle())) {
+            return nullptr;
+        }
+    }
+    if (!checkElasticity(mate->deformation()) || !checkElasticity(mate->damping())) {
+        return nullptr;
+    }
     auto joint = mapInteraction<zan::ref_ptr<Joint>, Joint>(mate, key, system);
+    if (!joint) {
+        return nullptr;
+    }
     if constexpr (!std::is_null_pointer_v<Record>) {
         record->insert(mate, joint);
     }
@@ -154,6 +200,9 @@ zan::ref_ptr<Joint> KorvoToZanMapper::mateJoint(const std::shared_ptr<Mate>& mat
 zan::HingeRef KorvoToZanMapper::mapHinge(const std::shared_ptr<Interactions::Hinge>& hinge, const std::string& key,
                                          const Korvo::Physics3D::System& system) {
     auto joint = mateJoint<zan::Hinge>(hinge, key, system, &mate_to_constraint_1dof);
+    if (!joint) {
+        return nullptr;
+    }
     Internal::setHingeRegularization(*joint, hinge);
     mapHingeFriction(*joint, hinge);
     return joint;
@@ -164,6 +213,9 @@ zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::sh
                                                                    const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantHingeSlack>(hinge->slack());
     auto joint = mateJoint<zan::SlackHingeJoint>(hinge, key, system, &mate_to_constraint_1dof);
+    if (!joint) {
+        return nullptr;
+    }
     joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
     Internal::setHingeRegularization(*joint, hinge);
     return joint;
@@ -172,6 +224,9 @@ zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::sh
 zan::PrismaticRef KorvoToZanMapper::mapPrismatic(const std::shared_ptr<Interactions::Prismatic>& prismatic,
                                                  const std::string& key, const Korvo::Physics3D::System& system) {
     auto joint = mateJoint<zan::Prismatic>(prismatic, key, system, &mate_to_constraint_1dof);
+    if (!joint) {
+        return nullptr;
+    }
     Internal::setPrismaticRegularization(*joint, *prismatic);
     mapPrismaticFriction(*joint, *prismatic);
     return joint;
@@ -182,6 +237,9 @@ zan::ref_ptr<zan::SlackPrismaticJoint> KorvoToZanMapper::mapSlackPrismatic(
     const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantPrismaticSlack>(prismatic->slack());
     auto joint = mateJoint<zan::SlackPrismaticJoint>(prismatic, key, system, &mate_to_constraint_1dof);
+    if (!joint) {
+        return nullptr;
+    }
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
     Internal::setPrismaticRegularization(*joint, *prismatic);
     return joint;
@@ -191,6 +249,9 @@ zan::CylindricalJointRef KorvoToZanMapper::mapCylindrical(const std::shared_ptr<
                                                           const std::string& key,
                                                           const Korvo::Physics3D::System& system) {
     auto joint = mateJoint<zan::CylindricalJoint>(cylindrical, key, system, &mate_to_constraint_2dof);
+    if (!joint) {
+        return nullptr;
+    }
     Internal::setCylindricalRegularization(*joint, cylindrical);
     mapCylindricalFriction(*joint, cylindrical);
     return joint;
@@ -201,6 +262,9 @@ zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
     const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantCylindricalSlack>(cylindrical->slack());
     auto joint = mateJoint<zan::SlackCylindricalJoint>(cylindrical, key, system, &mate_to_constraint_2dof);
+    if (!joint) {
+        return nullptr;
+    }
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
     Internal::setCylindricalRegularization(*joint, cylindrical);
     return joint;
@@ -210,6 +274,9 @@ zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
 zan::LockJointRef KorvoToZanMapper::mapLock(const std::shared_ptr<Interactions::Lock>& lock, const std::string& key,
                                             const Korvo::Physics3D::System& system) {
     auto joint = mateJoint<zan::LockJoint>(lock, key, system, nullptr);
+    if (!joint) {
+        return nullptr;
+    }
     Internal::setLockRegularization(*joint, *lock);
     return joint;
 }
@@ -219,6 +286,9 @@ zan::ref_ptr<zan::SlackLockJoint> KorvoToZanMapper::mapSlackLock(const std::shar
                                                                  const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantLockSlack>(lock->slack());
     auto joint = mateJoint<zan::SlackLockJoint>(lock, key, system, nullptr);
+    if (!joint) {
+        return nullptr;
+    }
     joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
     Internal::setLockRegularization(*joint, *lock);
     return joint;

@@ -42,6 +42,9 @@ void KorvoToZanMapper::mapMates(const System& system, const zanSDK::AssemblyRef&
         } else {
             joint = (this->*plain)(mate, name, system);
         }
+        if (!joint) {
+            return;  // refused and reported
+        }
         object_to_constraint.insert(mate, joint);
         assembly->add(joint.get());
     });
@@ -92,17 +95,22 @@ void KorvoToZanMapper::mapSystemPass4(const std::shared_ptr<System>& system, con
 }
 
 void KorvoToZanMapper::mapDriveTrainUnits(const System& system) {
-    forEachEntry<DriveTrain::Gear>(system, [&](const std::string& name, const auto& gear) {
-        power_line->add(mapGear(*gear, name, system).get());
-    });
+    // A unit refused for its values (null) adds nothing.
+    auto add = [&](auto unit) {
+        if (unit) {
+            power_line->add(unit.get());
+        }
+    };
+    forEachEntry<DriveTrain::Gear>(system,
+                                   [&](const std::string& name, const auto& gear) { add(mapGear(*gear, name, system)); });
     forEachEntry<DriveTrain::Differential>(system, [&](const std::string& name, const auto& differential) {
-        power_line->add(mapDifferential(differential, name, system).get());
+        add(mapDifferential(differential, name, system));
     });
     forEachEntry<DriveTrain::EmpiricalTorqueConverter>(system, [&](const std::string& name, const auto& converter) {
-        power_line->add(mapTorqueConverter(converter, name, system).get());
+        add(mapTorqueConverter(converter, name, system));
     });
     forEachEntry<DriveTrain::CombustionEngine>(system, [&](const std::string& name, const auto& engine) {
-        power_line->add(mapCombustionEngine(engine, name, system).get());
+        add(mapCombustionEngine(engine, name, system));
     });
 }
 

@@ -5,6 +5,9 @@
 // of its own whose own rows carry no force. Physics1D velocity motors
 // become velocity constraints on their power-line units.
 
+#include <cmath>
+#include <type_traits>
+
 #include <spdlog/spdlog.h>
 
 #include "bundles/Math/Math.h"
@@ -12,6 +15,7 @@
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.zan/JointRegularization.h"
 #include "korvo.zan/MapperMemberWalk.h"
+#include "korvo.zan/ZANKorvoError.h"
 #include "zan/ConstraintAngleBasedData.h"
 
 namespace KorvoZan {
@@ -100,9 +104,45 @@ void KorvoToZanMapper::mapSystemPass5(const std::shared_ptr<System>& system, con
     });
 }
 
+bool KorvoToZanMapper::checkEfforts(const Korvo::Physics::Interactions::Interaction1DOF& interaction) {
+    // An infinite end leaves the effort open; no end may be missing.
+    for (const char* member : {"min_effort", "max_effort"}) {
+        const double effort = interaction.getNumber(member);
+        if (std::isnan(effort)) {
+            reportValue(ZANKorvoError::ValueNotFinite, interaction, member, "nan");
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Motor>
+bool KorvoToZanMapper::checkMotor(const Motor& motor) {
+    if (!checkEfforts(motor)) {
+        return false;
+    }
+    if constexpr (std::is_base_of_v<Interactions::VelocityMotor, Motor>) {
+        // A gain of 0 or below makes the motor as soft as can be.
+        if (std::isnan(motor.gain())) {
+            reportValue(ZANKorvoError::ValueNotFinite, motor, "gain", "nan");
+            return false;
+        }
+        return checkSpeed(motor, "desired_speed", motor.desired_speed()) &&
+               checkElasticity(motor.zero_speed_spring_deformation()) &&
+               checkElasticity(motor.zero_speed_spring_damping());
+    } else if constexpr (std::is_base_of_v<Interactions::TorqueMotor, Motor>) {
+        return checkFinite(motor, "default_torque", motor.default_torque());
+    } else {
+        return checkFinite(motor, "default_force", motor.default_force());
+    }
+}
+
 template <typename Joint, typename Mate, typename Motor>
 void KorvoToZanMapper::mapMotor(const std::shared_ptr<Motor>& motor, const zanSDK::AssemblyRef& assembly, DOF dof,
                                 zan::Angle::Type angleType, const std::string& key, const System& system) {
+    if (!checkMotor(*motor)) {
+        return;
+    }
     auto enable = [&](zan::TargetSpeedController& controller) {
         if constexpr (std::is_base_of_v<Interactions::VelocityMotor, Motor>) {
             enableVelocityMotorInteraction(controller, *motor);
@@ -124,6 +164,16 @@ template <typename Joint, typename Mate>
 void KorvoToZanMapper::mapRange(const std::shared_ptr<Interactions::RangeInteraction1DOF>& range,
                                 const zanSDK::AssemblyRef& assembly, DOF dof, zan::Angle::Type angleType,
                                 const std::string& key, const System& system) {
+    // An infinite end leaves the range open.
+    for (const char* member : {"start", "end"}) {
+        if (std::isnan(range->getNumber(member))) {
+            reportValue(ZANKorvoError::ValueNotFinite, *range, member, "nan");
+            return;
+        }
+    }
+    if (!checkEfforts(*range) || !checkElasticity(range->deformation()) || !checkElasticity(range->damping())) {
+        return;
+    }
     attachToJoint<RangeSlot, Joint, Mate>(
         range, assembly, dof, key, system,
         [&](zan::RangeController& controller) { enableRangeInteraction(controller, *range); },
@@ -136,6 +186,11 @@ void KorvoToZanMapper::mapRange(const std::shared_ptr<Interactions::RangeInterac
 template <typename Joint, typename Mate, typename Spring>
 void KorvoToZanMapper::mapSpring(const std::shared_ptr<Spring>& spring, const zanSDK::AssemblyRef& assembly, DOF dof,
                                  zan::Angle::Type angleType, const std::string& key, const System& system) {
+    const char* rest = std::is_same_v<Spring, Interactions::TorsionSpring> ? "angle" : "position";
+    if (!checkEfforts(*spring) || !checkFinite(*spring, rest, spring->getNumber(rest)) ||
+        !checkElasticity(spring->deformation()) || !checkElasticity(spring->damping())) {
+        return;
+    }
     attachToJoint<LockSlot, Joint, Mate>(
         spring, assembly, dof, key, system,
         [&](zan::LockController& controller) { enableSpringInteraction(controller, *spring); },
@@ -162,6 +217,9 @@ void KorvoToZanMapper::attachToJoint(const std::shared_ptr<Interaction>& interac
     }
     if (!joint) {
         auto own = mapInteraction<zan::ref_ptr<Joint>, Joint>(interaction, key, system);
+        if (!own) {
+            return;  // refused and reported
+        }
         own->setForceRange(zan::RangeReal(0, 0));
         own->setName(mapName(interaction->getName()));
         enable(*Slot::of(*own));

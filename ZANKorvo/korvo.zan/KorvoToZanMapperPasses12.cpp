@@ -2,11 +2,17 @@
 // materials; then cached shapes, system-level geometries, power-line units,
 // rigid bodies and terrains.
 
+#include <utility>
+
+#include <fmt/format.h>
+
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Terrain/Terrain.h"
 #include "korvo.nodes/Annotation.h"
 #include "korvo.zan/MapperMemberWalk.h"
+#include "korvo.zan/ZANKorvoError.h"
+#include "zanCollide/HeightField.h"
 #include "zanTerrain/Terrain.h"
 
 namespace KorvoZan {
@@ -21,7 +27,8 @@ using Korvo::Physics3D::Charges::ContactGeometry;
 zanSDK::AssemblyRef KorvoToZanMapper::mapSystemPass1(const std::shared_ptr<System>& system) {
     zanSDK::AssemblyRef assembly = new zanSDK::Assembly();
     assembly->setName(mapName(system->getName()));
-    if (auto transform = system->local_transform()) {
+    // A pose the engine cannot take leaves the assembly where its owner is.
+    if (auto transform = system->local_transform(); transform && checkPose(*system, "local_transform", transform)) {
         mapLocalTransform(*assembly->getFrame(), *transform);
     }
     object_to_frame.insert(system, assembly->getFrame());
@@ -59,6 +66,9 @@ void KorvoToZanMapper::mapSystemPass2(const std::shared_ptr<System>& system, con
     });
     forEachValue<Korvo::Physics1D::Bodies::RotationalBody>(*system, [&](const auto& body) {
         auto unit = mapRotationalBody(body);
+        if (!unit) {
+            return;  // refused and reported
+        }
         object_to_unit.insert(body, unit);
         power_line->add(unit.get());
     });
@@ -72,7 +82,9 @@ void KorvoToZanMapper::mapSystemPass2(const std::shared_ptr<System>& system, con
         }
     });
     forEachValue<Korvo::Terrain::Terrain>(*system, [&](const auto& terrain) {
-        assembly->add(mapTerrain(terrain).get());
+        if (auto body = mapTerrain(terrain)) {
+            assembly->add(body.get());
+        }
     });
 }
 
@@ -81,7 +93,37 @@ zan::ref_ptr<zanTerrain::Terrain> KorvoToZanMapper::getZanTerrainFor(
     return object_to_terrain.find(terrain);
 }
 
+bool KorvoToZanMapper::checkTerrain(const Korvo::Terrain::Terrain& terrain) {
+    const long countX = terrain.num_elements_x();
+    const long countY = terrain.num_elements_y();
+    for (const auto& [member, count] : {std::pair<const char*, long>{"num_elements_x", countX},
+                                        std::pair<const char*, long>{"num_elements_y", countY}}) {
+        if (count == 0) {
+            reportValue(ZANKorvoError::ValueNotPositive, terrain, member, "0");
+            return false;
+        }
+    }
+    // The corner points must fit one height field; a count below 0 is left
+    // to the count's own check.
+    if (countX > 0 && countY > 0 &&
+        !zanCollide::HeightField::isUsableGrid(static_cast<std::size_t>(countX) + 1,
+                                               static_cast<std::size_t>(countY) + 1)) {
+        reportValue(ZANKorvoError::ValueOutOfRange, terrain, "num_elements_x",
+                    fmt::format("{} (with num_elements_y = {}: ({} + 1) x ({} + 1) corner points asked for, at "
+                                "most {})",
+                                countX, countY, countX, countY, zanCollide::HeightField::MAX_POINTS));
+        return false;
+    }
+    auto kinematics = terrain.kinematics();
+    return checkLength(terrain, "element_size", terrain.element_size()) &&
+           checkLength(terrain, "max_depth", terrain.max_depth()) &&
+           (!kinematics || checkPose(*kinematics, "local_transform", kinematics->local_transform()));
+}
+
 zan::RigidBodyRef KorvoToZanMapper::mapTerrain(const std::shared_ptr<Korvo::Terrain::Terrain>& terrain) {
+    if (!checkTerrain(*terrain)) {
+        return nullptr;
+    }
     zan::ref_ptr<zanTerrain::Terrain> engineTerrain =
         new zanTerrain::Terrain(static_cast<std::uint64_t>(terrain->num_elements_x()),
                                 static_cast<std::uint64_t>(terrain->num_elements_y()), terrain->element_size(),

@@ -2,15 +2,19 @@
 // wheels, its link material and a box geometry and mass on every node, tuned
 // by the track system's "zan_" annotations.
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include <optional>
+#include <string>
 
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Vehicles/Vehicles.h"
 #include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/MapperMemberWalk.h"
 #include "korvo.zan/TrackLinkSizer.h"
+#include "korvo.zan/ZANKorvoError.h"
 
 namespace KorvoZan {
 
@@ -57,25 +61,24 @@ zan::AffineMatrix4x4 wheelTransform(const Tracks::RoadWheel& wheel) {
 
 void KorvoToZanMapper::mapSystemPass3(const std::shared_ptr<Korvo::Physics3D::System>& system,
                                       const zanSDK::AssemblyRef& /*assembly*/) {
-    for (const auto& member : system->getValues<Korvo::Physics3D::System>()) {
-        if (zanSDK::AssemblyRef memberAssembly = system_to_assembly.find(member)) {
-            mapSystemPass3(member, memberAssembly);
-        }
-    }
-    for (const auto& trackSystem : system->getValues<Tracks::System>()) {
+    forEachMemberSystem(*system, [&](const std::shared_ptr<Korvo::Physics3D::System>& member,
+                                     const zanSDK::AssemblyRef& memberAssembly) {
+        mapSystemPass3(member, memberAssembly);
+    });
+    forEachValue<Tracks::System>(*system, [&](const std::shared_ptr<Tracks::System>& trackSystem) {
         zanVehicle::TrackRef track = mapTrackSystem(trackSystem);
         if (!track) {
-            continue;
+            return;
         }
         auto owner = std::dynamic_pointer_cast<Korvo::Physics3D::System>(trackSystem->getOwner());
         zanSDK::AssemblyRef ownerAssembly = owner ? system_to_assembly.find(owner) : nullptr;
         if (!ownerAssembly) {
             SPDLOG_WARN("Track {} has no assembly of its owner to go into and is left out", trackSystem->getName());
-            continue;
+            return;
         }
         ownerAssembly->add(track.get());
         tracks.push_back(track);
-    }
+    });
 }
 
 zanVehicle::TrackRef KorvoToZanMapper::mapTrackSystem(const std::shared_ptr<Korvo::Vehicles::Tracks::System>& system) {
@@ -84,11 +87,25 @@ zanVehicle::TrackRef KorvoToZanMapper::mapTrackSystem(const std::shared_ptr<Korv
         return nullptr;
     }
     auto boxDescription = std::dynamic_pointer_cast<Tracks::BoxLinkDescription>(belt->link_description());
+    if (boxDescription && !(checkLength(*boxDescription, "width", boxDescription->width()) &&
+                            checkLength(*boxDescription, "height", boxDescription->height()))) {
+        return nullptr;
+    }
     const double width = boxDescription ? boxDescription->width() : DEFAULT_LINK_SIZE;
     const double height = boxDescription ? boxDescription->height() : DEFAULT_LINK_SIZE;
-    // A negative count would wrap to an endless one; the engine builds no
-    // nodes for a count of 0.
-    const std::uint64_t linkCount = belt->link_count() > 0 ? static_cast<std::uint64_t>(belt->link_count()) : 0;
+    if (belt->link_count() <= 0) {
+        reportValue(ZANKorvoError::ValueNotPositive, *belt, "link_count", std::to_string(belt->link_count()));
+        return nullptr;
+    }
+    if (static_cast<std::uint64_t>(belt->link_count()) > zanVehicle::Track::MAX_NODES) {
+        reportValue(ZANKorvoError::ValueOutOfRange, *belt, "link_count",
+                    fmt::format("{} (at most {})", belt->link_count(), zanVehicle::Track::MAX_NODES));
+        return nullptr;
+    }
+    if (!checkPose(*system, "local_transform", system->local_transform())) {
+        return nullptr;
+    }
+    const auto linkCount = static_cast<std::uint64_t>(belt->link_count());
 
     zanVehicle::TrackRef track =
         new zanVehicle::Track(linkCount, width, height, system->initial_distance_tension());
@@ -120,6 +137,9 @@ void KorvoToZanMapper::addTrackWheel(zanVehicle::Track& track,
     const zan::AffineMatrix4x4 placement = wheelTransform(*wheel);
     std::optional<WheelKind> kind = wheelKind(*cylindrical);
     if (!kind) {
+        return;
+    }
+    if (!checkLength(*cylindrical, "radius", cylindrical->radius())) {
         return;
     }
     auto body = cylindrical->body();

@@ -41,12 +41,13 @@ void KorvoToZanMapper::forEachEntry(const Korvo::Core::Object& owner, Map&& map)
     }
 }
 
-// Each member system that pass 1 gave an assembly, with that assembly.
+// Each member system that pass 1 gave an assembly, with that assembly,
+// guarded as a building block of its own.
 template <typename Visit>
 void KorvoToZanMapper::forEachMemberSystem(const Korvo::Physics3D::System& system, Visit&& visit) {
     for (const auto& member : system.getValues<Korvo::Physics3D::System>()) {
         if (auto assembly = system_to_assembly.find(member)) {
-            visit(member, assembly);
+            guarded(*member, [&] { visit(member, assembly); });
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The engine-layer error codes (1 to 14) that the mapping reports; their
-// texts stand beside them in ZANKorvoErrors.def.
+// The engine-layer error codes that the mapping reports; their texts stand
+// beside them in ZANKorvoErrors.def.
 
 namespace KorvoZan {
 

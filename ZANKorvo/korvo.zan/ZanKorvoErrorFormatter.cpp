@@ -1,6 +1,8 @@
 #include "korvo.zan/ZanKorvoErrorFormatter.h"
 
 #include <fmt/format.h>
+
+#include <cstring>
 #include <spdlog/spdlog.h>
 
 #include "korvo.error/StringParameterError.h"
@@ -25,7 +27,8 @@ const char* engineText(unsigned long code) {
 
 // Codes whose text holds the record's string parameter.
 bool takesParameter(unsigned long code) {
-    return code == ZANKorvoError::PathNotAbsolute || code == ZANKorvoError::MappingFailed;
+    const char* text = engineText(code);
+    return text && std::strstr(text, "{}");
 }
 
 }  // namespace

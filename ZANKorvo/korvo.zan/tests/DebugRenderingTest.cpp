@@ -130,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"AWideRangeDrawsItsFirstTurns", -5, 1e6, Mapper::MAX_RANGE_WEDGES},
                       // The open range of the model's defaults.
                       RangeCase{"TheLargestFiniteRangeDrawsNothing", -MAX, MAX, 0},
-                      // Pi is lost on a start this large: the counted wedges still end.
-                      RangeCase{"AStartTooLargeToAdvanceStillEnds", 1e17, 1e17 + 100, 1},
+                      // Pi is lost on a start this large: the counted wedges still
+                      // end, and the wedge, risen beyond the engine's lengths, is
+                      // not drawn.
+                      RangeCase{"AStartTooLargeToAdvanceStillEnds", 1e17, 1e17 + 100, 0},
                       RangeCase{"AnInfiniteEndDrawsNothing", 0, INF, 0},
                       RangeCase{"AnUndefinedEndDrawsNothing", NaN, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });

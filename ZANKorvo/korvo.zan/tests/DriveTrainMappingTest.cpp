@@ -598,3 +598,85 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// An engine of the bundle's defaults (six litres, 1000 N m at 1500 rpm,
+// 250 kW at 2500 rpm, idle at 800 rpm) turns a wheel on a hinge through a
+// gear of ratio 10 at the throttle given.
+std::string throttledWheel(double throttle) {
+    return "Test is Physics3D.System:\n"
+           "    engine_shaft is DriveTrain.Shaft\n"
+           "    axle is DriveTrain.Shaft\n"
+           "    engine is DriveTrain.CombustionEngine:\n"
+           "        charges: [engine_shaft.input]\n"
+           "        initial_throttle: " +
+           std::to_string(throttle) +
+           "\n"
+           "    gear is DriveTrain.Gear:\n"
+           "        charges: [engine_shaft.output, axle.input]\n"
+           "        ratio: 10\n"
+           "    wheel is Physics3D.Bodies.RigidBody:\n"
+           "        inertia.tensor: Math.Matrix3x3.diag(1, 1, 1)\n"
+           "        rim is Physics3D.Charges.Cylinder:\n"
+           "            radius: 0.5\n"
+           "            height: 0.2\n"
+           "        hub is Physics3D.Charges.MateConnector:\n"
+           "            main_axis: Math.Vec3.Y_AXIS()\n"
+           "    anchor is Physics3D.Charges.MateConnector:\n"
+           "        main_axis: Math.Vec3.Y_AXIS()\n"
+           "    hinge is Physics3D.Interactions.Hinge:\n"
+           "        charges: [wheel.hub, anchor]\n"
+           "        enable_snap: false\n"
+           "    drive is DriveTrain.HingeActuator:\n"
+           "        connector_1d: axle.output\n"
+           "        mate_3d: hinge\n";
+}
+
+// The engine speed (rad/s) where the throttle's torque balances friction:
+// t T(w) = (1 - t) F(w), T the full-load parabola through 1000 N m at 1500
+// rpm and 250 kW at 2500 rpm, F the friction of six litres (Heywood).
+double balancedEngineSpeed(double throttle) {
+    const double rpm = 60 / (2 * M_PI);
+    const double powerTorque = 250000 / (2500 / rpm);
+    const double k = (1000 - powerTorque) / (1000.0 * 1000.0);
+    auto net = [&](double w) {
+        const double n = w * rpm;
+        const double full = std::max(1000 - k * (n - 1500) * (n - 1500), 0.0);
+        const double thousands = n / 1000;
+        const double friction = (0.97 + 0.15 * thousands + 0.05 * thousands * thousands) * 1e5 * 0.006 / (4 * M_PI);
+        return throttle * full - (1 - throttle) * friction;
+    };
+    double low = 800 / rpm, high = 10000 / rpm;
+    for (int i = 0; i < 100; ++i) (net((low + high) / 2) > 0 ? low : high) = (low + high) / 2;
+    return low;
+}
+
+TEST(DrivenWheelsLoaded, TheWheelIdlesAtAClosedThrottleAndTurnsFasterTheMoreItOpens) {
+    double previousSpeed = -1;
+    double previousAngle = -1;
+    for (double throttle : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(throttle);
+        KorvoZanTest::LoadedModel model(throttledWheel(throttle));
+        auto* hinge = dynamic_cast<zan::Hinge*>(model.result.assembly()->getConstraint("Test.hinge"));
+        ASSERT_NE(hinge, nullptr);
+        double turned = 0;
+        for (int i = 0; i < 600; ++i) {
+            model.step(1);
+            turned += hinge->getCurrentSpeed() / 60;
+        }
+        const double speed = hinge->getCurrentSpeed();
+        const double angle = hinge->getAngle();
+        // The angle counts every turn, however fast the wheel goes.
+        EXPECT_NEAR(angle, turned, 1e-6 * std::abs(turned) + 1e-9);
+        EXPECT_GT(speed, previousSpeed);
+        EXPECT_GT(angle, previousAngle);
+        if (throttle == 0.0) {
+            // Idle, 800 rpm at the engine, less the governor's droop of about
+            // half a percent.
+            EXPECT_NEAR(speed, 800 * 2 * M_PI / 60 / 10, 0.01 * 800 * 2 * M_PI / 60 / 10);
+        } else {
+            EXPECT_NEAR(speed, balancedEngineSpeed(throttle) / 10, 0.01 * balancedEngineSpeed(throttle) / 10);
+        }
+        previousSpeed = speed;
+        previousAngle = angle;
+    }
+}

@@ -141,16 +141,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"InvalidObjFile",
                   meshBody("Physics3D.Charges.ExternalTriMeshGeometry:\n        path: \"/nonexistent/korvo/arm.obj\""),
                   mapMesh(), E::InvalidObjFile, 3, 5, false},
-        ErrorCase{"InvalidTriMeshWithoutTriangles", meshBody("Physics3D.Charges.TriMesh"), mapMesh(), E::InvalidTriMesh,
-                  3, 5, false},
+        ErrorCase{"InvalidTriMeshWithoutTriangles", meshBody("Physics3D.Charges.TriMesh"),
+                  mapMesh("Test.body.mesh: the mesh has no triangles"), E::InvalidTriMesh, 3, 5, false},
         ErrorCase{"InvalidTriMeshIndexOutOfRange",
                   meshBody("Physics3D.Charges.TriMesh:\n        vertices: [Math.Vec3.fromXYZ(0, 0, 0)]\n"
                            "        indices: [0, 0, -1]"),
-                  mapMesh(), E::InvalidTriMesh, 3, 5, false},
+                  mapMesh("Test.body.mesh: index 4294967295 at position 2 is out of range for 1 vertices"),
+                  E::InvalidTriMesh, 3, 5, false},
         ErrorCase{"FlatConvexMesh",
                   meshBody("Physics3D.Charges.ConvexMesh:\n        vertices: [Math.Vec3.fromXYZ(0, 0, 0), "
                            "Math.Vec3.fromXYZ(1, 0, 0), Math.Vec3.fromXYZ(0, 1, 0), Math.Vec3.fromXYZ(1, 1, 0)]"),
-                  mapMesh(), E::InvalidTriMesh, 3, 5, false},
+                  mapMesh("Test.body.mesh: the points are coplanar and enclose no volume"), E::InvalidTriMesh, 3,
+                  5, false},
         ErrorCase{"UnsupportedNormalDeformation",
                   "Grip is Physics.Interactions.SurfaceContact.Model:\n"
                   "    normal_deformation becomes Physics.Interactions.Deformation.ElastoPlasticDeformation\n" +

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "korvo.bundle/tests/TempTree.h"
+#include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.runtime/Object.h"
 #include "korvo.zan/KorvoToZanMapper.h"
@@ -393,24 +395,40 @@ TEST_F(MappingPasses, ErrorsComeInMemberOrderOnEveryLoad) {
     EXPECT_THAT(lines(load(text)), testing::ElementsAre(6u, 8u, 4u));
 }
 
-TEST_F(MappingPasses, ABuildingBlockThatThrowsEndsTheLoadWithTheEmptyResult) {
-    // A grid far beyond any memory: the terrain's engine grid cannot be made.
-    auto result = load(
-        "T is Physics3D.System:\n"
-        "    box is Physics3D.Bodies.RigidBody:\n"
-        "        shape is Physics3D.Charges.Box\n"
-        "    field is Terrain.Terrain:\n"
-        "        num_elements_x: 2000000000\n"
-        "        num_elements_y: 2000000000\n");
-    ASSERT_EQ(result.errors().size(), 1u);
-    EXPECT_EQ(result.errors()[0]->getErrorCode(), 15u);
-    EXPECT_EQ(result.errors()[0]->getLine(), 4u);
-    EXPECT_EQ(result.errors()[0]->getColumn(), 5u);
-    EXPECT_THAT(printed, testing::HasSubstr("<unknown>:4:5 Failed to map this object: "));
-    EXPECT_EQ(result.korvo_object()->getType(), nullptr);
-    EXPECT_TRUE(result.assembly()->getRigidBodies().empty());
-    ASSERT_EQ(result.assembly()->getAssemblies().size(), 1u);
-    EXPECT_EQ(result.assembly()->getAssemblies()[0]->getName().str(), "KorvoPowerLine");
+// A member system whose members cannot be listed: no model text makes a
+// building block throw, so the test makes one itself.
+class UnlistableSystem : public Korvo::Physics3D::System {
+public:
+    void extractObjectFieldsTo(std::vector<std::shared_ptr<Korvo::Core::Object>>&) const override {
+        throw std::runtime_error("the members cannot be listed");
+    }
+};
+
+TEST(MappingDriver, ABuildingBlockThatThrowsEndsTheMappingWithTheEmptyResult) {
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    auto root = std::make_shared<Korvo::Physics3D::System>();
+    root->setName("T");
+    auto body = std::make_shared<Korvo::Physics3D::Bodies::RigidBody>();
+    body->setName("T.box");
+    body->setOwner(root);
+    auto box = std::make_shared<Korvo::Physics3D::Charges::Box>();
+    box->setDynamic("size", Korvo::Core::Any::fromObject(Korvo::Math::Vec3::fromXYZ(1, 1, 1)));
+    body->setDynamic("shape", Korvo::Core::Any::fromObject(box));
+    root->setDynamic("box", Korvo::Core::Any::fromObject(body));
+    auto broken = std::make_shared<UnlistableSystem>();
+    broken->setName("T.broken");
+    broken->setOwner(root);
+    root->setDynamic("broken", Korvo::Core::Any::fromObject(broken));
+    KorvoZan::KorvoToZanMapper mapper(simulation.get(), "model.korvo");
+    auto assembly = mapper.mapObject(root);
+    // Each pass that meets the broken system reports it.
+    const auto& errors = mapper.getErrorReporter()->getErrors();
+    ASSERT_FALSE(errors.empty());
+    for (const auto& error : errors) EXPECT_EQ(error->getErrorCode(), 15u);
+    EXPECT_TRUE(assembly->getRigidBodies().empty());
+    ASSERT_EQ(assembly->getAssemblies().size(), 1u);
+    EXPECT_EQ(assembly->getAssemblies()[0]->getName().str(), "KorvoPowerLine");
+    EXPECT_TRUE(simulation->getEventListeners().empty());
 }
 
 TEST_F(MappingPasses, AnEngineShutDownIsTheOnlyError) {

@@ -1,0 +1,126 @@
+// Loading models that grow in one direction through the engine loading API
+// (parse, analysis, evaluation, mapping), with the time and the exact peak
+// of heap use of each load:
+//   - systems nested 10, 100 and 1,000 deep, each level a model of its own
+//     that holds the level below and one body;
+//   - a track of 100, 1,000 and 10,000 links around four wheels, built and
+//     stepped once.
+// The summary gives, for each series, how time and peak memory grow from one
+// size to the next as an exponent of the size (1 is linear).
+
+#include <benchmark/benchmark.h>
+
+#include "HeapCounter.h"
+#include "korvo.zan/KorvoZanApi.h"
+#include "zanSDK/Simulation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+
+namespace {
+
+const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+
+std::string nestedSystems(int depth) {
+    std::string text =
+        "L0 is Physics3D.System:\n"
+        "    b is Physics3D.Bodies.RigidBody:\n"
+        "        shape is Physics3D.Charges.Box\n";
+    for (int level = 1; level < depth; ++level) {
+        text += "L" + std::to_string(level) + " is Physics3D.System:\n    s is L" + std::to_string(level - 1) +
+                "\n    b is Physics3D.Bodies.RigidBody:\n        shape is Physics3D.Charges.Box\n";
+    }
+    return text;
+}
+
+std::string track(int links) {
+    return "T is Physics3D.System:\n"
+           "    track is Vehicles.Tracks.System:\n"
+           "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
+           "            link_count: " +
+           std::to_string(links) +
+           "\n"
+           "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
+           "                width: 0.5\n"
+           "                height: 0.04\n"
+           "        sprocket is Vehicles.Tracks.RigidCylindricalSprocket:\n"
+           "            radius: 0.35\n"
+           "            local_transform.position.x: 1.5\n"
+           "        idler is Vehicles.Tracks.RigidCylindricalIdler:\n"
+           "            local_transform.position.x: -1.5\n"
+           "        road_wheels: [track.sprocket, track.idler]\n";
+}
+
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Loads the text into a new simulation and steps it once.
+bool loadAndStep(const std::string& text) {
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    KorvoZan::Result result = KorvoZan::load_korvo_string(simulation.get(), text, bundles);
+    simulation->add(result.assembly());
+    simulation->stepForward();
+    return result.errors().empty();
+}
+
+struct Figures {
+    double seconds;
+    double peakBytes;
+};
+std::map<std::string, std::map<long, Figures>> figures;
+
+void measure(benchmark::State& state, const char* series, const std::string& text) {
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        bool clean = true;
+        const double peak = double(peakBytesOf([&] { return clean = loadAndStep(text); }));
+        const double seconds = threadSeconds() - start;
+        if (!clean) state.SkipWithError("the model did not load cleanly");
+        state.SetIterationTime(seconds);
+        state.counters["peak_MiB"] = peak / (1 << 20);
+        figures[series][state.range(0)] = {seconds, peak};
+    }
+}
+
+void BM_NestedSystems(benchmark::State& state) {
+    measure(state, "nested systems", nestedSystems(int(state.range(0))));
+}
+
+void BM_TrackLinks(benchmark::State& state) {
+    measure(state, "track links", track(int(state.range(0))));
+}
+
+BENCHMARK(BM_NestedSystems)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackLinks)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void printSummary() {
+    for (const auto& [series, bySize] : figures) {
+        const std::pair<const long, Figures>* previous = nullptr;
+        for (const auto& entry : bySize) {
+            if (previous) {
+                const double growth = std::log(double(entry.first) / double(previous->first));
+                std::printf("%s, %ld to %ld: time grows as N^%.2f, peak heap as N^%.2f\n", series.c_str(),
+                            previous->first, entry.first,
+                            std::log(entry.second.seconds / previous->second.seconds) / growth,
+                            std::log(entry.second.peakBytes / previous->second.peakBytes) / growth);
+            }
+            previous = &entry;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printSummary();
+    return 0;
+}

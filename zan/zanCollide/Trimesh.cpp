@@ -64,8 +64,12 @@ dxTriMeshData* Trimesh::getOdeData() const {
     if (!odeData_) {
         zan::Internal::ensureOde();
         odeData_ = dGeomTriMeshDataCreate();
+        // ODE's tree of a single triangle finds nothing against another
+        // mesh: such a mesh is given to ODE with its triangle twice.
+        if (indices_.size() == 3) odeIndices_ = {indices_[0], indices_[1], indices_[2], indices_[0], indices_[1], indices_[2]};
+        const zan::UInt32Vector& indices = odeIndices_.empty() ? indices_ : odeIndices_;
         dGeomTriMeshDataBuildDouble(odeData_, vertices_.data(), int(sizeof(zan::Vec3)), int(vertices_.size()),
-                                    indices_.data(), int(indices_.size()), int(3 * sizeof(zan::UInt32)));
+                                    indices.data(), int(indices.size()), int(3 * sizeof(zan::UInt32)));
         // The capsule collider reads the concave edges and the convex one the
         // face angles; without them ODE's colliders fail on such pairs.
         dGeomTriMeshDataPreprocess2(

@@ -48,6 +48,8 @@ private:
     unsigned options_;
     bool valid_;
     mutable dxTriMeshData* odeData_ = nullptr;
+    // The indices ODE reads where they differ from the mesh's own.
+    mutable zan::UInt32Vector odeIndices_;
 };
 
 } // namespace zanCollide

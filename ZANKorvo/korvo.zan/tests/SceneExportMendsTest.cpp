@@ -63,14 +63,17 @@ TEST(SceneExportMends, ValuesFixedNotationCannotWriteStillGiveTextThatLoads) {
     KorvoTest::LogCapture log;
     zanSDK::AssemblyRef assembly = namedAssembly("scene");
     zan::RigidBodyRef body = namedBody("ball", 2);
+    // The engine refuses values that are not finite where they are set, and
+    // keeps what it had: the export writes those.
     body->add(namedGeometry("hull", new zanCollide::Sphere(std::nan(""))).get());
     body->setLocalTransform(zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, 1)));
     body->getCmFrame()->setLocalTranslate(zan::Vec3(std::numeric_limits<double>::infinity(), 0, 0));
     assembly->add(body.get());
     ZanToKorvoMapper mapper(nullptr, ZanToKorvoTrimeshMode::INLINE);
     const std::string text = mapper.assemblyToKorvo(assembly);
-    EXPECT_NE(text.find("    radius: 0.000000\n"), std::string::npos);
-    EXPECT_TRUE(log.contains("[error] ball_hull_0 radius is not a number and is written as 0")) << log.text();
+    EXPECT_NE(text.find("    radius: 0.500000\n"), std::string::npos) << text;
+    EXPECT_TRUE(log.contains("[error] Radius nan of sphere")) << log.text();
+    EXPECT_TRUE(log.contains("[error] Translation (inf, 0, 0) is not finite and is refused")) << log.text();
     ReloadedScene reloaded(text);
     EXPECT_EQ(reloaded.assembly().getRigidBodies().size(), 1u);
 }
@@ -91,18 +94,20 @@ TEST(SceneExportMends, NamesThatWouldClashAreMadeUnique) {
         return body;
     };
     zan::RigidBodyRef dotted = add("a.b", "c");
-    add("a_b", "c");
+    zan::RigidBodyRef underscored = add("a_b", "c");
     add("a", "b.c");
     add("box", "hull");
     add("this", "hull");
     add("inertia", "hull");
     // A joint's connector and an observer frame of the same name on one body,
-    // and a joint with both sides on one body.
+    // and a joint between the two bodies whose names clash once points
+    // become underscores (a joint with both sides on one body loads as an
+    // error: it would hold nothing).
     zan::HingeRef hinge = new zan::Hinge(dotted.get(), new zan::Frame(), nullptr, new zan::Frame());
     hinge->setName("h");
     assembly->add(hinge.get());
     assembly->add(new zan::ObserverFrame("h_mc", dotted.get(), zan::AffineMatrix4x4()));
-    zan::HingeRef self = new zan::Hinge(dotted.get(), new zan::Frame(), dotted.get(), new zan::Frame());
+    zan::HingeRef self = new zan::Hinge(dotted.get(), new zan::Frame(), underscored.get(), new zan::Frame());
     self->setName("self");
     assembly->add(self.get());
 

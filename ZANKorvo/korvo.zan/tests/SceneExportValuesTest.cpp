@@ -129,17 +129,18 @@ TEST(SceneExportValues, FramesAndTransformsGiveSevenEntriesEvenAtTheIdentity) {
               "local_transform.rotation.w: 0.0\n");
 }
 
-TEST(SceneExportValues, NotANumberIsLoggedWithTheObjectAndMember) {
+TEST(SceneExportValues, NotANumberIsRefusedWhereItIsSetAndTheKeptValueWritten) {
     KorvoTest::LogCapture log;
     ZanToKorvoMapper mapper(nullptr, ZanToKorvoTrimeshMode::INLINE);
     zanSDK::AssemblyRef assembly = KorvoZanTest::namedAssembly("scene");
     zan::RigidBodyRef body = KorvoZanTest::namedBody("crate", 2);
+    // The engine refuses the translation where it is set and keeps the body
+    // where it was; the export writes that.
     body->getFrame()->setLocalTranslate(zan::Vec3(0, std::nan(""), 0));
     assembly->add(body.get());
     const std::string text = mapper.assemblyToKorvo(assembly);
     EXPECT_NE(text.find("local_transform.position.y: 0.000000\n"), std::string::npos) << text;
-    EXPECT_TRUE(log.contains("[error] crate local_transform.position.y is not a number and is written as 0"))
-        << log.text();
+    EXPECT_TRUE(log.contains("[error] Translation (0, nan, 0) is not finite and is refused")) << log.text();
 }
 
 TEST(SceneExportNames, EngineNamesBecomeIdentifiers) {

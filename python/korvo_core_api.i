@@ -1,0 +1,115 @@
+// What a script needs of the core loading API beside the loading functions:
+// loading contexts, the numbered error records, import plugins, documents,
+// and new objects of the standard model types.
+
+%{
+#include "korvo.parser/NodeToStringVisitor.h"
+%}
+
+%shared_ptr(Korvo::Error)
+%shared_ptr(Korvo::ErrorReporter)
+%shared_ptr(Korvo::Document)
+%shared_ptr(Korvo::Plugin)
+%shared_ptr(Korvo::Plugins::Urdf::UrdfPlugin)
+
+namespace Korvo {
+
+// A numbered diagnostic {code, line, column, source id}; str() words it as
+// a load prints it.
+class Error {
+public:
+    Error(unsigned long code, unsigned long line, unsigned long column, const std::string& sourceId);
+    virtual ~Error();
+    unsigned long getErrorCode() const;
+    unsigned long getLine() const;
+    unsigned long getColumn() const;
+    std::string getSourceId() const;
+};
+
+typedef std::vector<std::shared_ptr<Korvo::Error>> Errors;
+
+// Collects the errors of one run, in report order.
+class ErrorReporter {
+public:
+    ErrorReporter();
+    void reportError(std::shared_ptr<Korvo::Error> error);
+    size_t getErrorCount() const;
+};
+
+// A Korvo document (a syntax tree); str() prints it as model text.
+class Document {
+private:
+    Document();
+};
+
+// An import plugin: turns a foreign file into a Korvo document.
+class Plugin {
+public:
+    virtual std::vector<std::string> extensions() = 0;
+    virtual bool keyShouldBeSource() = 0;
+    virtual ~Plugin();
+};
+
+namespace Plugins::Urdf {
+// The import plugin for URDF robot descriptions.
+class UrdfPlugin : public Korvo::Plugin {
+public:
+    UrdfPlugin();
+    std::vector<std::string> extensions() override;
+    bool keyShouldBeSource() override;
+};
+}
+
+}  // namespace Korvo
+
+%template(ErrorVector) std::vector<std::shared_ptr<Korvo::Error>>;
+
+%extend Korvo::Error {
+    std::string __str__() {
+        KorvoZan::ZanKorvoErrorFormatter formatter;
+        return formatter.format(*$self);
+    }
+}
+%extend Korvo::ErrorReporter {
+    Korvo::Errors getErrors() const { return $self->getErrors(); }
+}
+%extend Korvo::Document {
+    std::string __str__() {
+        Korvo::NodeToStringVisitor printer(false);
+        $self->accept(printer);
+        return printer.getText();
+    }
+}
+
+namespace Korvo::Core::Api {
+
+// One loading session along a list of bundle directories; register_bundles
+// and register_plugins prepare it.
+class KorvoContext {
+public:
+    KorvoContext(const std::vector<std::string>& bundlePaths);
+    Korvo::Errors getErrors();
+    bool hasErrors();
+};
+
+}  // namespace Korvo::Core::Api
+
+%inline %{
+// A new object of a standard model type, named by its key ("Physics::Signals::RealInputSignal"
+// or "Physics.Signals.RealInputSignal"), with the members it has before any
+// model sets them; RuntimeError for a key that names no standard type.
+std::shared_ptr<Korvo::Core::Object> create_object(const std::string& type_key) {
+    std::string key = type_key;
+    for (size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', dot + 2)) {
+        key.replace(dot, 1, "::");
+    }
+    for (const auto& bundle : Korvo::Bundles::standardBundles()) {
+        for (const auto& info : bundle.generatedClasses()) {
+            if (info.key == key) {
+                return info.factory();
+            }
+        }
+    }
+    throw std::runtime_error("No standard model type " + type_key);
+}
+%}

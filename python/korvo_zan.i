@@ -1,0 +1,235 @@
+// The main module (korvo.korvo_zan, extension _korvo_zan): loading models
+// into an engine simulation, the load result, the signal queues and
+// listeners, scene export, the shape cache and the viewer helpers; and, for
+// what a script cannot make otherwise, the runtime object model (Object,
+// Any), loading contexts, errors and import plugins.
+
+%module(package="korvo") korvo_zan
+
+%include "korvo_common.i"
+%include <stdint.i>
+%include <std_unordered_set.i>
+
+%import "zan.i"
+
+%{
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "bundles/StandardBundles.h"
+#include "korvo-urdf-plugin/UrdfPlugin.h"
+#include "korvo.core.api/KorvoContext.h"
+#include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.osg/FileChangedListener.h"
+#include "korvo.osg/KorvoOsgApi.h"
+#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/KorvoZanApi.h"
+#include "korvo.zan/Result.h"
+#include "korvo.zan/ZanCache.h"
+#include "korvo.zan/ZanKorvoErrorFormatter.h"
+#include "korvo.zan/export/EnsureUniqueId.h"
+#include "korvo.zan/export/ZanToKorvoMapper.h"
+#include "korvo.zan/signals/InputSignalListener.h"
+#include "korvo.zan/signals/OutputSignalListener.h"
+#include "korvo.zan/signals/Signals.h"
+%}
+
+%include "korvo_object.i"
+%include "korvo_model_types.i"
+%include "korvo_core_api.i"
+
+%shared_ptr(KorvoZan::ZanCache)
+%shared_ptr(KorvoZan::KorvoToZanMapper)
+
+%template(StringSet) std::unordered_set<std::string>;
+
+// Optional engine results: None when empty.
+%typemap(out, fragment="zan_handles") std::optional<zanCollide::ShapeRef> {
+  const std::optional<zanCollide::ShapeRef>& shape = $1;
+  $result = shape ? zanHandle(shape->get(), $descriptor(zanCollide::Shape *)) : SWIG_Py_Void();
+}
+// A shape and its local transform: (shape, matrix) with the matrix as four
+// rows of four reals, translation in the fourth row; None when empty.
+%typemap(out, fragment="zan_handles") std::optional<std::pair<zanCollide::ShapeRef, zan::AffineMatrix4x4>> {
+  const std::optional<std::pair<zanCollide::ShapeRef, zan::AffineMatrix4x4>>& entry = $1;
+  if (!entry) {
+    $result = SWIG_Py_Void();
+  } else {
+    const zan::AffineMatrix4x4& m = entry->second;
+    PyObject* rows = PyTuple_New(4);
+    for (int r = 0; r < 4; ++r) {
+      PyTuple_SET_ITEM(rows, r, Py_BuildValue("(dddd)", m(r, 0), m(r, 1), m(r, 2), m(r, 3)));
+    }
+    $result = Py_BuildValue("(NN)", zanHandle(entry->first.get(), $descriptor(zanCollide::Shape *)), rows);
+  }
+}
+// The evaluated object, by the type-list rule, and the errors.
+%typemap(out, fragment="korvo_object_result") std::pair<std::shared_ptr<Korvo::Core::Object>, Korvo::Errors> {
+  $result = Py_BuildValue("(NN)", korvoObjectResult($1.first), swig::from($1.second));
+}
+
+%feature("autodoc", "load_korvo_file(simulation, korvo_file, bundle_paths, modelname=\"\", debug_tnc_path=\"\") -> Result")
+    KorvoZan::load_korvo_file;
+%feature("docstring") KorvoZan::load_korvo_file
+"Load korvofile and return the KORVO model and corresponding ZAN assembly
+
+Parameters
+----------
+simulation: the simulation the model is mapped for; the caller adds the
+    result's assembly to it
+korvo_file: path to the korvo file
+bundle_paths: the bundle directories, separated by \":\"
+modelname: optional name of the model that should be returned, if not
+    provided the last model in the file is returned
+debug_tnc_path: optional path for the mapping's debug drawing
+
+Returns
+-------
+Result { assembly(), korvo_object(), errors() }
+";
+
+namespace KorvoZan {
+
+class ZanCache;
+class KorvoToZanMapper;
+
+// The outcome of a load: the engine assembly (held by the result), the
+// evaluated object tree, every error of the load, and the mapper.
+class Result {
+public:
+    Result(zanSDK::Assembly* assembly, std::shared_ptr<Korvo::Core::Object> korvo_object, const Korvo::Errors& errors,
+           std::shared_ptr<KorvoZan::KorvoToZanMapper> korvo_to_zan_mapper);
+    zanSDK::Assembly* assembly() const;
+    std::shared_ptr<Korvo::Core::Object> korvo_object() const;
+    Korvo::Errors errors() const;
+    std::shared_ptr<KorvoZan::KorvoToZanMapper> korvo_to_zan_mapper() const;
+};
+
+KorvoZan::Result load_korvo_file(zanSDK::Simulation* simulation, const std::string& korvo_file,
+                                 const std::string& bundle_paths, const std::string& modelname = "",
+                                 const std::string& debug_tnc_path = "");
+KorvoZan::Result load_korvo_string(zanSDK::Simulation* simulation, const std::string& source,
+                                   const std::string& bundle_paths, const std::string& modelname = "",
+                                   const std::string& debug_tnc_path = "");
+bool validate_korvofile(zanSDK::Simulation* simulation, const std::string& korvo_file,
+                        const std::string& bundle_paths, const std::string& modelname = "",
+                        const std::string& debug_tnc_path = "");
+void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx);
+void register_plugins(Korvo::Core::Api::KorvoContext& korvo_ctx, std::shared_ptr<KorvoZan::ZanCache> cache = nullptr);
+void set_log_level(const std::string& log_level_name);
+std::pair<std::shared_ptr<Korvo::Core::Object>, Korvo::Errors> parse_and_evaluate_string(
+    const std::string& bundle_paths, const std::string& source, const std::string& modelname);
+std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>&, const std::string& key);
+bool addVisuals(KorvoZan::Result result, osg::Group* osg_root);
+void addDeformableVisualUpdaters(KorvoZan::Result result, osg::Group* osg_root);
+void add_file_changed_listener(zanOSG::ExampleApplication* app, const std::string& korvofile);
+
+class KorvoToZanMapper {
+public:
+    KorvoToZanMapper(zanSDK::Simulation* simulation, const std::string& source_id,
+                     std::shared_ptr<KorvoZan::ZanCache> zan_cache = nullptr, const std::string& debug_tnc_path = "",
+                     std::shared_ptr<Korvo::ErrorReporter> error_reporter = std::make_shared<Korvo::ErrorReporter>());
+    zanSDK::AssemblyRef mapObject(std::shared_ptr<Korvo::Core::Object> object);
+    std::shared_ptr<Korvo::ErrorReporter> getErrorReporter() const;
+    zanPowerLine::PowerLineRef getPowerLine() const;
+    zanSDK::Simulation* getSimulation() const;
+    std::shared_ptr<KorvoZan::ZanCache> getZanCache() const;
+    zan::RigidBodyRef lookupZanRigidBody(const std::shared_ptr<Korvo::Physics3D::Bodies::RigidBody>& rigid_body) const;
+    zanTerrain::TerrainRef getZanTerrainFor(const std::shared_ptr<Korvo::Terrain::Terrain>& b_terrain) const;
+    const zan::Vector<zanSDK::EventListenerRef>& getEventListeners() const;
+    const zan::Vector<zanVehicle::TrackRef>& getTracks() const;
+};
+
+class EnsureUniqueId {
+public:
+    EnsureUniqueId();
+    std::string ensureUniqueId(const std::string& name, const zan::Uuid& uuid, std::unordered_set<std::string>& names);
+    std::string lookupId(const zan::Uuid& x_uuid);
+    void clear();
+};
+
+enum class ZanToKorvoTrimeshMode { OBJ_EXPORT = 0, INLINE = 1, CACHED = 2 };
+
+class ZanToKorvoMapper {
+public:
+    ZanToKorvoMapper(zanSDK::Simulation* simulation, KorvoZan::ZanToKorvoTrimeshMode trimesh_mode,
+                     std::uint32_t precision = 6, bool discard_rigid_body_positions = false,
+                     bool regenerate_shape_uuids = false);
+    ZanToKorvoMapper(const std::string& export_folder, bool obj_relative_path, std::uint32_t precision = 6,
+                     bool discard_rigid_body_positions = false, bool regenerate_shape_uuids = false);
+    std::string nameOrUuid(const zan::Name& name, const zan::Uuid& uuid) const;
+    std::string nameWithIndexOrUuid(const zan::Name& name, size_t index, const zan::Uuid& uuid) const;
+    std::shared_ptr<Korvo::Document> assemblyToDocument(const zanSDK::AssemblyRef& assembly);
+    std::string assemblyToKorvo(const zanSDK::AssemblyRef& assembly);
+};
+
+// The two process-wide signal queues; every member is static.
+class Signals {
+public:
+    static std::vector<std::shared_ptr<Korvo::Physics::Signals::InputSignal>> popInputSignals();
+    static bool sendInputSignal(std::shared_ptr<Korvo::Physics::Signals::InputSignal> signal);
+    static std::vector<std::shared_ptr<Korvo::Physics::Signals::OutputSignal>>& getOutputSignals();
+    static bool sendOutputSignal(std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal);
+    static void clearOutputSignals();
+};
+
+class InputSignalListener : public zanSDK::StepEventListener {
+public:
+    static const int RECOMMENDED_PRIO = 99;
+    static const int SEND_SIGNAL_PRIO = 100;
+    InputSignalListener(zanSDK::Assembly* assembly);
+    void preCollide(const zan::TimeStamp& time);
+    void addNotification();
+protected:
+    ~InputSignalListener();
+};
+
+class OutputSignalListener : public zanSDK::StepEventListener {
+public:
+    static const int RECOMMENDED_PRIO = 100;
+    OutputSignalListener(zanSDK::Assembly* assembly, const std::shared_ptr<Korvo::Core::Object>& korvo_scene);
+    void syncOutputSignals();
+    void post(const zan::TimeStamp& time);
+protected:
+    ~OutputSignalListener();
+};
+
+class FileChangedListener : public zanOSG::ExampleApplicationListener {
+public:
+    FileChangedListener(std::string file_to_track);
+    void preFrame(zanOSG::ExampleApplication* app);
+    void postFrame(zanOSG::ExampleApplication*);
+protected:
+    ~FileChangedListener();
+};
+
+class ZanCache {
+public:
+    ZanCache();
+    std::optional<zanCollide::ShapeRef> readCollisionShape(const std::string& uuid) const;
+    std::optional<std::pair<zanCollide::ShapeRef, zan::AffineMatrix4x4>> readCollisionShapeAndTransform(
+        const std::string& uuid) const;
+    void writeCollisionShape(const zanCollide::ShapeRef& shape);
+    void cacheShapes(const zanSDK::AssemblyRef& assembly);
+    void flagAsConsumed(const std::string& uuid);
+    bool isConsumed(const std::string& uuid) const;
+};
+
+}  // namespace KorvoZan
+
+// An engine assembly with the object tree it was made from.
+%{
+using AssemblyKorvoObjectPair = std::pair<std::shared_ptr<Korvo::Core::Object>, zanSDK::AssemblyRef>;
+%}
+%naturalvar AssemblyKorvoObjectPair::first;
+%naturalvar AssemblyKorvoObjectPair::second;
+struct AssemblyKorvoObjectPair {
+    AssemblyKorvoObjectPair();
+    AssemblyKorvoObjectPair(std::shared_ptr<Korvo::Core::Object> first, zanSDK::AssemblyRef second);
+    AssemblyKorvoObjectPair(const AssemblyKorvoObjectPair& other);
+    std::shared_ptr<Korvo::Core::Object> first;
+    zanSDK::AssemblyRef second;
+};

@@ -1,0 +1,40 @@
+"""Fixtures shared by the Python tests: the source tree's bundles and
+example models, and a simulation with the example arm loaded into it."""
+
+import os
+import pathlib
+
+import pytest
+
+from korvo import korvo_zan, zan
+
+SOURCE_DIR = pathlib.Path(os.environ.get("KORVO_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
+BUNDLES = str(SOURCE_DIR / "bundles")
+ARM = str(SOURCE_DIR / "examples" / "models" / "arm.korvo")
+
+
+@pytest.fixture
+def simulation():
+    return zan.Simulation()
+
+
+class LoadedArm:
+    """The example arm loaded and added to a simulation of its own."""
+
+    def __init__(self):
+        self.simulation = zan.Simulation()
+        self.result = korvo_zan.load_korvo_file(self.simulation, ARM, BUNDLES)
+        assert self.result.errors() == ()
+        self.simulation.add(self.result.assembly())
+        self.model = self.result.korvo_object()
+
+    def hinge_angles(self):
+        return {c.getName(): c.getAngle() for c in self.result.assembly().getConstraints() if isinstance(c, zan.Hinge)}
+
+
+@pytest.fixture
+def arm():
+    loaded = LoadedArm()
+    yield loaded
+    korvo_zan.Signals.clearOutputSignals()
+    korvo_zan.Signals.popInputSignals()

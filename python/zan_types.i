@@ -1,0 +1,325 @@
+// How engine values cross into Python, for the engine module and for every
+// module that imports it: names as str, vectors and quaternions as tuples,
+// UUIDs as Uuid proxies, and engine objects as handles that hold one
+// reference each, typed as the most derived class the type table knows.
+
+// In a fragment, so that every module whose functions take or return engine
+// objects includes the engine's headers, importing modules too.
+%fragment("zan_headers", "header") %{
+#include <cstdlib>
+#include <cxxabi.h>
+#include <string>
+#include <typeinfo>
+
+#include "zan/Constraint.h"
+#include "zan/CylindricalJoint.h"
+#include "zan/Hinge.h"
+#include "zan/LockJoint.h"
+#include "zan/Name.h"
+#include "zan/ObserverFrame.h"
+#include "zan/Prismatic.h"
+#include "zan/Quat.h"
+#include "zan/RigidBody.h"
+#include "zan/TargetSpeedController.h"
+#include "zan/Uuid.h"
+#include "zan/Vec3.h"
+#include "zan/ref_ptr.h"
+#include "zanCollide/Geometry.h"
+#include "zanCollide/Shape.h"
+#include "zanPowerLine/PowerLine.h"
+#include "zanSDK/Assembly.h"
+#include "zanSDK/EventListener.h"
+#include "zanSDK/GuiEventListener.h"
+#include "zanSDK/Simulation.h"
+#include "zanSDK/StepEventListener.h"
+#include "zanTerrain/Terrain.h"
+#include "zanVehicle/Track.h"
+#include "zanOSG/ExampleApplication.h"
+#include "zanOSG/ExampleApplicationListener.h"
+#include <osg/Group>
+%}
+%fragment("zan_headers");
+
+namespace zan {
+typedef double Real;
+typedef double TimeStamp;
+template <typename T> class ref_ptr;
+class Name;
+class Vec3;
+class Quat;
+}
+
+%fragment("zan_handles", "header", fragment="zan_headers") {
+namespace {
+
+// The most derived class of the object that the type table knows with a
+// Python class, found through the object's run-time type and its chain of
+// single bases, and the object's address as that class; the declared class
+// when none is known. Classes are looked up by their mangled names, which
+// every module that knows a class records (its spelled name only some do).
+swig_type_info* zanMostDerived(zan::Referenced* object, swig_type_info* declared, void*& address) {
+    for (const std::type_info* type = &typeid(*object); type;) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+        std::string mangled = "_p_";
+        for (const char* c = name; status == 0 && *c; ++c) {
+            mangled += *c == ':' ? '_' : *c;
+        }
+        std::free(name);
+        if (swig_type_info* found = SWIG_TypeQuery(mangled.c_str())) {
+            if (found == declared) {
+                return declared;
+            }
+            if (found->clientdata) {
+                address = dynamic_cast<void*>(object);
+                return found;
+            }
+        }
+        // A base at the same address, under single inheritance only.
+        auto* single = dynamic_cast<const abi::__si_class_type_info*>(type);
+        type = single ? single->__base_type : nullptr;
+    }
+    return declared;
+}
+
+// A new handle of the object, holding a reference of its own; None for
+// null. A listener written in Python comes back as its Python object. A
+// constructor's result (flags for a new object) is the bare new pointer
+// object, whose first reference the constructor takes.
+template <typename T>
+PyObject* zanHandle(T* object, swig_type_info* declared, int flags = 0) {
+    if (!object) {
+        Py_RETURN_NONE;
+    }
+    if (flags & SWIG_POINTER_NOSHADOW) {
+        return SWIG_NewPointerObj(object, declared, flags);
+    }
+%#ifdef SWIG_DIRECTORS
+    if (auto* director = dynamic_cast<Swig::Director*>(object)) {
+        PyObject* self = director->swig_get_self();
+        Py_INCREF(self);
+        return self;
+    }
+%#endif
+    void* address = object;
+    swig_type_info* type = zanMostDerived(object, declared, address);
+    object->ref();
+    return SWIG_NewPointerObj(address, type, SWIG_POINTER_OWN);
+}
+
+template <typename T>
+PyObject* zanHandles(const std::vector<zan::ref_ptr<T>>& objects, swig_type_info* declared) {
+    PyObject* list = PyList_New(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        PyList_SET_ITEM(list, i, zanHandle(objects[i].get(), declared));
+    }
+    return list;
+}
+
+}  // namespace
+}
+
+// Engine objects of class TYPE: results hold a reference; engine references
+// (zan::ref_ptr) convert like pointers; vectors of references come back as
+// lists.
+%define %zan_referenced(TYPE...)
+%typemap(out, fragment="zan_handles") TYPE* "$result = zanHandle($1, $descriptor(TYPE *), $owner);"
+%typemap(out, fragment="zan_handles") zan::ref_ptr< TYPE > "$result = zanHandle($1.get(), $descriptor(TYPE *));"
+%typemap(out, fragment="zan_handles") const zan::ref_ptr< TYPE >&
+  "$result = zanHandle($1->get(), $descriptor(TYPE *));"
+%typemap(in) zan::ref_ptr< TYPE > (void* argp = 0, int res = 0) {
+  res = SWIG_ConvertPtr($input, &argp, $descriptor(TYPE *), 0);
+  if (!SWIG_IsOK(res)) {
+    %argument_fail(res, "$type", $symname, $argnum);
+  }
+  $1 = reinterpret_cast< TYPE * >(argp);
+}
+%typemap(in) const zan::ref_ptr< TYPE >& (void* argp = 0, int res = 0, zan::ref_ptr< TYPE > temp) {
+  res = SWIG_ConvertPtr($input, &argp, $descriptor(TYPE *), 0);
+  if (!SWIG_IsOK(res)) {
+    %argument_fail(res, "$type", $symname, $argnum);
+  }
+  temp = reinterpret_cast< TYPE * >(argp);
+  $1 = &temp;
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER) zan::ref_ptr< TYPE >, const zan::ref_ptr< TYPE >& {
+  void* vptr = 0;
+  $1 = SWIG_CheckState(SWIG_ConvertPtr($input, &vptr, $descriptor(TYPE *), 0));
+}
+%typemap(out, fragment="zan_handles") std::vector< zan::ref_ptr< TYPE > >, zan::Vector< zan::ref_ptr< TYPE > >
+  "$result = zanHandles(static_cast<const std::vector< zan::ref_ptr< TYPE > >&>($1), $descriptor(TYPE *));"
+%typemap(out, fragment="zan_handles") const std::vector< zan::ref_ptr< TYPE > >&, const zan::Vector< zan::ref_ptr< TYPE > >&
+  "$result = zanHandles(*$1, $descriptor(TYPE *));"
+%enddef
+
+// Names are text.
+%fragment("zan_text", "header", fragment="zan_headers") {
+namespace {
+// The UTF-8 text of a str, or false (with no Python error) for anything else.
+bool zanReadText(PyObject* input, std::string& text) {
+    if (!PyUnicode_Check(input)) {
+        return false;
+    }
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
+    if (!utf8) {
+        PyErr_Clear();
+        return false;
+    }
+    text.assign(utf8, size);
+    return true;
+}
+}  // namespace
+}
+%typemap(in, fragment="zan_text") zan::Name (std::string text) {
+  if (!zanReadText($input, text)) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  $1 = zan::Name(text);
+}
+%typemap(in, fragment="zan_text") const zan::Name& (std::string text, zan::Name temp) {
+  if (!zanReadText($input, text)) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  temp = zan::Name(text);
+  $1 = &temp;
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_STRING) zan::Name, const zan::Name& "$1 = PyUnicode_Check($input) ? 1 : 0;"
+%typemap(out) zan::Name "$result = SWIG_FromCharPtrAndSize($1.str().data(), $1.str().size());"
+%typemap(out) const zan::Name& "$result = SWIG_FromCharPtrAndSize($1->str().data(), $1->str().size());"
+
+// Vectors and quaternions are tuples of floats; any sequence of numbers of
+// the right length is accepted.
+%fragment("zan_tuples", "header", fragment="zan_headers") {
+namespace {
+
+bool zanReadReals(PyObject* input, double* values, Py_ssize_t count) {
+    if (!PySequence_Check(input) || PyUnicode_Check(input) || PySequence_Size(input) != count) {
+        PyErr_Clear();
+        return false;
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        PyObject* item = PySequence_GetItem(input, i);
+        values[i] = item ? PyFloat_AsDouble(item) : -1.0;
+        Py_XDECREF(item);
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+PyObject* zanTuple(std::initializer_list<double> values) {
+    PyObject* tuple = PyTuple_New(values.size());
+    Py_ssize_t i = 0;
+    for (double value : values) {
+        PyTuple_SET_ITEM(tuple, i++, PyFloat_FromDouble(value));
+    }
+    return tuple;
+}
+
+PyObject* zanTuple(const zan::Vec3& v) { return zanTuple({v.x(), v.y(), v.z()}); }
+PyObject* zanTuple(const zan::Quat& q) { return zanTuple({q.x(), q.y(), q.z(), q.w()}); }
+void zanMake(const double* v, zan::Vec3& out) { out = zan::Vec3(v[0], v[1], v[2]); }
+void zanMake(const double* v, zan::Quat& out) { out = zan::Quat(v[0], v[1], v[2], v[3]); }
+
+}  // namespace
+}
+
+%define %zan_real_tuple(TYPE, COUNT)
+%typemap(in, fragment="zan_tuples") TYPE (double v[COUNT]) {
+  if (!zanReadReals($input, v, COUNT)) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  zanMake(v, $1);
+}
+%typemap(in, fragment="zan_tuples") const TYPE& (double v[COUNT], TYPE temp) {
+  if (!zanReadReals($input, v, COUNT)) {
+    %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+  }
+  zanMake(v, temp);
+  $1 = &temp;
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_DOUBLE_ARRAY, fragment="zan_tuples") TYPE, const TYPE& {
+  double v[COUNT];
+  $1 = zanReadReals($input, v, COUNT) ? 1 : 0;
+}
+%typemap(out, fragment="zan_tuples") TYPE "$result = zanTuple($1);"
+%typemap(out, fragment="zan_tuples") const TYPE& "$result = zanTuple(*$1);"
+%enddef
+
+%zan_real_tuple(zan::Vec3, 3)
+%zan_real_tuple(zan::Quat, 4)
+
+%zan_referenced(zan::Referenced)
+%zan_referenced(zan::Frame)
+%zan_referenced(zan::RigidBody)
+%zan_referenced(zan::ObserverFrame)
+%zan_referenced(zan::Constraint)
+%zan_referenced(zan::ElementaryConstraint)
+%zan_referenced(zan::TargetSpeedController)
+%zan_referenced(zanCollide::Shape)
+%zan_referenced(zanCollide::Geometry)
+%zan_referenced(zanSDK::Assembly)
+%zan_referenced(zanSDK::Simulation)
+%zan_referenced(zanSDK::EventListener)
+%zan_referenced(zanSDK::StepEventListener)
+%zan_referenced(zanSDK::GuiEventListener)
+%zan_referenced(zanPowerLine::PowerLine)
+%zan_referenced(zanVehicle::Track)
+%zan_referenced(zanTerrain::Terrain)
+
+namespace zanSDK {
+class Simulation;
+class Assembly;
+class EventListener;
+typedef zan::ref_ptr<zanSDK::Assembly> AssemblyRef;
+typedef zan::ref_ptr<zanSDK::EventListener> EventListenerRef;
+}
+namespace zanCollide {
+class Shape;
+typedef zan::ref_ptr<zanCollide::Shape> ShapeRef;
+}
+namespace zan {
+class RigidBody;
+typedef zan::ref_ptr<zan::RigidBody> RigidBodyRef;
+}
+namespace zanPowerLine {
+class PowerLine;
+typedef zan::ref_ptr<zanPowerLine::PowerLine> PowerLineRef;
+}
+namespace zanVehicle {
+class Track;
+typedef zan::ref_ptr<zanVehicle::Track> TrackRef;
+}
+namespace zanTerrain {
+class Terrain;
+typedef zan::ref_ptr<zanTerrain::Terrain> TerrainRef;
+}
+
+// Every engine object is counted by reference: a proxy made by a
+// constructor holds the first reference, and dropping a proxy releases the
+// reference it holds.
+%feature("ref") zan::Referenced "$this->ref();"
+%feature("unref") zan::Referenced "$this->unref();"
+
+namespace zan {
+
+// A 128-bit identifier; str() is its 8-4-4-4-12 text.
+class Uuid {
+public:
+    Uuid();
+    explicit Uuid(const std::string& text);
+    std::string str() const;
+    bool isNil() const;
+};
+
+}  // namespace zan
+
+%extend zan::Uuid {
+    std::string __str__() const { return $self->str(); }
+    bool __eq__(const zan::Uuid& other) const { return *$self == other; }
+    bool __ne__(const zan::Uuid& other) const { return *$self != other; }
+    size_t __hash__() const { return std::hash<zan::Uuid>()(*$self); }
+}

@@ -499,6 +499,8 @@ private:
     template <typename Visit>
     void forEachMemberSystem(const Korvo::Physics3D::System& system, Visit&& visit);
     void reportBlockFailure(const Korvo::Core::Object& object, const std::string& what);
+    // False, with an error, where a system holds a system it sits in.
+    bool refuseHeldOwners(const Korvo::Physics3D::System& root);
 
     // Pass 4: the mates of one kind, with slack when the mate's slack is of
     // the kind's constant class; the actuators of one kind; one observer

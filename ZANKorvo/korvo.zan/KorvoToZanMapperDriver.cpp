@@ -2,6 +2,9 @@
 // system root an assembly tree built in five passes, each over the whole
 // tree (pass 1 owners first, passes 2 to 5 member systems first).
 
+#include <algorithm>
+#include <optional>
+
 #include <spdlog/spdlog.h>
 
 #include "bundles/Physics3D/Physics3D.h"
@@ -13,6 +16,35 @@
 #include "zan/Init.h"
 
 namespace KorvoZan {
+
+namespace {
+
+using Korvo::Physics3D::System;
+
+// A member system that is also one of the systems its holder sits in: the
+// holder and the member's name.
+struct HeldOwner {
+    const System* holder;
+    std::string member;
+    const System* held;
+};
+
+// Depth first through the member systems; `path` holds the systems walked into.
+std::optional<HeldOwner> findHeldOwner(const System& system, std::vector<const System*>& path) {
+    path.push_back(&system);
+    for (const auto& [name, member] : system.getEntries<System>()) {
+        if (std::find(path.begin(), path.end(), member.get()) != path.end()) {
+            return HeldOwner{&system, name, member.get()};
+        }
+        if (auto found = findHeldOwner(*member, path)) {
+            return found;
+        }
+    }
+    path.pop_back();
+    return std::nullopt;
+}
+
+}  // namespace
 
 zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Object> object) {
     zanSDK::AssemblyRef result = new zanSDK::Assembly();
@@ -27,6 +59,11 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
         object = std::make_shared<Korvo::Core::Object>();
     }
     auto system = std::dynamic_pointer_cast<Korvo::Physics3D::System>(object);
+    if (system && !refuseHeldOwners(*system)) {
+        power_line->setName(mapName("KorvoPowerLine"));
+        result->add(power_line.get());
+        return result;
+    }
     if (auto body = std::dynamic_pointer_cast<Korvo::Physics3D::Bodies::RigidBody>(object)) {
         guarded(*body, [&] {
             if (auto engineBody = mapBody(*body)) {
@@ -68,6 +105,20 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapSystem(const std::shared_ptr<Korvo::Phy
     mapSystemPass4(system, assembly);
     mapSystemPass5(system, assembly);
     return assembly;
+}
+
+// Every walk of the tree descends into member systems, so a system that
+// holds one it sits in would never end one: such a model maps to nothing.
+bool KorvoToZanMapper::refuseHeldOwners(const Korvo::Physics3D::System& root) {
+    std::vector<const Korvo::Physics3D::System*> path;
+    auto found = findHeldOwner(root, path);
+    if (!found) {
+        return true;
+    }
+    block_failed = true;
+    reportValue(ZANKorvoError::MappingFailed, *found->holder, found->member,
+                found->held->getName() + ": a system cannot hold a system it sits in");
+    return false;
 }
 
 void KorvoToZanMapper::reportBlockFailure(const Korvo::Core::Object& object, const std::string& what) {

@@ -2,7 +2,8 @@
 // record names the member and the value, and the load builds no engine
 // object for what the value belongs to. The texts of other faults say what
 // is wrong (a mesh that cannot be built, a real literal out of range, a
-// terrain too large to hold, nesting past the parser's limit).
+// terrain too large to hold, nesting past the parser's limit, a system that
+// holds itself).
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,11 @@ const Case textCases[] = {
      "3:9 Invalid value T.t.num_elements_x = 100000 (with num_elements_y = 100000: (100000 + 1) x (100000 + 1) "
      "corner points asked for, at most 16777216): it is outside the range the engine takes",
      Absent::Terrain, "T.t"},
+    // Every walk of the tree would go round for ever: snapping, mapping.
+    {"SystemHoldingItself",
+     "T is Physics3D.System:\n    me is Physics3D.System: this\n    b is Physics3D.Bodies.RigidBody:\n"
+     "        shape is Physics3D.Charges.Box\n",
+     "2:5 Failed to map this object: T.me = T: a system cannot hold a system it sits in", Absent::Body, "T.b"},
     {"NestingPastTheLimit", nested(1000),
      "258:1029 Nesting limit reached: blocks and expressions nest at most 256 levels deep", Absent::Nothing, ""},
 };

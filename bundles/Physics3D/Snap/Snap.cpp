@@ -68,6 +68,19 @@ bool snappable(const std::vector<ConnectorPtr>& connectors) {
     });
 }
 
+// The systems among the members that are not being walked already.
+std::vector<Korvo::Physics3D::System*> subsystemsOffPath(const std::vector<std::shared_ptr<Object>>& members,
+                                                        const std::vector<const Korvo::Physics3D::System*>& path) {
+    std::vector<Korvo::Physics3D::System*> subsystems;
+    for (const auto& member : members) {
+        auto* subsystem = dynamic_cast<Korvo::Physics3D::System*>(member.get());
+        if (subsystem && std::find(path.begin(), path.end(), subsystem) == path.end()) {
+            subsystems.push_back(subsystem);
+        }
+    }
+    return subsystems;
+}
+
 std::shared_ptr<Korvo::Physics3D::Transform> bodyTransform(const Bodies::Body& body) {
     auto kinematics = body.kinematics();
     return kinematics ? kinematics->local_transform() : nullptr;
@@ -111,9 +124,10 @@ void Snap::snap(Korvo::Physics3D::System* root) {
     system = root;
     RotationalRanges rotational;
     LinearRanges linear;
-    collectRanges(root, rotational, linear);
+    SystemPath path;
+    collectRanges(root, rotational, linear, path);
     std::vector<Object*> kinematic;
-    collectMatesAndFrames(root, kinematic, indexByCharges(rotational), indexByCharges(linear));
+    collectMatesAndFrames(root, kinematic, indexByCharges(rotational), indexByCharges(linear), path);
     linkParentsAndDepths();
     int maxDepth = attachCommonAncestors();
     SPDLOG_TRACE("Collection counts: {}, {}, {}", mate_states.size(), frames.size(), constraints.size());
@@ -135,7 +149,9 @@ void Snap::snap(Korvo::Physics3D::System* root) {
     } while (force());
 }
 
-void Snap::collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear) const {
+void Snap::collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear,
+                         SystemPath& path) const {
+    path.push_back(from);
     auto members = objectMembers(from);
     for (const auto& member : members) {
         if (auto* range = dynamic_cast<Interactions::RotationalRange*>(member.get())) {
@@ -147,16 +163,16 @@ void Snap::collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotat
             linear.push_back(range);
         }
     }
-    for (const auto& member : members) {
-        if (auto* subsystem = dynamic_cast<Korvo::Physics3D::System*>(member.get())) {
-            collectRanges(subsystem, rotational, linear);
-        }
+    for (auto* subsystem : subsystemsOffPath(members, path)) {
+        collectRanges(subsystem, rotational, linear, path);
     }
+    path.pop_back();
 }
 
 void Snap::collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Object*>& kinematic,
                                  const RangesByCharges<Interactions::RotationalRange>& rotational,
-                                 const RangesByCharges<Interactions::LinearRange>& linear) {
+                                 const RangesByCharges<Interactions::LinearRange>& linear, SystemPath& path) {
+    path.push_back(from);
     auto members = objectMembers(from);
     for (const auto& member : members) {
         auto mate = std::dynamic_pointer_cast<Interactions::Mate>(member);
@@ -184,14 +200,13 @@ void Snap::collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Obj
     if (auto transform = from->local_transform()) {
         frames.insert(from, std::make_shared<SnapFrame>(std::move(transform)));
     }
-    for (const auto& member : members) {
-        if (auto* subsystem = dynamic_cast<Korvo::Physics3D::System*>(member.get())) {
-            collectMatesAndFrames(subsystem, kinematic, rotational, linear);
-        }
+    for (auto* subsystem : subsystemsOffPath(members, path)) {
+        collectMatesAndFrames(subsystem, kinematic, rotational, linear, path);
     }
     for (const auto& body : from->kinematically_controlled()) {
         kinematic.push_back(body.get());
     }
+    path.pop_back();
 }
 
 // The parent of a frame is the frame of the nearest owner that is a system

@@ -50,11 +50,14 @@ public:
     void snap(Korvo::Physics3D::System* root);
 
 private:
-    // Collection and the frame tree.
-    void collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear) const;
+    // Collection and the frame tree. `path` holds the systems being walked,
+    // so that a system holding one it sits in is not entered again.
+    using SystemPath = std::vector<const Korvo::Physics3D::System*>;
+    void collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear,
+                       SystemPath& path) const;
     void collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Korvo::Core::Object*>& kinematic,
                                const RangesByCharges<Interactions::RotationalRange>& rotational,
-                               const RangesByCharges<Interactions::LinearRange>& linear);
+                               const RangesByCharges<Interactions::LinearRange>& linear, SystemPath& path);
     void linkParentsAndDepths();
     int attachCommonAncestors();
     void fixGivenFrames(const std::vector<Korvo::Core::Object*>& kinematic);

@@ -93,14 +93,21 @@ PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) 
 }  // namespace
 }
 
-// Results of a runtime class TYPE (after its %shared_ptr), and lists of them.
-%define %korvo_object_result(TYPE...)
+// Results of a runtime class TYPE (after its %shared_ptr): objects, and
+// vectors of them as new Python lists, by value; or both, and references.
+%define %korvo_object_value_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::shared_ptr< TYPE >, std::shared_ptr< TYPE > const
   "$result = korvoObjectResult($1);"
-%typemap(out, fragment="korvo_object_result") std::shared_ptr< TYPE >&, std::shared_ptr< TYPE > const&
-  "$result = korvoObjectResult(*$1);"
+%enddef
+%define %korvo_object_list_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::vector< std::shared_ptr< TYPE > >
   "$result = korvoObjectListResult(static_cast<const std::vector< std::shared_ptr< TYPE > >&>($1));"
+%enddef
+%define %korvo_object_result(TYPE...)
+%korvo_object_value_result(TYPE)
+%korvo_object_list_result(TYPE)
+%typemap(out, fragment="korvo_object_result") std::shared_ptr< TYPE >&, std::shared_ptr< TYPE > const&
+  "$result = korvoObjectResult(*$1);"
 %typemap(out, fragment="korvo_object_result") std::vector< std::shared_ptr< TYPE > >&, std::vector< std::shared_ptr< TYPE > > const&
   "$result = korvoObjectListResult(*$1);"
 %enddef

@@ -3,7 +3,9 @@
 # Generates the classes of the bundle <ROOT>/<Bundle> from its model text
 # (every .korvo file below it) into <GENERATED_DIR>/bundles/<Bundle>/ and
 # compiles them with the hand-written .cpp files below <ROOT>/<Bundle> into
-# the static library <PREFIX><Bundle>. The bundles it builds on are those its
+# the static library <PREFIX><Bundle>. It also writes the SWIG interface of
+# the bundle's Python module, <Bundle>.i, which imports <Bundle>Bases.i
+# (python/CMakeLists.txt builds the modules). The bundles it builds on are those its
 # config.korvo lists as dependencies (their libraries are <PREFIX><Dependency>);
 # what the generator needs beyond the model text is in <Bundle>/bundlegen.txt.
 include_guard(GLOBAL)
@@ -37,10 +39,11 @@ function(korvo_generated_bundle name)
   endforeach()
 
   add_custom_command(
-    OUTPUT ${out}/${name}.h ${out}/bundle.cpp
+    OUTPUT ${out}/${name}.h ${out}/bundle.cpp ${out}/${name}.i ${out}/${name}Bases.i
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
     COMMAND korvo_bundlegen --bundles-root ${ARG_ROOT} --bundle ${name} ${depends_args}
             --header ${out}/${name}.h --source ${out}/bundle.cpp
+            --swig ${out}/${name}.i --swig-bases ${out}/${name}Bases.i
     DEPENDS korvo_bundlegen ${model_text} ${dependency_text} ${facts}
     COMMENT "Generating the ${name} bundle classes"
     VERBATIM)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "CppNames.h"
 #include "Join.h"
 
 namespace Korvo::BundleGen {
@@ -20,38 +21,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-std::string cppClass(const std::string& key) { return "::Korvo::" + key; }
-
-// Member and parameter names that C++ reserves get a trailing underscore.
-std::string identifier(const std::string& name) {
-    static const std::set<std::string> reserved{
-        "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char", "class", "const",
-        "constexpr", "continue", "default", "delete", "do", "double", "else", "enum", "explicit", "export",
-        "extern", "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable",
-        "namespace", "new", "noexcept", "not", "nullptr", "operator", "or", "private", "protected", "public",
-        "register", "return", "short", "signed", "sizeof", "static", "struct", "switch", "template", "this",
-        "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual",
-        "void", "volatile", "while", "xor"};
-    return reserved.count(name) ? name + "_" : name;
-}
-
 std::string fieldName(const std::string& member) { return member + "_"; }
-
-std::string elementType(const TypeRef& type) {
-    switch (type.kind) {
-        case ValueKind::Real: return "double";
-        case ValueKind::Int: return "long";
-        case ValueKind::Bool: return "bool";
-        case ValueKind::String: return "std::string";
-        case ValueKind::Object: return "std::shared_ptr<" + cppClass(type.classKey) + ">";
-        case ValueKind::None: return "void";
-    }
-    return "void";
-}
-
-std::string valueType(const TypeRef& type) {
-    return type.array ? "std::vector<" + elementType(type) + ">" : elementType(type);
-}
 
 std::string initialiser(const TypeRef& type) {
     if (type.array) {
@@ -97,14 +67,6 @@ std::string wrapperName(const ClassDecl& decl, const MethodDecl& method) {
 std::string factoryName(const ClassDecl& decl) { return decl.name + "__factory__create"; }
 
 std::string namespaceOf(const ClassDecl& decl) { return "Korvo::" + join(decl.namespaces, "::"); }
-
-std::string parameterList(const std::vector<ParameterDecl>& parameters) {
-    std::vector<std::string> out;
-    for (const auto& parameter : parameters) {
-        out.push_back(valueType(parameter.type) + " " + identifier(parameter.name));
-    }
-    return join(out, ", ");
-}
 
 // A static method that makes a new object and stores each argument, as
 // given, in the member of its name.

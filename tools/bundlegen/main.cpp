@@ -1,9 +1,12 @@
 // korvo_bundlegen: loads a standard bundle (with the bundles its config.korvo
 // depends on) through the loading context, analyses its model text and
-// writes the bundle's generated C++ classes.
+// writes the bundle's generated C++ classes and the SWIG interface of its
+// Python module.
 //
 //   korvo_bundlegen --bundles-root DIR --bundle NAME --header FILE --source FILE
-//                   [--depends NAME]...
+//                   [--swig FILE --swig-bases FILE] [--depends NAME]...
+//
+// The --swig file imports the --swig-bases file by its file name.
 //
 // The facts that the model text does not hold are read from
 // DIR/NAME/bundlegen.txt (see BundleFacts.h). The --depends names are what
@@ -20,6 +23,7 @@
 #include "BundleLoader.h"
 #include "BundleWalker.h"
 #include "Join.h"
+#include "SwigEmitter.h"
 
 namespace {
 
@@ -29,6 +33,8 @@ struct Arguments {
     std::vector<std::string> depends;
     std::string header;
     std::string source;
+    std::string swig;
+    std::string swigBases;
 };
 
 Arguments parse(int argc, char** argv) {
@@ -44,10 +50,15 @@ Arguments parse(int argc, char** argv) {
         else if (flag == "--depends") args.depends.push_back(value);
         else if (flag == "--header") args.header = value;
         else if (flag == "--source") args.source = value;
+        else if (flag == "--swig") args.swig = value;
+        else if (flag == "--swig-bases") args.swigBases = value;
         else throw std::runtime_error("unknown option " + flag);
     }
     if (args.root.empty() || args.bundle.empty() || args.header.empty() || args.source.empty()) {
         throw std::runtime_error("--bundles-root, --bundle, --header and --source are required");
+    }
+    if (args.swig.empty() != args.swigBases.empty()) {
+        throw std::runtime_error("--swig and --swig-bases go together");
     }
     return args;
 }
@@ -77,6 +88,11 @@ int main(int argc, char** argv) {
         BundleEmitter emitter(model);
         write(args.header, emitter.header());
         write(args.source, emitter.source());
+        if (!args.swig.empty()) {
+            SwigEmitter swig(model);
+            write(args.swig, swig.moduleInterface(std::filesystem::path(args.swigBases).filename().string()));
+            write(args.swigBases, swig.basesInterface());
+        }
     } catch (const std::exception& error) {
         std::cerr << "korvo_bundlegen: " << error.what() << "\n";
         return 1;

@@ -233,3 +233,87 @@ struct AssemblyKorvoObjectPair {
     std::shared_ptr<Korvo::Core::Object> first;
     zanSDK::AssemblyRef second;
 };
+
+// The remote-control session: the server end of the connection, the input
+// listener that serves the controller's requests and the output listener
+// that answers them after a step, and the viewer's adapter and keys.
+%{
+#include "korvo.osg/OsgZimoAdapter.h"
+#include "korvo.osg/ZimoKeyboardEventListener.h"
+#include "korvo.zan/remote/ZimoInputListener.h"
+#include "korvo.zan/remote/ZimoOutputListener.h"
+#include "zimo/Server.h"
+%}
+
+%shared_ptr(zimo::Server)
+%shared_ptr(KorvoZan::ZimoInputListener)
+
+%rename(ZimoServer) zimo::Server;
+namespace zimo {
+// A ZeroMQ reply socket, one message per frame; what a script makes for
+// the listeners below. Endpoints that cannot be bound raise RuntimeError.
+class Server {
+public:
+    Server();
+    virtual void bind(const std::string& endpoint);
+    // Closes the socket; a second call does nothing.
+    virtual void terminate();
+    virtual bool must_send();
+};
+}
+
+namespace KorvoZan {
+
+class ZimoInputListener {
+public:
+    ZimoInputListener(std::shared_ptr<zimo::Server>& server, const std::shared_ptr<Korvo::Core::Object>& korvo_scene,
+                      double time_step, bool autostepping_enabled);
+    virtual ~ZimoInputListener();
+    virtual bool preFrame(const zan::TimeStamp& time);
+    void set_autostepping_enabled(bool enabled);
+    bool is_autostepping_enabled() const;
+    bool is_zimo_signal_available() const;
+    void updateScene(const std::shared_ptr<Korvo::Core::Object>& korvo_scene);
+    std::shared_ptr<Korvo::Core::Object> getScene() const;
+    virtual void autostepOffCallback();
+    virtual void autostepOnCallback();
+    virtual void stopApplicationCallback();
+    virtual void resetCallback();
+};
+
+class ZimoOutputListener : public zanSDK::StepEventListener {
+public:
+    static const int RECOMMENDED_PRIO = 90;
+    ZimoOutputListener(std::shared_ptr<zimo::Server>& server);
+    void sendResetMessage();
+    void post(const zan::TimeStamp& prev_step);
+    void last(const zan::TimeStamp& simulated_time);
+protected:
+    ~ZimoOutputListener();
+};
+
+class OsgZimoAdapter;
+
+class ZimoKeyboardEventListener : public zanSDK::GuiEventListener {
+public:
+    static const int RECOMMENDED_PRIO = 99;
+    ZimoKeyboardEventListener(std::shared_ptr<KorvoZan::ZimoInputListener> zimo_input_listener,
+                              zanOSG::ExampleApplication* app, KorvoZan::OsgZimoAdapter* zimo_adapter);
+    bool keyboard(int key, unsigned int modkeyMask, float x, float y, bool keyDown);
+protected:
+    ~ZimoKeyboardEventListener();
+};
+
+class OsgZimoAdapter {
+public:
+    OsgZimoAdapter();
+    void sendResetMessage();
+    bool willSendResetMessage();
+    void add_listeners(zanOSG::ExampleApplication* app, zanSDK::Simulation* simulation,
+                       const std::string& zimo_server_addr, const std::shared_ptr<Korvo::Core::Object>& korvo_scene,
+                       KorvoZan::OutputSignalListener* output_signal_listener);
+    std::shared_ptr<KorvoZan::ZimoInputListener> createZimoInputListener(
+        const std::shared_ptr<Korvo::Core::Object>& korvo_scene, double time_step, bool auto_stepping);
+};
+
+}  // namespace KorvoZan

@@ -97,6 +97,8 @@ def test_constants():
         "InputSignalListener_RECOMMENDED_PRIO": 99,
         "InputSignalListener_SEND_SIGNAL_PRIO": 100,
         "OutputSignalListener_RECOMMENDED_PRIO": 100,
+        "ZimoOutputListener_RECOMMENDED_PRIO": 90,
+        "ZimoKeyboardEventListener_RECOMMENDED_PRIO": 99,
     }
     for name, value in expected.items():
         assert getattr(_korvo_zan, name) == value, name

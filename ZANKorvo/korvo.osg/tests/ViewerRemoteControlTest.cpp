@@ -114,6 +114,9 @@ TEST_F(ViewerRemoteControl, OneInputListenerForTheApplicationAKeyboardListenerFo
     EXPECT_EQ(app->getListeners().size(), 1u) << "no second application listener";
     EXPECT_EQ(keyboardListeners(*app->getSimulation()).size(), 2u) << "but a second keyboard listener";
 
+    EXPECT_THROW(adapter.add_listeners(nullptr, app->getSimulation(), endpoint, nullptr, outputs.get()),
+                 std::invalid_argument);
+
     KorvoZan::OsgZimoInputListener* first = inputListener();
     app->reloadScene();
     EXPECT_EQ(inputListener(), first) << "the input listener stays across reloads";

@@ -198,9 +198,24 @@ Any requireMember(const Object& self, const std::string& key) {
 
 }  // namespace
 
-Object::Object() : typeList{"Korvo::Core::Object"} {}
+namespace {
 
-Object::Object(std::string name) : typeList{"Korvo::Core::Object"}, name(std::move(name)) {}
+const std::vector<std::string>& rootTypeList() {
+    static const std::vector<std::string> types{"Korvo::Core::Object"};
+    return types;
+}
+
+}  // namespace
+
+Object::Object() : typeList(&rootTypeList()) {}
+
+Object::Object(std::string name) : typeList(&rootTypeList()), name(std::move(name)) {}
+
+Object::TypeList Object::extendedTypeList(const char* name) const {
+    TypeList types = *typeList;
+    types.emplace_back(name);
+    return types;
+}
 
 Object::~Object() = default;
 
@@ -287,7 +302,7 @@ void Object::visitDynamicReferences(const ReferenceVisitor& visit) const {
 
 void Object::dropDynamicReferences() { dynamicFields.clear(); }
 
-const std::vector<std::string>& Object::getTypeList() const { return typeList; }
+const std::vector<std::string>& Object::getTypeList() const { return *typeList; }
 
 std::shared_ptr<ModelDeclaration> Object::getType() const { return type; }
 

@@ -104,7 +104,16 @@ protected:
     void visitDynamicReferences(const ReferenceVisitor& visit) const;
     void dropDynamicReferences();
 
-    std::vector<std::string> typeList;
+    // The chain of type names from the root class to the object's class is
+    // the same for every object of a class, so the class keeps it, once:
+    // each constructor of a subclass points the object at its own list,
+    //     static const TypeList types = extendedTypeList("Korvo::Math::Vec3");
+    //     typeList = &types;
+    // made the first time from the list its base's constructor set.
+    using TypeList = std::vector<std::string>;
+    TypeList extendedTypeList(const char* name) const;
+
+    const TypeList* typeList;
     // Dynamic members in the order they were first set, so listings, JSON
     // text and initialisation order are the same on every run.
     Internal::InsertionOrderedMap<std::string, Any> dynamicFields;

@@ -269,7 +269,8 @@ std::string BundleEmitter::source() const {
         out << "\nnamespace " << namespaceOf(decl) << " {\n\n";
         out << "namespace {\nstd::shared_ptr<Object> " << factoryName(decl) << "() {\n    return std::make_shared<"
             << C << ">();\n}\n}  // namespace\n\n";
-        out << C << "::" << C << "() {\n    typeList.emplace_back(\"Korvo::" << decl.key << "\");\n";
+        out << C << "::" << C << "() {\n    static const TypeList types = extendedTypeList(\"Korvo::" << decl.key
+            << "\");\n    typeList = &types;\n";
         if (decl.handWrittenConstructor) {
             out << "    constructFields();\n";
         }

@@ -15,7 +15,10 @@ namespace Korvo::Testing {
 
 class TestVec : public Core::Object {
 public:
-    TestVec() { typeList.emplace_back("Korvo::Testing::TestVec"); }
+    TestVec() {
+        static const TypeList types = extendedTypeList("Korvo::Testing::TestVec");
+        typeList = &types;
+    }
 
     Core::Any callDynamic(const std::string& name, const std::vector<Core::Any>& args) override {
         if (name == "scaled") return Core::Any(getDynamic("x").asReal() * args.at(0).asReal());

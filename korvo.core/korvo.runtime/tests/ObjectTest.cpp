@@ -18,7 +18,10 @@ Any obj(const std::shared_ptr<Object>& object) { return Any::fromObject(object);
 // Stands for a generated class: one typed object member, the rest dynamic.
 class Holder : public Object {
 public:
-    Holder() { typeList.emplace_back("Korvo::Testing::Holder"); }
+    Holder() {
+        static const TypeList types = extendedTypeList("Korvo::Testing::Holder");
+        typeList = &types;
+    }
 
     std::shared_ptr<Object> part;
     std::vector<std::string>* initLog = nullptr;

@@ -189,13 +189,13 @@ private:
     Korvo::ExprPtr numberValue(double value, const std::string& member) const;
 
     // Shapes.
-    // One leaf shape, placed in its geometry by `in_geometry`.
-    void mapCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
-                        const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
-                        const Korvo::DocPtr& document, std::size_t index);
-    void mapNonCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
-                           const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
-                           const Korvo::DocPtr& document, std::size_t index);
+    // One leaf shape, placed in its geometry by `in_geometry`, and its
+    // visual model when it has render data.
+    void mapLeafShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
+                      const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
+                      const Korvo::DocPtr& document, std::size_t index);
+    // The Physics3D.Charges type of a shape that is not a cached mesh.
+    std::string geometryType(const zanCollide::ShapeRef& shape) const;
     Korvo::ModelDeclPtr mapGeometry(const std::string& member, const std::vector<Korvo::Token>& type_segments,
                                     const Korvo::DocPtr& document, const Korvo::ModelDeclPtr& owner,
                                     const zanCollide::GeometryRef& geometry, const zanCollide::ShapeRef& shape,

@@ -83,7 +83,8 @@ public:
     // exported. Two objects of one UUID, or a joint or observer frame on a
     // body outside the assembly, throw std::runtime_error (EnsureUniqueId).
     Korvo::DocPtr assemblyToDocument(const zanSDK::AssemblyRef& assembly);
-    // That document printed in list order with four-blank indentation.
+    // That document printed in list order with four-blank indentation. The
+    // document is the caller's, whose unbind cuts its back-links when done.
     std::string assemblyToKorvo(const zanSDK::AssemblyRef& assembly);
     // Adds the frame of every geometry of the assembly tree (free ones, then
     // those of bodies, then sub-assemblies) with its geometry; an entry is
@@ -179,6 +180,15 @@ private:
 
     // The export's tables, emptied at the start of each export.
     void resetTables();
+    // The members of the document, in their order (assemblyToDocument):
+    // the body models (with the instances of the root, and the references
+    // to the bodies that are not dynamic), the observer frames' connectors
+    // and the joint models.
+    void buildDocument(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document);
+    std::vector<Korvo::ExprPtr> mapRigidBodies(const zanSDK::AssemblyRef& assembly, const Korvo::ModelDeclPtr& root,
+                                               const Korvo::DocPtr& document);
+    void mapObserverFrames(const zanSDK::AssemblyRef& assembly);
+    void mapConstraints(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document);
     // `wanted` when no identifier of this export has it yet, else `wanted`,
     // "_" and `tag` (and a count while that is taken too); the result is
     // taken from then on.

@@ -75,6 +75,7 @@ std::string printed(const Korvo::DocPtr& document) {
     }
     Korvo::NodeToStringVisitor printer(false);
     document->accept(printer);
+    document->unbind();
     return printer.getText();
 }
 

@@ -9,31 +9,14 @@
 // A fault is a crash, a sanitizer report, a leak, an exception, or printed
 // model text that does not read back or does not load cleanly.
 
+#include "PrintedDocument.h"
 #include "QuietLogs.h"
-#include "StandardDocuments.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.error/ErrorReporter.h"
-#include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
-#include "korvo.parser/NodeToStringVisitor.h"
-#include "korvo.parser/Parser.h"
-#include "korvo.runtime/Object.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <vector>
-
-namespace {
-
-[[noreturn]] void fault(const char* what, const std::string& text) {
-    std::fprintf(stderr, "%s:\n%s\n", what, text.c_str());
-    std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
@@ -41,17 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto document = plugin.parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, pluginReporter);
     if (!document) return 0;
     const std::string robotName = document->getMembers().front()->asModelDeclaration()->getName();
-    Korvo::NodeToStringVisitor printer;
-    document->accept(printer);
-    document->unbind();
-    const std::string text = printer.getText();
-
-    Korvo::ErrorReporter parseReporter;
-    Korvo::Parser::parseDocument(text, "printed", parseReporter);
-    if (parseReporter.getErrorCount() != 0) fault("The printed document does not read back", text);
-
-    auto ctx = KorvoFuzz::contextWithStandardBundles();
-    auto root = Korvo::Core::Api::loadModelFromString(text, robotName, *ctx);
-    if (!root || ctx->hasErrors()) fault("The printed document does not load cleanly", text);
+    KorvoFuzz::checkPrintedDocument(document, robotName);
     return 0;
 }

@@ -26,6 +26,7 @@
 #include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/ZanCache.h"
 #include "korvo.zan/ZanKorvoErrorFormatter.h"
+#include "korvo.zan/export/ZanPlugin.h"
 
 namespace KorvoZan {
 
@@ -167,8 +168,9 @@ void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx) {
     Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(korvo_ctx));
 }
 
-void register_plugins(Korvo::Core::Api::KorvoContext& korvo_ctx, std::shared_ptr<ZanCache>) {
+void register_plugins(Korvo::Core::Api::KorvoContext& korvo_ctx, std::shared_ptr<ZanCache> cache) {
     register_external_plugins(korvo_ctx);
+    Korvo::Core::Api::registerPlugin(std::make_shared<ZanPlugin>(std::move(cache)), korvo_ctx);
 }
 
 void set_log_level(const std::string& log_level_name) {

@@ -60,7 +60,8 @@ std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const 
 
 // The standard bundles, in their fixed order, into the context's registries.
 void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx);
-// The import plugins of the engine layer.
+// The import plugins of the engine layer: the URDF plugin, then the scene
+// plugin, which moves the shapes of the scenes it imports into `cache`.
 void register_plugins(Korvo::Core::Api::KorvoContext& korvo_ctx, std::shared_ptr<ZanCache> cache = nullptr);
 
 // One of "trace", "debug", "info", "warn", "error", "critical", "off";

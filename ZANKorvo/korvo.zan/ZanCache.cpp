@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "korvo.zan/export/LeafShapes.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Geometry.h"
 
@@ -46,28 +47,39 @@ void ZanCache::cacheShapes(const zanSDK::AssemblyRef& assembly) {
     }
     for (const auto& body : assembly->getRigidBodies()) {
         for (const auto& geometry : body->getGeometries()) {
-            zanCollide::ShapeRef shape = geometry->getShape();
-            if (!shape) {
-                continue;
-            }
-            if (shape->getType() != zanCollide::Shape::COMPOSITE) {
-                writeCollisionShape(shape);
-                geometry->remove(shape.get());
-                continue;
-            }
-            // The children are written first and taken out afterwards, so
-            // the walk does not run over a list that is changing.
-            zanCollide::ShapeRefVector children = geometry->getShapes();
-            for (const auto& child : children) {
-                writeCollisionShape(child);
-            }
-            for (const auto& child : children) {
-                geometry->remove(child.get());
-            }
+            cacheGeometry(geometry);
+        }
+    }
+    // A free triangle mesh is exported by its UUID as a body's is, so its
+    // shape must be here too for the mapping to find.
+    for (const auto& geometry : assembly->getGeometries()) {
+        if (!geometry->getRigidBody()) {
+            cacheGeometry(geometry);
         }
     }
     for (const auto& child : assembly->getAssemblies()) {
         cacheShapes(child);
+    }
+}
+
+void ZanCache::cacheGeometry(const zanCollide::GeometryRef& geometry) {
+    zanCollide::ShapeRef shape = geometry->getShape();
+    if (!shape) {
+        return;
+    }
+    Internal::LeafShapes leaves;
+    Internal::collectLeafShapes(shape, zan::AffineMatrix4x4(), leaves);
+    for (const auto& [leaf, placement] : leaves) {
+        writeCollisionShape(leaf);
+    }
+    // Taken out after all are written, so that the walk does not run over a
+    // list that is changing.
+    for (const auto& [leaf, placement] : leaves) {
+        if (zanCollide::CompositeShape* parent = leaf->getParent()) {
+            parent->remove(leaf.get());
+        } else {
+            geometry->remove(leaf.get());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "zan/AffineMatrix4x4.h"
+#include "zanCollide/Geometry.h"
 #include "zanCollide/Shape.h"
 #include "zanSDK/Assembly.h"
 
@@ -27,14 +28,18 @@ public:
         const std::string& uuid) const;
     // Stores the shape under its UUID text; the last write of a UUID wins.
     void writeCollisionShape(const zanCollide::ShapeRef& shape);
-    // Moves the shapes of the assembly's rigid bodies, sub-assemblies
-    // included, into the cache and out of their geometries.
+    // Moves the shapes of the assembly's geometries, of its bodies and free
+    // ones, sub-assemblies included, into the cache and out of their
+    // geometries. A composite is taken apart into its leaf shapes, as the
+    // scene export writes them.
     void cacheShapes(const zanSDK::AssemblyRef& assembly);
 
     void flagAsConsumed(const std::string& uuid);
     bool isConsumed(const std::string& uuid) const;
 
 private:
+    void cacheGeometry(const zanCollide::GeometryRef& geometry);
+
     std::unordered_map<std::string, std::pair<zanCollide::ShapeRef, zan::AffineMatrix4x4>> shapes;
     std::set<std::string> consumed;
 };

@@ -34,6 +34,25 @@ TEST(Controller, PrismaticRangeStopsItsMotorAtTheUpperEnd) {
     EXPECT_NEAR(s.joint->getAngle(), 0.3, 1e-3);
 }
 
+// A range no position meets makes ODE fail inside a job of its step: each
+// such step is reported, leaves the body where it was, and gives back what
+// ODE had taken for it (the sanitizer build counts leaks); once the range
+// goes, the body slides again.
+TEST(Controller, AStepThatODEFailsIsReportedAndTheNextOnesRun) {
+    Slider s;
+    s.joint->getRange1D()->setEnable(true);
+    s.joint->getRange1D()->setRange(-Infinity, -Infinity);
+    const Vec3 start = s.body->getPosition();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(s.sim->stepForward());
+        EXPECT_EQ(s.body->getPosition(), start);
+    }
+    EXPECT_NEAR(s.sim->getTimeStamp(), 3 * s.sim->getTimeStep(), 1e-12);
+    s.joint->getRange1D()->setEnable(false);
+    EXPECT_TRUE(s.sim->stepForward());
+    EXPECT_LT(s.body->getPosition()[2], start[2]);
+}
+
 TEST(Controller, MotorTooWeakForTheLoadGivesWay) {
     Slider s;
     s.joint->getMotor1D()->setEnable(true);

@@ -2,19 +2,31 @@
 
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
+#include "internal/StepGuard.h"
 
 namespace zan {
+namespace {
+
+Internal::StepGuard* guardOf(dxWorld* world) {
+    return static_cast<Internal::StepGuard*>(dWorldGetData(world));
+}
+
+} // namespace
 
 DynamicsSystem::DynamicsSystem() : timeGovernor_(new TimeGovernor()) {
     Internal::ensureOde();
     world_ = dWorldCreate();
+    // Held as the world's data, so that it goes with the world.
+    dWorldSetData(world_, new Internal::StepGuard(world_));
     dWorldSetGravity(world_, gravity_[0], gravity_[1], gravity_[2]);
     dWorldSetQuickStepNumIterations(world_, SOLVER_ITERATIONS);
     dWorldSetAutoDisableFlag(world_, 0);
 }
 
 DynamicsSystem::~DynamicsSystem() {
+    Internal::StepGuard* guard = guardOf(world_);
     dWorldDestroy(world_);
+    delete guard;
 }
 
 void DynamicsSystem::setGravity(const Vec3& gravity) {
@@ -28,7 +40,7 @@ void DynamicsSystem::integrate() {
     dWorldSetERP(world_, defaults.erp);
     dWorldSetCFM(world_, defaults.cfm);
     dRandSetSeed(randomSeed_);
-    dWorldQuickStep(world_, h);
+    guardOf(world_)->quickStep(h);
     randomSeed_ = dRandGetSeed();
     timeGovernor_->advance();
 }

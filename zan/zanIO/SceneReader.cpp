@@ -24,6 +24,7 @@
 #include "zanUtil/TrimeshReaderWriter.h"
 
 #include <filesystem>
+#include <limits>
 
 namespace zanIO {
 namespace {
@@ -34,9 +35,20 @@ using nlohmann::json;
     throw SceneError(message);
 }
 
+// A number, or the text "inf" or "-inf" for the infinities JSON has no
+// number for.
 zan::Real number(const json& j, const char* what) {
+    if (j == "inf") return std::numeric_limits<zan::Real>::infinity();
+    if (j == "-inf") return -std::numeric_limits<zan::Real>::infinity();
     if (!j.is_number()) fail(std::string(what) + " must be a number");
     return j.get<zan::Real>();
+}
+
+// One number for every row, or a list of one number per row.
+template <typename All, typename Row>
+void rowValues(const json& j, const char* what, All all, Row row) {
+    if (!j.is_array()) return all(number(j, what));
+    for (std::size_t i = 0; i < j.size(); ++i) row(number(j[i], what), i);
 }
 
 zan::Real numberOr(const json& item, const char* key, zan::Real fallback) {
@@ -352,8 +364,12 @@ zan::ref_ptr<zan::Constraint> SceneReader::readConstraint(const json& item) {
     readIdentity(item, *c);
     c->setEnable(boolOr(item, "enabled", true));
     if (item.contains("solveType")) c->setSolveType(zan::Constraint::SolveType(int(number(item.at("solveType"), "solveType"))));
-    if (item.contains("compliance")) c->setCompliance(number(item.at("compliance"), "compliance"));
-    if (item.contains("damping")) c->setDamping(number(item.at("damping"), "damping"));
+    if (item.contains("compliance"))
+        rowValues(item.at("compliance"), "compliance", [&](zan::Real v) { c->setCompliance(v); },
+                  [&](zan::Real v, std::size_t row) { c->setCompliance(v, row); });
+    if (item.contains("damping"))
+        rowValues(item.at("damping"), "damping", [&](zan::Real v) { c->setDamping(v); },
+                  [&](zan::Real v, std::size_t row) { c->setDamping(v, row); });
     for (const json& controller : listOf(item, "controllers")) readController(controller, *c);
     return c;
 }

@@ -228,11 +228,10 @@ bool Simulation::integrate() {
         dynamics_->integrate();
         return true;
     } catch (const zan::Internal::OdeError& error) {
-        // Logged where ODE raised it. The step's working memory may be left
-        // taken: it is given back, and the time moves on as after a step.
+        // Logged where ODE raised it; the dynamics gave back what the step
+        // had taken, and the time moves on as after a step.
         SPDLOG_ERROR("The dynamics step at time {} failed; bodies whose state it spoiled are put back",
                      getTimeStamp());
-        dWorldCleanupWorkingMemory(dynamics_->getWorld());
         setTimeStamp(getTimeStamp() + getTimeStep());
         return false;
     }

@@ -1,6 +1,5 @@
 #include "korvo.zan/export/EnsureUniqueId.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -10,7 +9,13 @@ namespace KorvoZan {
 
 std::string sanitizedName(const std::string& name) {
     std::string result = name;
-    std::replace(result.begin(), result.end(), '.', '_');
+    for (char& c : result) {
+        // A line feed or a backquote cannot stand in a written name either:
+        // the printer would write "_" for it, after the names were made unique.
+        if (c == '.' || c == '\n' || c == '`') {
+            c = '_';
+        }
+    }
     return result;
 }
 

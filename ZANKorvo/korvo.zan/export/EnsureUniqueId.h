@@ -28,7 +28,8 @@ private:
     std::unordered_map<std::string, std::string> ids_by_uuid;
 };
 
-// The name with every "." replaced by "_".
+// The name with every "." replaced by "_", and every line feed and
+// backquote, which no written name can hold.
 std::string sanitizedName(const std::string& name);
 
 }  // namespace KorvoZan

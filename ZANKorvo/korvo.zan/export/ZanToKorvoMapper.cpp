@@ -88,6 +88,21 @@ std::string ZanToKorvoMapper::claimIdentifier(const std::string& wanted, const s
 Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& assembly) {
     resetTables();
     auto document = Korvo::Document::create("korvo_from_zan", {});
+    try {
+        buildDocument(assembly, document);
+    } catch (...) {
+        // Members know their models and models their members: the half-built
+        // tree is taken apart, or it would keep itself alive.
+        for (const auto& [name, model] : models_by_name) {
+            model->unbind();
+        }
+        document->unbind();
+        throw;
+    }
+    return document;
+}
+
+void ZanToKorvoMapper::buildDocument(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document) {
     root_model_name = claimIdentifier(nameOrUuid(assembly->getName(), assembly->getUuid()), assembly->getUuid().str());
     exporting = root_model_name;
     auto root = emptyModel(root_model_name, identifiers({"Physics3D", "System"}));
@@ -110,7 +125,28 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
             mapShapes(geometry, root, document, free_shapes);
         }
     }
+    const std::vector<Korvo::ExprPtr> kinematically_controlled = mapRigidBodies(assembly, root, document);
+    if (materials) {
+        for (const auto& contact : materials->getContactMaterialVector()) {
+            mapContactMaterial(contact.get(), root, document, frame_geometries);
+        }
+    }
+    mapObserverFrames(assembly);
+    mapConstraints(assembly, document);
+    if (simulation) {
+        mapCollisionGroups(root);
+    }
+    if (!kinematically_controlled.empty()) {
+        root->appendToMembers(Internal::valueMember(
+            {identifier("kinematically_controlled")},
+            Korvo::Array::create(kinematically_controlled, Korvo::Token::None(), Korvo::Token::None())));
+    }
+    document->appendToMembers(root);
+}
 
+std::vector<Korvo::ExprPtr> ZanToKorvoMapper::mapRigidBodies(const zanSDK::AssemblyRef& assembly,
+                                                            const Korvo::ModelDeclPtr& root,
+                                                            const Korvo::DocPtr& document) {
     std::vector<Korvo::ExprPtr> kinematically_controlled;
     for (const auto& body : assembly->getRigidBodies()) {
         const std::string id = unique_ids.ensureUniqueId(body->getName().str(), body->getUuid(), used_identifiers);
@@ -133,13 +169,10 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
             kinematically_controlled.push_back(Korvo::Constant::create(identifier(id)));
         }
     }
+    return kinematically_controlled;
+}
 
-    if (materials) {
-        for (const auto& contact : materials->getContactMaterialVector()) {
-            mapContactMaterial(contact.get(), root, document, frame_geometries);
-        }
-    }
-
+void ZanToKorvoMapper::mapObserverFrames(const zanSDK::AssemblyRef& assembly) {
     for (const auto& observer : assembly->getObserverFrames()) {
         const std::string name = observer->getName().str();
         const std::string id = unique_ids.ensureUniqueId(name, observer->getUuid(), used_identifiers);
@@ -149,8 +182,11 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
         }
         mapInteractionFrame(id, *observer->getFrame(), observer->getRigidBody());
     }
+}
 
+void ZanToKorvoMapper::mapConstraints(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document) {
     for (const auto& constraint : assembly->getConstraints()) {
+        // Every constraint takes its name, also one of a kind not exported.
         const std::string id =
             unique_ids.ensureUniqueId(constraint->getName().str(), constraint->getUuid(), used_identifiers);
         used_identifiers.insert(id);
@@ -170,23 +206,13 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
         exportAs(dynamic_cast<zan::CylindricalJoint*>(constraint.get()), "Cylindrical",
                  &ZanToKorvoMapper::mapCylindrical);
     }
-
-    if (simulation) {
-        mapCollisionGroups(root);
-    }
-    if (!kinematically_controlled.empty()) {
-        root->appendToMembers(Internal::valueMember(
-            {identifier("kinematically_controlled")},
-            Korvo::Array::create(std::move(kinematically_controlled), Korvo::Token::None(), Korvo::Token::None())));
-    }
-    document->appendToMembers(root);
-    return document;
 }
 
 std::string ZanToKorvoMapper::assemblyToKorvo(const zanSDK::AssemblyRef& assembly) {
     auto document = assemblyToDocument(assembly);
     Korvo::NodeToStringVisitor printer(false);
     document->accept(printer);
+    document->unbind();
     return printer.getText();
 }
 

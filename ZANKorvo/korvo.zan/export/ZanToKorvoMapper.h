@@ -83,7 +83,8 @@ public:
     // exported. Two objects of one UUID, or a joint or observer frame on a
     // body outside the assembly, throw std::runtime_error (EnsureUniqueId).
     Korvo::DocPtr assemblyToDocument(const zanSDK::AssemblyRef& assembly);
-    // That document printed in list order with four-blank indentation.
+    // That document printed in list order with four-blank indentation. The
+    // document is the caller's, whose unbind cuts its back-links when done.
     std::string assemblyToKorvo(const zanSDK::AssemblyRef& assembly);
     // Adds the frame of every geometry of the assembly tree (free ones, then
     // those of bodies, then sub-assemblies) with its geometry; an entry is
@@ -179,6 +180,15 @@ private:
 
     // The export's tables, emptied at the start of each export.
     void resetTables();
+    // The members of the document, in their order (assemblyToDocument):
+    // the body models (with the instances of the root, and the references
+    // to the bodies that are not dynamic), the observer frames' connectors
+    // and the joint models.
+    void buildDocument(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document);
+    std::vector<Korvo::ExprPtr> mapRigidBodies(const zanSDK::AssemblyRef& assembly, const Korvo::ModelDeclPtr& root,
+                                               const Korvo::DocPtr& document);
+    void mapObserverFrames(const zanSDK::AssemblyRef& assembly);
+    void mapConstraints(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document);
     // `wanted` when no identifier of this export has it yet, else `wanted`,
     // "_" and `tag` (and a count while that is taken too); the result is
     // taken from then on.
@@ -189,13 +199,13 @@ private:
     Korvo::ExprPtr numberValue(double value, const std::string& member) const;
 
     // Shapes.
-    // One leaf shape, placed in its geometry by `in_geometry`.
-    void mapCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
-                        const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
-                        const Korvo::DocPtr& document, std::size_t index);
-    void mapNonCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
-                           const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
-                           const Korvo::DocPtr& document, std::size_t index);
+    // One leaf shape, placed in its geometry by `in_geometry`, and its
+    // visual model when it has render data.
+    void mapLeafShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
+                      const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
+                      const Korvo::DocPtr& document, std::size_t index);
+    // The Physics3D.Charges type of a shape that is not a cached mesh.
+    std::string geometryType(const zanCollide::ShapeRef& shape) const;
     Korvo::ModelDeclPtr mapGeometry(const std::string& member, const std::vector<Korvo::Token>& type_segments,
                                     const Korvo::DocPtr& document, const Korvo::ModelDeclPtr& owner,
                                     const zanCollide::GeometryRef& geometry, const zanCollide::ShapeRef& shape,

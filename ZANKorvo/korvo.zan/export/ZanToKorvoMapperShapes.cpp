@@ -13,11 +13,11 @@
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.zan/export/ExportNodes.h"
+#include "korvo.zan/export/LeafShapes.h"
 #include "korvo.zan/export/ZanToKorvoMapper.h"
 #include "zan/UuidGenerator.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Capsule.h"
-#include "zanCollide/CompositeShape.h"
 #include "zanCollide/Convex.h"
 #include "zanCollide/Cylinder.h"
 #include "zanCollide/Sphere.h"
@@ -29,22 +29,6 @@ namespace KorvoZan {
 namespace {
 
 using Internal::identifier;
-using Leaves = std::vector<std::pair<zanCollide::ShapeRef, zan::AffineMatrix4x4>>;
-
-// The shapes that collide, each with its placement in the geometry: a
-// composite's children (and theirs) after its own placement, as the
-// engine places them.
-void collectLeaves(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& to_geometry, Leaves& leaves) {
-    const zan::AffineMatrix4x4 placed = shape->getLocalTransform() * to_geometry;
-    if (shape->getType() != zanCollide::Shape::COMPOSITE) {
-        leaves.emplace_back(shape, placed);
-        return;
-    }
-    for (const auto& child : static_cast<zanCollide::CompositeShape*>(shape.get())->getChildren()) {
-        collectLeaves(child, placed, leaves);
-    }
-}
-
 bool isConvex(const zanCollide::ShapeRef& shape) {
     return dynamic_cast<const zanCollide::Convex*>(shape.get()) != nullptr;
 }
@@ -71,66 +55,50 @@ void ZanToKorvoMapper::mapShapes(const zanCollide::GeometryRef& geometry, const 
     if (!shape) {
         return;
     }
-    Leaves leaves;
-    collectLeaves(shape, zan::AffineMatrix4x4(), leaves);
+    Internal::LeafShapes leaves;
+    Internal::collectLeafShapes(shape, zan::AffineMatrix4x4(), leaves);
     for (const auto& [leaf, in_geometry] : leaves) {
-        if (trimesh_mode == ZanToKorvoTrimeshMode::CACHED) {
-            mapCachedShape(leaf, in_geometry, geometry, owner, document, index);
-        } else {
-            mapNonCachedShape(leaf, in_geometry, geometry, owner, document, index);
-        }
+        mapLeafShape(leaf, in_geometry, geometry, owner, document, index);
         ++index;
     }
 }
 
-void ZanToKorvoMapper::mapNonCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
-                                         const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
-                                         const Korvo::DocPtr& document, std::size_t index) {
-    const std::string uuid = shape->getUuid().str();
-    const std::string name = nameWithIndexOrUuid(geometry->getName(), index, shape->getUuid());
-    const std::string member = claimIdentifier(owner->getName() + "_" + name, uuid);
-    insertZanShapeIdentifier(geometry, shape, member);
-    std::string type = shape->getTypeName();
-    if (shape->getType() == zanCollide::Shape::TRIMESH) {
-        if (isConvex(shape)) {
-            type = "ConvexMesh";
-        } else if (trimesh_mode == ZanToKorvoTrimeshMode::OBJ_EXPORT) {
-            type = "ExternalTriMeshGeometry";
-        } else if (trimesh_mode == ZanToKorvoTrimeshMode::INLINE) {
-            type = "TriMesh";
-        } else {
-            type = "TriMeshGeometry";
-        }
-    }
-    auto model = mapContactGeometry(member, type, document, owner, geometry, shape,
-                                    in_geometry * geometry->getLocalTransform(), false);
-    mapShape(shape, model, document);
-    if (shape->getRenderData()) {
-        const std::string visual = claimIdentifier(owner->getName() + "_visual_" + name, uuid);
-        mapVisualGeometry(visual, "Geometry", document, owner, geometry, shape, geometry->getLocalTransform(), false);
-    }
-}
-
-void ZanToKorvoMapper::mapCachedShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
-                                      const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
-                                      const Korvo::DocPtr& document, std::size_t index) {
-    if (regenerate_shape_uuids) {
+void ZanToKorvoMapper::mapLeafShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
+                                    const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
+                                    const Korvo::DocPtr& document, std::size_t index) {
+    const bool cached = trimesh_mode == ZanToKorvoTrimeshMode::CACHED;
+    if (cached && regenerate_shape_uuids) {
         shape->setUuid(zan::UuidGenerator().generate());
     }
     const std::string uuid = shape->getUuid().str();
     const std::string name = nameWithIndexOrUuid(geometry->getName(), index, shape->getUuid());
     const std::string member = claimIdentifier(owner->getName() + "_" + name, uuid);
     insertZanShapeIdentifier(geometry, shape, member);
-    const bool mesh = shape->getType() == zanCollide::Shape::TRIMESH;
-    const std::string type = mesh ? "ContactGeometry" : shape->getTypeName();
-    auto model = mapContactGeometry(member, type, document, owner, geometry, shape,
-                                    in_geometry * geometry->getLocalTransform(), mesh);
-    if (!mesh) {
+    // A cached mesh is named by its UUID alone; the engine mapping takes
+    // the shape itself from the cache.
+    const bool byUuid = cached && shape->getType() == zanCollide::Shape::TRIMESH;
+    auto model = mapContactGeometry(member, byUuid ? "ContactGeometry" : geometryType(shape), document, owner,
+                                    geometry, shape, in_geometry * geometry->getLocalTransform(), byUuid);
+    if (!byUuid) {
         mapShape(shape, model, document);
     }
     if (shape->getRenderData()) {
         const std::string visual = claimIdentifier(owner->getName() + "_visual_" + name, uuid);
-        mapVisualGeometry(visual, "Geometry", document, owner, geometry, shape, geometry->getLocalTransform(), true);
+        mapVisualGeometry(visual, "Geometry", document, owner, geometry, shape, geometry->getLocalTransform(), cached);
+    }
+}
+
+std::string ZanToKorvoMapper::geometryType(const zanCollide::ShapeRef& shape) const {
+    if (shape->getType() != zanCollide::Shape::TRIMESH) {
+        return shape->getTypeName();
+    }
+    if (isConvex(shape)) {
+        return "ConvexMesh";
+    }
+    switch (trimesh_mode) {
+        case ZanToKorvoTrimeshMode::OBJ_EXPORT: return "ExternalTriMeshGeometry";
+        case ZanToKorvoTrimeshMode::INLINE: return "TriMesh";
+        default: return "TriMeshGeometry";
     }
 }
 

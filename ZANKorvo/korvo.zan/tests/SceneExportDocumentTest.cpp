@@ -46,6 +46,7 @@ std::string transformLines(const std::string& indent, const std::string& prefix,
 
 // The lines of the document's model headers, in document order.
 std::vector<std::string> modelHeaders(const std::string& text) {
+    KorvoZanTest::expectEvaluates(text);
     std::vector<std::string> headers;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -62,7 +63,9 @@ TEST(SceneExportDocument, AnEmptyAssemblyIsTheRootAlone) {
     assembly->getFrame()->setLocalTranslate(zan::Vec3(0, 0, 1));
     EXPECT_EQ(mapper.assemblyToKorvo(assembly),
               "empty_scene is Physics3D.System:\n" + transformLines("    ", "local_transform", "0.0", "0.0", "1.0") + "\n");
-    EXPECT_EQ(mapper.assemblyToDocument(assembly)->getSourceId(), "korvo_from_zan");
+    Korvo::DocPtr document = mapper.assemblyToDocument(assembly);
+    EXPECT_EQ(document->getSourceId(), "korvo_from_zan");
+    document->unbind();
 }
 
 TEST(SceneExportDocument, ABodyWritesItsPlacementInertiaMassAndShapes) {
@@ -75,7 +78,9 @@ TEST(SceneExportDocument, ABodyWritesItsPlacementInertiaMassAndShapes) {
     body->add(namedGeometry("lid", new zanCollide::Sphere(0.25)).get());
     body->setMotionControl(zan::RigidBody::STATIC);
     assembly->add(body.get());
-    EXPECT_EQ(mapper.assemblyToKorvo(assembly),
+    const std::string text = mapper.assemblyToKorvo(assembly);
+    KorvoZanTest::expectEvaluates(text);
+    EXPECT_EQ(text,
               "crate is Physics3D.Bodies.RigidBody:\n"
               "    .uuid: \"00000000-0000-4000-8000-000000000002\"\n"
               "    kinematics:\n" +
@@ -101,6 +106,7 @@ TEST(SceneExportDocument, DiscardedPositionsLeaveTheBodiesWithoutKinematics) {
     zanSDK::AssemblyRef assembly = namedAssembly("scene");
     assembly->add(namedBody("crate", 2).get());
     const std::string text = mapper.assemblyToKorvo(assembly);
+    KorvoZanTest::expectEvaluates(text);
     EXPECT_EQ(text.find("kinematics"), std::string::npos);
     EXPECT_NE(text.find("    .uuid: \"00000000-0000-4000-8000-000000000002\"\n    inertia.tensor.e00: 1.0\n"),
               std::string::npos);
@@ -148,6 +154,7 @@ TEST(SceneExportDocument, ObserverFramesBecomeConnectorsOfTheirBodyOrOfTheRoot) 
     assembly->add(tip.get());
     assembly->add(withUuid(new zan::ObserverFrame(), 5));
     const std::string text = mapper.assemblyToKorvo(assembly);
+    KorvoZanTest::expectEvaluates(text);
     EXPECT_NE(text.find("    inertia.mass: 2.0\n"
                         "    tip_0 is Physics3D.Charges.MateConnector:\n"
                         "        position.x: 1.0\n        position.y: 2.0\n        position.z: 3.0\n"

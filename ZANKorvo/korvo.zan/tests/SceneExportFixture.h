@@ -63,6 +63,18 @@ inline std::string fileText(const std::string& path) {
     return text.str();
 }
 
+// Exported text evaluates along the standard bundles without an error.
+inline void expectEvaluates(const std::string& text) {
+    const auto [object, errors] =
+        KorvoZan::parse_and_evaluate_string(std::string(KORVO_SOURCE_DIR) + "/bundles", text, "");
+    EXPECT_NE(object, nullptr) << text;
+    for (const auto& error : errors) {
+        ADD_FAILURE() << "error " << error->getErrorCode() << " at " << error->getLine() << ":" << error->getColumn()
+                      << "\n"
+                      << text;
+    }
+}
+
 // What loading exported text onto a fresh simulation gives.
 struct ReloadedScene {
     explicit ReloadedScene(const std::string& text)

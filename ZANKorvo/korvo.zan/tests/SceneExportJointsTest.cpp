@@ -52,9 +52,12 @@ protected:
         return controller;
     }
 
+    // The exported text, which must evaluate too.
     std::string text() {
         ZanToKorvoMapper mapper(nullptr, ZanToKorvoTrimeshMode::INLINE, 1);
-        return mapper.assemblyToKorvo(assembly);
+        const std::string exported = mapper.assemblyToKorvo(assembly);
+        KorvoZanTest::expectEvaluates(exported);
+        return exported;
     }
 
     zanSDK::AssemblyRef assembly = namedAssembly("rig");

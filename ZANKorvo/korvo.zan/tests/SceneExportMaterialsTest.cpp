@@ -65,9 +65,12 @@ protected:
         return c;
     }
 
+    // The exported text, which must evaluate too.
     std::string text() {
         ZanToKorvoMapper mapper(simulation.get(), ZanToKorvoTrimeshMode::INLINE, 2);
-        return mapper.assemblyToKorvo(assembly);
+        const std::string exported = mapper.assemblyToKorvo(assembly);
+        KorvoZanTest::expectEvaluates(exported);
+        return exported;
     }
 
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();

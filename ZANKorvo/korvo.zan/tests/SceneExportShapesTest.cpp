@@ -85,6 +85,9 @@ TEST_P(ShapeKinds, BecomeTheirGeometryModels) {
     EXPECT_EQ(printed(document), c.document);
     EXPECT_EQ(printed(owner), "b:\n    b_hull_0 is b_hull_0\n\n");
     EXPECT_EQ(index, 1u);
+    // Members know their models, and models their members.
+    document->unbind();
+    owner->unbind();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,6 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ShapeExport : public testing::Test {
 protected:
+    void TearDown() override {
+        document->unbind();
+        owner->unbind();
+    }
+
     std::string exported(const zanCollide::GeometryRef& geometry, std::size_t first_index = 0) {
         index = first_index;
         mapper.mapShapes(geometry, owner, document, index);
@@ -209,13 +217,14 @@ TEST_F(ShapeExport, ShapesWithRenderDataGetAVisualModelAtTheGeometrysPlacement) 
 
     // Cached, the visual model names the shape too.
     ZanToKorvoMapper cached(nullptr, ZanToKorvoTrimeshMode::CACHED, 1);
-    auto document2 = Korvo::Document::create("korvo_from_zan", {});
+    Korvo::DocPtr document2 = Korvo::Document::create("korvo_from_zan", {});
     std::size_t index2 = 0;
     cached.mapShapes(geometry, owner, document2, index2);
     EXPECT_NE(printed(document2).find(geometryModel(visual, "", "    .uuid: \"00000000-0000-4000-8000-000000000008\"\n",
                                                     placedAt("0.0", "0.0", "2.0"))),
               std::string::npos)
         << printed(document2);
+    document2->unbind();
 }
 
 TEST(SceneExportShapes, CachedShapesCanBeGivenFreshUuids) {
@@ -237,6 +246,8 @@ TEST(SceneExportShapes, CachedShapesCanBeGivenFreshUuids) {
     zanCollide::ShapeRef kept = triangleMesh();
     inline_mapper.mapShapes(new zanCollide::Geometry(kept.get()), owner, document, index);
     EXPECT_EQ(kept->getUuid(), fixedUuid(30));
+    document->unbind();
+    owner->unbind();
 }
 
 TEST(SceneExportShapes, MeshFilesAreWrittenIntoTheExportFolder) {

@@ -147,6 +147,7 @@ TEST(SceneExportNames, EngineNamesBecomeIdentifiers) {
     ZanToKorvoMapper mapper(nullptr, ZanToKorvoTrimeshMode::INLINE);
     const zan::Uuid uuid = fixedUuid(7);
     EXPECT_EQ(mapper.nameOrUuid("arm.link.1", uuid), "arm_link_1");
+    EXPECT_EQ(mapper.nameOrUuid("a`b\nc d", uuid), "a_b_c d");
     EXPECT_EQ(mapper.nameOrUuid("", uuid), uuid.str());
     EXPECT_EQ(mapper.nameWithIndexOrUuid("plate", 3, uuid), "plate_3");
     EXPECT_EQ(mapper.nameWithIndexOrUuid("a.b", 0, uuid), "a_b_0");

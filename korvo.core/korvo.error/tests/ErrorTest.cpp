@@ -118,6 +118,8 @@ TEST(ErrorMessages, ClassedCodesAsPlainRecordsWarnAndUseTheShortText) {
     };
     const std::vector<Case> cases = {
         {SyntaxError::ImportedFileNotFound, "Imported file not found", "SyntaxError::ImportedFileNotFound"},
+        {SyntaxError::ImportedFileUnreadable, "Imported file could not be read",
+         "SyntaxError::ImportedFileUnreadable"},
         {SemanticError::VariableNotFound, "Variable not found", "SemanticError::VariableNotFound"},
         {SemanticError::SymbolAlreadyDefined, "Symbol already defined", "SemanticError::SymbolAlreadyDefined"},
         {SemanticError::CycleFound, "Found cyclic dependencies", "SemanticError::CycleFound"},
@@ -145,6 +147,8 @@ TEST(ErrorMessages, ClassedRecordsCarryTheirParameter) {
     };
     const std::vector<Case> cases = {
         {ImportedFileNotFound::create(1, 1, "s", "arm.urdf"), 10023, "s:1:1 Imported file \"arm.urdf\" not found"},
+        {StringParameterError::create(SyntaxError::ImportedFileUnreadable, 1, 1, "s", "cell.zan"), 10025,
+         "s:1:1 Imported file \"cell.zan\" could not be read"},
         {VariableNotFound::create(1, 1, "s", "x"), 20002, "s:1:1 Variable \"x\" not found"},
         {SymbolAlreadyDefined::create(1, 1, "s", "a.b"), 20006, "s:1:1 Symbol \"a.b\" already defined"},
         {MissingAssignmentError::create(1, 1, "s", "arm.mass"), 30003,

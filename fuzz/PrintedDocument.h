@@ -1,0 +1,40 @@
+#pragma once
+// What an import fuzz target demands of a plugin's document: printed as
+// model text, it reads back without a syntax error and loads, with the
+// named model, along the standard bundles without any error. A document that
+// does not is a fault: the text goes to standard error and the run aborts.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "StandardDocuments.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.parser/NodeToStringVisitor.h"
+#include "korvo.parser/Parser.h"
+#include "korvo.runtime/Object.h"
+
+namespace KorvoFuzz {
+
+[[noreturn]] inline void fault(const char* what, const std::string& text) {
+    std::fprintf(stderr, "%s:\n%s\n", what, text.c_str());
+    std::abort();
+}
+
+inline void checkPrintedDocument(const Korvo::DocPtr& document, const std::string& modelName) {
+    Korvo::NodeToStringVisitor printer;
+    document->accept(printer);
+    document->unbind();
+    const std::string text = printer.getText();
+
+    Korvo::ErrorReporter parseReporter;
+    Korvo::Parser::parseDocument(text, "printed", parseReporter);
+    if (parseReporter.getErrorCount() != 0) fault("The printed document does not read back", text);
+
+    auto ctx = contextWithStandardBundles();
+    auto root = Korvo::Core::Api::loadModelFromString(text, modelName, *ctx);
+    if (!root || ctx->hasErrors()) fault("The printed document does not load cleanly", text);
+}
+
+}  // namespace KorvoFuzz

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Terrain/Terrain.h"
@@ -40,6 +41,16 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapSystemPass1(const std::shared_ptr<Syste
         forEachValue<ContactGeometry>(*body, [&](const auto& geometry) { findAndMapMaterialInGeometry(geometry); });
     });
     forEachValue<ContactGeometry>(*system, [&](const auto& geometry) { findAndMapMaterialInGeometry(geometry); });
+    // A material that a contact model names is the engine's own material
+    // whatever its density, so that the geometries made of it meet by the
+    // model's contact material.
+    forEachValue<Korvo::Physics::Interactions::SurfaceContact::Model>(*system, [&](const auto& model) {
+        for (const auto& material : {model->material_1(), model->material_2()}) {
+            if (material && !material_to_zan_material.contains(material)) {
+                material_to_zan_material.insert(material, mapMaterial(material));
+            }
+        }
+    });
     return assembly;
 }
 

@@ -4,6 +4,8 @@
 #include "zan/Constraint.h"
 #include "zan/RigidBody.h"
 
+#include <algorithm>
+
 namespace zan::Internal {
 
 namespace {
@@ -36,6 +38,12 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
     parent_.resize(bodies_.size());
     for (std::size_t i = 0; i < parent_.size(); ++i) parent_[i] = int(i);
     islands_.assign(bodies_.size(), Island());
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (dBodyIsKinematic(bodies_[i])) continue;
+        dMass mass;
+        dBodyGetMass(bodies_[i], &mass);
+        islands_[i].lightest = islands_[i].heaviest = mass.mass;
+    }
     for (std::size_t i = 0; i < bodies_.size(); ++i) countJoints(int(i));
     for (const auto& c : constraints) noteRequest(*c);
     solvers_.resize(bodies_.size());
@@ -60,6 +68,11 @@ void SolverIslands::join(int a, int b) {
     if (a == b) return;
     parent_[b] = a;
     islands_[a].rows += islands_[b].rows;
+    if (islands_[b].heaviest > 0) {
+        islands_[a].lightest = islands_[a].heaviest > 0 ? std::min(islands_[a].lightest, islands_[b].lightest)
+                                                         : islands_[b].lightest;
+        islands_[a].heaviest = std::max(islands_[a].heaviest, islands_[b].heaviest);
+    }
     islands_[a].automatic |= islands_[b].automatic;
     islands_[a].direct |= islands_[b].direct;
     islands_[a].iterative |= islands_[b].iterative;
@@ -101,8 +114,9 @@ void SolverIslands::noteRequest(const Constraint& constraint) {
 SolverIslands::Solver SolverIslands::decide(const Island& island) const {
     if (island.direct) return DynamicsSystem::DIRECT_SOLVER;
     if (island.iterative) return DynamicsSystem::ITERATIVE_SOLVER;
-    return island.automatic && island.rows <= AUTOMATIC_DIRECT_ROWS ? DynamicsSystem::DIRECT_SOLVER
-                                                                     : DynamicsSystem::ITERATIVE_SOLVER;
+    const bool evenMasses = island.heaviest <= island.lightest * AUTOMATIC_DIRECT_MASS_RATIO;
+    return island.automatic && island.rows <= AUTOMATIC_DIRECT_ROWS && evenMasses ? DynamicsSystem::DIRECT_SOLVER
+                                                                                  : DynamicsSystem::ITERATIVE_SOLVER;
 }
 
 SolverIslands::Solver SolverIslands::solverOf(const RigidBody& body) const {

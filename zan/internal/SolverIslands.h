@@ -7,9 +7,12 @@
 //     or DIRECT_AND_ITERATIVE);
 //   - else iterative when one asks for that (ITERATIVE);
 //   - else, every constraint leaving the choice to the engine (AUTOMATIC):
-//     direct when the island holds such a constraint and at most
+//     direct when the island holds such a constraint, at most
 //     AUTOMATIC_DIRECT_ROWS constraint rows, where the direct solver costs
-//     about what the iterative one does; iterative otherwise.
+//     about what the iterative one does, and dynamic bodies whose masses
+//     differ by at most AUTOMATIC_DIRECT_MASS_RATIO, beyond which the direct
+//     solver's factorisation loses the light bodies (the negligible mass of
+//     an imported robot's bare frame, say); iterative otherwise.
 // Islands without constraints (free bodies, contacts alone) are solved
 // iteratively.
 
@@ -32,6 +35,7 @@ class SolverIslands {
 public:
     using Solver = DynamicsSystem::Solver;
     static constexpr int AUTOMATIC_DIRECT_ROWS = 80;
+    static constexpr double AUTOMATIC_DIRECT_MASS_RATIO = 1e6;
 
     // Splits the bodies by the ODE joints of this moment.
     void build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints);
@@ -46,6 +50,9 @@ public:
 private:
     struct Island {
         int rows = 0;
+        // Of the island's dynamic bodies; 0 while it has none.
+        double lightest = 0;
+        double heaviest = 0;
         bool automatic = false;
         bool direct = false;
         bool iterative = false;

@@ -5,6 +5,7 @@
 #include "Scene.h"
 #include "internal/SolverIslands.h"
 #include "zan/Hinge.h"
+#include "zan/LockJoint.h"
 #include "zanCollide/Sphere.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,27 @@ INSTANTIATE_TEST_SUITE_P(
                    DIRECT},
         IslandCase{"ADirectRequestOutweighsAnIterativeOne", C::AUTOMATIC, 8, C::ITERATIVE, C::DIRECT, DIRECT, DIRECT}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A frame of negligible mass locked onto a small chain, as an imported
+// robot's bare tool frame is: the direct solver's factorisation would lose it, so
+// the engine's choice is iterative, and the chain swings on.
+TEST(SolverChoice, AnIslandOfVeryUnevenMassesIsSolvedIteratively) {
+    auto sim = zanTest::simulation();
+    auto hinges = chain(*sim, 4, {0, 0, 2});
+    zan::RigidBody* last = hinges.back()->getBodyAt(0);
+    EXPECT_EQ(solverOf(*sim, *last), DIRECT);
+    auto tool = zanTest::box(*sim, {0.01, 0.01, 0.01}, {0.85, 0, 2});
+    tool->getMassProperties()->setMass(1e-14);
+    const Quat aboutY(Vec3::Z_AXIS(), Vec3::Y_AXIS());
+    sim->add(new zan::LockJoint(tool.get(), new zan::Frame(AffineMatrix4x4(aboutY, {-0.05, 0, 0})), last,
+                                new zan::Frame(AffineMatrix4x4(aboutY, {0.1, 0, 0}))));
+    sim->stepForward();
+    EXPECT_EQ(solverOf(*sim, *last), ITERATIVE);
+    EXPECT_EQ(solverOf(*sim, *tool), ITERATIVE);
+    zanTest::step(*sim, 60);
+    for (const auto& body : sim->getRigidBodies()) EXPECT_TRUE(body->getPosition().isFinite());
+    EXPECT_GT(std::abs(hinges.front()->getAngle()), 0.5) << "the chain falls about its first hinge";
+}
 
 TEST(SolverChoice, ALightBobOnALongArmKeepsItsPeriodWhereTheDirectSolverRuns) {
     for (double step : {1.0 / 60, 1e-3}) {

@@ -234,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                   inlineMesh("Physics3D.Charges.ExternalTriMeshGeometry:\n"
                              "            path: \"/nonexistent/korvo/arm.obj\""),
                   mapMesh(), E::InvalidObjFile, 3, 9, false},
-        ErrorCase{"InvalidTriMesh", inlineMesh("Physics3D.Charges.TriMesh"), mapMesh(), E::InvalidTriMesh, 3, 9, false},
+        ErrorCase{"InvalidTriMesh", inlineMesh("Physics3D.Charges.TriMesh"),
+                  mapMesh("Test.body.mesh: the mesh has no triangles"), E::InvalidTriMesh, 3, 9, false},
         ErrorCase{"UnsupportedNormalDeformation",
                   inlineContact("        normal_deformation is "
                                 "Physics.Interactions.Deformation.ElastoPlasticDeformation\n"),

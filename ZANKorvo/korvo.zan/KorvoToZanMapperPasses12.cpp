@@ -2,6 +2,7 @@
 // materials; then cached shapes, system-level geometries, power-line units,
 // rigid bodies and terrains.
 
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -109,15 +110,14 @@ bool KorvoToZanMapper::checkTerrain(const Korvo::Terrain::Terrain& terrain) {
     const long countY = terrain.num_elements_y();
     for (const auto& [member, count] : {std::pair<const char*, long>{"num_elements_x", countX},
                                         std::pair<const char*, long>{"num_elements_y", countY}}) {
-        if (count == 0) {
-            reportValue(ZANKorvoError::ValueNotPositive, terrain, member, "0");
+        // A count below 0 would wrap to a huge unsigned count.
+        if (count <= 0) {
+            reportValue(ZANKorvoError::ValueNotPositive, terrain, member, std::to_string(count));
             return false;
         }
     }
-    // The corner points must fit one height field; a count below 0 is left
-    // to the count's own check.
-    if (countX > 0 && countY > 0 &&
-        !zanCollide::HeightField::isUsableGrid(static_cast<std::size_t>(countX) + 1,
+    // The corner points must fit one height field.
+    if (!zanCollide::HeightField::isUsableGrid(static_cast<std::size_t>(countX) + 1,
                                                static_cast<std::size_t>(countY) + 1)) {
         reportValue(ZANKorvoError::ValueOutOfRange, terrain, "num_elements_x",
                     fmt::format("{} (with num_elements_y = {}: ({} + 1) x ({} + 1) corner points asked for, at "

@@ -1,8 +1,12 @@
-// Stepping two scenes 1,000 times through the engine layer, and the same
-// scenes written directly on ODE with the same parameters, in one run: a
-// chain of N hinged links lying on a ground box, and a pile of N boxes
-// dropped onto it. The engine's time over ODE's is the layer's overhead; it
-// should stay at or below 1.15 and not grow with N.
+// Stepping scenes 1,000 times through the engine layer, and the same scenes
+// written directly on ODE with the same parameters, in one run: a chain of N
+// hinged links lying on a ground box, and a pile of N boxes dropped onto it,
+// both integrated by ODE's iterative solver; the engine's time over ODE's is
+// the layer's overhead, which should stay at or below 1.15 and not grow with
+// N. Then the scenes whose islands the engine gives ODE's direct solver: a
+// 1 cm ball on a 1 m hinge, and a chain of N links hanging from a hinge, each
+// against ODE stepping the same scene with its iterative solver (what the
+// engine ran before it chose) and with its direct one.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +16,11 @@
 #include "zan/Hinge.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Box.h"
+#include "zanCollide/Sphere.h"
 #include "zanSDK/Simulation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -32,6 +38,22 @@ const zan::Vec3 GROUND(20, 20, 0.5);
 std::vector<zan::Vec3> chainPositions(int links) {
     std::vector<zan::Vec3> p;
     for (int i = 0; i < links; ++i) p.push_back({(2 * i + 1) * LINK.x(), 0, LINK.z()});
+    return p;
+}
+
+// The ball's centre, let go at 0.5 rad from below the pivot; the hanging
+// chain starts level, its first link hinged to the world at its start.
+const zan::Vec3 PIVOT(0, 0, 5);
+const double BALL = 0.01;
+const double BOB_ANGLE = 0.5;
+
+zan::Vec3 bobPosition() {
+    return PIVOT + zan::Vec3(-std::sin(BOB_ANGLE), 0, -std::cos(BOB_ANGLE));
+}
+
+std::vector<zan::Vec3> hangingPositions(int links) {
+    std::vector<zan::Vec3> p;
+    for (int i = 0; i < links; ++i) p.push_back(PIVOT + zan::Vec3((2 * i + 1) * LINK.x(), 0, 0));
     return p;
 }
 
@@ -81,6 +103,31 @@ struct EngineScene {
 
     void pile(int boxes) {
         for (const zan::Vec3& p : pilePositions(boxes)) body(CRATE, p);
+    }
+
+    void bob(int) {
+        zan::ref_ptr<zan::RigidBody> ball = new zan::RigidBody();
+        ball->add(new zanCollide::Geometry(new zanCollide::Sphere(BALL)));
+        ball->setPosition(bobPosition());
+        sim->add(ball.get());
+        zan::Quat axis(zan::Vec3::Z_AXIS(), zan::Vec3::Y_AXIS());
+        zan::ref_ptr<zan::Hinge> hinge =
+            new zan::Hinge(ball.get(), new zan::Frame(zan::AffineMatrix4x4(axis, PIVOT - bobPosition())), nullptr,
+                           new zan::Frame(zan::AffineMatrix4x4(axis, PIVOT)));
+        sim->add(hinge.get());
+    }
+
+    void hanging(int links) {
+        zan::RigidBody* previous = nullptr;
+        zan::Quat axis(zan::Vec3::Z_AXIS(), zan::Vec3::Y_AXIS());
+        for (const zan::Vec3& p : hangingPositions(links)) {
+            zan::RigidBody* link = body(LINK, p);
+            zan::ref_ptr<zan::Hinge> hinge = new zan::Hinge(
+                link, new zan::Frame(zan::AffineMatrix4x4(axis, {-LINK.x(), 0, 0})), previous,
+                new zan::Frame(zan::AffineMatrix4x4(axis, previous ? zan::Vec3(LINK.x(), 0, 0) : PIVOT)));
+            sim->add(hinge.get());
+            previous = link;
+        }
     }
 
     void step() { sim->stepForward(); }
@@ -152,6 +199,35 @@ struct OdeScene {
         for (const zan::Vec3& p : pilePositions(boxes)) body(CRATE, p);
     }
 
+    void bob(int) {
+        dBodyID ball = dBodyCreate(world);
+        dMass m;
+        dMassSetSphere(&m, 1000, BALL);
+        dBodySetMass(ball, &m);
+        const zan::Vec3 p = bobPosition();
+        dBodySetPosition(ball, p[0], p[1], p[2]);
+        dBodySetFiniteRotationMode(ball, 1);
+        dGeomID g = dCreateSphere(space, BALL);
+        dGeomSetBody(g, ball);
+        geoms.push_back(g);
+        dJointID hinge = dJointCreateHinge(world, nullptr);
+        dJointAttach(hinge, ball, nullptr);
+        dJointSetHingeAnchor(hinge, PIVOT[0], PIVOT[1], PIVOT[2]);
+        dJointSetHingeAxis(hinge, 0, 1, 0);
+    }
+
+    void hanging(int links) {
+        dBodyID previous = nullptr;
+        for (const zan::Vec3& p : hangingPositions(links)) {
+            dBodyID link = body(LINK, p);
+            dJointID hinge = dJointCreateHinge(world, nullptr);
+            dJointAttach(hinge, link, previous);
+            dJointSetHingeAnchor(hinge, p[0] - LINK.x(), p[1], p[2]);
+            dJointSetHingeAxis(hinge, 0, 1, 0);
+            previous = link;
+        }
+    }
+
     static void touch(void* data, dGeomID a, dGeomID b) {
         auto* scene = static_cast<OdeScene*>(data);
         dBodyID ba = dGeomGetBody(a);
@@ -167,9 +243,19 @@ struct OdeScene {
 
     void step() {
         dSpaceCollide(space, this, &OdeScene::touch);
-        dWorldQuickStep(world, H);
+        if (direct)
+            dWorldStep(world, H);
+        else
+            dWorldQuickStep(world, H);
         dJointGroupEmpty(contacts);
     }
+
+    bool direct = false;
+};
+
+// The same scene stepped by ODE's direct solver.
+struct DirectOdeScene : OdeScene {
+    DirectOdeScene() { direct = true; }
 };
 
 // CPU seconds of this thread, so that time given to other processes on a
@@ -210,6 +296,28 @@ void compare(benchmark::State& state, void (EngineScene::*engine)(int), void (Od
     }
 }
 
+// The engine against ODE's iterative and direct solvers on one scene.
+template <void (EngineScene::*engine)(int), void (OdeScene::*ode)(int)>
+void compareSolvers(benchmark::State& state) {
+    const int size = int(state.range(0));
+    for (auto _ : state) {
+        double bestEngine = 1e30;
+        double bestIterative = 1e30;
+        double bestDirect = 1e30;
+        for (int round = 0; round < 5; ++round) {
+            bestEngine = std::min(bestEngine, timedSteps(engine, size));
+            bestIterative = std::min(bestIterative, timedSteps(ode, size));
+            bestDirect = std::min(bestDirect, timedSteps<DirectOdeScene>(ode, size));
+        }
+        state.SetIterationTime(bestEngine);
+        state.counters["engine_ms"] = bestEngine * 1e3;
+        state.counters["ode_iterative_ms"] = bestIterative * 1e3;
+        state.counters["ode_direct_ms"] = bestDirect * 1e3;
+        state.counters["engine_over_ode_iterative"] = bestEngine / bestIterative;
+        state.counters["engine_over_ode_direct"] = bestEngine / bestDirect;
+    }
+}
+
 void BM_HingeChain(benchmark::State& state) {
     compare(state, &EngineScene::chain, &OdeScene::chain);
 }
@@ -220,6 +328,20 @@ void BM_BoxPile(benchmark::State& state) {
 
 BENCHMARK(BM_HingeChain)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxPile)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(compareSolvers<&EngineScene::bob, &OdeScene::bob>)
+    ->Name("BM_LightBob")
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(compareSolvers<&EngineScene::hanging, &OdeScene::hanging>)
+    ->Name("BM_HangingChain")
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

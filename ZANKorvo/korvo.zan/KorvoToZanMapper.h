@@ -282,8 +282,12 @@ public:
     // (value checks) and gives no engine body.
     zan::RigidBodyRef mapBody(const Korvo::Physics3D::Bodies::RigidBody& body);
     bool checkBody(const Korvo::Physics3D::Bodies::RigidBody& body);
+    // The mass properties the model gives; what it leaves is generated from
+    // the geometries the engine body holds already.
     bool mapMassProperties(const zan::RigidBodyRef& engine_body, const Korvo::Physics3D::Bodies::Inertia& inertia,
                            const Korvo::Physics3D::Transform& cm_transform);
+    // The body's cached shapes and contact geometries onto the engine body.
+    void mapBodyGeometries(const Korvo::Physics3D::Bodies::RigidBody& body, zan::RigidBody& engineBody);
     void mapVelocities(zan::RigidBody* engine_body, const Korvo::Physics3D::Bodies::RigidBodyKinematics& kinematics);
     zan::MergedBodyRef mapKinematicLock(const Korvo::Physics::KinematicLock& lock);
     void setMotionControl(const Korvo::Core::Any& entry);

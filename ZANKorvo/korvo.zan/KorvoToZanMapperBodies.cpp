@@ -43,6 +43,14 @@ bool isDefaultMember(const std::shared_ptr<Korvo::Core::Object>& object, std::in
     return true;
 }
 
+// True when the model assigned the tensor or any of its entries; the
+// bundle's declared tensor (the identity) is no choice of the model's. A
+// tensor made by an expression records no declared entries.
+bool tensorIsAssigned(const Bodies::Inertia& inertia) {
+    return !inertia.isDefault("tensor") &&
+           !isDefaultMember(inertia.tensor(), {"e00", "e01", "e02", "e10", "e11", "e12", "e20", "e21", "e22"});
+}
+
 // True when the model assigned any component of the centre-of-mass pose.
 bool centerOfMassIsGiven(const Korvo::Physics3D::Transform& cm) {
     return !isDefaultMember(cm.position(), {"x", "y", "z"}) || !isDefaultMember(cm.rotation(), {"x", "y", "z", "w"});
@@ -82,11 +90,14 @@ zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
     engineBody->setName(mapName(body.getName()));
     auto inertia = body.inertia();
     auto kinematics = body.kinematics();
-    const bool tensorGiven = inertia && inertiaTensorIsSet(inertia->tensor());
+    const bool tensorSet = inertia && inertiaTensorIsSet(inertia->tensor());
     auto cm = kinematics ? kinematics->local_cm_transform() : nullptr;
     if (!cm) {
         cm = std::make_shared<Korvo::Physics3D::Transform>();
     }
+    // The geometries come first: what the model leaves of the mass
+    // properties is taken from them.
+    mapBodyGeometries(body, *engineBody);
     if (inertia) {
         mapMassProperties(engineBody, *inertia, *cm);
     }
@@ -97,6 +108,15 @@ zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
     if (kinematics) {
         mapVelocities(engineBody.get(), *kinematics);
     }
+    if (!engineBody->getGeometries().empty() || tensorSet) {
+        debugRenderFrame(*engineBody, *engineBody->getFrame(), true);
+        return engineBody;
+    }
+    reportAtDeclaration(ZANKorvoError::MissingMassAndInertia, body);
+    return nullptr;
+}
+
+void KorvoToZanMapper::mapBodyGeometries(const Bodies::RigidBody& body, zan::RigidBody& engineBody) {
     if (zan_cache) {
         for (const auto& geometry : body.getValues<Korvo::Physics3D::Charges::ContactGeometry>()) {
             for (const auto& annotation : geometry->findAnnotations("uuid")) {
@@ -104,19 +124,14 @@ zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
                     continue;
                 }
                 if (auto cached = handleCachedShapes(geometry, annotation->asString())) {
-                    engineBody->add(cached.get(), false);
+                    engineBody.add(cached.get(), false);
                 }
             }
         }
     }
     for (const auto& geometry : mapObjectGeometries(body)) {
-        engineBody->add(geometry.get(), false);
+        engineBody.add(geometry.get(), false);
     }
-    if (!engineBody->getGeometries().empty() || tensorGiven) {
-        return engineBody;
-    }
-    reportAtDeclaration(ZANKorvoError::MissingMassAndInertia, body);
-    return nullptr;
 }
 
 bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, const Bodies::Inertia& inertia,
@@ -124,13 +139,19 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
     zan::MassProperties* massProperties = engine_body->getMassProperties();
     const double mass = inertia.mass();
     auto owner = inertia.getOwner();
-    if (mass > 0) {
-        massProperties->setMass(mass, false);
-    } else if (mass < 0) {
+    if (mass < 0) {
         reportAtDeclaration(ZANKorvoError::NegativeMass, owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
         return false;
     }
-    const bool tensorGiven = inertiaTensorIsSet(inertia.tensor());
+    // A body with shapes takes from them what the model leaves: the tensor
+    // (scaled to a given mass), and the mass as well when neither is given.
+    // Without shapes the declared values stand.
+    const bool shaped = !engine_body->getGeometries().empty();
+    const bool tensorGiven = inertiaTensorIsSet(inertia.tensor()) && (!shaped || tensorIsAssigned(inertia));
+    const bool massGiven = mass > 0 && (!shaped || tensorGiven || !inertia.isDefault("mass"));
+    if (massGiven) {
+        massProperties->setMass(mass, false);
+    }
     if (tensorGiven) {
         zan::SPDMatrix3x3 tensor(mapMatrix3x3(inertia.tensor()));
         if (!isPositiveDefinite(tensor)) {
@@ -141,7 +162,7 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
         massProperties->setInertiaTensor(tensor, false);
     }
     unsigned mask = 0;
-    if (mass <= 0) {
+    if (!massGiven && !std::isnan(mass)) {
         mask |= zan::MassProperties::MASS;
     }
     if (!centerOfMassIsGiven(cm_transform)) {

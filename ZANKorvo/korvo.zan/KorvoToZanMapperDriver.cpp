@@ -12,6 +12,7 @@
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.runtime/Object.h"
 #include "korvo.zan/MapperMemberWalk.h"
+#include "korvo.zan/SimulationSnapshot.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zan/Init.h"
 
@@ -58,6 +59,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
     if (!object) {
         object = std::make_shared<Korvo::Core::Object>();
     }
+    const SimulationSnapshot before(*simulation);
     auto system = std::dynamic_pointer_cast<Korvo::Physics3D::System>(object);
     if (system && !refuseHeldOwners(*system)) {
         power_line->setName(mapName("KorvoPowerLine"));
@@ -84,8 +86,9 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
         guarded(*system, [&] { disableCollisionPairs(*system); });
     }
     if (block_failed) {
-        // A building block failed: what was built is dropped, and nothing of
-        // it reaches the simulation's listeners.
+        // A building block failed: what was built is dropped, and what went
+        // into the simulation directly is taken out again.
+        before.restore();
         result = new zanSDK::Assembly();
         power_line = new zanPowerLine::PowerLine();
         power_line->setName(mapName("KorvoPowerLine"));

@@ -18,8 +18,8 @@ namespace {
 namespace Charges = Korvo::Physics3D::Charges;
 
 // A plain material whose density is the declared default stands for the
-// engine's default material and is never mapped. An unset material counts
-// as such a default too.
+// engine's default material and is mapped only when a contact model names
+// it. An unset material counts as such a default too.
 bool isDefaultMaterial(const std::shared_ptr<Korvo::Physics::Charges::Material>& material) {
     if (!material) {
         return true;
@@ -97,12 +97,11 @@ void KorvoToZanMapper::mapGeometry(const Charges::ContactGeometry& geometry, con
     }
     zanGeometry->setEnableCollisions(geometry.enable_collisions());
     auto material = geometry.material();
-    if (isDefaultMaterial(material)) {
-        return;
-    }
     zan::MaterialRef engineMaterial = material_to_zan_material.find(material);
     if (!engineMaterial) {
-        SPDLOG_ERROR("Material not found for {}", geometry.getName());
+        if (!isDefaultMaterial(material)) {
+            SPDLOG_ERROR("Material not found for {}", geometry.getName());
+        }
         return;
     }
     simulation->getMaterialManager()->add(engineMaterial.get());
@@ -125,7 +124,11 @@ zan::MaterialRef KorvoToZanMapper::mapMaterial(const std::shared_ptr<Korvo::Phys
         return nullptr;
     }
     zan::MaterialRef engineMaterial = new zan::Material(mapName(material->getName()), nullptr);
-    engineMaterial->getBulkMaterial()->setDensity(material->density());
+    // A density the model leaves is the engine's default one, as for
+    // geometries without a material of their own.
+    if (!material->isDefault("density")) {
+        engineMaterial->getBulkMaterial()->setDensity(material->density());
+    }
     if (auto elastic = std::dynamic_pointer_cast<Korvo::Physics::Charges::ElasticMaterial>(material)) {
         engineMaterial->getBulkMaterial()->setYoungsModulus(elastic->youngs_modulus());
     }

@@ -150,17 +150,16 @@ JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::
             side->frame = mapMateConnector(side->connector);
         }
     }
-    // The joint's first body is the second side's when both have one, else
-    // whichever side has one; the other side's frame is the world side.
     for (JointSide* side : {&first, &second}) {
         if (side->body) {
             debugRenderFrame(*side->body, *side->frame, false);
         }
     }
-    const bool secondLeads = second.body || !first.body;
-    JointSide& lead = secondLeads ? second : first;
-    JointSide& other = secondLeads ? first : second;
-    JointRef joint = new Joint(lead.body.get(), lead.frame.get(), other.body.get(), other.frame.get());
+    // The second side is the joint's first attachment, with two bodies or
+    // one, so that the joint's angle is always the second charge's turn (or
+    // travel) relative to the first's, as the snapping places it; a side
+    // without a body is the world side.
+    JointRef joint = new Joint(second.body.get(), second.frame.get(), first.body.get(), first.frame.get());
     joint->setEnable(interaction->enabled());
     if (auto solveType = annotatedSolveType(*interaction)) {
         joint->setSolveType(*solveType);

@@ -2,10 +2,12 @@
 // materials; then cached shapes, system-level geometries, power-line units,
 // rigid bodies and terrains.
 
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Terrain/Terrain.h"
@@ -40,6 +42,16 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapSystemPass1(const std::shared_ptr<Syste
         forEachValue<ContactGeometry>(*body, [&](const auto& geometry) { findAndMapMaterialInGeometry(geometry); });
     });
     forEachValue<ContactGeometry>(*system, [&](const auto& geometry) { findAndMapMaterialInGeometry(geometry); });
+    // A material that a contact model names is the engine's own material
+    // whatever its density, so that the geometries made of it meet by the
+    // model's contact material.
+    forEachValue<Korvo::Physics::Interactions::SurfaceContact::Model>(*system, [&](const auto& model) {
+        for (const auto& material : {model->material_1(), model->material_2()}) {
+            if (material && !material_to_zan_material.contains(material)) {
+                material_to_zan_material.insert(material, mapMaterial(material));
+            }
+        }
+    });
     return assembly;
 }
 
@@ -98,15 +110,14 @@ bool KorvoToZanMapper::checkTerrain(const Korvo::Terrain::Terrain& terrain) {
     const long countY = terrain.num_elements_y();
     for (const auto& [member, count] : {std::pair<const char*, long>{"num_elements_x", countX},
                                         std::pair<const char*, long>{"num_elements_y", countY}}) {
-        if (count == 0) {
-            reportValue(ZANKorvoError::ValueNotPositive, terrain, member, "0");
+        // A count below 0 would wrap to a huge unsigned count.
+        if (count <= 0) {
+            reportValue(ZANKorvoError::ValueNotPositive, terrain, member, std::to_string(count));
             return false;
         }
     }
-    // The corner points must fit one height field; a count below 0 is left
-    // to the count's own check.
-    if (countX > 0 && countY > 0 &&
-        !zanCollide::HeightField::isUsableGrid(static_cast<std::size_t>(countX) + 1,
+    // The corner points must fit one height field.
+    if (!zanCollide::HeightField::isUsableGrid(static_cast<std::size_t>(countX) + 1,
                                                static_cast<std::size_t>(countY) + 1)) {
         reportValue(ZANKorvoError::ValueOutOfRange, terrain, "num_elements_x",
                     fmt::format("{} (with num_elements_y = {}: ({} + 1) x ({} + 1) corner points asked for, at "

@@ -2,6 +2,7 @@
 // path, initialised by their root system, checked by the poses the solver
 // wrote into the model's transforms.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/tests/ModelLoading.h"
+#include "korvo.runtime/tests/LogCapture.h"
 
 namespace {
 
@@ -167,7 +169,17 @@ TEST(Snapping, AChainOfLocksIsPlacedLinkByLink) {
     expectPose(root, "c", at(0.5, 0, 4, zOntoX()));
 }
 
-TEST(Snapping, AHingeTurnsByItsInitialAngle) {
+// The initial angle and position are those of the second charge relative to
+// the first, as the engine's joint reads them, in either order of charges.
+struct ChargeOrder {
+    const char* charges;
+    double sign;  // of the arm's or slider's own turn or travel
+};
+
+class InitialValues : public testing::TestWithParam<ChargeOrder> {};
+
+TEST_P(InitialValues, AHingeTurnsByItsInitialAngle) {
+    const std::string charges = GetParam().charges;
     auto root = load(
         "Test is Physics3D.System:\n"
         "    ground is Physics3D.Bodies.RigidBody:\n"
@@ -178,13 +190,17 @@ TEST(Snapping, AHingeTurnsByItsInitialAngle) {
         "        pivot is Physics3D.Charges.MateConnector:\n"
         "            position: Math.Vec3.fromXYZ(1, 0, 0)\n"
         "    hinge is Physics3D.Interactions.Hinge:\n"
-        "        charges: [ground.pivot, arm.pivot]\n"
+        "        charges: " +
+        charges +
+        "\n"
         "        initial_angle: 1.0471975511965976\n");
-    expectPose(root, "arm", at(-0.5, -std::sqrt(0.75), 1, aboutZ(kPi / 3)));
-    EXPECT_NEAR(mateAngle(root, "ground.pivot", "arm.pivot"), kPi / 3, kTolerance);
+    const double sign = GetParam().sign;
+    expectPose(root, "arm", at(-0.5, -sign * std::sqrt(0.75), 1, aboutZ(sign * kPi / 3)));
+    EXPECT_NEAR(mateAngle(root, "ground.pivot", "arm.pivot"), sign * kPi / 3, kTolerance);
 }
 
-TEST(Snapping, APrismaticJointSlidesByItsInitialPosition) {
+TEST_P(InitialValues, APrismaticJointSlidesByItsInitialPosition) {
+    const bool groundFirst = GetParam().sign > 0;
     auto root = load(
         "Test is Physics3D.System:\n"
         "    ground is Physics3D.Bodies.RigidBody:\n"
@@ -195,13 +211,47 @@ TEST(Snapping, APrismaticJointSlidesByItsInitialPosition) {
         "    slider is Physics3D.Bodies.RigidBody:\n"
         "        guide is Physics3D.Charges.MateConnector\n"
         "    joint is Physics3D.Interactions.Prismatic:\n"
-        "        charges: [ground.rail, slider.guide]\n"
+        "        charges: " +
+        std::string(groundFirst ? "[ground.rail, slider.guide]" : "[slider.guide, ground.rail]") +
+        "\n"
         "        initial_position: 0.25\n");
-    expectPose(root, "slider", at(0.25, 1, 0, zOntoX()));
+    const double sign = GetParam().sign;
+    expectPose(root, "slider", at(sign * 0.25, 1, 0, zOntoX()));
     auto rail = inWorld(root, "ground.rail");
     auto guide = inWorld(root, "slider.guide");
     expectNear(guide.mainAxis, 1, 0, 0, "the guide stays on the rail's line");
-    EXPECT_NEAR((guide.position - rail.position)->dot(rail.mainAxis), 0.25, kTolerance);
+    EXPECT_NEAR((guide.position - rail.position)->dot(rail.mainAxis), sign * 0.25, kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapping, InitialValues,
+                         testing::Values(ChargeOrder{"[ground.pivot, arm.pivot]", 1},
+                                         ChargeOrder{"[arm.pivot, ground.pivot]", -1}),
+                         [](const auto& info) { return info.param.sign > 0 ? "FixedFirst" : "MovingFirst"; });
+
+// Both frames placed by the model: the solve cannot close the mate, and says
+// by how much it stays open.
+TEST(Snapping, AMateLeftApartIsReportedWithItsGap) {
+    auto warnings = [](const std::string& bobLines) {
+        Korvo::Testing::LogCapture log;
+        load("Test is Physics3D.System:\n"
+             "    pivot is Physics3D.Charges.MateConnector:\n"
+             "        position: Math.Vec3.fromXYZ(0, 0, 2)\n"
+             "    bob is Physics3D.Bodies.RigidBody:\n" +
+             bobLines +
+             "        arm is Physics3D.Charges.MateConnector:\n"
+             "            position: Math.Vec3.fromXYZ(0, 0, 1)\n"
+             "    hinge is Physics3D.Interactions.Hinge:\n"
+             "        charges: [pivot, bob.arm]\n");
+        std::vector<std::string> found;
+        for (const auto& line : log.lines()) {
+            if (line.rfind("warning|", 0) == 0) found.push_back(line.substr(8));
+        }
+        return found;
+    };
+    EXPECT_THAT(warnings("        kinematics.local_transform.position.x: 0\n"),
+                testing::ElementsAre("Mate Test.hinge leaves its connectors 1 apart: the bodies it joins are placed "
+                                     "apart"));
+    EXPECT_THAT(warnings(""), testing::IsEmpty()) << "a bob the solver places";
 }
 
 // Ground pivots at (0, 0, 0) and (4, 0, 0); crank 1, coupler 3, rocker 2, all

@@ -18,5 +18,5 @@ def test_the_arm_example_drives_and_exports_the_arm():
                                   "crate_position"]
     assert printed[4] == "  1.00  yaw_speed set to -0.6"
     # The turret turns at 0.6 rad/s one way, then the other.
-    assert [row.split()[1] for row in printed[1:4] + printed[5:7]] == ["0.000", "0.300", "0.600", "0.306", "0.006"]
+    assert [row.split()[1] for row in printed[1:4] + printed[5:7]] == ["0.000", "0.300", "0.600", "0.300", "-0.000"]
     assert printed[9] == "Arm_ground is Physics3D.Bodies.RigidBody:"

@@ -144,8 +144,8 @@ def test_a_python_listener_sends_an_input_signal_in_pre_collide(arm):
     simulation.stepForward(round(1.0 / h))
     assert arm.hinge_angles()["Arm.yaw"] == pytest.approx(0.6, abs=2e-3)
     simulation.stepForward(round(0.5 / h))
-    # As korvo_simulate shows it: the forearm has pushed the crate meanwhile.
-    assert arm.hinge_angles()["Arm.yaw"] == pytest.approx(0.306, abs=1e-3)
+    # As korvo_simulate shows it: back at 0.6 rad/s from the step after the signal.
+    assert arm.hinge_angles()["Arm.yaw"] == pytest.approx(0.300, abs=1e-3)
 
     values = {}
     for signal in Signals.getOutputSignals():

@@ -33,12 +33,16 @@ StepGuard::~StepGuard() {
     while (blocks_) freeBlock(blocks_ + 1, 0);
 }
 
-void StepGuard::quickStep(Real h) {
+void StepGuard::quickStep(Real h) { step(dWorldQuickStep, h); }
+
+void StepGuard::directStep(Real h) { step(dWorldStep, h); }
+
+void StepGuard::step(int (*odeStep)(dxWorld*, dReal), Real h) {
     error_ = nullptr;
     calls_.clear();
     StepGuard* outer = std::exchange(stepping, this);
     try {
-        dWorldQuickStep(world_, h);
+        odeStep(world_, h);
     } catch (...) {
         // Raised outside a job.
         stepping = outer;

@@ -24,10 +24,14 @@ public:
     StepGuard(const StepGuard&) = delete;
     StepGuard& operator=(const StepGuard&) = delete;
 
-    // dWorldQuickStep; throws the first error the step raised.
+    // dWorldQuickStep and dWorldStep; each throws the first error the step
+    // raised.
     void quickStep(Real h);
+    void directStep(Real h);
 
 private:
+    void step(int (*odeStep)(dxWorld*, dReal), Real h);
+
     // A posted job and the guard it was posted to.
     struct Call {
         StepGuard* owner;

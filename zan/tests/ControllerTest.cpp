@@ -99,6 +99,9 @@ TEST(Controller, CylindricalJointTurnsAndSlidesIndependently) {
     joint->getMotor1D(Constraint2DOF::SECOND)->setSpeed(2);
     joint->getMotor1D(Constraint2DOF::FIRST)->setEnable(true);
     joint->getMotor1D(Constraint2DOF::FIRST)->setSpeed(-0.5);
+    // A motor of unbounded force and a range make contradictory rigid rows;
+    // bounded, the motor yields to the range.
+    joint->getMotor1D(Constraint2DOF::FIRST)->setForceRange(-100, 100);
     joint->getRange1D(Constraint2DOF::FIRST)->setEnable(true);
     joint->getRange1D(Constraint2DOF::FIRST)->setRange(-0.2, 1);
     zanTest::step(*sim, 60);

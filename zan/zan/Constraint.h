@@ -38,12 +38,14 @@ class RigidBody;
 
 class Constraint : public Interaction {
 public:
-    enum SolveType { DIRECT = 1, ITERATIVE = 4, DIRECT_AND_ITERATIVE = 5 };
+    // AUTOMATIC, the default, leaves the choice of solver to the engine.
+    enum SolveType { AUTOMATIC = 0, DIRECT = 1, ITERATIVE = 4, DIRECT_AND_ITERATIVE = 5 };
 
     virtual void setEnable(bool enable) { enabled_ = enable; }
     virtual bool getEnable() const { return enabled_; }
     bool isEnabled() const { return getEnable(); }
-    // Stored; ODE's iterative solver solves every joint.
+    // The solver of the constraint's island of bodies: see
+    // Internal::SolverIslands.
     void setSolveType(SolveType type) { solveType_ = type; }
     SolveType getSolveType() const { return solveType_; }
 
@@ -76,9 +78,11 @@ public:
     RigidBody* getBodyAt(std::size_t index) const;
     zanSDK::Simulation* getSimulation() const { return simulation_; }
 
-    // Engine use, from the simulation.
+    // Engine use, from the simulation. The ODE joint is made before the
+    // collision detection of a step, so that joined bodies never touch.
     void attach(zanSDK::Simulation* simulation);
     void detach();
+    void ensureOdeJoint();
     void prepareStep(Real h);
     void finishStep(Real h);
 
@@ -120,14 +124,13 @@ private:
     // ODE cannot join a body to itself: such a constraint is logged when it
     // joins a simulation and makes no ODE joint.
     bool joinsBodyToItself() const;
-    void ensureOdeJoint();
     void releaseOde();
     bool rowsCarryForce() const;
     Internal::DofContext contextFor(Angle* angle, int dof, Real h);
 
     AttachmentPairRef pair_;
     bool enabled_ = true;
-    SolveType solveType_ = DIRECT;
+    SolveType solveType_ = AUTOMATIC;
     Vector<ElementaryConstraintRef> elementary_;
     Vector<Controller> secondary_;
     bool placeWorldSide_[2] = {false, false};

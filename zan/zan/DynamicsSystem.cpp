@@ -2,6 +2,7 @@
 
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
+#include "internal/SolverIslands.h"
 #include "internal/StepGuard.h"
 
 namespace zan {
@@ -34,13 +35,28 @@ void DynamicsSystem::setGravity(const Vec3& gravity) {
     dWorldSetGravity(world_, gravity[0], gravity[1], gravity[2]);
 }
 
-void DynamicsSystem::integrate() {
+void DynamicsSystem::integrate(const Internal::SolverIslands& islands) {
     Real h = timeGovernor_->getTimeStep();
     Internal::Regularization defaults = Internal::Regularization::of(DEFAULT_COMPLIANCE, DEFAULT_RELAXATION_TIME, h);
     dWorldSetERP(world_, defaults.erp);
     dWorldSetCFM(world_, defaults.cfm);
     dRandSetSeed(randomSeed_);
-    guardOf(world_)->quickStep(h);
+    bool direct = islands.uses(DIRECT_SOLVER);
+    bool iterative = islands.uses(ITERATIVE_SOLVER);
+    // Bodies of the other solver's islands sit out each solver's step; they
+    // are all enabled again even when ODE reports an error on the way.
+    bool split = direct && iterative;
+    Internal::StepGuard* guard = guardOf(world_);
+    try {
+        if (split) islands.enableOnly(DIRECT_SOLVER);
+        if (direct) guard->directStep(h);
+        if (split) islands.enableOnly(ITERATIVE_SOLVER);
+        if (iterative || !direct) guard->quickStep(h);
+    } catch (...) {
+        if (split) islands.enableAll();
+        throw;
+    }
+    if (split) islands.enableAll();
     randomSeed_ = dRandGetSeed();
     timeGovernor_->advance();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The dynamics of one simulation: ODE's world with its gravity, the time
-// governor, and the integration of one step with ODE's iterative solver.
-// Joint rows without a compliance of their own use the world's error
+// governor, and the integration of one step, each island of bodies by ODE's
+// direct solver or by its iterative one (see Internal::SolverIslands). Joint
+// rows without a compliance of their own use the world's error
 // reduction and constraint force mixing, derived from the default row
 // compliance and relaxation time below.
 
@@ -14,10 +15,15 @@
 
 namespace zan {
 
+namespace Internal {
+class SolverIslands;
+}
+
 class DynamicsSystem : public Referenced {
 public:
-    // Solver sweeps per step; more make stacks and chains stiffer.
+    // Iterative solver sweeps per step; more make stacks and chains stiffer.
     static constexpr int SOLVER_ITERATIONS = 50;
+    enum Solver { DIRECT_SOLVER, ITERATIVE_SOLVER };
     static constexpr Real DEFAULT_COMPLIANCE = 1e-10;
     static constexpr Real DEFAULT_RELAXATION_TIME = 2.0 / 60.0;
 
@@ -29,7 +35,8 @@ public:
 
     // Engine use: the ODE world, and one integration step of the time step.
     dxWorld* getWorld() const { return world_; }
-    void integrate();
+    // Each island by the solver the split gives it.
+    void integrate(const Internal::SolverIslands& islands);
 
 protected:
     ~DynamicsSystem() override;

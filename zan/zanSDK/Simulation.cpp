@@ -3,6 +3,7 @@
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
 #include "internal/RefLists.h"
+#include "internal/SolverIslands.h"
 #include "zan/Constraint.h"
 #include "zan/MergedBody.h"
 #include "zan/RigidBody.h"
@@ -25,7 +26,8 @@ Simulation::Simulation()
     : dynamics_(new zan::DynamicsSystem()),
       space_(new zanCollide::Space()),
       materialManager_(new MaterialManager()),
-      contacts_(new zan::Internal::ContactGenerator(*this)) {}
+      contacts_(new zan::Internal::ContactGenerator(*this)),
+      islands_(new zan::Internal::SolverIslands()) {}
 
 Simulation::~Simulation() {
     for (const ListenerEntry& e : listeners_) e.listener->setSimulation(nullptr);
@@ -225,7 +227,8 @@ void Simulation::pushMovedObjects() {
 
 bool Simulation::integrate() {
     try {
-        dynamics_->integrate();
+        islands_->build(bodies_, constraints_);
+        dynamics_->integrate(*islands_);
         return true;
     } catch (const zan::Internal::OdeError& error) {
         // Logged where ODE raised it; the dynamics gave back what the step
@@ -242,6 +245,7 @@ bool Simulation::stepForward() {
     zan::Real h = getTimeStep();
     fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
     pushMovedObjects();
+    for (const auto& c : constraints_) c->ensureOdeJoint();
     contacts_->collide();
     // Pre-step listeners may move what collision detection saw.
     if (fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp())) pushMovedObjects();

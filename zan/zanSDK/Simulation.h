@@ -6,8 +6,10 @@
 //   2. collision detection: contacts between enabled geometries of
 //      different bodies, not joined by a constraint, whose groups may meet;
 //   3. pre-step listeners (mask 2);
-//   4. step hooks, integration by ODE, step hooks again; bodies that
-//      diverged are put back;
+//   4. step hooks, integration by ODE, step hooks again; each island of
+//      bodies joined by constraints and contacts goes to ODE's direct or
+//      iterative solver (see zan::Internal::SolverIslands); bodies
+//      that diverged are put back;
 //   5. post-step listeners (mask 4), then last listeners (mask 8).
 // An error that ODE reports never ends the process: a pair it cannot collide
 // makes no contact, a failed integration is logged and the step goes on.
@@ -37,6 +39,7 @@ class Material;
 class ContactMaterial;
 namespace Internal {
 class ContactGenerator;
+class SolverIslands;
 }
 } // namespace zan
 namespace zanCollide {
@@ -126,6 +129,7 @@ private:
     zan::ref_ptr<zanCollide::Space> space_;
     zan::ref_ptr<MaterialManager> materialManager_;
     std::unique_ptr<zan::Internal::ContactGenerator> contacts_;
+    std::unique_ptr<zan::Internal::SolverIslands> islands_;
 
     zan::Vector<zan::ref_ptr<zan::RigidBody>> bodies_;
     zan::Vector<zan::ref_ptr<zanCollide::Geometry>> geometries_;

@@ -104,7 +104,11 @@ Korvo::VarAssignPtr ZanToKorvoMapper::mapInteraction(const zan::ref_ptr<Joint>& 
         SPDLOG_ERROR("Root system model not found, {}", root_model_name);
     }
     exporting = joint_name;
-    model->appendToAnnotations(Internal::stringAnnotation("zan_solve_type", solveTypeWord(joint->getSolveType())));
+    // A joint that leaves its solver to the engine is written without a
+    // solve type, so that it leaves it to the engine again when loaded.
+    if (joint->getSolveType() != zan::Constraint::AUTOMATIC) {
+        model->appendToAnnotations(Internal::stringAnnotation("zan_solve_type", solveTypeWord(joint->getSolveType())));
+    }
     return joint_member;
 }
 

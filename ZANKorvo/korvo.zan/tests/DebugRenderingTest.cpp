@@ -238,9 +238,11 @@ TEST_F(DebugRendering, AHingeIsDrawnAsABoundedMesh) {
     }
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& geometries = sides[i]->getGeometries();
-        ASSERT_EQ(geometries.size(), 2u) << "the box and the marker";
+        ASSERT_EQ(geometries.size(), 3u) << "the box, the body's origin marker and the joint's marker";
         EXPECT_TRUE(geometries[1]->isSensor());
-        EXPECT_EQ(geometries[1]->getFrame()->getLocalTranslate(), i == 0 ? zan::Vec3(0.5, 0, 0) : zan::Vec3(0, 0, 0.5));
+        EXPECT_EQ(geometries[1]->getFrame()->getLocalTranslate(), zan::Vec3());
+        EXPECT_TRUE(geometries[2]->isSensor());
+        EXPECT_EQ(geometries[2]->getFrame()->getLocalTranslate(), i == 0 ? zan::Vec3(0.5, 0, 0) : zan::Vec3(0, 0, 0.5));
     }
 
     for (const char* name : {"range", "open"}) {
@@ -289,7 +291,7 @@ TEST_F(DebugRendering, AHingeLoadedWithADebugMeshIsDrawnBounded) {
             ++markers;
         }
     }
-    EXPECT_EQ(markers, 1u);
+    EXPECT_EQ(markers, 2u) << "one at the body's origin, one at the hinge";
     // 3.5 radians in two wedges; the open range of the defaults draws none.
     EXPECT_EQ(wedges, (std::vector<std::size_t>{2, 0}));
     model.step(5);

@@ -206,6 +206,58 @@ INSTANTIATE_TEST_SUITE_P(
                   mapContacts({"contact", "again"}), E::DuplicateContactMaterialPair, 12, 5, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The same faults in objects declared inline under a standard type: each is
+// reported where the model text writes the object (or its member), not at
+// the standard type's declaration in a bundle's file.
+std::string inlineBody(const std::string& lines) {
+    return "Test is Physics3D.System:\n"
+           "    body is Physics3D.Bodies.RigidBody:\n" +
+           lines + "        ball is Physics3D.Charges.Sphere\n";
+}
+
+std::string inlineMesh(const std::string& mesh) {
+    return inlineBody("        mesh is " + mesh + "\n");
+}
+
+std::string inlineContact(const std::string& lines) {
+    return kMaterials + "    other is Physics3D.Bodies.RigidBody\n" +
+           "    contact is Physics.Interactions.SurfaceContact.Model:\n" + kSteelOnSteel + lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inline, ErrorReports,
+    ::testing::Values(
+        ErrorCase{"PathNotAbsolute",
+                  inlineMesh("Physics3D.Charges.ExternalTriMeshGeometry:\n            path: \"m/arm.obj\""),
+                  mapMesh("m/arm.obj"), E::PathNotAbsolute, 3, 9, false},
+        ErrorCase{"InvalidObjFile",
+                  inlineMesh("Physics3D.Charges.ExternalTriMeshGeometry:\n"
+                             "            path: \"/nonexistent/korvo/arm.obj\""),
+                  mapMesh(), E::InvalidObjFile, 3, 9, false},
+        ErrorCase{"InvalidTriMesh", inlineMesh("Physics3D.Charges.TriMesh"),
+                  mapMesh("Test.body.mesh: the mesh has no triangles"), E::InvalidTriMesh, 3, 9, false},
+        ErrorCase{"UnsupportedNormalDeformation",
+                  inlineContact("        normal_deformation is "
+                                "Physics.Interactions.Deformation.ElastoPlasticDeformation\n"),
+                  mapContacts({"contact"}), E::InvalidFrictionModel, 12, 9, false},
+        ErrorCase{"UnsupportedFrictionLeftAtItsDefault",
+                  inlineContact("        normal_deformation is Physics.Interactions.Deformation.RigidDeformation\n"),
+                  mapContacts({"contact"}), E::InvalidFrictionModel, 9, 5, false},
+        ErrorCase{"UnmappedFrictionReference",
+                  inlineContact("        friction is Physics3D.Interactions.Friction.BodyOrientedDryConeFriction:\n"
+                                "            reference_body: other\n"),
+                  mapContacts({"contact"}), E::MissingGeometryInstance, 12, 9, false},
+        ErrorCase{"MissingMassAndInertia",
+                  "Test is Physics3D.System:\n"
+                  "    body is Physics3D.Bodies.RigidBody:\n"
+                  "        inertia.tensor: Math.Matrix3x3.diag(0, 0, 0)\n",
+                  mapBody("body", std::nullopt), E::MissingMassAndInertia, 2, 5, false},
+        ErrorCase{"NegativeMass", inlineBody("        inertia.mass: -1\n"), mapBody("body", 7), E::NegativeMass, 2, 5,
+                  false},
+        ErrorCase{"SingularTensor", inlineBody("        inertia.tensor: Math.Matrix3x3.diag(1, 1, 0)\n"),
+                  mapBody("body", 6), E::InertiaNotPositiveDefinite, 2, 5, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MapperFixture, AKeyDeclaredInABaseModelIsReportedInItsOwnDocument) {
     load("Test is Physics3D.System:\n    hinge is Physics3D.Interactions.Hinge\n");
     auto& system = *std::dynamic_pointer_cast<Korvo::Physics3D::System>(root);

@@ -25,6 +25,7 @@
 #include "zanPowerLine/PowerLine.h"
 #include "zanPowerLine/RotationalUnit.h"
 #include "zanSDK/Simulation.h"
+#include "zanTerrain/Terrain.h"
 
 namespace {
 
@@ -304,10 +305,10 @@ TEST_F(MappingPasses, WithADebugMeshJointFramesAndRotationalRangesAreDrawnOnThei
     auto geometries = [](const KorvoZan::Result& result, const char* body) {
         return result.assembly()->getRigidBody(body)->getGeometries().size();
     };
-    // A marker on each side of the hinge; the range's sector on its first
-    // connector's body.
-    EXPECT_EQ(geometries(drawn, "T.a"), 3u);
-    EXPECT_EQ(geometries(drawn, "T.b"), 2u);
+    // A marker at each body's origin and on each side of the hinge; the
+    // range's sector on its first connector's body.
+    EXPECT_EQ(geometries(drawn, "T.a"), 4u);
+    EXPECT_EQ(geometries(drawn, "T.b"), 3u);
     EXPECT_EQ(geometries(plain, "T.a"), 1u);
     EXPECT_EQ(geometries(plain, "T.b"), 1u);
 }
@@ -438,6 +439,65 @@ TEST_F(MappingPasses, AnEngineShutDownIsTheOnlyError) {
     ASSERT_EQ(result.errors().size(), 1u);
     EXPECT_EQ(printed, "\x1b[1m\x1b[38;2;255;000;000m:0:0 ZAN is not initialized, did you forget zanInit?\n\x1b[0m");
     EXPECT_TRUE(result.assembly()->getAssemblies().empty());
+}
+
+// A body whose members cannot be listed: its building blocks throw.
+class UnlistableBody : public Korvo::Physics3D::Bodies::RigidBody {
+public:
+    void extractObjectFieldsTo(std::vector<std::shared_ptr<Korvo::Core::Object>>&) const override {
+        throw std::runtime_error("the members cannot be listed");
+    }
+};
+
+// What the mapping puts into the simulation directly is taken out again when
+// a building block fails: terrains, materials, contact materials and
+// disabled collision-group pairs.
+TEST_F(MappingPasses, ABuildingBlockThatThrowsLeavesTheSimulationAsItWas) {
+    simulation->getSpace()->setEnablePair(zan::Name("kept"), zan::Name("apart"), false);
+    auto state = [&] {
+        auto* materials = simulation->getMaterialManager();
+        auto disabled = simulation->getSpace()->findDisabledCollisionsState();
+        return std::vector<std::size_t>{zanTerrain::Terrain::findAll(simulation.get()).size(),
+                                        simulation->getEventListeners().size(),
+                                        materials->getMaterialVector().size(),
+                                        materials->getContactMaterialVector().size(),
+                                        disabled.getDisabledNames().size(), disabled.getDisabledIds().size()};
+    };
+    const auto before = state();
+    auto [root, errors] = KorvoZan::parse_and_evaluate_string(
+        bundles,
+        "T is Physics3D.System:\n"
+        "    steel is Physics.Charges.Material:\n"
+        "        density: 7800\n"
+        "    box is Physics3D.Bodies.RigidBody:\n"
+        "        shape is Physics3D.Charges.Box:\n"
+        "            material: steel\n"
+        "    contact is Physics.Interactions.SurfaceContact.Model:\n"
+        "        material_1: steel\n"
+        "        material_2: steel\n"
+        "        friction is Physics.Interactions.Friction.DryConeFriction\n"
+        "    ground is Terrain.Terrain:\n"
+        "        num_elements_x: 4\n"
+        "        num_elements_y: 4\n"
+        "    boxes is Simulation.CollisionGroup:\n"
+        "        bodies: [box]\n"
+        "    others is Simulation.CollisionGroup\n"
+        "    apart is Simulation.DisableCollisionPair:\n"
+        "        group1: boxes\n"
+        "        group2: others\n",
+        "");
+    ASSERT_TRUE(root && errors.empty());
+    auto broken = std::make_shared<UnlistableBody>();
+    broken->setName("T.broken");
+    broken->setOwner(root);
+    root->setDynamic("broken", Korvo::Core::Any::fromObject(broken));
+    KorvoZan::KorvoToZanMapper mapper(simulation.get(), "model.korvo");
+    auto assembly = mapper.mapObject(root);
+    ASSERT_FALSE(mapper.getErrorReporter()->getErrors().empty());
+    for (const auto& error : mapper.getErrorReporter()->getErrors()) EXPECT_EQ(error->getErrorCode(), 15u);
+    EXPECT_TRUE(assembly->getRigidBodies().empty());
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(simulation->getSpace()->getEnablePair(zan::Name("kept"), zan::Name("apart")));
 }
 
 }  // namespace

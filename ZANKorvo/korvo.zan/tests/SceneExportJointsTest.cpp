@@ -107,7 +107,7 @@ TEST_F(JointExport, AHingeWritesAConnectorOnEachBodyAndItsMemberInTheRoot) {
     EXPECT_NE(exported.find("    inertia.mass: 2.0\n" + connector("    ", "h1_mc", "0.0 0.0 0.0", "0.0 0.0 1.0", "0.0 1.0 0.0")),
               std::string::npos)
         << exported;
-    EXPECT_NE(exported.find("h1 is Physics3D.Interactions.Hinge:\n    .zan_solve_type: \"DIRECT\"\n" +
+    EXPECT_NE(exported.find("h1 is Physics3D.Interactions.Hinge:\n" +
                             rows("HingeMechanicalDamping", "HingeElasticityDeformation",
                                  {"along_normal", "along_cross", "along_main", "around_normal", "around_cross"})),
               std::string::npos)
@@ -215,7 +215,7 @@ TEST_F(JointExport, ACylindricalJointWritesItsSixControllersInOrder) {
 TEST_F(JointExport, ALockWritesSixRowsAndNoController) {
     add(new zan::LockJoint(a.get(), new zan::Frame(), b.get(), new zan::Frame()), "weld");
     const std::string exported = text();
-    EXPECT_NE(exported.find("weld is Physics3D.Interactions.Lock:\n    .zan_solve_type: \"DIRECT\"\n" +
+    EXPECT_NE(exported.find("weld is Physics3D.Interactions.Lock:\n" +
                             rows("LockMechanicalDamping", "LockElasticityDeformation",
                                  {"along_normal", "along_cross", "along_main", "around_normal", "around_cross",
                                   "around_main"})),
@@ -247,13 +247,19 @@ TEST_P(JointSolveTypes, AnnotateTheJointModel) {
     hinge->setSolveType(zan::Constraint::SolveType(GetParam().type));
     assembly->add(hinge.get());
     ZanToKorvoMapper mapper(nullptr, ZanToKorvoTrimeshMode::INLINE, 1);
-    EXPECT_NE(mapper.assemblyToKorvo(assembly).find(std::string("h is Physics3D.Interactions.Hinge:\n    .zan_solve_type: \"") +
-                                                    GetParam().word + "\"\n"),
+    const std::string exported = mapper.assemblyToKorvo(assembly);
+    if (!GetParam().word) {
+        // Left to the engine: loaded again, it is left to the engine again.
+        EXPECT_EQ(exported.find("zan_solve_type"), std::string::npos) << exported;
+        return;
+    }
+    EXPECT_NE(exported.find(std::string("h is Physics3D.Interactions.Hinge:\n    .zan_solve_type: \"") +
+                            GetParam().word + "\"\n"),
               std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneExport, JointSolveTypes,
-                         testing::Values(SolveTypeCase{1, "DIRECT"}, SolveTypeCase{2, "DIRECT"},
+                         testing::Values(SolveTypeCase{0, nullptr}, SolveTypeCase{1, "DIRECT"}, SolveTypeCase{2, "DIRECT"},
                                          SolveTypeCase{3, "DIRECT"}, SolveTypeCase{4, "ITERATIVE"},
                                          SolveTypeCase{5, "DIRECT_AND_ITERATIVE"}));
 

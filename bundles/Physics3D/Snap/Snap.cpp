@@ -147,6 +147,26 @@ void Snap::snap(Korvo::Physics3D::System* root) {
         while (sweep(maxDepth)) {
         }
     } while (force());
+    warnOfMatesLeftApart();
+}
+
+// A mate whose connectors the solve could not bring together (both frames
+// placed by the model, say) is joined where its bodies are: its joint holds
+// them that far apart, which the user should hear of.
+void Snap::warnOfMatesLeftApart() const {
+    constexpr double tolerance = 1e-6;
+    for (const auto& [mate, record] : mate_states) {
+        if (!mate->enable_snap()) {
+            continue;
+        }
+        const auto& common = record->common_ancestor;
+        const double gap =
+            (carry(record->connector_a, common).position - carry(record->connector_b, common).position)->length();
+        if (gap > tolerance) {
+            SPDLOG_WARN("Mate {} leaves its connectors {} apart: the bodies it joins are placed apart", nameOf(mate),
+                        gap);
+        }
+    }
 }
 
 void Snap::collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear,

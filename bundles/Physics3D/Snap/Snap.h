@@ -3,7 +3,8 @@
 // Physics3D model left at their defaults, so that the two connectors of every
 // snappable mate coincide, honouring the mates' degrees of freedom, initial
 // values and ranges. One solver per initialisation of a root system; it
-// reports nothing but trace messages and throws nothing of its own.
+// reports nothing but log messages (a warning for a mate left apart) and
+// throws nothing of its own.
 
 #include <array>
 #include <cstddef>
@@ -84,6 +85,7 @@ private:
     int dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b);
     int rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPtr>& side, bool order);
     bool force();
+    void warnOfMatesLeftApart() const;
 
     // Connector frames.
     static TransformPtr computeConnectorLocalTransform(const ConnectorPtr& connector);

@@ -37,8 +37,8 @@ InitialValue initialPosition(const Interactions::Mate& mate) {
     return {};
 }
 
-bool isFirstCharge(const Korvo::Physics::Interactions::Interaction& range, const ConnectorPtr& connector) {
-    auto charges = range.charges();
+bool isFirstCharge(const Korvo::Physics::Interactions::Interaction& interaction, const ConnectorPtr& connector) {
+    auto charges = interaction.charges();
     return !charges.empty() && charges[0].get() == static_cast<const Korvo::Core::Object*>(connector.get());
 }
 
@@ -104,7 +104,9 @@ void Snap::constrain(const FramePtr& frame, const MatePtr& mate, const Connector
     applyInitialPosition(mate, dofs, position.isDefault, position.value);
 }
 
-// A given angle turns every open rotational DOF and uses it. Without one, the
+// A given angle turns every open rotational DOF and uses it, so that the
+// joint reads the angle: the second charge's side relative to the first's,
+// so a DOF on the first charge's side turns the other way. Without one, the
 // first open rotational DOF alone is turned into the mate's range (turning
 // both sides by the same offset would cancel it) and stays open.
 void Snap::applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault, double angle) {
@@ -123,7 +125,7 @@ void Snap::applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dof
     bool turned = false;
     for (const auto& dof : dofs) {
         if (!dof->used && dof->type == SnapDOFType::Rotational) {
-            rotateFrame(angle, *dof);
+            rotateFrame(isFirstCharge(*mate->mate, dof->connector) ? -angle : angle, *dof);
             use(*dof);
             turned = true;
         }
@@ -134,9 +136,10 @@ void Snap::applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dof
     }
 }
 
-// A given position slides every open translational DOF. Without one, the
-// first open translational DOF alone slides into the mate's range. Either
-// way every open translational DOF is used.
+// A given position slides every open translational DOF (the other way on the
+// first charge's side, as for the angle). Without one, the first open
+// translational DOF alone slides into the mate's range. Either way every
+// open translational DOF is used.
 void Snap::applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault,
                                 double position) {
     std::vector<DOFPtr> open;
@@ -155,7 +158,9 @@ void Snap::applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& 
     for (std::size_t i = 0; i < open.size(); ++i) {
         const auto& dof = open[i];
         if (!isDefault || i == 0) {
-            dof->frame->translate(carry(dof->connector, dof->frame->parent).mainAxis * distance);
+            const bool reversed = !isDefault && isFirstCharge(*mate->mate, dof->connector);
+            const double travel = reversed ? -distance : distance;
+            dof->frame->translate(carry(dof->connector, dof->frame->parent).mainAxis * travel);
         }
         use(*dof);
     }

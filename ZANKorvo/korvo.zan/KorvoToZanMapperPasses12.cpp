@@ -98,15 +98,13 @@ bool KorvoToZanMapper::checkTerrain(const Korvo::Terrain::Terrain& terrain) {
     const long countY = terrain.num_elements_y();
     for (const auto& [member, count] : {std::pair<const char*, long>{"num_elements_x", countX},
                                         std::pair<const char*, long>{"num_elements_y", countY}}) {
-        if (count == 0) {
-            reportValue(ZANKorvoError::ValueNotPositive, terrain, member, "0");
+        if (count <= 0) {
+            reportValue(ZANKorvoError::ValueNotPositive, terrain, member, std::to_string(count));
             return false;
         }
     }
-    // The corner points must fit one height field; a count below 0 is left
-    // to the count's own check.
-    if (countX > 0 && countY > 0 &&
-        !zanCollide::HeightField::isUsableGrid(static_cast<std::size_t>(countX) + 1,
+    // The corner points must fit one height field.
+    if (!zanCollide::HeightField::isUsableGrid(static_cast<std::size_t>(countX) + 1,
                                                static_cast<std::size_t>(countY) + 1)) {
         reportValue(ZANKorvoError::ValueOutOfRange, terrain, "num_elements_x",
                     fmt::format("{} (with num_elements_y = {}: ({} + 1) x ({} + 1) corner points asked for, at "

@@ -206,6 +206,8 @@ const Case silentCases[] = {
      "10:21 Invalid value T.s.deformation.stiffness = -5: it must not be negative", Absent::Controller, "T.s"},
     {"TerrainWithoutCells", terrain("        num_elements_x: 0\n"),
      "3:9 Invalid value T.t.num_elements_x = 0: it must be a positive number", Absent::Terrain, "T.t"},
+    {"TerrainOfNegativeCells", terrain("        num_elements_y: -4\n"),
+     "3:9 Invalid value T.t.num_elements_y = -4: it must be a positive number", Absent::Terrain, "T.t"},
     {"TerrainElementSizeNaN", terrain("        element_size: " + nan + "\n"),
      "3:9 Invalid value T.t.element_size = nan: it must be a finite number", Absent::Terrain, "T.t"},
     {"TerrainElementSizeZero", terrain("        element_size: 0\n"),

@@ -1,5 +1,6 @@
 #include "internal/ContactGenerator.h"
 
+#include "internal/MeshContacts.h"
 #include "internal/Regularization.h"
 #include "zan/ContactMaterial.h"
 #include "zan/OrientedFriction.h"
@@ -59,7 +60,12 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     if (!mayTouch(bodyA, bodyB, *ga, *gb)) return;
     int n = 0;
     try {
-        n = dCollide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
+        // ODE's collider of two meshes is unfit for bodies that rest on one
+        // another (MeshContacts.h).
+        if (dGeomGetClass(a) == dTriMeshClass && dGeomGetClass(b) == dTriMeshClass)
+            n = MeshContacts::collide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
+        else
+            n = dCollide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
     } catch (const OdeError&) {
         // Logged where it was thrown; the pair makes no contact this step.
         SPDLOG_ERROR("Geometries {} and {} could not be collided and make no contact this step", describe(*ga),

@@ -287,6 +287,15 @@ const Case textCases[] = {
      "T is Physics3D.System:\n    me is Physics3D.System: this\n    b is Physics3D.Bodies.RigidBody:\n"
      "        shape is Physics3D.Charges.Box\n",
      "2:5 Failed to map this object: T.me = T: a system cannot hold a system it sits in", Absent::Body, "T.b"},
+    // Counts that would build for minutes or without end name the limit.
+    {"TrackOfAHundredThousandLinks", track("            link_count: 100000\n", "                width: 0.5\n"),
+     "4:13 Invalid value T.track.belt.link_count = 100000 (at most 10000): it is outside the range the engine takes",
+     Absent::Track, "T.track"},
+    {"TrackOfTheLargestIntLinks",
+     track("            link_count: 9223372036854775807\n", "                width: 0.5\n"),
+     "4:13 Invalid value T.track.belt.link_count = 9223372036854775807 (at most 10000): it is outside the range the "
+     "engine takes",
+     Absent::Track, "T.track"},
     {"NestingPastTheLimit", nested(1000),
      "258:1029 Nesting limit reached: blocks and expressions nest at most 256 levels deep", Absent::Nothing, ""},
 };

@@ -10,6 +10,8 @@
 #include "BenchController.h"
 #include "IpcEndpoint.h"
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <zmq.hpp>
@@ -133,8 +135,8 @@ double bareRoundTrips(const std::string& reply, bool withListeners) {
     return wallSeconds() - start;
 }
 
-// Runs the session and the two bare loops in turn, five times each, and
-// keeps the fastest run of each, the least disturbed. The reported time is
+// Runs the session and the two bare loops in turn, five times each
+// (benchRounds), and keeps the fastest run of each, the least disturbed. The reported time is
 // the session's; the counters give all three and the session's rate over
 // each bare loop's.
 void BM_ZimoSessionRoundTrip(benchmark::State& state) {
@@ -143,7 +145,7 @@ void BM_ZimoSessionRoundTrip(benchmark::State& state) {
         double bestBare = 1e30;
         double bestEngine = 1e30;
         std::string reply;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
             bestSession = std::min(bestSession, sessionRoundTrips(reply));
             bestBare = std::min(bestBare, bareRoundTrips(reply, true));
             bestEngine = std::min(bestEngine, bareRoundTrips(reply, false));

@@ -8,8 +8,11 @@
 // gripper's pump. Engine objects are found by the names the mapping gave
 // them; a signal whose engine object is missing has no effect.
 
+#include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "zan/ElementaryConstraint.h"
 #include "zan/ref_ptr.h"
@@ -25,6 +28,8 @@ class Interaction1DOF;
 }
 namespace Korvo::Physics::Signals {
 class BoolInputSignal;
+class Input;
+class InputSignal;
 class RealInputSignal;
 }  // namespace Korvo::Physics::Signals
 
@@ -55,8 +60,37 @@ protected:
     ~InputSignalListener() override;
 
 private:
+    // What a signal does follows from its own class and its target's class
+    // alone, so both are worked out once per class and then looked up, not
+    // tested against every row in every step.
+    enum class Action {
+        None,
+        LinearVelocity,
+        RotationalVelocity,
+        TorqueMotor,
+        ForceMotor,
+        TorsionSpring,
+        LinearSpring,
+        Throttle,
+        TorqueLoad,
+        Velocity1D,
+    };
+    struct TargetClass {
+        Action real = Action::None;   // what a real-valued signal does
+        bool vacuum_gripper = false;  // a gripper state input, for truth-valued signals
+        bool robot = false;           // a robot input, whose signals are expanded
+    };
+    struct SignalClass {
+        bool real = false;
+        bool flag = false;
+    };
+    const TargetClass& classOf(const Korvo::Physics::Signals::Input& target);
+    const SignalClass& classOf(const Korvo::Physics::Signals::InputSignal& signal);
+    void appendRobotExpansions(std::vector<std::shared_ptr<Korvo::Physics::Signals::InputSignal>>& signals);
     void applyReal(const Korvo::Physics::Signals::RealInputSignal& signal);
     void applyBool(const Korvo::Physics::Signals::BoolInputSignal& signal);
+    void setSpeed(const Korvo::Core::Object* motor, double value);
+    void setRestPosition(const Korvo::Core::Object* spring, double value);
     void applyEffort(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value);
     void applyTorqueLoad(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value);
     void applyTargetVelocity(const Korvo::Core::Object* motor, double value);
@@ -70,6 +104,9 @@ private:
     zanSDK::AssemblyRef assembly;
     zanPowerLine::PowerLineRef power_line;
     std::unordered_map<std::string, zan::ElementaryConstraintRef> secondary_constraints;
+    // Found on meeting a class first.
+    std::unordered_map<std::type_index, TargetClass> target_classes;
+    std::unordered_map<std::type_index, SignalClass> signal_classes;
 };
 
 using InputSignalListenerRef = zan::ref_ptr<InputSignalListener>;

@@ -23,6 +23,8 @@ class Object;
 namespace Korvo::Physics::Signals {
 class Output;
 class OutputSignal;
+class RealValue;
+class ValueOutputSignal;
 }  // namespace Korvo::Physics::Signals
 namespace Korvo::Physics3D::Charges {
 class MateConnector;
@@ -50,10 +52,43 @@ protected:
     ~OutputSignalListener() override;
 
 private:
-    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measure(
-        const std::shared_ptr<Korvo::Physics::Signals::Output>& output);
+    // The rows of the output table, and robot outputs, which the second pass
+    // gathers.
+    enum class Row {
+        None,
+        HingeAngle,
+        HingeAngularVelocity,
+        PrismaticPosition,
+        PrismaticVelocity,
+        BodyPosition,
+        BodyRPY,
+        BodyVelocity,
+        ConnectorPosition,
+        ConnectorRPY,
+        ConnectorVelocity,
+        ConnectorAngularVelocity,
+        ConnectorAngularAcceleration,
+        ConnectorAcceleration,
+        UnitAngle,
+        UnitAngularVelocity,
+        Motor1DTorque,
+        GearTorque,
+        EngineTorque,
+        PumpTorque,
+        TurbineTorque,
+        Robot,
+    };
+    static Row rowOf(const Korvo::Physics::Signals::Output* output);
+    template <typename T>
+    static const T& outputAs(const std::shared_ptr<Korvo::Physics::Signals::Output>& output);
+
+    // The signal of output i, or null.
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measure(std::size_t i);
+    using ScalarFactory = std::shared_ptr<Korvo::Physics::Signals::ValueOutputSignal> (*)(
+        double, std::shared_ptr<Korvo::Physics::Signals::Output>);
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> scalar(std::size_t i, double value, ScalarFactory make);
     std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measureConnector(
-        const Korvo::Physics3D::Signals::MateConnector::Output& output,
+        Row row, const Korvo::Physics3D::Signals::MateConnector::Output& output,
         const std::shared_ptr<Korvo::Physics::Signals::Output>& source);
     // The power line's unit, or the first of its connectors, named like the
     // model object, as T.
@@ -68,6 +103,13 @@ private:
     zanSDK::AssemblyRef assembly;
     zanPowerLine::PowerLineRef power_line;
     std::vector<std::shared_ptr<Korvo::Physics::Signals::Output>> outputs;
+    std::vector<Row> rows;  // each output's row, position by position
+    // Each output's latest one-number signal and its value.
+    struct Kept {
+        std::shared_ptr<Korvo::Physics::Signals::ValueOutputSignal> signal;
+        Korvo::Physics::Signals::RealValue* value = nullptr;
+    };
+    std::vector<Kept> kept_signals;
     std::set<std::pair<const Korvo::Physics::Signals::Output*, std::string>> reported_missing_frames;
 };
 

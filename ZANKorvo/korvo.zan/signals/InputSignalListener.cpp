@@ -45,45 +45,41 @@ bool is(const Korvo::Core::Object& object) {
 }  // namespace
 
 const InputSignalListener::TargetClass& InputSignalListener::classOf(const Korvo::Physics::Signals::Input& target) {
-    const auto found = target_classes.find(typeid(target));
-    if (found != target_classes.end()) {
-        return found->second;
-    }
-    // The rows' classes share no subclasses: at most one row matches.
-    TargetClass kind;
-    if (is<Physics3DSignals::LinearVelocityMotorVelocityInput>(target)) {
-        kind.real = Action::LinearVelocity;
-    } else if (is<Physics3DSignals::RotationalVelocityMotorVelocityInput>(target)) {
-        kind.real = Action::RotationalVelocity;
-    } else if (is<Physics3DSignals::TorqueMotorTorqueInput>(target)) {
-        kind.real = Action::TorqueMotor;
-    } else if (is<Physics3DSignals::ForceMotorForceInput>(target)) {
-        kind.real = Action::ForceMotor;
-    } else if (is<Physics3DSignals::TorsionSpringAngleInput>(target)) {
-        kind.real = Action::TorsionSpring;
-    } else if (is<Physics3DSignals::LinearSpringPositionInput>(target)) {
-        kind.real = Action::LinearSpring;
-    } else if (is<DriveTrainSignals::CombustionEngineThrottleInput>(target)) {
-        kind.real = Action::Throttle;
-    } else if (is<DriveTrainSignals::TorqueMotorInput>(target)) {
-        kind.real = Action::TorqueLoad;
-    } else if (is<Korvo::Physics1D::Signals::RotationalVelocityMotor1DVelocityInput>(target)) {
-        kind.real = Action::Velocity1D;
-    }
-    kind.vacuum_gripper = is<Korvo::Robotics::Signals::VacuumGripperStateInput>(target);
-    kind.robot = is<Korvo::Robotics::Signals::RobotInput>(target);
-    return target_classes.emplace(typeid(target), kind).first->second;
+    return target_classes.of(target, [](const Korvo::Physics::Signals::Input& input) {
+        // The rows' classes share no subclasses: at most one row matches.
+        TargetClass kind;
+        if (is<Physics3DSignals::LinearVelocityMotorVelocityInput>(input)) {
+            kind.real = Action::LinearVelocity;
+        } else if (is<Physics3DSignals::RotationalVelocityMotorVelocityInput>(input)) {
+            kind.real = Action::RotationalVelocity;
+        } else if (is<Physics3DSignals::TorqueMotorTorqueInput>(input)) {
+            kind.real = Action::TorqueMotor;
+        } else if (is<Physics3DSignals::ForceMotorForceInput>(input)) {
+            kind.real = Action::ForceMotor;
+        } else if (is<Physics3DSignals::TorsionSpringAngleInput>(input)) {
+            kind.real = Action::TorsionSpring;
+        } else if (is<Physics3DSignals::LinearSpringPositionInput>(input)) {
+            kind.real = Action::LinearSpring;
+        } else if (is<DriveTrainSignals::CombustionEngineThrottleInput>(input)) {
+            kind.real = Action::Throttle;
+        } else if (is<DriveTrainSignals::TorqueMotorInput>(input)) {
+            kind.real = Action::TorqueLoad;
+        } else if (is<Korvo::Physics1D::Signals::RotationalVelocityMotor1DVelocityInput>(input)) {
+            kind.real = Action::Velocity1D;
+        }
+        kind.vacuum_gripper = is<Korvo::Robotics::Signals::VacuumGripperStateInput>(input);
+        kind.robot = is<Korvo::Robotics::Signals::RobotInput>(input);
+        return kind;
+    });
 }
 
 const InputSignalListener::SignalClass& InputSignalListener::classOf(const InputSignal& signal) {
-    const auto found = signal_classes.find(typeid(signal));
-    if (found != signal_classes.end()) {
-        return found->second;
-    }
-    SignalClass kind;
-    kind.real = is<Korvo::Physics::Signals::RealInputSignal>(signal);
-    kind.flag = !kind.real && is<Korvo::Physics::Signals::BoolInputSignal>(signal);
-    return signal_classes.emplace(typeid(signal), kind).first->second;
+    return signal_classes.of(signal, [](const InputSignal& s) {
+        SignalClass kind;
+        kind.real = is<Korvo::Physics::Signals::RealInputSignal>(s);
+        kind.flag = !kind.real && is<Korvo::Physics::Signals::BoolInputSignal>(s);
+        return kind;
+    });
 }
 
 // Appends the signals that robot input signals stand for, so that they are
@@ -119,7 +115,10 @@ void InputSignalListener::findAllSecondaryConstraints(const zanSDK::Assembly& fr
             if (!controller || !controller->getEnable() || controller->getName().empty()) {
                 continue;
             }
-            secondary_constraints.emplace(controller->getName().str(), controller);
+            secondary_constraints.emplace(
+                controller->getName().str(),
+                IndexedController{controller, dynamic_cast<zan::TargetSpeedController*>(controller),
+                                  dynamic_cast<zan::LockController*>(controller)});
         }
     }
 }
@@ -149,13 +148,13 @@ void InputSignalListener::preCollide(const zan::TimeStamp& /*time*/) {
     }
 }
 
-template <typename Controller>
-Controller* InputSignalListener::controllerOf(const Korvo::Core::Object* interaction) const {
+const InputSignalListener::IndexedController* InputSignalListener::controllerOf(
+    const Korvo::Core::Object* interaction) const {
     if (!interaction) {
         return nullptr;
     }
     const auto found = secondary_constraints.find(interaction->getName());
-    return found == secondary_constraints.end() ? nullptr : dynamic_cast<Controller*>(found->second.get());
+    return found == secondary_constraints.end() ? nullptr : &found->second;
 }
 
 template <typename Unit>
@@ -232,19 +231,22 @@ void InputSignalListener::applyBool(const Korvo::Physics::Signals::BoolInputSign
 }
 
 void InputSignalListener::setSpeed(const Korvo::Core::Object* motor, double value) {
-    if (auto* controller = controllerOf<zan::TargetSpeedController>(motor)) {
+    const IndexedController* indexed = controllerOf(motor);
+    if (zan::TargetSpeedController* controller = indexed ? indexed->speed : nullptr) {
         controller->setSpeed(value);
     }
 }
 
 void InputSignalListener::setRestPosition(const Korvo::Core::Object* spring, double value) {
-    if (auto* controller = controllerOf<zan::LockController>(spring)) {
+    const IndexedController* indexed = controllerOf(spring);
+    if (zan::LockController* controller = indexed ? indexed->lock : nullptr) {
         controller->setPosition(value);
     }
 }
 
 void InputSignalListener::applyEffort(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value) {
-    if (auto* controller = controllerOf<zan::TargetSpeedController>(motor)) {
+    const IndexedController* indexed = controllerOf(motor);
+    if (zan::TargetSpeedController* controller = indexed ? indexed->speed : nullptr) {
         const double effort = clampToEfforts(value, *motor);
         controller->setForceRange(effort, effort, 0);
     }

@@ -10,11 +10,13 @@
 
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.zan/signals/ClassMemo.h"
 #include "zan/ElementaryConstraint.h"
+#include "zan/LockController.h"
+#include "zan/TargetSpeedController.h"
 #include "zan/ref_ptr.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanSDK/Assembly.h"
@@ -61,8 +63,7 @@ protected:
 
 private:
     // What a signal does follows from its own class and its target's class
-    // alone, so both are worked out once per class and then looked up, not
-    // tested against every row in every step.
+    // alone, so both are worked out once per class (ClassMemo).
     enum class Action {
         None,
         LinearVelocity,
@@ -94,19 +95,25 @@ private:
     void applyEffort(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value);
     void applyTorqueLoad(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value);
     void applyTargetVelocity(const Korvo::Core::Object* motor, double value);
-    // The indexed controller named like the model interaction, as Controller.
-    template <typename Controller>
-    Controller* controllerOf(const Korvo::Core::Object* interaction) const;
+    // An indexed controller, with what it is as each class of controller
+    // that signals set, found once when it is indexed.
+    struct IndexedController {
+        zan::ElementaryConstraintRef controller;
+        zan::TargetSpeedController* speed;
+        zan::LockController* lock;
+    };
+    // The indexed controller named like the model interaction, or null.
+    const IndexedController* controllerOf(const Korvo::Core::Object* interaction) const;
     // The power line's unit named like the model object, as Unit.
     template <typename Unit>
     Unit* unitOf(const Korvo::Core::Object* object) const;
 
     zanSDK::AssemblyRef assembly;
     zanPowerLine::PowerLineRef power_line;
-    std::unordered_map<std::string, zan::ElementaryConstraintRef> secondary_constraints;
+    std::unordered_map<std::string, IndexedController> secondary_constraints;
     // Found on meeting a class first.
-    std::unordered_map<std::type_index, TargetClass> target_classes;
-    std::unordered_map<std::type_index, SignalClass> signal_classes;
+    Internal::ClassMemo<TargetClass> target_classes;
+    Internal::ClassMemo<SignalClass> signal_classes;
 };
 
 using InputSignalListenerRef = zan::ref_ptr<InputSignalListener>;

@@ -60,14 +60,6 @@ const T* as(const Output* output) {
     return dynamic_cast<const T*>(output);
 }
 
-zan::Constraint1DOF* jointOf(const zanSDK::Assembly& assembly, const Korvo::Core::Object* mate) {
-    return mate ? dynamic_cast<zan::Constraint1DOF*>(assembly.getConstraint(mate->getName(), true)) : nullptr;
-}
-
-zan::RigidBody* bodyOf(const zanSDK::Assembly& assembly, const Korvo::Core::Object* body) {
-    return body ? assembly.getRigidBody(body->getName(), true) : nullptr;
-}
-
 }  // namespace
 
 namespace KorvoZan {
@@ -176,37 +168,37 @@ std::shared_ptr<OutputSignal> OutputSignalListener::measure(std::size_t i) {
     const std::shared_ptr<Output>& output = outputs[i];
     switch (row) {
     case Row::HingeAngle:
-        if (auto* joint = jointOf(*assembly, outputAs<P3::HingeAngleOutput>(output).hinge().get())) {
+        if (auto* joint = jointOf(outputAs<P3::HingeAngleOutput>(output).hinge().get())) {
             return scalar(i, joint->getAngle(), &ValueOutputSignal::fromAngle);
         }
         break;
     case Row::HingeAngularVelocity:
-        if (auto* joint = jointOf(*assembly, outputAs<P3::HingeAngularVelocityOutput>(output).hinge().get())) {
+        if (auto* joint = jointOf(outputAs<P3::HingeAngularVelocityOutput>(output).hinge().get())) {
             return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromAngularVelocity);
         }
         break;
     case Row::PrismaticPosition:
-        if (auto* joint = jointOf(*assembly, outputAs<P3::PrismaticPositionOutput>(output).prismatic().get())) {
+        if (auto* joint = jointOf(outputAs<P3::PrismaticPositionOutput>(output).prismatic().get())) {
             return scalar(i, joint->getAngle(), &ValueOutputSignal::fromDistance);
         }
         break;
     case Row::PrismaticVelocity:
-        if (auto* joint = jointOf(*assembly, outputAs<P3::PrismaticVelocityOutput>(output).prismatic().get())) {
+        if (auto* joint = jointOf(outputAs<P3::PrismaticVelocityOutput>(output).prismatic().get())) {
             return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromVelocity1D);
         }
         break;
     case Row::BodyPosition:
-        if (auto* body = bodyOf(*assembly, outputAs<P3::RigidBodyPositionOutput>(output).rigid_body().get())) {
+        if (auto* body = bodyOf(outputAs<P3::RigidBodyPositionOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromPosition3D(toVec3(body->getPosition()), output);
         }
         break;
     case Row::BodyRPY:
-        if (auto* body = bodyOf(*assembly, outputAs<P3::RigidBodyRPYOutput>(output).rigid_body().get())) {
+        if (auto* body = bodyOf(outputAs<P3::RigidBodyRPYOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromRPY(toRPY(body->getRotation()), output);
         }
         break;
     case Row::BodyVelocity:
-        if (auto* body = bodyOf(*assembly, outputAs<P3::RigidBodyVelocityOutput>(output).rigid_body().get())) {
+        if (auto* body = bodyOf(outputAs<P3::RigidBodyVelocityOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromVelocity3D(toVec3(body->getVelocity()), output);
         }
         break;
@@ -216,7 +208,7 @@ std::shared_ptr<OutputSignal> OutputSignalListener::measure(std::size_t i) {
     case Row::ConnectorAngularVelocity:
     case Row::ConnectorAngularAcceleration:
     case Row::ConnectorAcceleration:
-        return measureConnector(row, outputAs<Connector::Output>(output), output);
+        return measureConnector(i, outputAs<Connector::Output>(output));
     case Row::UnitAngle:
         if (auto* unit = unitOf<zanPowerLine::RotationalUnit>(
                 outputAs<Korvo::Physics1D::Signals::RotationalBodyAngleOutput>(output).body().get())) {
@@ -273,8 +265,9 @@ std::shared_ptr<OutputSignal> OutputSignalListener::measure(std::size_t i) {
     return nullptr;
 }
 
-std::shared_ptr<OutputSignal> OutputSignalListener::measureConnector(Row row, const Connector::Output& connector,
-                                                                     const std::shared_ptr<Output>& output) {
+std::shared_ptr<OutputSignal> OutputSignalListener::measureConnector(std::size_t i, const Connector::Output& connector) {
+    const Row row = rows[i];
+    const std::shared_ptr<Output>& output = outputs[i];
     const auto source = connector.source();
     const auto reference = connector.relative_to();
     if (!source || !reference) {
@@ -330,6 +323,14 @@ T* OutputSignalListener::connectorOf(const Korvo::Core::Object* object) const {
         }
     }
     return nullptr;
+}
+
+zan::Constraint1DOF* OutputSignalListener::jointOf(const Korvo::Core::Object* mate) const {
+    return mate ? dynamic_cast<zan::Constraint1DOF*>(assembly->getConstraint(mate->getName(), true)) : nullptr;
+}
+
+zan::RigidBody* OutputSignalListener::bodyOf(const Korvo::Core::Object* body) const {
+    return body ? assembly->getRigidBody(body->getName(), true) : nullptr;
 }
 
 zan::ObserverFrame* OutputSignalListener::observerFrame(const Output& output, const std::string& name) {

@@ -4,6 +4,8 @@
 // replaces the output queue with one signal per output it can measure,
 // read from the engine object the mapping named after the output's model
 // object; robot outputs come last, assembled from the signals just made.
+// A one-number signal that nobody but the listener holds any more carries
+// the next step's value instead of a new signal being made.
 
 #include <memory>
 #include <set>
@@ -11,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "zan/Constraint1DOF.h"
 #include "zan/ObserverFrame.h"
+#include "zan/RigidBody.h"
 #include "zan/ref_ptr.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanSDK/Assembly.h"
@@ -88,8 +92,10 @@ private:
         double, std::shared_ptr<Korvo::Physics::Signals::Output>);
     std::shared_ptr<Korvo::Physics::Signals::OutputSignal> scalar(std::size_t i, double value, ScalarFactory make);
     std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measureConnector(
-        Row row, const Korvo::Physics3D::Signals::MateConnector::Output& output,
-        const std::shared_ptr<Korvo::Physics::Signals::Output>& source);
+        std::size_t i, const Korvo::Physics3D::Signals::MateConnector::Output& output);
+    // The engine joint or body named like the model object, or null.
+    zan::Constraint1DOF* jointOf(const Korvo::Core::Object* mate) const;
+    zan::RigidBody* bodyOf(const Korvo::Core::Object* body) const;
     // The power line's unit, or the first of its connectors, named like the
     // model object, as T.
     template <typename T>

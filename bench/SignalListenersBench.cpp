@@ -4,6 +4,8 @@
 // the second's is what the listeners add to a step; it should stay at or
 // below 1.10.
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,14 +117,16 @@ private:
     std::vector<std::shared_ptr<Korvo::Physics::Signals::Input>> inputs_;
 };
 
-// Runs the chain with and without listeners in turn, five times each, and
-// keeps the fastest run of each, the least disturbed. The reported time is
-// the run with listeners; the counters give both and their ratio.
+// Runs the chain with and without listeners in turn, five times each
+// (benchRounds), and keeps the fastest run of each, the least disturbed. The
+// reported time is the run with listeners; the counters give both and their
+// ratio. Under callgrind, --toggle-collect='*timedSteps*' with
+// --dump-after='*timedSteps*' gives each run's instructions apart.
 void BM_SignalListenersOnAChain(benchmark::State& state) {
     for (auto _ : state) {
         double bestWith = 1e30;
         double bestWithout = 1e30;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
             bestWith = std::min(bestWith, ChainScene(true).timedSteps());
             bestWithout = std::min(bestWithout, ChainScene(false).timedSteps());
         }

@@ -3,12 +3,16 @@
 // robot_arm.korvo), through the adapter, the remote-control listeners and
 // both signal listeners, against a bare cppzmq REQ/REP loop that sends
 // frames of the same sizes and does the same stepping, in one run: the same
-// arm with both signal listeners, so that the ratio is the remote layer's
-// own (target: the session's rate at or above 0.9 of the bare loop's); and,
-// as a second reference, the arm without listeners.
+// arm with both signal listeners, its joints driven at the speeds of the
+// control request (set once, as the motors keep them), so that the ratio is
+// the remote layer's own (target: the session's rate at or above 0.9 of the
+// bare loop's); and, as a second reference, the arm without listeners,
+// standing still.
 
 #include "BenchController.h"
 #include "IpcEndpoint.h"
+
+#include "BenchRounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +23,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "korvo.zan/KorvoZanApi.h"
+#include "bundles/Physics/Physics.h"
+#include "bundles/Robotics/Robotics.h"
+#include "korvo.zan/remote/RobotDiscovery.h"
 #include "korvo.zan/remote/ZimoAdapter.h"
 #include "korvo.zan/signals/InputSignalListener.h"
 #include "korvo.zan/signals/OutputSignalListener.h"
@@ -34,13 +42,15 @@ const int ROUND_TRIPS = 1000;
 const std::string model = std::string(KORVO_SOURCE_DIR) + "/examples/models/robot_arm.korvo";
 const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
 
+const double JOINT_SPEED_STEP = 0.05;
+
 // The control request: a speed for each of the six joints and the gripper switch.
 std::string controlFrame() {
     zimo::protobuf::ControlMessage message;
     message.set_messagetype(zimo::protobuf::ControlMessageType);
     auto& arm = (*message.mutable_objects())["arm"];
     for (int joint = 0; joint < 6; ++joint) {
-        arm.add_angularvelocities(0.05 * (joint + 1));
+        arm.add_angularvelocities(JOINT_SPEED_STEP * (joint + 1));
     }
     (*arm.mutable_controlevents())["suction"] = false;
     return message.SerializeAsString();
@@ -61,6 +71,22 @@ struct Arm {
             outputs = new KorvoZan::OutputSignalListener(result->assembly(), result->korvo_object());
             simulation->add(outputs.get(), KorvoZan::OutputSignalListener::RECOMMENDED_PRIO);
         }
+    }
+    // Sets the joint speeds and the gripper of the control request through
+    // the arm's robot input, as the session does, so that both loops step
+    // the same motion; the input signal listener applies them in the next
+    // step, and the motors keep them.
+    void driveAsTheControlDoes() {
+        const auto robots = KorvoZan::createRobotInputList(result->korvo_object());
+        if (robots.size() != 1) {
+            throw std::runtime_error("the robot arm has no robot input");
+        }
+        std::vector<std::shared_ptr<Korvo::Physics::Signals::RealValue>> speeds;
+        for (int joint = 0; joint < 6; ++joint) {
+            speeds.push_back(Korvo::Physics::Signals::AngularVelocity1DValue::create(JOINT_SPEED_STEP * (joint + 1)));
+        }
+        KorvoZan::Signals::sendInputSignal(
+            Korvo::Robotics::Signals::RobotInputSignal::fromValues(speeds, {false}, robots.front().robot_input));
     }
     ~Arm() {
         KorvoZan::Signals::popInputSignals();
@@ -122,6 +148,9 @@ double sessionRoundTrips(std::string& reply) {
 double bareRoundTrips(const std::string& reply, bool withListeners) {
     KorvoBench::IpcEndpoint endpoint;
     Arm arm(withListeners);
+    if (withListeners) {
+        arm.driveAsTheControlDoes();
+    }
     zmq::context_t context;
     zmq::socket_t server(context, zmq::socket_type::rep);
     server.set(zmq::sockopt::linger, 0);
@@ -133,8 +162,8 @@ double bareRoundTrips(const std::string& reply, bool withListeners) {
     return wallSeconds() - start;
 }
 
-// Runs the session and the two bare loops in turn, five times each, and
-// keeps the fastest run of each, the least disturbed. The reported time is
+// Runs the session and the two bare loops in turn, five times each
+// (benchRounds), and keeps the fastest run of each, the least disturbed. The reported time is
 // the session's; the counters give all three and the session's rate over
 // each bare loop's.
 void BM_ZimoSessionRoundTrip(benchmark::State& state) {
@@ -143,7 +172,7 @@ void BM_ZimoSessionRoundTrip(benchmark::State& state) {
         double bestBare = 1e30;
         double bestEngine = 1e30;
         std::string reply;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
             bestSession = std::min(bestSession, sessionRoundTrips(reply));
             bestBare = std::min(bestBare, bareRoundTrips(reply, true));
             bestEngine = std::min(bestEngine, bareRoundTrips(reply, false));

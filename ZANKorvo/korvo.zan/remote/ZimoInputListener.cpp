@@ -290,7 +290,16 @@ void ZimoInputListener::handle(zimo::Message& message, const zan::TimeStamp& tim
     }
 }
 
+const std::vector<RobotAndInput>& ZimoInputListener::robotInputs() {
+    if (!robot_inputs) {
+        robot_inputs = createRobotInputList(korvo_scene);
+    }
+    return *robot_inputs;
+}
+
 void ZimoInputListener::replyWithHandshake() {
+    // A handshake starts a session afresh: the robots are found again.
+    robot_inputs.reset();
     const auto robots = createRobotInputOutputList(korvo_scene);
     auto builder = zimo::HandshakeMessageBuilderImpl::builder();
     zimo::HandshakeMessage::SimulationSettings settings;
@@ -311,7 +320,7 @@ void ZimoInputListener::queueControls(zimo::ControlMessage& message) {
     if (autostepping_enabled) {
         autostepOnCallback();
     }
-    for (const auto& [robot, input] : createRobotInputList(korvo_scene)) {
+    for (const auto& [robot, input] : robotInputs()) {
         if (!message.has_object(robot)) {
             SPDLOG_WARN("Robot name {} not found in control message, skipping this robot", robot);
             continue;
@@ -351,7 +360,10 @@ void ZimoInputListener::setSensorRequestCallback(std::function<void(const zan::T
     sensor_request_callback = std::move(callback);
 }
 
-void ZimoInputListener::updateScene(const std::shared_ptr<Korvo::Core::Object>& scene) { korvo_scene = scene; }
+void ZimoInputListener::updateScene(const std::shared_ptr<Korvo::Core::Object>& scene) {
+    korvo_scene = scene;
+    robot_inputs.reset();
+}
 
 void ZimoInputListener::autostepOffCallback() {}
 void ZimoInputListener::autostepOnCallback() {}

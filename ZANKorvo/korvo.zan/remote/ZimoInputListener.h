@@ -8,11 +8,16 @@
 // that does not decode, and anything the session cannot serve, is answered
 // with an error message, and the next request is served as usual. The host
 // calls preFrame before each step; the four hooks are the host's to give
-// meaning to.
+// meaning to. The scene's robots are looked for at the first control request
+// after a scene was set or a handshake, not at every request.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "korvo.zan/remote/RobotDiscovery.h"
 
 #include "zan/Math.h"
 
@@ -65,11 +70,15 @@ private:
     void handle(zimo::Message& message, const zan::TimeStamp& time);
     void replyWithHandshake();
     void queueControls(zimo::ControlMessage& message);
+    // The scene's robot inputs, found at the first control request after a
+    // scene was set or a handshake, and kept until the next.
+    const std::vector<RobotAndInput>& robotInputs();
     void requestSensors(const zan::TimeStamp& time);
     void replyUnsupported(const zimo::Message& message);
 
     std::shared_ptr<zimo::Server> server;
     std::shared_ptr<Korvo::Core::Object> korvo_scene;
+    std::optional<std::vector<RobotAndInput>> robot_inputs;
     bool autostepping_enabled;
     double time_step;
     bool zimo_signal_available = false;

@@ -136,10 +136,13 @@ void ZimoOutputListener::sendSensors(const zan::TimeStamp& time) {
     const OutputSignalQueue signals = Signals::getOutputSignals();
     auto builder = zimo::SensorMessageBuilderImpl::builder();
     for (const auto& signal : signals) {
-        const auto* robot = dynamic_cast<const RobotOutputSignal*>(signal.get());
-        if (!robot) {
+        const bool isRobot = signal && robot_signal_classes.of(*signal, [](const Values::OutputSignal& any) {
+            return dynamic_cast<const RobotOutputSignal*>(&any) != nullptr;
+        });
+        if (!isRobot) {
             continue;
         }
+        const auto* robot = static_cast<const RobotOutputSignal*>(signal.get());
         const std::string name = robot_name_from(*robot);
         if (!name.empty()) {
             addRobot(*builder, *robot, name);

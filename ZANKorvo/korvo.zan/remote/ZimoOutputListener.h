@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "korvo.zan/signals/ClassMemo.h"
 #include "zan/ref_ptr.h"
 #include "zanSDK/StepEventListener.h"
 
@@ -43,6 +44,8 @@ private:
 
     std::shared_ptr<zimo::Server> server;
     bool reset_pending = false;
+    // Whether signals of a class are robot output signals.
+    Internal::ClassMemo<bool> robot_signal_classes;
 };
 
 using ZimoOutputListenerRef = zan::ref_ptr<ZimoOutputListener>;

@@ -37,29 +37,64 @@ double clampToEfforts(double value, const Korvo::Physics::Interactions::Interact
     return effort;
 }
 
-// The target of the signal as T, or null.
 template <typename T>
-const T* targetAs(const std::shared_ptr<Korvo::Physics::Signals::Input>& target) {
-    return dynamic_cast<const T*>(target.get());
+bool is(const Korvo::Core::Object& object) {
+    return dynamic_cast<const T*>(&object) != nullptr;
+}
+
+}  // namespace
+
+const InputSignalListener::TargetClass& InputSignalListener::classOf(const Korvo::Physics::Signals::Input& target) {
+    return target_classes.of(target, [](const Korvo::Physics::Signals::Input& input) {
+        // The rows' classes share no subclasses: at most one row matches.
+        TargetClass kind;
+        if (is<Physics3DSignals::LinearVelocityMotorVelocityInput>(input)) {
+            kind.real = Action::LinearVelocity;
+        } else if (is<Physics3DSignals::RotationalVelocityMotorVelocityInput>(input)) {
+            kind.real = Action::RotationalVelocity;
+        } else if (is<Physics3DSignals::TorqueMotorTorqueInput>(input)) {
+            kind.real = Action::TorqueMotor;
+        } else if (is<Physics3DSignals::ForceMotorForceInput>(input)) {
+            kind.real = Action::ForceMotor;
+        } else if (is<Physics3DSignals::TorsionSpringAngleInput>(input)) {
+            kind.real = Action::TorsionSpring;
+        } else if (is<Physics3DSignals::LinearSpringPositionInput>(input)) {
+            kind.real = Action::LinearSpring;
+        } else if (is<DriveTrainSignals::CombustionEngineThrottleInput>(input)) {
+            kind.real = Action::Throttle;
+        } else if (is<DriveTrainSignals::TorqueMotorInput>(input)) {
+            kind.real = Action::TorqueLoad;
+        } else if (is<Korvo::Physics1D::Signals::RotationalVelocityMotor1DVelocityInput>(input)) {
+            kind.real = Action::Velocity1D;
+        }
+        kind.vacuum_gripper = is<Korvo::Robotics::Signals::VacuumGripperStateInput>(input);
+        kind.robot = is<Korvo::Robotics::Signals::RobotInput>(input);
+        return kind;
+    });
+}
+
+const InputSignalListener::SignalClass& InputSignalListener::classOf(const InputSignal& signal) {
+    return signal_classes.of(signal, [](const InputSignal& s) {
+        SignalClass kind;
+        kind.real = is<Korvo::Physics::Signals::RealInputSignal>(s);
+        kind.flag = !kind.real && is<Korvo::Physics::Signals::BoolInputSignal>(s);
+        return kind;
+    });
 }
 
 // Appends the signals that robot input signals stand for, so that they are
 // applied after every directly queued signal, and are not expanded again.
-void appendRobotExpansions(InputSignalQueue& signals) {
-    InputSignalQueue expanded;
-    for (const auto& signal : signals) {
-        if (!signal) {
-            continue;
-        }
-        if (const auto* robotInput = targetAs<Korvo::Robotics::Signals::RobotInput>(signal->target())) {
-            const auto produced = robotInput->process(signal);
-            expanded.insert(expanded.end(), produced.begin(), produced.end());
+void InputSignalListener::appendRobotExpansions(InputSignalQueue& signals) {
+    const std::size_t queued = signals.size();
+    for (std::size_t i = 0; i < queued; ++i) {
+        const auto target = signals[i] ? signals[i]->target() : nullptr;
+        if (target && classOf(*target).robot) {
+            const auto* robotInput = static_cast<const Korvo::Robotics::Signals::RobotInput*>(target.get());
+            const auto produced = robotInput->process(signals[i]);
+            signals.insert(signals.end(), produced.begin(), produced.end());
         }
     }
-    signals.insert(signals.end(), expanded.begin(), expanded.end());
 }
-
-}  // namespace
 
 InputSignalListener::InputSignalListener(zanSDK::Assembly* assembly)
     : zanSDK::StepEventListener(PRE_COLLIDE), assembly(assembly) {
@@ -80,7 +115,10 @@ void InputSignalListener::findAllSecondaryConstraints(const zanSDK::Assembly& fr
             if (!controller || !controller->getEnable() || controller->getName().empty()) {
                 continue;
             }
-            secondary_constraints.emplace(controller->getName().str(), controller);
+            secondary_constraints.emplace(
+                controller->getName().str(),
+                IndexedController{controller, dynamic_cast<zan::TargetSpeedController*>(controller),
+                                  dynamic_cast<zan::LockController*>(controller)});
         }
     }
 }
@@ -98,21 +136,25 @@ void InputSignalListener::preCollide(const zan::TimeStamp& /*time*/) {
     InputSignalQueue signals = Signals::popInputSignals();
     appendRobotExpansions(signals);
     for (const auto& signal : signals) {
-        if (const auto* real = dynamic_cast<const Korvo::Physics::Signals::RealInputSignal*>(signal.get())) {
-            applyReal(*real);
-        } else if (const auto* flag = dynamic_cast<const Korvo::Physics::Signals::BoolInputSignal*>(signal.get())) {
-            applyBool(*flag);
+        if (!signal) {
+            continue;
+        }
+        const SignalClass& kind = classOf(*signal);
+        if (kind.real) {
+            applyReal(static_cast<const Korvo::Physics::Signals::RealInputSignal&>(*signal));
+        } else if (kind.flag) {
+            applyBool(static_cast<const Korvo::Physics::Signals::BoolInputSignal&>(*signal));
         }
     }
 }
 
-template <typename Controller>
-Controller* InputSignalListener::controllerOf(const Korvo::Core::Object* interaction) const {
+const InputSignalListener::IndexedController* InputSignalListener::controllerOf(
+    const Korvo::Core::Object* interaction) const {
     if (!interaction) {
         return nullptr;
     }
     const auto found = secondary_constraints.find(interaction->getName());
-    return found == secondary_constraints.end() ? nullptr : dynamic_cast<Controller*>(found->second.get());
+    return found == secondary_constraints.end() ? nullptr : &found->second;
 }
 
 template <typename Unit>
@@ -124,42 +166,61 @@ Unit* InputSignalListener::unitOf(const Korvo::Core::Object* object) const {
 }
 
 void InputSignalListener::applyReal(const Korvo::Physics::Signals::RealInputSignal& signal) {
-    const auto target = signal.target();
+    const auto held = signal.target();
+    const Korvo::Physics::Signals::Input* target = held.get();
+    if (!target) {
+        return;
+    }
     const double value = signal.value();
-    if (const auto* input = targetAs<Physics3DSignals::LinearVelocityMotorVelocityInput>(target)) {
-        if (auto* motor = controllerOf<zan::TargetSpeedController>(input->motor().get())) {
-            motor->setSpeed(value);
-        }
-    } else if (const auto* input = targetAs<Physics3DSignals::RotationalVelocityMotorVelocityInput>(target)) {
-        if (auto* motor = controllerOf<zan::TargetSpeedController>(input->motor().get())) {
-            motor->setSpeed(value);
-        }
-    } else if (const auto* input = targetAs<Physics3DSignals::TorqueMotorTorqueInput>(target)) {
-        applyEffort(input->motor().get(), value);
-    } else if (const auto* input = targetAs<Physics3DSignals::ForceMotorForceInput>(target)) {
-        applyEffort(input->motor().get(), value);
-    } else if (const auto* input = targetAs<Physics3DSignals::TorsionSpringAngleInput>(target)) {
-        if (auto* spring = controllerOf<zan::LockController>(input->spring().get())) {
-            spring->setPosition(value);
-        }
-    } else if (const auto* input = targetAs<Physics3DSignals::LinearSpringPositionInput>(target)) {
-        if (auto* spring = controllerOf<zan::LockController>(input->spring().get())) {
-            spring->setPosition(value);
-        }
-    } else if (const auto* input = targetAs<DriveTrainSignals::CombustionEngineThrottleInput>(target)) {
-        if (auto* engine = unitOf<zanDriveTrain::CombustionEngine>(input->combustion_engine().get())) {
+    switch (classOf(*target).real) {
+    case Action::LinearVelocity:
+        setSpeed(static_cast<const Physics3DSignals::LinearVelocityMotorVelocityInput*>(target)->motor().get(), value);
+        break;
+    case Action::RotationalVelocity:
+        setSpeed(static_cast<const Physics3DSignals::RotationalVelocityMotorVelocityInput*>(target)->motor().get(),
+                 value);
+        break;
+    case Action::TorqueMotor:
+        applyEffort(static_cast<const Physics3DSignals::TorqueMotorTorqueInput*>(target)->motor().get(), value);
+        break;
+    case Action::ForceMotor:
+        applyEffort(static_cast<const Physics3DSignals::ForceMotorForceInput*>(target)->motor().get(), value);
+        break;
+    case Action::TorsionSpring:
+        setRestPosition(static_cast<const Physics3DSignals::TorsionSpringAngleInput*>(target)->spring().get(), value);
+        break;
+    case Action::LinearSpring:
+        setRestPosition(static_cast<const Physics3DSignals::LinearSpringPositionInput*>(target)->spring().get(),
+                        value);
+        break;
+    case Action::Throttle: {
+        const auto engineModel =
+            static_cast<const DriveTrainSignals::CombustionEngineThrottleInput*>(target)->combustion_engine();
+        if (auto* engine = unitOf<zanDriveTrain::CombustionEngine>(engineModel.get())) {
             engine->setThrottle(value);
         }
-    } else if (const auto* input = targetAs<DriveTrainSignals::TorqueMotorInput>(target)) {
-        applyTorqueLoad(input->motor().get(), value);
-    } else if (const auto* input = targetAs<Korvo::Physics1D::Signals::RotationalVelocityMotor1DVelocityInput>(target)) {
-        applyTargetVelocity(input->motor().get(), value);
+        break;
+    }
+    case Action::TorqueLoad:
+        applyTorqueLoad(static_cast<const DriveTrainSignals::TorqueMotorInput*>(target)->motor().get(), value);
+        break;
+    case Action::Velocity1D:
+        applyTargetVelocity(
+            static_cast<const Korvo::Physics1D::Signals::RotationalVelocityMotor1DVelocityInput*>(target)->motor().get(),
+            value);
+        break;
+    default:
+        break;
     }
 }
 
 void InputSignalListener::applyBool(const Korvo::Physics::Signals::BoolInputSignal& signal) {
-    const auto* input = targetAs<Korvo::Robotics::Signals::VacuumGripperStateInput>(signal.target());
-    const auto gripper = input ? input->vacuum_gripper() : nullptr;
+    const auto target = signal.target();
+    if (!target || !classOf(*target).vacuum_gripper) {
+        return;
+    }
+    const auto gripper =
+        static_cast<const Korvo::Robotics::Signals::VacuumGripperStateInput*>(target.get())->vacuum_gripper();
     if (!gripper) {
         return;
     }
@@ -169,8 +230,23 @@ void InputSignalListener::applyBool(const Korvo::Physics::Signals::BoolInputSign
     }
 }
 
+void InputSignalListener::setSpeed(const Korvo::Core::Object* motor, double value) {
+    const IndexedController* indexed = controllerOf(motor);
+    if (zan::TargetSpeedController* controller = indexed ? indexed->speed : nullptr) {
+        controller->setSpeed(value);
+    }
+}
+
+void InputSignalListener::setRestPosition(const Korvo::Core::Object* spring, double value) {
+    const IndexedController* indexed = controllerOf(spring);
+    if (zan::LockController* controller = indexed ? indexed->lock : nullptr) {
+        controller->setPosition(value);
+    }
+}
+
 void InputSignalListener::applyEffort(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value) {
-    if (auto* controller = controllerOf<zan::TargetSpeedController>(motor)) {
+    const IndexedController* indexed = controllerOf(motor);
+    if (zan::TargetSpeedController* controller = indexed ? indexed->speed : nullptr) {
         const double effort = clampToEfforts(value, *motor);
         controller->setForceRange(effort, effort, 0);
     }

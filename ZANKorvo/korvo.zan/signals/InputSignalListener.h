@@ -8,10 +8,15 @@
 // gripper's pump. Engine objects are found by the names the mapping gave
 // them; a signal whose engine object is missing has no effect.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "korvo.zan/signals/ClassMemo.h"
 #include "zan/ElementaryConstraint.h"
+#include "zan/LockController.h"
+#include "zan/TargetSpeedController.h"
 #include "zan/ref_ptr.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanSDK/Assembly.h"
@@ -25,6 +30,8 @@ class Interaction1DOF;
 }
 namespace Korvo::Physics::Signals {
 class BoolInputSignal;
+class Input;
+class InputSignal;
 class RealInputSignal;
 }  // namespace Korvo::Physics::Signals
 
@@ -55,21 +62,58 @@ protected:
     ~InputSignalListener() override;
 
 private:
+    // What a signal does follows from its own class and its target's class
+    // alone, so both are worked out once per class (ClassMemo).
+    enum class Action {
+        None,
+        LinearVelocity,
+        RotationalVelocity,
+        TorqueMotor,
+        ForceMotor,
+        TorsionSpring,
+        LinearSpring,
+        Throttle,
+        TorqueLoad,
+        Velocity1D,
+    };
+    struct TargetClass {
+        Action real = Action::None;   // what a real-valued signal does
+        bool vacuum_gripper = false;  // a gripper state input, for truth-valued signals
+        bool robot = false;           // a robot input, whose signals are expanded
+    };
+    struct SignalClass {
+        bool real = false;
+        bool flag = false;
+    };
+    const TargetClass& classOf(const Korvo::Physics::Signals::Input& target);
+    const SignalClass& classOf(const Korvo::Physics::Signals::InputSignal& signal);
+    void appendRobotExpansions(std::vector<std::shared_ptr<Korvo::Physics::Signals::InputSignal>>& signals);
     void applyReal(const Korvo::Physics::Signals::RealInputSignal& signal);
     void applyBool(const Korvo::Physics::Signals::BoolInputSignal& signal);
+    void setSpeed(const Korvo::Core::Object* motor, double value);
+    void setRestPosition(const Korvo::Core::Object* spring, double value);
     void applyEffort(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value);
     void applyTorqueLoad(const Korvo::Physics::Interactions::Interaction1DOF* motor, double value);
     void applyTargetVelocity(const Korvo::Core::Object* motor, double value);
-    // The indexed controller named like the model interaction, as Controller.
-    template <typename Controller>
-    Controller* controllerOf(const Korvo::Core::Object* interaction) const;
+    // An indexed controller, with what it is as each class of controller
+    // that signals set, found once when it is indexed.
+    struct IndexedController {
+        zan::ElementaryConstraintRef controller;
+        zan::TargetSpeedController* speed;
+        zan::LockController* lock;
+    };
+    // The indexed controller named like the model interaction, or null.
+    const IndexedController* controllerOf(const Korvo::Core::Object* interaction) const;
     // The power line's unit named like the model object, as Unit.
     template <typename Unit>
     Unit* unitOf(const Korvo::Core::Object* object) const;
 
     zanSDK::AssemblyRef assembly;
     zanPowerLine::PowerLineRef power_line;
-    std::unordered_map<std::string, zan::ElementaryConstraintRef> secondary_constraints;
+    std::unordered_map<std::string, IndexedController> secondary_constraints;
+    // Found on meeting a class first.
+    Internal::ClassMemo<TargetClass> target_classes;
+    Internal::ClassMemo<SignalClass> signal_classes;
 };
 
 using InputSignalListenerRef = zan::ref_ptr<InputSignalListener>;

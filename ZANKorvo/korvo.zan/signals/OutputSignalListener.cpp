@@ -60,14 +60,6 @@ const T* as(const Output* output) {
     return dynamic_cast<const T*>(output);
 }
 
-zan::Constraint1DOF* jointOf(const zanSDK::Assembly& assembly, const Korvo::Core::Object* mate) {
-    return mate ? dynamic_cast<zan::Constraint1DOF*>(assembly.getConstraint(mate->getName(), true)) : nullptr;
-}
-
-zan::RigidBody* bodyOf(const zanSDK::Assembly& assembly, const Korvo::Core::Object* body) {
-    return body ? assembly.getRigidBody(body->getName(), true) : nullptr;
-}
-
 }  // namespace
 
 namespace KorvoZan {
@@ -80,6 +72,11 @@ OutputSignalListener::OutputSignalListener(zanSDK::Assembly* assembly,
                                            const std::shared_ptr<Korvo::Core::Object>& korvo_scene)
     : zanSDK::StepEventListener(POST_STEP), assembly(assembly) {
     findAllOutputs(korvo_scene, outputs);
+    rows.reserve(outputs.size());
+    kept_signals.resize(outputs.size());
+    for (const auto& output : outputs) {
+        rows.push_back(rowOf(output.get()));
+    }
     power_line = dynamic_cast<zanPowerLine::PowerLine*>(assembly->getAssembly("KorvoPowerLine", true));
     setName("OutputSignalListener");
 }
@@ -90,91 +87,187 @@ void OutputSignalListener::post(const zan::TimeStamp& /*time*/) { syncOutputSign
 
 void OutputSignalListener::syncOutputSignals() {
     Signals::clearOutputSignals();
-    for (const auto& output : outputs) {
-        if (auto signal = measure(output)) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (rows[i] == Row::None || rows[i] == Row::Robot) {
+            continue;
+        }
+        if (auto signal = measure(i)) {
             Signals::sendOutputSignal(std::move(signal));
         }
     }
     // Robot outputs gather the signals above, and those of the robot
     // outputs before them.
-    for (const auto& output : outputs) {
-        if (const auto* robot = as<Korvo::Robotics::Signals::RobotOutput>(output.get())) {
-            Signals::sendOutputSignal(robot->process(output, Signals::getOutputSignals()));
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (rows[i] == Row::Robot) {
+            const auto* robot = static_cast<const Korvo::Robotics::Signals::RobotOutput*>(outputs[i].get());
+            Signals::sendOutputSignal(robot->process(outputs[i], Signals::getOutputSignals()));
         }
     }
 }
 
-std::shared_ptr<OutputSignal> OutputSignalListener::measure(const std::shared_ptr<Output>& output) {
-    const Output* o = output.get();
-    if (const auto* hinge = as<P3::HingeAngleOutput>(o)) {
-        if (auto* joint = jointOf(*assembly, hinge->hinge().get())) {
-            return ValueOutputSignal::fromAngle(joint->getAngle(), output);
+// Last step's signal of the output when nothing but this listener holds it
+// or its value any more, with the value set anew, so that a step's
+// measurement reuses the objects a reader has let go of; else a new signal.
+std::shared_ptr<OutputSignal> OutputSignalListener::scalar(std::size_t i, double value, ScalarFactory make) {
+    Kept& kept = kept_signals[i];
+    if (kept.signal && kept.signal.use_count() == 1) {
+        const auto held = kept.signal->value();
+        if (held.get() == kept.value && held.use_count() == 2 && kept.signal->source() == outputs[i]) {
+            kept.value->setDynamic("value", Korvo::Core::Any(value));
+            return kept.signal;
         }
-    } else if (const auto* hinge = as<P3::HingeAngularVelocityOutput>(o)) {
-        if (auto* joint = jointOf(*assembly, hinge->hinge().get())) {
-            return ValueOutputSignal::fromAngularVelocity(joint->getCurrentSpeed(), output);
+    }
+    auto made = make(value, outputs[i]);
+    kept.signal = made;
+    kept.value = dynamic_cast<Korvo::Physics::Signals::RealValue*>(made->value().get());
+    if (!kept.value) {
+        kept.signal.reset();
+    }
+    return made;
+}
+
+// The row of the output's class: the first whose class it is. The rows'
+// classes share no subclasses, and an object's class never changes, so it is
+// found once, when the outputs are collected.
+OutputSignalListener::Row OutputSignalListener::rowOf(const Output* o) {
+    if (!o) return Row::None;
+    if (as<P3::HingeAngleOutput>(o)) return Row::HingeAngle;
+    if (as<P3::HingeAngularVelocityOutput>(o)) return Row::HingeAngularVelocity;
+    if (as<P3::PrismaticPositionOutput>(o)) return Row::PrismaticPosition;
+    if (as<P3::PrismaticVelocityOutput>(o)) return Row::PrismaticVelocity;
+    if (as<P3::RigidBodyPositionOutput>(o)) return Row::BodyPosition;
+    if (as<P3::RigidBodyRPYOutput>(o)) return Row::BodyRPY;
+    if (as<P3::RigidBodyVelocityOutput>(o)) return Row::BodyVelocity;
+    if (as<Connector::Output>(o)) {
+        if (as<Connector::PositionOutput>(o)) return Row::ConnectorPosition;
+        if (as<Connector::RPYOutput>(o)) return Row::ConnectorRPY;
+        if (as<Connector::Velocity3DOutput>(o)) return Row::ConnectorVelocity;
+        if (as<Connector::AngularVelocity3DOutput>(o)) return Row::ConnectorAngularVelocity;
+        if (as<Connector::AngularAcceleration3DOutput>(o)) return Row::ConnectorAngularAcceleration;
+        if (as<Connector::Acceleration3DOutput>(o)) return Row::ConnectorAcceleration;
+        return Row::None;
+    }
+    if (as<Korvo::Physics1D::Signals::RotationalBodyAngleOutput>(o)) return Row::UnitAngle;
+    if (as<Korvo::Physics1D::Signals::RotationalBodyAngularVelocityOutput>(o)) return Row::UnitAngularVelocity;
+    if (as<Korvo::Physics1D::Signals::RotationalVelocityMotor1DTorqueOutput>(o)) return Row::Motor1DTorque;
+    if (as<Korvo::DriveTrain::Signals::GearTorqueOutput>(o)) return Row::GearTorque;
+    if (as<Korvo::DriveTrain::Signals::CombustionEngineTorqueOutput>(o)) return Row::EngineTorque;
+    if (as<Korvo::DriveTrain::Signals::TorqueConverterPumpTorqueOutput>(o)) return Row::PumpTorque;
+    if (as<Korvo::DriveTrain::Signals::TorqueConverterTurbineTorqueOutput>(o)) return Row::TurbineTorque;
+    if (as<Korvo::Robotics::Signals::RobotOutput>(o)) return Row::Robot;
+    return Row::None;
+}
+
+template <typename T>
+const T& OutputSignalListener::outputAs(const std::shared_ptr<Output>& output) {
+    return static_cast<const T&>(*output);
+}
+
+std::shared_ptr<OutputSignal> OutputSignalListener::measure(std::size_t i) {
+    const Row row = rows[i];
+    const std::shared_ptr<Output>& output = outputs[i];
+    switch (row) {
+    case Row::HingeAngle:
+        if (auto* joint = jointOf(outputAs<P3::HingeAngleOutput>(output).hinge().get())) {
+            return scalar(i, joint->getAngle(), &ValueOutputSignal::fromAngle);
         }
-    } else if (const auto* prismatic = as<P3::PrismaticPositionOutput>(o)) {
-        if (auto* joint = jointOf(*assembly, prismatic->prismatic().get())) {
-            return ValueOutputSignal::fromDistance(joint->getAngle(), output);
+        break;
+    case Row::HingeAngularVelocity:
+        if (auto* joint = jointOf(outputAs<P3::HingeAngularVelocityOutput>(output).hinge().get())) {
+            return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromAngularVelocity);
         }
-    } else if (const auto* prismatic = as<P3::PrismaticVelocityOutput>(o)) {
-        if (auto* joint = jointOf(*assembly, prismatic->prismatic().get())) {
-            return ValueOutputSignal::fromVelocity1D(joint->getCurrentSpeed(), output);
+        break;
+    case Row::PrismaticPosition:
+        if (auto* joint = jointOf(outputAs<P3::PrismaticPositionOutput>(output).prismatic().get())) {
+            return scalar(i, joint->getAngle(), &ValueOutputSignal::fromDistance);
         }
-    } else if (const auto* position = as<P3::RigidBodyPositionOutput>(o)) {
-        if (auto* body = bodyOf(*assembly, position->rigid_body().get())) {
+        break;
+    case Row::PrismaticVelocity:
+        if (auto* joint = jointOf(outputAs<P3::PrismaticVelocityOutput>(output).prismatic().get())) {
+            return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromVelocity1D);
+        }
+        break;
+    case Row::BodyPosition:
+        if (auto* body = bodyOf(outputAs<P3::RigidBodyPositionOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromPosition3D(toVec3(body->getPosition()), output);
         }
-    } else if (const auto* rpy = as<P3::RigidBodyRPYOutput>(o)) {
-        if (auto* body = bodyOf(*assembly, rpy->rigid_body().get())) {
+        break;
+    case Row::BodyRPY:
+        if (auto* body = bodyOf(outputAs<P3::RigidBodyRPYOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromRPY(toRPY(body->getRotation()), output);
         }
-    } else if (const auto* velocity = as<P3::RigidBodyVelocityOutput>(o)) {
-        if (auto* body = bodyOf(*assembly, velocity->rigid_body().get())) {
+        break;
+    case Row::BodyVelocity:
+        if (auto* body = bodyOf(outputAs<P3::RigidBodyVelocityOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromVelocity3D(toVec3(body->getVelocity()), output);
         }
-    } else if (const auto* connector = as<Connector::Output>(o)) {
-        return measureConnector(*connector, output);
-    } else if (const auto* angle = as<Korvo::Physics1D::Signals::RotationalBodyAngleOutput>(o)) {
-        if (auto* unit = unitOf<zanPowerLine::RotationalUnit>(angle->body().get())) {
-            return ValueOutputSignal::fromAngle(unit->getAngle(), output);
+        break;
+    case Row::ConnectorPosition:
+    case Row::ConnectorRPY:
+    case Row::ConnectorVelocity:
+    case Row::ConnectorAngularVelocity:
+    case Row::ConnectorAngularAcceleration:
+    case Row::ConnectorAcceleration:
+        return measureConnector(i, outputAs<Connector::Output>(output));
+    case Row::UnitAngle:
+        if (auto* unit = unitOf<zanPowerLine::RotationalUnit>(
+                outputAs<Korvo::Physics1D::Signals::RotationalBodyAngleOutput>(output).body().get())) {
+            return scalar(i, unit->getAngle(), &ValueOutputSignal::fromAngle);
         }
-    } else if (const auto* rate = as<Korvo::Physics1D::Signals::RotationalBodyAngularVelocityOutput>(o)) {
-        if (auto* unit = unitOf<zanPowerLine::RotationalUnit>(rate->body().get())) {
-            return ValueOutputSignal::fromAngularVelocity(unit->getAngularVelocity(), output);
+        break;
+    case Row::UnitAngularVelocity:
+        if (auto* unit = unitOf<zanPowerLine::RotationalUnit>(
+                outputAs<Korvo::Physics1D::Signals::RotationalBodyAngularVelocityOutput>(output).body().get())) {
+            return scalar(i, unit->getAngularVelocity(), &ValueOutputSignal::fromAngularVelocity);
         }
-    } else if (const auto* torque = as<Korvo::Physics1D::Signals::RotationalVelocityMotor1DTorqueOutput>(o)) {
-        const auto motor = torque->motor();
+        break;
+    case Row::Motor1DTorque: {
+        const auto motor = outputAs<Korvo::Physics1D::Signals::RotationalVelocityMotor1DTorqueOutput>(output).motor();
         auto* constraint = motor ? dynamic_cast<zanDriveTrain::VelocityConstraint*>(
                                        assembly->getConstraint(motor->getName(), true))
                                  : nullptr;
         if (constraint) {
-            return ValueOutputSignal::fromTorque1D(constraint->getCurrentTorque(), output);
+            return scalar(i, constraint->getCurrentTorque(), &ValueOutputSignal::fromTorque1D);
         }
-    } else if (const auto* gear = as<Korvo::DriveTrain::Signals::GearTorqueOutput>(o)) {
-        auto* engineGear = connectorOf<zanDriveTrain::Gear>(gear->gear().get());
+        break;
+    }
+    case Row::GearTorque: {
+        auto* engineGear = connectorOf<zanDriveTrain::Gear>(
+            outputAs<Korvo::DriveTrain::Signals::GearTorqueOutput>(output).gear().get());
         if (auto* constraint = engineGear ? engineGear->getConstraint() : nullptr) {
-            return ValueOutputSignal::fromTorque1D(constraint->getCurrentForce(), output);
+            return scalar(i, constraint->getCurrentForce(), &ValueOutputSignal::fromTorque1D);
         }
-    } else if (const auto* engine = as<Korvo::DriveTrain::Signals::CombustionEngineTorqueOutput>(o)) {
-        if (auto* unit = unitOf<zanDriveTrain::CombustionEngine>(engine->combustion_engine().get())) {
-            return ValueOutputSignal::fromTorque1D(unit->getOutputTorque(), output);
+        break;
+    }
+    case Row::EngineTorque:
+        if (auto* unit = unitOf<zanDriveTrain::CombustionEngine>(
+                outputAs<Korvo::DriveTrain::Signals::CombustionEngineTorqueOutput>(output).combustion_engine().get())) {
+            return scalar(i, unit->getOutputTorque(), &ValueOutputSignal::fromTorque1D);
         }
-    } else if (const auto* pump = as<Korvo::DriveTrain::Signals::TorqueConverterPumpTorqueOutput>(o)) {
-        if (auto* converter = connectorOf<zanDriveTrain::TorqueConverter>(pump->torque_converter().get())) {
-            return ValueOutputSignal::fromTorque1D(-converter->getPumpTorque(), output);
+        break;
+    case Row::PumpTorque:
+        if (auto* converter = connectorOf<zanDriveTrain::TorqueConverter>(
+                outputAs<Korvo::DriveTrain::Signals::TorqueConverterPumpTorqueOutput>(output).torque_converter().get())) {
+            return scalar(i, -converter->getPumpTorque(), &ValueOutputSignal::fromTorque1D);
         }
-    } else if (const auto* turbine = as<Korvo::DriveTrain::Signals::TorqueConverterTurbineTorqueOutput>(o)) {
-        if (auto* converter = connectorOf<zanDriveTrain::TorqueConverter>(turbine->torque_converter().get())) {
-            return ValueOutputSignal::fromTorque1D(converter->getTurbineTorque(), output);
+        break;
+    case Row::TurbineTorque:
+        if (auto* converter = connectorOf<zanDriveTrain::TorqueConverter>(
+                outputAs<Korvo::DriveTrain::Signals::TorqueConverterTurbineTorqueOutput>(output)
+                    .torque_converter()
+                    .get())) {
+            return scalar(i, converter->getTurbineTorque(), &ValueOutputSignal::fromTorque1D);
         }
+        break;
+    default:
+        break;
     }
     return nullptr;
 }
 
-std::shared_ptr<OutputSignal> OutputSignalListener::measureConnector(const Connector::Output& connector,
-                                                                     const std::shared_ptr<Output>& output) {
+std::shared_ptr<OutputSignal> OutputSignalListener::measureConnector(std::size_t i, const Connector::Output& connector) {
+    const Row row = rows[i];
+    const std::shared_ptr<Output>& output = outputs[i];
     const auto source = connector.source();
     const auto reference = connector.relative_to();
     if (!source || !reference) {
@@ -188,32 +281,28 @@ std::shared_ptr<OutputSignal> OutputSignalListener::measureConnector(const Conne
     // reference frame that is missing stands for the world.
     const bool relative = !isWorld(reference);
     const zan::ObserverFrame* to = relative ? observerFrame(connector, reference->getName()) : nullptr;
-    const Output* o = &connector;
-    if (as<Connector::PositionOutput>(o)) {
+    switch (row) {
+    case Row::ConnectorPosition:
         return ValueOutputSignal::fromPosition3D(
             toVec3(relative ? frame->getRelativePosition(to) : frame->getPosition()), output);
-    }
-    if (as<Connector::RPYOutput>(o)) {
+    case Row::ConnectorRPY:
         return ValueOutputSignal::fromRPY(toRPY(relative ? frame->getRelativeRotation(to) : frame->getRotation()),
                                           output);
-    }
-    if (as<Connector::Velocity3DOutput>(o)) {
+    case Row::ConnectorVelocity:
         return ValueOutputSignal::fromVelocity3D(
             toVec3(relative ? frame->getRelativeVelocity(to) : frame->getVelocity()), output);
-    }
-    if (as<Connector::AngularVelocity3DOutput>(o)) {
+    case Row::ConnectorAngularVelocity:
         return ValueOutputSignal::fromAngularVelocity3D(
             toVec3(relative ? frame->getRelativeAngularVelocity(to) : frame->getAngularVelocity()), output);
-    }
-    if (as<Connector::AngularAcceleration3DOutput>(o)) {
+    case Row::ConnectorAngularAcceleration:
         return ValueOutputSignal::fromAngularAcceleration3D(
             toVec3(relative ? frame->getRelativeAngularAcceleration(to) : frame->getAngularAcceleration()), output);
-    }
-    if (as<Connector::Acceleration3DOutput>(o)) {
+    case Row::ConnectorAcceleration:
         return ValueOutputSignal::fromAcceleration3D(
             toVec3(relative ? frame->getRelativeAcceleration(to) : frame->getAcceleration()), output);
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 template <typename T>
@@ -234,6 +323,14 @@ T* OutputSignalListener::connectorOf(const Korvo::Core::Object* object) const {
         }
     }
     return nullptr;
+}
+
+zan::Constraint1DOF* OutputSignalListener::jointOf(const Korvo::Core::Object* mate) const {
+    return mate ? dynamic_cast<zan::Constraint1DOF*>(assembly->getConstraint(mate->getName(), true)) : nullptr;
+}
+
+zan::RigidBody* OutputSignalListener::bodyOf(const Korvo::Core::Object* body) const {
+    return body ? assembly->getRigidBody(body->getName(), true) : nullptr;
 }
 
 zan::ObserverFrame* OutputSignalListener::observerFrame(const Output& output, const std::string& name) {

@@ -4,6 +4,8 @@
 // replaces the output queue with one signal per output it can measure,
 // read from the engine object the mapping named after the output's model
 // object; robot outputs come last, assembled from the signals just made.
+// A one-number signal that nobody but the listener holds any more carries
+// the next step's value instead of a new signal being made.
 
 #include <memory>
 #include <set>
@@ -11,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "zan/Constraint1DOF.h"
 #include "zan/ObserverFrame.h"
+#include "zan/RigidBody.h"
 #include "zan/ref_ptr.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanSDK/Assembly.h"
@@ -23,6 +27,8 @@ class Object;
 namespace Korvo::Physics::Signals {
 class Output;
 class OutputSignal;
+class RealValue;
+class ValueOutputSignal;
 }  // namespace Korvo::Physics::Signals
 namespace Korvo::Physics3D::Charges {
 class MateConnector;
@@ -50,11 +56,46 @@ protected:
     ~OutputSignalListener() override;
 
 private:
-    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measure(
-        const std::shared_ptr<Korvo::Physics::Signals::Output>& output);
+    // The rows of the output table, and robot outputs, which the second pass
+    // gathers.
+    enum class Row {
+        None,
+        HingeAngle,
+        HingeAngularVelocity,
+        PrismaticPosition,
+        PrismaticVelocity,
+        BodyPosition,
+        BodyRPY,
+        BodyVelocity,
+        ConnectorPosition,
+        ConnectorRPY,
+        ConnectorVelocity,
+        ConnectorAngularVelocity,
+        ConnectorAngularAcceleration,
+        ConnectorAcceleration,
+        UnitAngle,
+        UnitAngularVelocity,
+        Motor1DTorque,
+        GearTorque,
+        EngineTorque,
+        PumpTorque,
+        TurbineTorque,
+        Robot,
+    };
+    static Row rowOf(const Korvo::Physics::Signals::Output* output);
+    template <typename T>
+    static const T& outputAs(const std::shared_ptr<Korvo::Physics::Signals::Output>& output);
+
+    // The signal of output i, or null.
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measure(std::size_t i);
+    using ScalarFactory = std::shared_ptr<Korvo::Physics::Signals::ValueOutputSignal> (*)(
+        double, std::shared_ptr<Korvo::Physics::Signals::Output>);
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> scalar(std::size_t i, double value, ScalarFactory make);
     std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measureConnector(
-        const Korvo::Physics3D::Signals::MateConnector::Output& output,
-        const std::shared_ptr<Korvo::Physics::Signals::Output>& source);
+        std::size_t i, const Korvo::Physics3D::Signals::MateConnector::Output& output);
+    // The engine joint or body named like the model object, or null.
+    zan::Constraint1DOF* jointOf(const Korvo::Core::Object* mate) const;
+    zan::RigidBody* bodyOf(const Korvo::Core::Object* body) const;
     // The power line's unit, or the first of its connectors, named like the
     // model object, as T.
     template <typename T>
@@ -68,6 +109,13 @@ private:
     zanSDK::AssemblyRef assembly;
     zanPowerLine::PowerLineRef power_line;
     std::vector<std::shared_ptr<Korvo::Physics::Signals::Output>> outputs;
+    std::vector<Row> rows;  // each output's row, position by position
+    // Each output's latest one-number signal and its value.
+    struct Kept {
+        std::shared_ptr<Korvo::Physics::Signals::ValueOutputSignal> signal;
+        Korvo::Physics::Signals::RealValue* value = nullptr;
+    };
+    std::vector<Kept> kept_signals;
     std::set<std::pair<const Korvo::Physics::Signals::Output*, std::string>> reported_missing_frames;
 };
 

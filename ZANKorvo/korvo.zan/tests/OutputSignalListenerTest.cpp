@@ -61,6 +61,44 @@ TEST(OutputSignalListener, AHingeOutputIsTheEngineJointsAngleAfterEveryStep) {
               "Korvo::Physics::Signals::AngularVelocity1DValue");
 }
 
+// The listener carries a step's value in last step's signal only when no
+// reader holds that signal or its value: what a reader kept stays as it was.
+TEST(OutputSignalListener, ASignalAReaderKeepsIsNotChangedByLaterSteps) {
+    SignalScene scene(KorvoZanTest::discOnHinge(KorvoZanTest::velocityMotor(0.3)));
+    scene.step(10);
+    const auto kept = scene.signalOf("angle");
+    const double keptAngle = kept->asReal();
+    const auto keptRate = scene.signalOf("rate")->value();
+    const double keptRateValue = scene.real("rate");
+    scene.step(10);
+    EXPECT_EQ(kept->asReal(), keptAngle);
+    EXPECT_NE(scene.signalOf("angle"), kept) << "a new signal while the old one is held";
+    EXPECT_NEAR(scene.real("angle"), keptAngle + 0.3 * 10 / 60.0, 1e-6);
+    EXPECT_NE(scene.signalOf("rate")->value(), keptRate) << "a new value while the old one is held";
+    EXPECT_EQ(std::dynamic_pointer_cast<Korvo::Physics::Signals::RealValue>(keptRate)->value(), keptRateValue);
+    scene.step(1);
+    EXPECT_NEAR(scene.real("angle"), keptAngle + 0.3 * 11 / 60.0, 1e-6);
+}
+
+// A joint taken out of the assembly is not read any more, and a joint of the
+// same name put back is read from the next step on.
+TEST(OutputSignalListener, AJointRemovedOrAddedIsLookedUpAgain) {
+    SignalScene scene(KorvoZanTest::discOnHinge(KorvoZanTest::velocityMotor(0.3)));
+    scene.step(2);
+    zanSDK::Assembly& assembly = *scene.model.result.assembly();
+    zan::ref_ptr<zan::Constraint> hinge = assembly.getConstraint("Test.hinge");
+    ASSERT_NE(hinge, nullptr);
+    const zanSDK::AssemblyRef holder = new zanSDK::Assembly("holder");
+    assembly.add(holder.get());
+    assembly.remove(hinge.get());
+    scene.step(1);
+    EXPECT_THAT(queuedSources(), testing::Not(testing::Contains("Test.angle")));
+    holder->add(hinge.get());
+    scene.step(1);
+    EXPECT_EQ(scene.real("angle"), dynamic_cast<zan::Constraint1DOF&>(*hinge).getAngle())
+        << "found again in a sub-assembly added meanwhile";
+}
+
 // A free body thrown sideways under gravity, turned by `angle` about one axis.
 std::string thrownBody(const std::string& axis, double angle = 0.3) {
     return "Test is Physics3D.System:\n"

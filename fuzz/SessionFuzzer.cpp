@@ -20,6 +20,8 @@
 
 #include <zmq.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -119,9 +121,22 @@ struct Session {
         return false;
     }
 
+    // A poll that a signal interrupts (the fuzzer's own timers) is resumed
+    // with the time that is left.
     bool replyWithin(std::chrono::milliseconds wait, std::string& reply) {
         zmq::pollitem_t item{static_cast<void*>(controller), 0, ZMQ_POLLIN, 0};
-        if (zmq::poll(&item, 1, wait) == 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           deadline - std::chrono::steady_clock::now()),
+                                       std::chrono::milliseconds(0));
+            try {
+                if (zmq::poll(&item, 1, left) == 0) return false;
+                break;
+            } catch (const zmq::error_t& error) {
+                if (error.num() != EINTR) throw;
+            }
+        }
         zmq::message_t frame;
         (void)controller.recv(frame);
         reply = frame.to_string();

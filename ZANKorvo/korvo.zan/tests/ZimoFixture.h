@@ -30,12 +30,14 @@ class Controller {
 public:
     explicit Controller(const std::string& endpoint) : socket(context, zmq::socket_type::req) {
         socket.set(zmq::sockopt::linger, 0);
-        socket.set(zmq::sockopt::rcvtimeo, 5000);
+        // Generous: a served program started on a loaded machine, or under the
+        // sanitizers, may take seconds before its first reply.
+        socket.set(zmq::sockopt::rcvtimeo, 30000);
         socket.connect(endpoint);
     }
     void send(const std::string& frame) { socket.send(zmq::buffer(frame), zmq::send_flags::none); }
     void send(const zimo::Message& message) { send(message.serializeToBytes()); }
-    // The reply, or an exception when none comes within five seconds.
+    // The reply, or an exception when none comes within thirty seconds.
     std::string reply() {
         zmq::message_t frame;
         if (!socket.recv(frame)) {

@@ -4,6 +4,7 @@
 #include "zanCollide/Trimesh.h"
 #include "zanUtil/ConvexReaderWriter.h"
 #include "zanUtil/TrimeshReaderWriter.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,6 @@ namespace {
 using zan::Vec3;
 using zanUtil::TrimeshReaderWriter;
 
-std::string tempFile(const std::string& name, const std::string& text) {
-    std::string path = (std::filesystem::temp_directory_path() / ("zan_" + name)).string();
-    std::ofstream(path) << text;
-    return path;
-}
-
 const zan::Vec3Vector tetrahedron = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 const zan::UInt32Vector tetrahedronFaces = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
 
@@ -30,7 +25,8 @@ TEST(MeshReader, ObjWrittenAndReadBackGivesTheSameMesh) {
     auto mesh = TrimeshReaderWriter::createTrimesh(zan::Vec3Vector{{0.1, 0.2, 1.0 / 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
                                                    tetrahedronFaces, TrimeshReaderWriter::NO_OPTIMIZATION);
     ASSERT_TRUE(mesh);
-    std::string path = (std::filesystem::temp_directory_path() / "zan_roundtrip.obj").string();
+    zanTest::TempDir dir;
+    std::string path = dir.path("roundtrip.obj").string();
     ASSERT_TRUE(TrimeshReaderWriter::exportTrimesh(mesh.get(), path));
     auto read = TrimeshReaderWriter::createTrimesh(path, TrimeshReaderWriter::NO_OPTIMIZATION);
     ASSERT_TRUE(read);
@@ -41,7 +37,8 @@ TEST(MeshReader, ObjWrittenAndReadBackGivesTheSameMesh) {
 }
 
 TEST(MeshReader, ObjPolygonsFanOutAndVerticesAreTransformed) {
-    std::string path = tempFile("quad.obj",
+    zanTest::TempDir dir;
+    std::string path = dir.write("quad.obj",
                                 "# a unit square\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 1\n"
                                 "f 1//1 2//1 3//1 4//1\nf -4 -2 -1\n");
     zan::Matrix3x3 scale(2, 0, 0, 0, 3, 0, 0, 0, 1);
@@ -77,6 +74,7 @@ TEST(MeshReader, InputThatMakesNoMeshGivesNull) {
 }
 
 TEST(MeshReader, ObjFileThatDoesNotExistOrDoesNotParseGivesNull) {
+    zanTest::TempDir dir;
     struct Case {
         const char* name;
         const char* text;
@@ -88,9 +86,9 @@ TEST(MeshReader, ObjFileThatDoesNotExistOrDoesNotParseGivesNull) {
         {"two_corners.obj", "v 0 0 0\nv 1 0 0\nf 1 2\n"},
         {"no_faces.obj", "v 0 0 0\n"},
     };
-    for (const Case& c : cases) EXPECT_FALSE(TrimeshReaderWriter::createTrimesh(tempFile(c.name, c.text))) << c.name;
+    for (const Case& c : cases) EXPECT_FALSE(TrimeshReaderWriter::createTrimesh(dir.write(c.name, c.text))) << c.name;
     EXPECT_FALSE(TrimeshReaderWriter::createTrimesh("/nonexistent/dir/mesh.obj"));
-    EXPECT_FALSE(TrimeshReaderWriter::exportTrimesh(nullptr, "/tmp/zan_none.obj"));
+    EXPECT_FALSE(TrimeshReaderWriter::exportTrimesh(nullptr, dir.path("none.obj").string()));
 }
 
 TEST(MeshReader, ClosedMeshEnclosesItsVolume) {

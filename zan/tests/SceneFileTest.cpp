@@ -1,5 +1,6 @@
 // Reading the engine's JSON scene files.
 
+#include "TempDir.h"
 #include "zan/Hinge.h"
 #include "zan/ObserverFrame.h"
 #include "zan/RigidBody.h"
@@ -22,13 +23,6 @@ namespace {
 using zan::Name;
 using zan::Vec3;
 
-std::string writeScene(const std::string& name, const std::string& text) {
-    // One directory per test process: ctest runs the tests of this file side by side.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zan_scenes_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / name) << text;
-    return (dir / name).string();
-}
 
 const char* const fullScene = R"({
   "materials": [{"name": "steel", "density": 7800, "youngsModulus": 2e11},
@@ -56,8 +50,9 @@ const char* const fullScene = R"({
 })";
 
 TEST(SceneFile, ReadsEveryKindOfObject) {
-    writeScene("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    std::string path = writeScene("full.zan", fullScene);
+    zanTest::TempDir dir;
+    dir.write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    std::string path = dir.write("full.zan", fullScene);
     zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();
     zan::ref_ptr<zanSDK::Assembly> assembly = new zanSDK::Assembly();
     ASSERT_TRUE(zanIO::readFile(path, sim.get(), assembly.get(), 13));
@@ -100,8 +95,9 @@ TEST(SceneFile, ReadsEveryKindOfObject) {
 }
 
 TEST(SceneFile, SelectionTakesOnlyThePartsAskedFor) {
-    writeScene("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-    std::string path = writeScene("full.zan", fullScene);
+    zanTest::TempDir dir;
+    dir.write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    std::string path = dir.write("full.zan", fullScene);
     zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();
     zan::ref_ptr<zanSDK::Assembly> assembly = new zanSDK::Assembly();
     ASSERT_TRUE(zanIO::readFile(path, sim.get(), assembly.get(), zanIO::SELECT_MATERIALS));
@@ -111,6 +107,7 @@ TEST(SceneFile, SelectionTakesOnlyThePartsAskedFor) {
 }
 
 TEST(SceneFile, FaultyFileIsRefusedAndChangesNothing) {
+    zanTest::TempDir dir;
     struct Case {
         const char* name;
         const char* text;
@@ -131,7 +128,7 @@ TEST(SceneFile, FaultyFileIsRefusedAndChangesNothing) {
     for (const Case& c : cases) {
         zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();
         zan::ref_ptr<zanSDK::Assembly> assembly = new zanSDK::Assembly("kept");
-        EXPECT_FALSE(zanIO::readFile(writeScene(c.name, c.text), sim.get(), assembly.get(), 13)) << c.name;
+        EXPECT_FALSE(zanIO::readFile(dir.write(c.name, c.text), sim.get(), assembly.get(), 13)) << c.name;
         EXPECT_EQ(assembly->getName(), Name("kept")) << c.name;
         EXPECT_TRUE(assembly->getRigidBodies().empty()) << c.name;
         EXPECT_TRUE(sim->getMaterialManager()->getMaterialVector().empty()) << c.name;
@@ -141,7 +138,8 @@ TEST(SceneFile, FaultyFileIsRefusedAndChangesNothing) {
 }
 
 TEST(SceneFile, ReadSceneSimulates) {
-    std::string path = writeScene("drop.azan", R"({"assembly": {"bodies": [
+    zanTest::TempDir dir;
+    std::string path = dir.write("drop.azan", R"({"assembly": {"bodies": [
         {"name": "floor", "motionControl": 1, "geometries": [{"shapes": [{"kind": "box", "halfExtents": [5, 5, 0.5]}]}]},
         {"name": "ball", "position": [0, 0, 2], "geometries": [{"shapes": [{"kind": "sphere", "radius": 0.25}]}]}]}})");
     zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();

@@ -1,6 +1,7 @@
 // Writing scene files: what the writer writes, the reader reads back into
 // the same objects and values.
 
+#include "TempDir.h"
 #include "zan/ContactMaterial.h"
 #include "zan/CylindricalJoint.h"
 #include "zan/FrictionController.h"
@@ -269,17 +270,15 @@ TEST(SceneWriter, MaterialsContactsAndDisabledPairsReadBack) {
 }
 
 TEST(SceneWriter, AFileIsWrittenAndReadAndAnUnwritablePathIsRefused) {
-    char pattern[] = "/tmp/zan-scene-XXXXXX";
-    const std::filesystem::path dir = ::mkdtemp(pattern);
+    zanTest::TempDir dir;
     FullScene scene;
-    const std::string path = (dir / "scene.zan").string();
+    const std::string path = dir.path("scene.zan").string();
     EXPECT_TRUE(zanIO::writeFile(path, scene.simulation.get(), scene.assembly.get()));
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
     zanSDK::AssemblyRef assembly = new zanSDK::Assembly();
     EXPECT_TRUE(zanIO::readFile(path, simulation.get(), assembly.get()));
     EXPECT_EQ(assembly->getRigidBodies().size(), 2u);
-    EXPECT_FALSE(zanIO::writeFile((dir / "missing" / "scene.zan").string(), nullptr, scene.assembly.get()));
-    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(zanIO::writeFile((dir.path("missing") / "scene.zan").string(), nullptr, scene.assembly.get()));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 
+#include "korvo.bundle/tests/TempTree.h"
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/MapperFixture.h"
 #include "zanCollide/Trimesh.h"
@@ -24,16 +25,13 @@ constexpr double MAX = std::numeric_limits<double>::max();
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// A marker tetrahedron two units tall in the temporary directory, named
-// after the process; removed with the fixture.
+// A marker tetrahedron two units tall, in a directory of the test's own.
 class DebugRendering : public MapperFixture {
 protected:
     void SetUp() override {
-        marker = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_korvo_debug_marker.obj"))
+        marker = tree.write("marker.obj", "v 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n")
                      .string();
-        std::ofstream(marker) << "v 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
     }
-    void TearDown() override { std::filesystem::remove(marker); }
 
     // A mapper that draws with the marker (or with `path`).
     std::unique_ptr<Mapper> drawingMapper(const std::string& path) {
@@ -49,6 +47,7 @@ protected:
         return geometry;
     }
 
+    KorvoTest::TempTree tree;
     std::string marker;
     std::vector<zan::RigidBodyRef> bodies;
 };

@@ -14,6 +14,7 @@
 #include "bundles/Robotics/Robotics.h"
 #include "bundles/Terrain/Terrain.h"
 #include "bundles/Vehicles/Vehicles.h"
+#include "korvo.bundle/tests/TempTree.h"
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/tests/MapperFixture.h"
@@ -50,16 +51,15 @@ struct ReportCase {
     std::vector<std::string> logs;  // "level|message", warnings and errors only
 };
 
-// A mesh file for the rows whose text names "@MESH@", named after the
-// process and removed with the fixture.
+// A mesh file for the rows whose text names "@MESH@", in a directory of
+// the test's own.
 class Reports : public MapperFixture, public ::testing::WithParamInterface<ReportCase> {
 protected:
     void SetUp() override {
-        mesh = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_korvo_report.obj")).string();
-        std::ofstream(mesh) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+        mesh = tree.write("report.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n").string();
     }
-    void TearDown() override { std::filesystem::remove(mesh); }
 
+    KorvoTest::TempTree tree;
     std::string mesh;
 };
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "korvo.bundle/tests/TempTree.h"
 #include "korvo.zan/tests/MapperFixture.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Capsule.h"
@@ -22,23 +23,14 @@ using KorvoZanTest::MapperFixture;
 namespace Bodies = Korvo::Physics3D::Bodies;
 namespace Charges = Korvo::Physics3D::Charges;
 
-// A unit tetrahedron as an OBJ file in the temporary directory, named after
-// the process so that test runs side by side do not share it.
-std::string writeTetrahedron(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name);
-    std::ofstream(path) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
-    return path.string();
-}
-
 const char* kVertices =
     "[Math.Vec3.fromXYZ(0, 0, 0), Math.Vec3.fromXYZ(1, 0, 0), Math.Vec3.fromXYZ(0, 1, 0), Math.Vec3.fromXYZ(0, 0, 1)]";
 
 class Geometries : public MapperFixture {
 protected:
-    void TearDown() override { std::filesystem::remove(mesh); }
-
     void SetUp() override {
-        mesh = writeTetrahedron("korvo_zan_geometry_test.obj");
+        // A unit tetrahedron as an OBJ file of the test's own.
+        mesh = tree.write("tetrahedron.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n").string();
         load(std::string("Steel is Physics.Charges.ElasticMaterial:\n"
                          "    density: 7800\n"
                          "    youngs_modulus: 2e11\n"
@@ -75,6 +67,7 @@ protected:
              "            local_transform.rotation: Math.Quat.angleAxis(0.5, Math.Vec3.Z_AXIS())\n");
     }
 
+    KorvoTest::TempTree tree;
     std::string mesh;
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "bundles/Robotics/Robotics.h"
+#include "korvo.bundle/tests/TempTree.h"
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/SuctionCupStateToggler.h"
 #include "korvo.zan/tests/MapperFixture.h"
@@ -60,10 +61,9 @@ std::string suctionScene(const std::string& mesh, const std::string& extra = "")
 class SuctionCupMapping : public MapperFixture {
 protected:
     void SetUp() override {
-        mesh = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_korvo_cup.obj")).string();
-        std::ofstream(mesh) << "v 0 0 0\nv 0.02 0 0\nv 0 0.02 0\nv 0 0 -0.02\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+        mesh = tree.write("cup.obj", "v 0 0 0\nv 0.02 0 0\nv 0 0.02 0\nv 0 0 -0.02\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n")
+                   .string();
     }
-    void TearDown() override { std::filesystem::remove(mesh); }
 
     // Passes 1 and 2, the floor held still and the arm moved by hand, the
     // cup joints as locks between their connectors' bodies, and a gripper
@@ -108,6 +108,7 @@ protected:
 
     zan::RigidBodyRef body(const std::string& name) { return mapper->lookupZanRigidBody(get<P3::Bodies::RigidBody>(name)); }
 
+    KorvoTest::TempTree tree;
     std::string mesh;
     std::map<std::string, zan::ref_ptr<zan::Constraint>> locks;
     std::shared_ptr<P3::System> system;

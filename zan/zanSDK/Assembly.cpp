@@ -20,6 +20,10 @@ using zan::Internal::firstNamed;
 
 Assembly::Assembly(const zan::Name& name) : zan::Component(name), frame_(new zan::Frame()) {}
 
+void Assembly::changed() {
+    for (Assembly* a = this; a; a = a->parent_) ++a->revision_;
+}
+
 Assembly::~Assembly() {
     for (const AssemblyRef& a : assemblies_) a->parent_ = nullptr;
 }
@@ -28,6 +32,7 @@ bool Assembly::add(zan::RigidBody* body) {
     if (!append(bodies_, body)) return false;
     body->getFrame()->setParent(frame_.get());
     if (simulation_) simulation_->add(body);
+    changed();
     return true;
 }
 
@@ -35,24 +40,28 @@ bool Assembly::add(zanCollide::Geometry* geometry) {
     if (!append(geometries_, geometry)) return false;
     if (!geometry->getRigidBody()) geometry->getFrame()->setParent(frame_.get());
     if (simulation_) simulation_->add(geometry);
+    changed();
     return true;
 }
 
 bool Assembly::add(zan::Constraint* constraint) {
     if (!append(constraints_, constraint)) return false;
     if (simulation_) simulation_->add(constraint);
+    changed();
     return true;
 }
 
 bool Assembly::add(zan::MergedBody* mergedBody) {
     if (!append(mergedBodies_, mergedBody)) return false;
     if (simulation_) simulation_->add(mergedBody);
+    changed();
     return true;
 }
 
 bool Assembly::add(zan::ObserverFrame* frame) {
     if (!append(observerFrames_, frame)) return false;
     if (!frame->getRigidBody()) frame->getFrame()->setParent(frame_.get());
+    changed();
     return true;
 }
 
@@ -73,6 +82,7 @@ bool Assembly::add(Assembly* assembly) {
     assembly->parent_ = this;
     assembly->getFrame()->setParent(frame_.get());
     if (simulation_) simulation_->add(assembly);
+    changed();
     return true;
 }
 
@@ -81,6 +91,7 @@ bool Assembly::remove(zan::RigidBody* body) {
     if (!erase(bodies_, body)) return false;
     body->getFrame()->setParent(nullptr);
     if (simulation_) simulation_->remove(body);
+    changed();
     return true;
 }
 
@@ -89,6 +100,7 @@ bool Assembly::remove(zanCollide::Geometry* geometry) {
     if (!erase(geometries_, geometry)) return false;
     if (!geometry->getRigidBody()) geometry->getFrame()->setParent(nullptr);
     if (simulation_) simulation_->remove(geometry);
+    changed();
     return true;
 }
 
@@ -96,6 +108,7 @@ bool Assembly::remove(zan::Constraint* constraint) {
     zan::ref_ptr<zan::Constraint> keep = constraint;
     if (!erase(constraints_, constraint)) return false;
     if (simulation_) simulation_->remove(constraint);
+    changed();
     return true;
 }
 
@@ -103,6 +116,7 @@ bool Assembly::remove(zan::MergedBody* mergedBody) {
     zan::ref_ptr<zan::MergedBody> keep = mergedBody;
     if (!erase(mergedBodies_, mergedBody)) return false;
     if (simulation_) simulation_->remove(mergedBody);
+    changed();
     return true;
 }
 
@@ -110,6 +124,7 @@ bool Assembly::remove(zan::ObserverFrame* frame) {
     zan::ref_ptr<zan::ObserverFrame> keep = frame;
     if (!erase(observerFrames_, frame)) return false;
     if (!frame->getRigidBody()) frame->getFrame()->setParent(nullptr);
+    changed();
     return true;
 }
 
@@ -119,6 +134,7 @@ bool Assembly::remove(Assembly* assembly) {
     assembly->parent_ = nullptr;
     assembly->getFrame()->setParent(nullptr);
     if (simulation_) simulation_->remove(assembly);
+    changed();
     return true;
 }
 

@@ -61,6 +61,11 @@ public:
     zan::ObserverFrame* getObserverFrame(const zan::Name& name, bool recursive = true) const;
     zanCollide::Geometry* getGeometry(const zan::Name& name, bool recursive = true) const;
 
+    // Counts the objects added to or removed from this assembly or any
+    // assembly below it, so that whoever keeps what a lookup by name found
+    // can tell when to look again.
+    unsigned long getRevision() const { return revision_; }
+
     Assembly* getParent() const { return parent_; }
     Simulation* getSimulation() const { return simulation_; }
 
@@ -74,6 +79,9 @@ private:
     friend class Simulation;
     void setSimulation(Simulation* simulation) { simulation_ = simulation; }
 
+    // Counts a change here and in every assembly above.
+    void changed();
+
     template <typename T, typename Find>
     T* findByName(const zan::Name& name, bool recursive, Find own) const;
 
@@ -86,6 +94,7 @@ private:
     zan::Vector<AssemblyRef> assemblies_;
     Assembly* parent_ = nullptr;
     Simulation* simulation_ = nullptr;
+    unsigned long revision_ = 0;
 };
 
 } // namespace zanSDK

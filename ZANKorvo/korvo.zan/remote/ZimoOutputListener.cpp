@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <iterator>
 
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
@@ -45,34 +46,57 @@ std::string shortSensorName(const std::string& sensor, const std::string& robot)
     return sensor;
 }
 
-// Adds one sensor value as the first value class it is, in the order the
-// classes are tested; false for a value of no sendable class.
-bool addSensorValue(zimo::AddSensorBuilder& sensor, const Values::Value* value) {
-    if (auto* v = dynamic_cast<const Values::AngularVelocity1DValue*>(value)) {
-        sensor.withAngularVelocity1d(v->value());
-    } else if (auto* v = dynamic_cast<const Values::AngleValue*>(value)) {
-        sensor.withAngle(v->value());
-    } else if (auto* v = dynamic_cast<const Values::Torque1DValue*>(value)) {
-        sensor.withTorque1d(v->value());
-    } else if (auto* v = dynamic_cast<const Values::Position3DValue*>(value)) {
-        sensor.withPosition_(xyz(*v));
-    } else if (auto* v = dynamic_cast<const Values::RPYvalue*>(value)) {
-        sensor.withRPY_(xyz(*v));
-    } else if (auto* v = dynamic_cast<const Values::AngularAcceleration3DValue*>(value)) {
-        sensor.withAngularAcceleration3d(xyz(*v));
-    } else if (auto* v = dynamic_cast<const Values::Acceleration3DValue*>(value)) {
-        sensor.withAcceleration3d(xyz(*v));
-    } else if (auto* v = dynamic_cast<const Values::AngularVelocity3DValue*>(value)) {
-        sensor.withAngularVelocity3d(xyz(*v));
-    } else if (auto* v = dynamic_cast<const Values::Velocity3DValue*>(value)) {
-        sensor.withVelocity3d(xyz(*v));
-    } else {
+// How a sensor value goes into the message: as the first of these value
+// classes that it is, tested in this order.
+struct SensorValueKind {
+    bool (*is)(const Values::Value&);
+    void (*add)(zimo::AddSensorBuilder&, const Values::Value&);
+};
+
+template <typename V>
+bool isA(const Values::Value& value) {
+    return dynamic_cast<const V*>(&value) != nullptr;
+}
+
+double real(const Values::Value& value) { return static_cast<const Values::RealValue&>(value).value(); }
+std::array<double, 3> vec3(const Values::Value& value) { return xyz(static_cast<const Values::Vec3Value&>(value)); }
+
+using Sensor = zimo::AddSensorBuilder;
+const SensorValueKind sensorValueKinds[] = {
+    {&isA<Values::AngularVelocity1DValue>, [](Sensor& s, const Values::Value& v) { s.withAngularVelocity1d(real(v)); }},
+    {&isA<Values::AngleValue>, [](Sensor& s, const Values::Value& v) { s.withAngle(real(v)); }},
+    {&isA<Values::Torque1DValue>, [](Sensor& s, const Values::Value& v) { s.withTorque1d(real(v)); }},
+    {&isA<Values::Position3DValue>, [](Sensor& s, const Values::Value& v) { s.withPosition_(vec3(v)); }},
+    {&isA<Values::RPYvalue>, [](Sensor& s, const Values::Value& v) { s.withRPY_(vec3(v)); }},
+    {&isA<Values::AngularAcceleration3DValue>,
+     [](Sensor& s, const Values::Value& v) { s.withAngularAcceleration3d(vec3(v)); }},
+    {&isA<Values::Acceleration3DValue>, [](Sensor& s, const Values::Value& v) { s.withAcceleration3d(vec3(v)); }},
+    {&isA<Values::AngularVelocity3DValue>, [](Sensor& s, const Values::Value& v) { s.withAngularVelocity3d(vec3(v)); }},
+    {&isA<Values::Velocity3DValue>, [](Sensor& s, const Values::Value& v) { s.withVelocity3d(vec3(v)); }},
+};
+constexpr int NO_SENSOR_VALUE_KIND = -1;
+
+int sensorValueKindOf(const Values::Value& value) {
+    for (int kind = 0; kind < int(std::size(sensorValueKinds)); ++kind) {
+        if (sensorValueKinds[kind].is(value)) {
+            return kind;
+        }
+    }
+    return NO_SENSOR_VALUE_KIND;
+}
+
+// Adds one sensor value; false for a value of no sendable class.
+bool addSensorValue(Sensor& sensor, const Values::Value* value, Internal::ClassMemo<int>& kinds) {
+    const int kind = value ? kinds.of(*value, &sensorValueKindOf) : NO_SENSOR_VALUE_KIND;
+    if (kind == NO_SENSOR_VALUE_KIND) {
         return false;
     }
+    sensorValueKinds[kind].add(sensor, *value);
     return true;
 }
 
-void addRobot(zimo::SensorMessageBuilderImpl& builder, const RobotOutputSignal& signal, const std::string& name) {
+void addRobot(zimo::SensorMessageBuilderImpl& builder, const RobotOutputSignal& signal, const std::string& name,
+              Internal::ClassMemo<int>& sensorValueKinds) {
     zimo::AddSensorValuesBuilder* robot = builder.object(name)
                                               ->withAngles(signal.angles())
                                               ->withAngularVelocities(signal.angular_velocities())
@@ -98,7 +122,7 @@ void addRobot(zimo::SensorMessageBuilderImpl& builder, const RobotOutputSignal& 
         const std::string sensorName = sensor->name();
         zimo::AddSensorBuilder* values = robot->withSensor(shortSensorName(sensorName, fullName));
         for (const auto& value : sensor->values()) {
-            if (!addSensorValue(*values, value.get())) {
+            if (!addSensorValue(*values, value.get(), sensorValueKinds)) {
                 SPDLOG_WARN("Unknown Sensor Value type for {} - skipping", sensorName);
             }
         }
@@ -133,7 +157,7 @@ void ZimoOutputListener::last(const zan::TimeStamp& time) {
 }
 
 void ZimoOutputListener::sendSensors(const zan::TimeStamp& time) {
-    const OutputSignalQueue signals = Signals::getOutputSignals();
+    const OutputSignalQueue& signals = Signals::getOutputSignals();
     auto builder = zimo::SensorMessageBuilderImpl::builder();
     for (const auto& signal : signals) {
         const bool isRobot = signal && robot_signal_classes.of(*signal, [](const Values::OutputSignal& any) {
@@ -145,7 +169,7 @@ void ZimoOutputListener::sendSensors(const zan::TimeStamp& time) {
         const auto* robot = static_cast<const RobotOutputSignal*>(signal.get());
         const std::string name = robot_name_from(*robot);
         if (!name.empty()) {
-            addRobot(*builder, *robot, name);
+            addRobot(*builder, *robot, name, sensor_value_classes);
         }
     }
     server->send(*builder->withSimulatedTime(time)->build());

@@ -46,6 +46,8 @@ private:
     bool reset_pending = false;
     // Whether signals of a class are robot output signals.
     Internal::ClassMemo<bool> robot_signal_classes;
+    // Which sendable value class, if any, sensor values of a class are.
+    Internal::ClassMemo<int> sensor_value_classes;
 };
 
 using ZimoOutputListenerRef = zan::ref_ptr<ZimoOutputListener>;

@@ -74,6 +74,7 @@ OutputSignalListener::OutputSignalListener(zanSDK::Assembly* assembly,
     findAllOutputs(korvo_scene, outputs);
     rows.reserve(outputs.size());
     kept_signals.resize(outputs.size());
+    lookups.resize(2 * outputs.size());
     for (const auto& output : outputs) {
         rows.push_back(rowOf(output.get()));
     }
@@ -168,37 +169,37 @@ std::shared_ptr<OutputSignal> OutputSignalListener::measure(std::size_t i) {
     const std::shared_ptr<Output>& output = outputs[i];
     switch (row) {
     case Row::HingeAngle:
-        if (auto* joint = jointOf(outputAs<P3::HingeAngleOutput>(output).hinge().get())) {
+        if (auto* joint = jointOf(i, outputAs<P3::HingeAngleOutput>(output).hinge().get())) {
             return scalar(i, joint->getAngle(), &ValueOutputSignal::fromAngle);
         }
         break;
     case Row::HingeAngularVelocity:
-        if (auto* joint = jointOf(outputAs<P3::HingeAngularVelocityOutput>(output).hinge().get())) {
+        if (auto* joint = jointOf(i, outputAs<P3::HingeAngularVelocityOutput>(output).hinge().get())) {
             return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromAngularVelocity);
         }
         break;
     case Row::PrismaticPosition:
-        if (auto* joint = jointOf(outputAs<P3::PrismaticPositionOutput>(output).prismatic().get())) {
+        if (auto* joint = jointOf(i, outputAs<P3::PrismaticPositionOutput>(output).prismatic().get())) {
             return scalar(i, joint->getAngle(), &ValueOutputSignal::fromDistance);
         }
         break;
     case Row::PrismaticVelocity:
-        if (auto* joint = jointOf(outputAs<P3::PrismaticVelocityOutput>(output).prismatic().get())) {
+        if (auto* joint = jointOf(i, outputAs<P3::PrismaticVelocityOutput>(output).prismatic().get())) {
             return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromVelocity1D);
         }
         break;
     case Row::BodyPosition:
-        if (auto* body = bodyOf(outputAs<P3::RigidBodyPositionOutput>(output).rigid_body().get())) {
+        if (auto* body = bodyOf(i, outputAs<P3::RigidBodyPositionOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromPosition3D(toVec3(body->getPosition()), output);
         }
         break;
     case Row::BodyRPY:
-        if (auto* body = bodyOf(outputAs<P3::RigidBodyRPYOutput>(output).rigid_body().get())) {
+        if (auto* body = bodyOf(i, outputAs<P3::RigidBodyRPYOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromRPY(toRPY(body->getRotation()), output);
         }
         break;
     case Row::BodyVelocity:
-        if (auto* body = bodyOf(outputAs<P3::RigidBodyVelocityOutput>(output).rigid_body().get())) {
+        if (auto* body = bodyOf(i, outputAs<P3::RigidBodyVelocityOutput>(output).rigid_body().get())) {
             return ValueOutputSignal::fromVelocity3D(toVec3(body->getVelocity()), output);
         }
         break;
@@ -273,14 +274,14 @@ std::shared_ptr<OutputSignal> OutputSignalListener::measureConnector(std::size_t
     if (!source || !reference) {
         return nullptr;
     }
-    const zan::ObserverFrame* frame = observerFrame(connector, source->getName());
+    const zan::ObserverFrame* frame = observerFrame(2 * i, connector, source->getName());
     if (!frame) {
         return nullptr;
     }
     // Relative to the world unless the reference is another connector; a
     // reference frame that is missing stands for the world.
     const bool relative = !isWorld(reference);
-    const zan::ObserverFrame* to = relative ? observerFrame(connector, reference->getName()) : nullptr;
+    const zan::ObserverFrame* to = relative ? observerFrame(2 * i + 1, connector, reference->getName()) : nullptr;
     switch (row) {
     case Row::ConnectorPosition:
         return ValueOutputSignal::fromPosition3D(
@@ -325,22 +326,32 @@ T* OutputSignalListener::connectorOf(const Korvo::Core::Object* object) const {
     return nullptr;
 }
 
-zan::Constraint1DOF* OutputSignalListener::jointOf(const Korvo::Core::Object* mate) const {
-    return mate ? dynamic_cast<zan::Constraint1DOF*>(assembly->getConstraint(mate->getName(), true)) : nullptr;
+zan::Constraint1DOF* OutputSignalListener::jointOf(std::size_t i, const Korvo::Core::Object* mate) {
+    if (!mate) {
+        return nullptr;
+    }
+    return lookups[2 * i].get<zan::Constraint1DOF>(*assembly, mate->getName(), [&](const std::string& name) {
+        return dynamic_cast<zan::Constraint1DOF*>(assembly->getConstraint(name, true));
+    });
 }
 
-zan::RigidBody* OutputSignalListener::bodyOf(const Korvo::Core::Object* body) const {
-    return body ? assembly->getRigidBody(body->getName(), true) : nullptr;
+zan::RigidBody* OutputSignalListener::bodyOf(std::size_t i, const Korvo::Core::Object* body) {
+    if (!body) {
+        return nullptr;
+    }
+    return lookups[2 * i].get<zan::RigidBody>(
+        *assembly, body->getName(), [&](const std::string& name) { return assembly->getRigidBody(name, true); });
 }
 
-zan::ObserverFrame* OutputSignalListener::observerFrame(const Output& output, const std::string& name) {
-    if (zan::ObserverFrame* frame = assembly->getObserverFrame(name, true)) {
+zan::ObserverFrame* OutputSignalListener::observerFrame(std::size_t slot, const Output& output,
+                                                        const std::string& name) {
+    return lookups[slot].get<zan::ObserverFrame>(*assembly, name, [&](const std::string& wanted) {
+        zan::ObserverFrame* frame = assembly->getObserverFrame(wanted, true);
+        if (!frame && reported_missing_frames.emplace(&output, wanted).second) {
+            logMissingObserverFrame(wanted);
+        }
         return frame;
-    }
-    if (reported_missing_frames.emplace(&output, name).second) {
-        logMissingObserverFrame(name);
-    }
-    return nullptr;
+    });
 }
 
 }  // namespace KorvoZan

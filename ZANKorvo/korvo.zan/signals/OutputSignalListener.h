@@ -4,8 +4,10 @@
 // replaces the output queue with one signal per output it can measure,
 // read from the engine object the mapping named after the output's model
 // object; robot outputs come last, assembled from the signals just made.
-// A one-number signal that nobody but the listener holds any more carries
-// the next step's value instead of a new signal being made.
+// A joint, body or frame is looked up by name again only when that name or
+// the assembly tree changed (NamedLookup), and a one-number signal that
+// nobody but the listener holds any more carries the next step's value
+// instead of a new signal being made.
 
 #include <memory>
 #include <set>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvo.zan/signals/NamedLookup.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/ObserverFrame.h"
 #include "zan/RigidBody.h"
@@ -93,18 +96,20 @@ private:
     std::shared_ptr<Korvo::Physics::Signals::OutputSignal> scalar(std::size_t i, double value, ScalarFactory make);
     std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measureConnector(
         std::size_t i, const Korvo::Physics3D::Signals::MateConnector::Output& output);
-    // The engine joint or body named like the model object, or null.
-    zan::Constraint1DOF* jointOf(const Korvo::Core::Object* mate) const;
-    zan::RigidBody* bodyOf(const Korvo::Core::Object* body) const;
+    // The engine joint or body of output i named like the model object, as
+    // the row needs it, or null.
+    zan::Constraint1DOF* jointOf(std::size_t i, const Korvo::Core::Object* mate);
+    zan::RigidBody* bodyOf(std::size_t i, const Korvo::Core::Object* body);
     // The power line's unit, or the first of its connectors, named like the
     // model object, as T.
     template <typename T>
     T* unitOf(const Korvo::Core::Object* object) const;
     template <typename T>
     T* connectorOf(const Korvo::Core::Object* object) const;
-    // The observer frame of that name; a missing one is logged once per
-    // output, not in every step.
-    zan::ObserverFrame* observerFrame(const Korvo::Physics::Signals::Output& output, const std::string& name);
+    // The observer frame of that name, kept in lookup `slot`; a missing one is
+    // logged once per output, not in every step.
+    zan::ObserverFrame* observerFrame(std::size_t slot, const Korvo::Physics::Signals::Output& output,
+                                      const std::string& name);
 
     zanSDK::AssemblyRef assembly;
     zanPowerLine::PowerLineRef power_line;
@@ -116,6 +121,8 @@ private:
         Korvo::Physics::Signals::RealValue* value = nullptr;
     };
     std::vector<Kept> kept_signals;
+    // Two per output: its joint, body or source frame, and its reference frame.
+    std::vector<Internal::NamedLookup> lookups;
     std::set<std::pair<const Korvo::Physics::Signals::Output*, std::string>> reported_missing_frames;
 };
 

@@ -80,9 +80,9 @@ TEST(OutputSignalListener, ASignalAReaderKeepsIsNotChangedByLaterSteps) {
     EXPECT_NEAR(scene.real("angle"), keptAngle + 0.3 * 11 / 60.0, 1e-6);
 }
 
-// A joint taken out of the assembly is not read any more, and a joint of the
-// same name put back is read from the next step on.
-TEST(OutputSignalListener, AJointRemovedOrAddedIsLookedUpAgain) {
+// A joint taken out of the assembly or renamed is not read any more, and a
+// joint of the same name put back is read from the next step on.
+TEST(OutputSignalListener, AJointRemovedAddedOrRenamedIsLookedUpAgain) {
     SignalScene scene(KorvoZanTest::discOnHinge(KorvoZanTest::velocityMotor(0.3)));
     scene.step(2);
     zanSDK::Assembly& assembly = *scene.model.result.assembly();
@@ -97,6 +97,12 @@ TEST(OutputSignalListener, AJointRemovedOrAddedIsLookedUpAgain) {
     scene.step(1);
     EXPECT_EQ(scene.real("angle"), dynamic_cast<zan::Constraint1DOF&>(*hinge).getAngle())
         << "found again in a sub-assembly added meanwhile";
+    hinge->setName("Test.renamed");
+    scene.step(1);
+    EXPECT_THAT(queuedSources(), testing::Not(testing::Contains("Test.angle"))) << "renamed";
+    hinge->setName("Test.hinge");
+    scene.step(1);
+    EXPECT_EQ(scene.real("angle"), dynamic_cast<zan::Constraint1DOF&>(*hinge).getAngle()) << "named back";
 }
 
 // A free body thrown sideways under gravity, turned by `angle` about one axis.

@@ -107,4 +107,63 @@ TEST(ZimoOutputListener, RobotsAndSensorsAreSentUnderTheirShortNames) {
                             "warning|Scene.stray is not in a Robot - it will be ignored"));
 }
 
+// The value a sensor entry carries, or the first component of its vector.
+double firstNumberOf(const zimo::protobuf::SensorMessage::Sensor& sensor) {
+    using Sensor = zimo::protobuf::SensorMessage::Sensor;
+    switch (sensor.value_case()) {
+    case Sensor::kAngularVelocity1D: return sensor.angularvelocity1d();
+    case Sensor::kAngle: return sensor.angle();
+    case Sensor::kTorque1D: return sensor.torque1d();
+    case Sensor::kPosition: return sensor.position().arr(0);
+    case Sensor::kRpy: return sensor.rpy().arr(0);
+    case Sensor::kAngularAcceleration3D: return sensor.angularacceleration3d().arr(0);
+    case Sensor::kAcceleration3D: return sensor.acceleration3d().arr(0);
+    case Sensor::kAngularVelocity3D: return sensor.angularvelocity3d().arr(0);
+    case Sensor::kVelocity3D: return sensor.velocity3d().arr(0);
+    default: return -1;
+    }
+}
+
+// Every sendable value class goes into its own field of the sensor, in a
+// second reply as in the first.
+TEST(ZimoOutputListener, EachSensorValueClassIsSentInItsOwnField) {
+    auto [scene, errors] = KorvoZan::parse_and_evaluate_string(std::string(KORVO_SOURCE_DIR) + "/bundles",
+                                                              "Arm is Robotics.Robots.Robot:\n"
+                                                              "    state is Robotics.Signals.RobotOutput\n"
+                                                              "Scene is Physics3D.System:\n"
+                                                              "    arm is Arm\n",
+                                                              "Scene");
+    ASSERT_TRUE(errors.empty());
+    const auto state = std::dynamic_pointer_cast<Values::Output>(scene->getObject("arm.state"));
+    const auto v = [](double x) { return Korvo::Math::Vec3::fromXYZ(x, 0, 0); };
+    using Korvo::Robotics::Signals::SensorValues;
+    const auto sensors = std::vector<std::shared_ptr<SensorValues>>{SensorValues::create(
+        "Scene.arm.all",
+        {Values::AngularVelocity1DValue::create(1), Values::AngleValue::create(2), Values::Torque1DValue::create(3),
+         Values::Position3DValue::create(v(4)), Values::RPYvalue::create(v(5)),
+         Values::AngularAcceleration3DValue::create(v(6)), Values::Acceleration3DValue::create(v(7)),
+         Values::AngularVelocity3DValue::create(v(8)), Values::Velocity3DValue::create(v(9))})};
+    using Sensor = zimo::protobuf::SensorMessage::Sensor;
+    const std::vector<Sensor::ValueCase> fields{Sensor::kAngularVelocity1D,     Sensor::kAngle,
+                                                Sensor::kTorque1D,              Sensor::kPosition,
+                                                Sensor::kRpy,                   Sensor::kAngularAcceleration3D,
+                                                Sensor::kAcceleration3D,        Sensor::kAngularVelocity3D,
+                                                Sensor::kVelocity3D};
+    Replies replies;
+    for (int reply = 0; reply < 2; ++reply) {
+        Signals::clearOutputSignals();
+        Signals::sendOutputSignal(Korvo::Robotics::Signals::RobotOutputSignal::create({}, {}, {}, {}, sensors, state));
+        replies.ask();
+        replies.listener->last(1.0);
+        zimo::protobuf::SensorMessage message;
+        ASSERT_TRUE(message.ParseFromString(replies.controller.reply()));
+        const auto& sent = message.objects().at("arm").sensors().at("all").sensor();
+        ASSERT_EQ(sent.size(), int(fields.size())) << "reply " << reply;
+        for (int i = 0; i < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].value_case(), fields[i]) << "value " << i << ", reply " << reply;
+            EXPECT_EQ(firstNumberOf(sent[i]), i + 1) << "value " << i;
+        }
+    }
+}
+
 }  // namespace

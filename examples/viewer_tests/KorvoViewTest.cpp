@@ -9,8 +9,10 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -216,6 +218,12 @@ TEST(KorvoView, ServesAControllerInLockStep) {
         run = runView(tree, "'" + kArm + "' --serve '" + endpoint + "' --seconds 0.05 --screenshot '" + png + "'",
                       "timeout 60 ");
     });
+    // A sanitized program under a loaded machine may take many seconds to
+    // load the model and bind: the first request waits for the socket file.
+    const auto socketFile = tree / "zimo.ipc";
+    for (int wait = 0; wait < 1200 && !std::filesystem::exists(socketFile); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     try {
         KorvoZanTest::Controller controller(endpoint);
         auto control = [&] {

@@ -540,6 +540,7 @@ private:
     // The values of a motor, range or spring the engine cannot take are
     // reported (value checks) and the interaction is not mapped.
     bool checkEfforts(const Korvo::Physics::Interactions::Interaction1DOF& interaction);
+    bool checkRangeEnds(const Korvo::Physics3D::Interactions::RangeInteraction1DOF& range);
     template <typename Motor>
     bool checkMotor(const Motor& motor);
     template <typename Joint, typename Mate, typename Motor>

@@ -6,7 +6,9 @@
 // become velocity constraints on their power-line units.
 
 #include <cmath>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include <spdlog/spdlog.h>
 
@@ -116,6 +118,26 @@ bool KorvoToZanMapper::checkEfforts(const Korvo::Physics::Interactions::Interact
     return true;
 }
 
+bool KorvoToZanMapper::checkRangeEnds(const Interactions::RangeInteraction1DOF& range) {
+    // An infinite end leaves the range open. A start at infinity or an end at
+    // minus infinity leaves it no position at all: the engine would fail
+    // every step of the joint.
+    const std::pair<const char*, double> closed[] = {{"start", HUGE_VAL}, {"end", -HUGE_VAL}};
+    for (const auto& [member, emptying] : closed) {
+        const double end = range.getNumber(member);
+        if (std::isnan(end)) {
+            reportValue(ZANKorvoError::ValueNotFinite, range, member, "nan");
+            return false;
+        }
+        if (end == emptying) {
+            reportValue(ZANKorvoError::ValueOutOfRange, range, member,
+                        std::string(end > 0 ? "inf" : "-inf") + " (no position would lie within the range)");
+            return false;
+        }
+    }
+    return true;
+}
+
 template <typename Motor>
 bool KorvoToZanMapper::checkMotor(const Motor& motor) {
     if (!checkEfforts(motor)) {
@@ -164,14 +186,7 @@ template <typename Joint, typename Mate>
 void KorvoToZanMapper::mapRange(const std::shared_ptr<Interactions::RangeInteraction1DOF>& range,
                                 const zanSDK::AssemblyRef& assembly, DOF dof, zan::Angle::Type angleType,
                                 const std::string& key, const System& system) {
-    // An infinite end leaves the range open.
-    for (const char* member : {"start", "end"}) {
-        if (std::isnan(range->getNumber(member))) {
-            reportValue(ZANKorvoError::ValueNotFinite, *range, member, "nan");
-            return;
-        }
-    }
-    if (!checkEfforts(*range) || !checkElasticity(range->deformation()) || !checkElasticity(range->damping())) {
+    if (!checkRangeEnds(*range) || !checkEfforts(*range) || !checkElasticity(range->deformation()) || !checkElasticity(range->damping())) {
         return;
     }
     attachToJoint<RangeSlot, Joint, Mate>(

@@ -194,6 +194,18 @@ const Case silentCases[] = {
             "        charges: [b.c, w]\n"
             "        end: " + nan + "\n"),
      "10:9 Invalid value T.r.end = nan: it must be a finite number", Absent::Controller, "T.r"},
+    {"RangeEndAtMinusInfinity",
+     hinged("    r is Physics3D.Interactions.RotationalRange:\n"
+            "        charges: [b.c, w]\n"
+            "        end: -" + infinity + "\n"),
+     "10:9 Invalid value T.r.end = -inf (no position would lie within the range): it is outside the range the engine "
+     "takes", Absent::Controller, "T.r"},
+    {"RangeStartAtInfinity",
+     hinged("    r is Physics3D.Interactions.RotationalRange:\n"
+            "        charges: [b.c, w]\n"
+            "        start: " + infinity + "\n"),
+     "10:9 Invalid value T.r.start = inf (no position would lie within the range): it is outside the range the engine "
+     "takes", Absent::Controller, "T.r"},
     {"SpringStiffnessNaN",
      hinged("    s is Physics3D.Interactions.TorsionSpring:\n"
             "        charges: [b.c, w]\n"

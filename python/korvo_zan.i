@@ -162,9 +162,20 @@ public:
                      bool discard_rigid_body_positions = false, bool regenerate_shape_uuids = false);
     std::string nameOrUuid(const zan::Name& name, const zan::Uuid& uuid) const;
     std::string nameWithIndexOrUuid(const zan::Name& name, size_t index, const zan::Uuid& uuid) const;
-    std::shared_ptr<Korvo::Document> assemblyToDocument(const zanSDK::AssemblyRef& assembly);
     std::string assemblyToKorvo(const zanSDK::AssemblyRef& assembly);
 };
+
+%extend ZanToKorvoMapper {
+    // The document's members and models point at each other, so the tree
+    // would outlive Python's last reference: that reference takes it apart.
+    std::shared_ptr<Korvo::Document> assemblyToDocument(const zanSDK::AssemblyRef& assembly) {
+        Korvo::DocPtr document = $self->assemblyToDocument(assembly);
+        return std::shared_ptr<Korvo::Document>(document.get(), [document](Korvo::Document* held) mutable {
+            held->unbind();
+            document.reset();
+        });
+    }
+}
 
 // The two process-wide signal queues; every member is static.
 class Signals {

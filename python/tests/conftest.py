@@ -13,6 +13,12 @@ BUNDLES = str(SOURCE_DIR / "bundles")
 ARM = str(SOURCE_DIR / "examples" / "models" / "arm.korvo")
 
 
+def resident_kib():
+    """The process's resident memory in KiB."""
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * 4
+
+
 @pytest.fixture
 def simulation():
     return zan.Simulation()

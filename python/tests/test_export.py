@@ -2,7 +2,7 @@
 
 import pytest
 
-from conftest import BUNDLES
+from conftest import BUNDLES, resident_kib
 from korvo import korvo_zan, zan
 
 UUID = "00000000-0000-4000-8000-00000000000a"
@@ -18,6 +18,18 @@ def test_assembly_to_korvo_writes_model_text_that_loads_again(arm):
     # Each body's model is named after its engine name, dots made underscores.
     assert [body.getName().split(".")[-1] for body in reloaded.assembly().getRigidBodies()] == [
         body.getName().replace(".", "_") for body in arm.result.assembly().getRigidBodies()]
+
+
+def test_documents_python_lets_go_of_are_freed(arm):
+    mapper = korvo_zan.ZanToKorvoMapper(arm.simulation, korvo_zan.ZanToKorvoTrimeshMode_INLINE)
+
+    for _ in range(50):  # allocator pools settle first
+        mapper.assemblyToDocument(arm.result.assembly())
+    before = resident_kib()
+    for _ in range(300):
+        mapper.assemblyToDocument(arm.result.assembly())
+    grown = resident_kib() - before
+    assert grown < 4 * 1024, f"resident memory grew by {grown} KiB over 300 documents"
 
 
 def test_export_names():

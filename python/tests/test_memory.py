@@ -1,13 +1,8 @@
 """Loads released from Python are freed: the process's resident memory stays
 flat over a thousand loads of the example arm."""
 
-from conftest import ARM, BUNDLES
+from conftest import ARM, BUNDLES, resident_kib
 from korvo import korvo_zan, zan
-
-
-def resident_kib():
-    with open("/proc/self/statm") as statm:
-        return int(statm.read().split()[1]) * 4
 
 
 def load_step_release():

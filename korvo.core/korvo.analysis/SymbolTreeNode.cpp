@@ -37,19 +37,33 @@ std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignmen
     return type && type->isModelDeclaration() ? type->asModelDeclaration() : nullptr;
 }
 
-bool endsAt(const SymbolTree::PathPtr& path, const Node* node) {
-    return !path->getPath().empty() && path->getPath().back().getNode().get() == node;
+bool isOpen(const SymbolTreeNode::OpenPaths& open, const TopologicalPath& path, const ModelDeclaration* model) {
+    const auto& elements = path.getPath();
+    return std::any_of(open.begin(), open.end(), [&](std::size_t length) {
+        return length != 0 && length <= elements.size() && elements[length - 1].getNode().get() == model;
+    });
 }
 
-bool isOpen(const SymbolTreeNode::OpenPaths& open, const ModelDeclaration* model) {
-    return std::any_of(open.begin(), open.end(), [&](const auto& path) { return endsAt(path, model); });
-}
-
-void closePath(SymbolTreeNode::OpenPaths& open, const SymbolTree::PathPtr& path) {
-    auto it = std::find(open.begin(), open.end(), path);
+void closePath(SymbolTreeNode::OpenPaths& open, std::size_t length) {
+    auto it = std::find(open.begin(), open.end(), length);
     if (it != open.end())
         open.erase(it);
 }
+
+// One step of a descent: the node is on the working path while it lasts.
+class Step {
+public:
+    Step(const SymbolTree::PathPtr& path, std::shared_ptr<Node> node) : path(*path), length(path->getPath().size()) {
+        path->appendNode(std::move(node));
+    }
+    ~Step() { path.truncate(length); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+private:
+    TopologicalPath& path;
+    std::size_t length;
+};
 
 // The considered elements of a walk: the first n + 1, or all.
 std::size_t consideredCount(const TopologicalPath& path, std::size_t n) {
@@ -272,7 +286,11 @@ std::shared_ptr<ModelDeclaration> SymbolTreeNode::stopModelFor(const std::shared
     return modelTypeOf(targetTypes.back());
 }
 
-void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model, const OpenPaths& openModelPaths) {
+void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model, const TopologicalPath& path,
+                                 const OpenPaths& openLengths) {
+    std::vector<PathPtr> openModelPaths;
+    for (const auto length : openLengths)
+        openModelPaths.push_back(TopologicalPath::copyUntil(path, length));
     Token token = model->getNameToken();
     if (!openModelPaths.empty()) {
         auto prefix = TopologicalPath::commonPrefix(openModelPaths);
@@ -307,11 +325,11 @@ void SymbolTreeNode::grow_outer_types(const PathPtr& path, const std::shared_ptr
     std::shared_ptr<ModelDeclaration> model;
     if (last->isModelDeclaration()) {
         model = last->asModelDeclaration();
-        if (isOpen(openModelPaths, model.get())) {
-            reportCycle(model, openModelPaths);
+        if (isOpen(openModelPaths, *path, model.get())) {
+            reportCycle(model, *path, openModelPaths);
             return;
         }
-        openModelPaths.push_back(path);
+        openModelPaths.push_back(elements.size());
         for (const auto& annotation : model->getAnnotations())
             if (annotation->getIdentifier().lexeme != "doc")
                 annotations.push_back(annotation);
@@ -322,14 +340,17 @@ void SymbolTreeNode::grow_outer_types(const PathPtr& path, const std::shared_ptr
         members = assignment->getMembers();
     }
 
+    const auto length = elements.size();
     grow_outer_types_from_members(path, annotations, members);
     grow_outer_types_from_types(path, members, openModelPaths);
 
     if (model) {
         auto base = model->getExtends();
-        if (base && base != stopModel)
-            grow_outer_types(TopologicalPath::fromAppend(path, base), stopModel, openModelPaths);
-        closePath(openModelPaths, path);
+        if (base && base != stopModel) {
+            Step step(path, base);
+            grow_outer_types(path, stopModel, openModelPaths);
+        }
+        closePath(openModelPaths, length);
     }
 }
 
@@ -348,9 +369,10 @@ void SymbolTreeNode::grow_outer_types_from_members(const PathPtr& path,
         if (member->hasType() && !child->declaration)
             child->declaration = member;
         // Paths are built only where a descent records or grows something.
-        if (!member->getAnnotations().empty() || !member->getMembers().empty())
-            child->grow_outer_types_from_members(TopologicalPath::fromAppend(path, member),
-                                                 member->getAnnotations(), member->getMembers());
+        if (!member->getAnnotations().empty() || !member->getMembers().empty()) {
+            Step step(path, member);
+            child->grow_outer_types_from_members(path, member->getAnnotations(), member->getMembers());
+        }
     }
 }
 
@@ -363,12 +385,13 @@ void SymbolTreeNode::grow_outer_types_from_types(const PathPtr& path, const Memb
         auto type = member->hasType() ? modelTypeOf(member) : nullptr;
         if (member->getMembers().empty() && !type)
             continue;
-        auto memberPath = TopologicalPath::fromAppend(path, member);
+        Step memberStep(path, member);
         if (!member->getMembers().empty())
-            child->grow_outer_types_from_types(memberPath, member->getMembers(), openModelPaths);
-        if (type)
-            child->grow_outer_types(TopologicalPath::fromAppend(memberPath, type), stopModelFor(member),
-                                    openModelPaths);
+            child->grow_outer_types_from_types(path, member->getMembers(), openModelPaths);
+        if (type) {
+            Step typeStep(path, type);
+            child->grow_outer_types(path, stopModelFor(member), openModelPaths);
+        }
     }
 }
 
@@ -386,23 +409,26 @@ void SymbolTreeNode::grow_max_paths(const PathPtr& path, const std::shared_ptr<M
     std::shared_ptr<ModelDeclaration> model;
     if (last->isModelDeclaration()) {
         model = last->asModelDeclaration();
-        if (isOpen(openModelPaths, model.get()))
+        if (isOpen(openModelPaths, *path, model.get()))
             return;  // reported by the first phase
-        openModelPaths.push_back(path);
+        openModelPaths.push_back(elements.size());
         members = assignmentsOf(*model);
     } else if (last->isVarAssignment()) {
         members = last->asVarAssignment()->getMembers();
     }
 
+    const auto length = elements.size();
     AssignedNodes assignedNodes;
     grow_max_paths_from_members(path, members, assignedNodes);
     grow_max_paths_from_types(path, members, openModelPaths);
 
     if (model) {
         auto base = model->getExtends();
-        if (base && base != stopModel)
-            grow_max_paths(TopologicalPath::fromAppend(path, base), stopModel, openModelPaths);
-        closePath(openModelPaths, path);
+        if (base && base != stopModel) {
+            Step step(path, base);
+            grow_max_paths(path, stopModel, openModelPaths);
+        }
+        closePath(openModelPaths, length);
     }
 }
 
@@ -416,9 +442,10 @@ void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Memb
         if (!child)
             return;
         if (!member->getValue()) {
-            if (!member->getMembers().empty() && !covered)
-                child->grow_max_paths_from_members(TopologicalPath::fromAppend(path, member), member->getMembers(),
-                                                   assignedNodes);
+            if (!member->getMembers().empty() && !covered) {
+                Step step(path, member);
+                child->grow_max_paths_from_members(path, member->getMembers(), assignedNodes);
+            }
             continue;
         }
         if (assignedNodes.count(child)) {
@@ -445,12 +472,13 @@ void SymbolTreeNode::grow_max_paths_from_types(const PathPtr& path, const Member
         auto type = member->hasType() && !covered ? modelTypeOf(member) : nullptr;
         if (member->getMembers().empty() && !type)
             continue;
-        auto memberPath = TopologicalPath::fromAppend(path, member);
+        Step memberStep(path, member);
         if (!member->getMembers().empty())
-            child->grow_max_paths_from_types(memberPath, member->getMembers(), openModelPaths);
-        if (type)
-            child->grow_max_paths(TopologicalPath::fromAppend(memberPath, type), stopModelFor(member),
-                                  openModelPaths);
+            child->grow_max_paths_from_types(path, member->getMembers(), openModelPaths);
+        if (type) {
+            Step typeStep(path, type);
+            child->grow_max_paths(path, stopModelFor(member), openModelPaths);
+        }
     }
 }
 

@@ -28,9 +28,9 @@ public:
     using PathPtr = std::shared_ptr<TopologicalPath>;
     using Paths = std::vector<PathPtr>;
     using Members = std::vector<std::shared_ptr<VarAssignment>>;
-    // Paths ending at the models open on the current descent, in the order
-    // they were opened.
-    using OpenPaths = std::vector<PathPtr>;
+    // The lengths of the working path at which the models open on the
+    // current descent end, in the order they were opened.
+    using OpenPaths = std::vector<std::size_t>;
     using AssignedNodes = std::unordered_set<std::shared_ptr<SymbolTreeNode>>;
 
     SymbolTreeNode(std::weak_ptr<SymbolTree> tree, std::shared_ptr<ErrorReporter> reporter);
@@ -55,6 +55,8 @@ public:
     void insertValuedPathAndReportDuplicates(const PathPtr& path);
     void invalidatePathsAndReportErrors(const PathPtr& path);
 
+    // The growth descends along one working path, which each step extends
+    // and gives back as it found it; a path that is kept is a copy of it.
     // First phase of the growth: nodes, declarations, annotations, cycles.
     void grow_outer_types(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                           OpenPaths& openModelPaths);
@@ -88,7 +90,8 @@ private:
     // The branch the first phase grew for a member at path; logs its absence.
     std::shared_ptr<SymbolTreeNode> existingBranch(const PathPtr& path, const std::shared_ptr<VarAssignment>& member,
                                                    bool* covered);
-    void reportCycle(const std::shared_ptr<ModelDeclaration>& model, const OpenPaths& openModelPaths);
+    void reportCycle(const std::shared_ptr<ModelDeclaration>& model, const TopologicalPath& path,
+                     const OpenPaths& openModelPaths);
     static std::shared_ptr<ModelDeclaration> stopModelFor(const std::shared_ptr<VarAssignment>& member);
 
     std::shared_ptr<ErrorReporter> reporter;

@@ -92,6 +92,14 @@ void TopologicalPath::pop() {
     }
 }
 
+void TopologicalPath::truncate(std::size_t n) {
+    while (path.size() > n) {
+        if (path.back().isSymbol())
+            --symbols;
+        path.pop_back();
+    }
+}
+
 void TopologicalPath::addEdge(const PathPtr& other) {
     if (!other)
         return;

@@ -40,6 +40,8 @@ public:
     void appendNode(std::shared_ptr<Node> node);
     // Removes every trailing element that belongs to the node of the last one.
     void pop();
+    // Keeps the first n elements.
+    void truncate(std::size_t n);
 
     const std::vector<PathNode>& getPath() const { return path; }
     std::size_t symbolCount() const { return symbols; }

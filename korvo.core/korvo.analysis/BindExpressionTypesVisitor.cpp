@@ -104,7 +104,7 @@ void BindExpressionTypesVisitor::enterPath(const NodePtr& node) {
 std::shared_ptr<Type> BindExpressionTypesVisitor::thisType() const {
     // The last element of the this-path, without building the path.
     const std::size_t length = currentPath ? currentPath->thisPathLength() : 0;
-    return length == 0 ? nullptr : currentPath->getPath()[length - 1].getType();
+    return length == 0 ? nullptr : currentPath->at(length - 1).getType();
 }
 
 std::shared_ptr<ModelDeclaration> BindExpressionTypesVisitor::enclosingModel() const {

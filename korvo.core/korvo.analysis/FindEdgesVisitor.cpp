@@ -19,14 +19,14 @@ FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree,
     : tree(std::move(tree)), paths(std::move(paths)) {}
 
 void FindEdgesVisitor::findEdgesType1(const std::shared_ptr<TopologicalPath>& path) {
-    if (!path || path->getPath().empty())
+    if (!path || !path->hasElements())
         return;
     auto value = path->getValue();
     if (!value)
         return;
     currentPath = path;
     thisPath = path->calculateThisPath();
-    document = path->getPath().back().getOwningDocument();
+    document = path->last().getOwningDocument();
     walk(value);
 }
 

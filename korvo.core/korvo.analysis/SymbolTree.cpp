@@ -35,9 +35,9 @@ std::shared_ptr<SymbolTree> SymbolTree::fromRootNodes(const std::vector<std::sha
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTree::rootNodeFor(const PathPtr& path) const {
-    if (!path || path->getPath().empty())
+    if (!path || !path->hasElements())
         return nullptr;
-    return roots.find(path->getPath().front().getNode());
+    return roots.find(path->first().getNode());
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTree::followPath(const PathPtr& path) const {
@@ -49,7 +49,7 @@ std::shared_ptr<Type> SymbolTree::lookupTypeWalking(const PathPtr& path, std::si
     auto root = rootNodeFor(path);
     if (!root)
         return nullptr;
-    if (path->getPath().size() == 1)
+    if (path->length() == 1)
         return path->getType();
     return declaredType(root->followPath(path, n));
 }
@@ -66,7 +66,7 @@ std::vector<std::shared_ptr<Type>> SymbolTree::lookupTypesFromPath(const PathPtr
     auto root = rootNodeFor(path);
     if (!root)
         return {};
-    if (path->getPath().size() == 1)
+    if (path->length() == 1)
         return {path->getType()};
     return root->followOuterTypes(path, 0);
 }

@@ -37,15 +37,14 @@ std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignmen
     return type && type->isModelDeclaration() ? type->asModelDeclaration() : nullptr;
 }
 
-bool isOpen(const SymbolTreeNode::OpenPaths& open, const TopologicalPath& path, const ModelDeclaration* model) {
-    const auto& elements = path.getPath();
-    return std::any_of(open.begin(), open.end(), [&](std::size_t length) {
-        return length != 0 && length <= elements.size() && elements[length - 1].getNode().get() == model;
-    });
+bool isOpen(const SymbolTreeNode::OpenPaths& open, const ModelDeclaration* model) {
+    return std::any_of(open.begin(), open.end(),
+                       [&](const SymbolTreeNode::OpenModel& entry) { return entry.model == model; });
 }
 
 void closePath(SymbolTreeNode::OpenPaths& open, std::size_t length) {
-    auto it = std::find(open.begin(), open.end(), length);
+    auto it = std::find_if(open.begin(), open.end(),
+                           [&](const SymbolTreeNode::OpenModel& entry) { return entry.length == length; });
     if (it != open.end())
         open.erase(it);
 }
@@ -53,7 +52,7 @@ void closePath(SymbolTreeNode::OpenPaths& open, std::size_t length) {
 // One step of a descent: the node is on the working path while it lasts.
 class Step {
 public:
-    Step(const SymbolTree::PathPtr& path, std::shared_ptr<Node> node) : path(*path), length(path->getPath().size()) {
+    Step(const SymbolTree::PathPtr& path, std::shared_ptr<Node> node) : path(*path), length(path->length()) {
         path->appendNode(std::move(node));
     }
     ~Step() { path.truncate(length); }
@@ -67,7 +66,7 @@ private:
 
 // The considered elements of a walk: the first n + 1, or all.
 std::size_t consideredCount(const TopologicalPath& path, std::size_t n) {
-    const auto length = path.getPath().size();
+    const auto length = path.length();
     return (n != 0 && n < length) ? n + 1 : length;
 }
 
@@ -241,8 +240,7 @@ void SymbolTreeNode::invalidatePathsAndReportErrors(const PathPtr& path) {
         for (const auto& [name, child] : children)
             child->invalidatePathsAndReportErrors(path);
     } else {
-        const auto& elements = path->getPath();
-        const Token token = elements.size() > 1 ? elements[1].getNameToken() : elements[0].getNameToken();
+        const Token token = path->length() > 1 ? path->at(1).getNameToken() : path->first().getNameToken();
         auto owningModel = declaration->getOwningModel();
         const std::string sourceId = owningModel ? owningModel->getSourceIdOrDefault() : std::string();
         reporter->reportError(
@@ -289,13 +287,13 @@ std::shared_ptr<ModelDeclaration> SymbolTreeNode::stopModelFor(const std::shared
 void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model, const TopologicalPath& path,
                                  const OpenPaths& openLengths) {
     std::vector<PathPtr> openModelPaths;
-    for (const auto length : openLengths)
-        openModelPaths.push_back(TopologicalPath::copyUntil(path, length));
+    for (const auto& open : openLengths)
+        openModelPaths.push_back(TopologicalPath::copyUntil(path, open.length));
     Token token = model->getNameToken();
     if (!openModelPaths.empty()) {
         auto prefix = TopologicalPath::commonPrefix(openModelPaths);
-        if (prefix && !prefix->getPath().empty())
-            token = prefix->getPath().back().getNameToken();
+        if (prefix && prefix->hasElements())
+            token = prefix->last().getNameToken();
     }
     std::string text;
     for (const auto& open : openModelPaths) {
@@ -303,8 +301,8 @@ void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model,
             text += ", ";
         text += open->toString();
         open->setValid(false);
-        if (!open->getPath().empty() && open->getPath().back().getNode())
-            open->getPath().back().getNode()->setValid(false);
+        if (open->hasElements() && open->last().getNode())
+            open->last().getNode()->setValid(false);
     }
     reporter->reportError(
         CircularDependency::create(token.line, token.column, model->getSourceIdOrDefault(), text));
@@ -312,24 +310,23 @@ void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model,
 
 void SymbolTreeNode::grow_outer_types(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                                       OpenPaths& openModelPaths) {
-    const auto& elements = path->getPath();
-    if (elements.empty())
+    if (!path->hasElements())
         return;
-    if (elements.size() == 1 && elements[0].getNode()->isVarAssignment()) {
-        declaration = elements[0].getNode()->asVarAssignment();
+    if (path->length() == 1 && path->first().getNode()->isVarAssignment()) {
+        declaration = path->first().getNode()->asVarAssignment();
         return;
     }
-    const auto& last = elements.back().getNode();
+    const auto& last = path->last().getNode();
     std::vector<std::shared_ptr<Annotation>> annotations;
     Members members;
     std::shared_ptr<ModelDeclaration> model;
     if (last->isModelDeclaration()) {
         model = last->asModelDeclaration();
-        if (isOpen(openModelPaths, *path, model.get())) {
+        if (isOpen(openModelPaths, model.get())) {
             reportCycle(model, *path, openModelPaths);
             return;
         }
-        openModelPaths.push_back(elements.size());
+        openModelPaths.push_back({path->length(), model.get()});
         for (const auto& annotation : model->getAnnotations())
             if (annotation->getIdentifier().lexeme != "doc")
                 annotations.push_back(annotation);
@@ -340,7 +337,7 @@ void SymbolTreeNode::grow_outer_types(const PathPtr& path, const std::shared_ptr
         members = assignment->getMembers();
     }
 
-    const auto length = elements.size();
+    const auto length = path->length();
     grow_outer_types_from_members(path, annotations, members);
     grow_outer_types_from_types(path, members, openModelPaths);
 
@@ -397,27 +394,26 @@ void SymbolTreeNode::grow_outer_types_from_types(const PathPtr& path, const Memb
 
 void SymbolTreeNode::grow_max_paths(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                                     OpenPaths& openModelPaths) {
-    const auto& elements = path->getPath();
-    if (elements.empty())
+    if (!path->hasElements())
         return;
-    if (elements.size() == 1 && elements[0].getNode()->isVarAssignment()) {
+    if (path->length() == 1 && path->first().getNode()->isVarAssignment()) {
         valuedPath = TopologicalPath::copy(*path, 0);
         return;
     }
-    const auto& last = elements.back().getNode();
+    const auto& last = path->last().getNode();
     Members members;
     std::shared_ptr<ModelDeclaration> model;
     if (last->isModelDeclaration()) {
         model = last->asModelDeclaration();
-        if (isOpen(openModelPaths, *path, model.get()))
+        if (isOpen(openModelPaths, model.get()))
             return;  // reported by the first phase
-        openModelPaths.push_back(elements.size());
+        openModelPaths.push_back({path->length(), model.get()});
         members = assignmentsOf(*model);
     } else if (last->isVarAssignment()) {
         members = last->asVarAssignment()->getMembers();
     }
 
-    const auto length = elements.size();
+    const auto length = path->length();
     AssignedNodes assignedNodes;
     grow_max_paths_from_members(path, members, assignedNodes);
     grow_max_paths_from_types(path, members, openModelPaths);
@@ -451,7 +447,7 @@ void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Memb
         if (assignedNodes.count(child)) {
             const Token& segment = member->getTargetSegments().back();
             reporter->reportError(Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
-                                                path->getPath().back().getSourceId()));
+                                                path->last().getSourceId()));
             continue;
         }
         assignedNodes.insert(child);

@@ -28,9 +28,13 @@ public:
     using PathPtr = std::shared_ptr<TopologicalPath>;
     using Paths = std::vector<PathPtr>;
     using Members = std::vector<std::shared_ptr<VarAssignment>>;
-    // The lengths of the working path at which the models open on the
-    // current descent end, in the order they were opened.
-    using OpenPaths = std::vector<std::size_t>;
+    // The models open on the current descent, each with the length of the
+    // working path that ends at it, in the order they were opened.
+    struct OpenModel {
+        std::size_t length;
+        const Node* model;
+    };
+    using OpenPaths = std::vector<OpenModel>;
     using AssignedNodes = std::unordered_set<std::shared_ptr<SymbolTreeNode>>;
 
     SymbolTreeNode(std::weak_ptr<SymbolTree> tree, std::shared_ptr<ErrorReporter> reporter);

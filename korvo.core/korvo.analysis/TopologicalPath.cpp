@@ -10,29 +10,57 @@
 
 namespace Korvo {
 
-namespace {
+// One element of one or more paths, with the elements before it. A path is
+// its last link; paths made from one another share their common links.
+struct TopologicalPath::Link {
+    Link(PathNode element, std::shared_ptr<Link> before)
+        : element(std::move(element)), previous(std::move(before)) {
+        head = previous ? previous->head : this;
+        length = (previous ? previous->length : 0) + 1;
+        symbols = (previous ? previous->symbols : 0) + (this->element.isSymbol() ? 1 : 0);
+    }
+    // A long chain is let go link by link, not by nested destructors.
+    ~Link() {
+        auto link = std::move(previous);
+        while (link && link.use_count() == 1)
+            link = std::move(link->previous);
+    }
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
 
-// Positions of the symbol elements, in path order.
-std::vector<std::size_t> symbolPositions(const std::vector<PathNode>& elements) {
-    std::vector<std::size_t> positions;
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        if (elements[i].isSymbol())
-            positions.push_back(i);
-    return positions;
-}
+    PathNode element;
+    std::shared_ptr<Link> previous;
+    const Link* head;
+    std::size_t length;
+    std::size_t symbols;
+};
 
-}  // namespace
-
-std::size_t TopologicalPath::countSymbols(const std::vector<PathNode>& elements) {
-    return static_cast<std::size_t>(
-        std::count_if(elements.begin(), elements.end(), [](const PathNode& e) { return e.isSymbol(); }));
-}
-
-TopologicalPath::PathPtr TopologicalPath::fromElements(const std::vector<PathNode>& elements, std::size_t n) {
+TopologicalPath::PathPtr TopologicalPath::fromTail(std::shared_ptr<Link> tail) {
     auto result = std::make_shared<TopologicalPath>();
-    n = std::min(n, elements.size());
-    result->path.assign(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(n));
-    result->symbols = countSymbols(result->path);
+    result->tail = std::move(tail);
+    return result;
+}
+
+std::shared_ptr<TopologicalPath::Link> TopologicalPath::linkAt(std::size_t n) const {
+    if (n == 0)
+        return nullptr;
+    const std::shared_ptr<Link>* link = &tail;
+    while (*link && (*link)->length > n)
+        link = &(*link)->previous;
+    return *link;
+}
+
+void TopologicalPath::appendElements(std::vector<PathNode>& elements) {
+    for (auto& element : elements)
+        tail = std::make_shared<Link>(std::move(element), std::move(tail));
+}
+
+std::vector<const PathNode*> TopologicalPath::symbolElements() const {
+    std::vector<const PathNode*> result(symbolCount());
+    std::size_t k = result.size();
+    for (const Link* link = tail.get(); link && k > 0; link = link->previous.get())
+        if (link->element.isSymbol())
+            result[--k] = &link->element;
     return result;
 }
 
@@ -42,62 +70,83 @@ TopologicalPath::PathPtr TopologicalPath::fromEmpty() {
 
 TopologicalPath::PathPtr TopologicalPath::fromNode(std::shared_ptr<Node> node) {
     auto result = std::make_shared<TopologicalPath>();
-    result->symbols = PathNode::createInto(std::move(node), result->path);
+    result->appendNode(std::move(node));
     return result;
 }
 
 TopologicalPath::PathPtr TopologicalPath::fromNodes(const std::vector<std::shared_ptr<Node>>& nodes) {
     auto result = std::make_shared<TopologicalPath>();
     for (const auto& node : nodes)
-        result->symbols += PathNode::createInto(node, result->path);
+        result->appendNode(node);
     return result;
 }
 
 TopologicalPath::PathPtr TopologicalPath::fromAppend(const PathPtr& source, std::shared_ptr<Node> node) {
-    auto result = std::make_shared<TopologicalPath>();
-    if (source) {
-        result->path = source->path;
-        result->symbols = source->symbols;
-    }
-    result->symbols += PathNode::createInto(std::move(node), result->path);
+    auto result = fromTail(source ? source->tail : nullptr);
+    result->appendNode(std::move(node));
     return result;
 }
 
 TopologicalPath::PathPtr TopologicalPath::copy(const TopologicalPath& source, std::size_t n) {
-    if (n == 0) {
-        auto result = std::make_shared<TopologicalPath>();
-        result->path = source.path;
-        result->symbols = source.symbols;
-        return result;
-    }
-    return fromElements(source.path, n);
+    return fromTail(n == 0 ? source.tail : source.linkAt(n));
 }
 
 TopologicalPath::PathPtr TopologicalPath::copyUntil(const TopologicalPath& source, std::size_t n) {
-    return fromElements(source.path, n);
+    return fromTail(source.linkAt(n));
 }
 
 void TopologicalPath::appendNode(std::shared_ptr<Node> node) {
-    symbols += PathNode::createInto(std::move(node), path);
+    std::vector<PathNode> elements;
+    PathNode::createInto(std::move(node), elements);
+    appendElements(elements);
 }
 
 void TopologicalPath::pop() {
-    if (path.empty())
+    if (!tail)
         return;
-    const auto last = path.back().getNode();
-    while (!path.empty() && path.back().getNode() == last) {
-        if (path.back().isSymbol())
-            --symbols;
-        path.pop_back();
+    const auto last = tail->element.getNode();
+    while (tail && tail->element.getNode() == last) {
+        auto previous = tail->previous;
+        tail = std::move(previous);
     }
 }
 
 void TopologicalPath::truncate(std::size_t n) {
-    while (path.size() > n) {
-        if (path.back().isSymbol())
-            --symbols;
-        path.pop_back();
+    while (tail && tail->length > n) {
+        auto previous = tail->previous;
+        tail = std::move(previous);
     }
+}
+
+TopologicalPath::Elements TopologicalPath::getPath() const {
+    std::vector<const PathNode*> items(length());
+    std::size_t k = items.size();
+    for (const Link* link = tail.get(); link; link = link->previous.get())
+        items[--k] = &link->element;
+    return Elements(std::move(items), tail);
+}
+
+std::size_t TopologicalPath::length() const {
+    return tail ? tail->length : 0;
+}
+
+std::size_t TopologicalPath::symbolCount() const {
+    return tail ? tail->symbols : 0;
+}
+
+const PathNode& TopologicalPath::first() const {
+    return tail->head->element;
+}
+
+const PathNode& TopologicalPath::last() const {
+    return tail->element;
+}
+
+const PathNode& TopologicalPath::at(std::size_t n) const {
+    const Link* link = tail.get();
+    while (link->length > n + 1)
+        link = link->previous.get();
+    return link->element;
 }
 
 void TopologicalPath::addEdge(const PathPtr& other) {
@@ -121,21 +170,21 @@ TopologicalPath::Edges TopologicalPath::getEdges() const {
 }
 
 std::shared_ptr<Expression> TopologicalPath::getValue() const {
-    return path.empty() ? nullptr : path.back().getValue();
+    return tail ? last().getValue() : nullptr;
 }
 
 std::shared_ptr<Type> TopologicalPath::getType() const {
-    return path.empty() ? nullptr : path.back().getType();
+    return tail ? last().getType() : nullptr;
 }
 
 std::string TopologicalPath::getRoot() const {
-    return path.empty() ? std::string() : path.front().toString();
+    return tail ? first().toString() : std::string();
 }
 
 bool TopologicalPath::isDefault() const {
-    if (path.empty())
+    if (!tail)
         return false;
-    const auto& node = path.back().getNode();
+    const auto& node = last().getNode();
     return node && node->isVarAssignment() && static_cast<const VarAssignment&>(*node).hasType();
 }
 
@@ -148,40 +197,47 @@ bool TopologicalPath::isEmpty() const {
 }
 
 bool TopologicalPath::detectLoop() const {
-    if (path.size() < 2)
+    if (length() < 2)
         return false;
-    const auto& last = path.back().getNode();
-    return std::any_of(path.begin(), path.end() - 1, [&](const PathNode& e) { return e.getNode() == last; });
+    const auto& lastNode = last().getNode();
+    for (const Link* link = tail->previous.get(); link; link = link->previous.get())
+        if (link->element.getNode() == lastNode)
+            return true;
+    return false;
 }
 
 TopologicalPath::PathPtr TopologicalPath::calculateThisPath() const {
     const std::size_t n = thisPathLength();
-    return n == 0 ? fromEmpty() : fromElements(path, n);
+    return n == 0 ? fromEmpty() : fromTail(linkAt(n));
 }
 
 std::size_t TopologicalPath::thisPathLength() const {
-    const std::size_t n = path.size();
+    const std::size_t n = length();
     if (n == 0)
         return 0;
     if (n == 1) {
-        const auto& node = path.front().getNode();
+        const auto& node = first().getNode();
         return node && node->isVarAssignment() ? 0 : 1;
     }
-    // Find, from the end, the first model element that lies above a symbol.
+    // Find, from the end, the first model element that lies above a symbol;
+    // a link's position in the path is its length less one.
     bool symbolSeen = false;
     std::size_t owner = 0;
-    for (std::size_t i = n - 1; i >= 1 && owner == 0; --i) {
-        if (path[i].isSymbol())
+    const Link* link = tail.get();
+    for (; link->length >= 2; link = link->previous.get()) {
+        if (link->element.isSymbol()) {
             symbolSeen = true;
-        else if (symbolSeen)
-            owner = i;
+        } else if (symbolSeen) {
+            owner = link->length - 1;
+            break;
+        }
     }
     if (owner == 0)
         return symbolSeen ? 1 : n;
     // The object is the symbol that holds that model; the root itself is never examined.
-    for (std::size_t j = owner - 1; j >= 1; --j)
-        if (path[j].isSymbol())
-            return j + 1;
+    for (link = link->previous.get(); link->length >= 2; link = link->previous.get())
+        if (link->element.isSymbol())
+            return link->length;
     return owner + 1;
 }
 
@@ -192,12 +248,17 @@ TopologicalPath::PathPtr commonPrefixOf(const Paths& paths) {
     if (paths.empty())
         return TopologicalPath::fromEmpty();
     const auto& first = *paths.begin();
-    std::size_t m = first->getPath().size();
+    std::vector<TopologicalPath::Elements> elements;
+    elements.reserve(paths.size());
     for (const auto& p : paths)
-        m = std::min(m, p->getPath().size());
+        elements.push_back(p->getPath());
+    const auto& firstElements = elements.front();
+    std::size_t m = firstElements.size();
+    for (const auto& e : elements)
+        m = std::min(m, e.size());
     for (std::size_t i = 0; i < m; ++i)
-        for (const auto& p : paths)
-            if (p->getPath()[i] != first->getPath()[i])
+        for (const auto& e : elements)
+            if (e[i] != firstElements[i])
                 return TopologicalPath::copyUntil(*first, i);
     return TopologicalPath::copyUntil(*first, m);
 }
@@ -213,79 +274,77 @@ TopologicalPath::PathPtr TopologicalPath::commonPrefix(const std::vector<PathPtr
 }
 
 bool TopologicalPath::compare(const TopologicalPath& a, const TopologicalPath& b) {
-    return a.path == b.path;
-}
-
-bool TopologicalPath::compareSymbols(const TopologicalPath& a, const TopologicalPath& b) {
-    if (a.symbols != b.symbols)
+    if (a.length() != b.length())
         return false;
-    if (a.path.empty() || b.path.empty())
-        return a.path.empty() && b.path.empty();
-    if (a.path.front().getNode() != b.path.front().getNode())
-        return false;
-    const auto sa = symbolPositions(a.path);
-    const auto sb = symbolPositions(b.path);
-    for (std::size_t k = 0; k < sa.size(); ++k)
-        if (a.path[sa[k]] != b.path[sb[k]])
+    // Shared links hold the same elements from there to the root.
+    for (const Link *x = a.tail.get(), *y = b.tail.get(); x != y; x = x->previous.get(), y = y->previous.get())
+        if (x->element != y->element)
             return false;
     return true;
 }
 
-bool TopologicalPath::compareSymbols(const TopologicalPath& other) const {
-    if (path.empty() || other.path.empty())
-        return path.empty() && other.path.empty();
-    if (path.front().getNode() != other.path.front().getNode() || other.symbols < symbols)
+bool TopologicalPath::compareSymbols(const TopologicalPath& a, const TopologicalPath& b) {
+    if (a.symbolCount() != b.symbolCount())
         return false;
-    const auto mine = symbolPositions(path);
-    const auto theirs = symbolPositions(other.path);
+    if (!a.tail || !b.tail)
+        return !a.tail && !b.tail;
+    return a.compareSymbols(b);
+}
+
+bool TopologicalPath::compareSymbols(const TopologicalPath& other) const {
+    if (!tail || !other.tail)
+        return !tail && !other.tail;
+    if (first().getNode() != other.first().getNode() || other.symbolCount() < symbolCount())
+        return false;
+    const auto mine = symbolElements();
+    const auto theirs = other.symbolElements();
     for (std::size_t k = 0; k < mine.size(); ++k)
-        if (path[mine[k]] != other.path[theirs[k]])
+        if (*mine[k] != *theirs[k])
             return false;
     return true;
 }
 
 std::string TopologicalPath::symbolAt(std::size_t n) const {
-    std::size_t k = 0;
-    for (const auto& element : path)
-        if (element.isSymbol() && k++ == n)
-            return element.toString();
-    return std::string();
+    const auto symbols = symbolElements();
+    return n < symbols.size() ? symbols[n]->toString() : std::string();
 }
 
 std::string TopologicalPath::toString() const {
     std::string text;
-    for (std::size_t i = 0; i < path.size(); ++i) {
+    const auto elements = getPath();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
         if (i > 0)
             text += ".";
-        text += path[i].toString();
+        text += elements[i].toString();
     }
     return text;
 }
 
 std::string TopologicalPath::toSymbolString() const {
     std::string text;
-    if (!path.empty() && path.front().isModel())
-        text = path.front().toString();
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (!path[i].isSymbol())
+    const auto elements = getPath();
+    if (!elements.empty() && elements.front().isModel())
+        text = elements.front().toString();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        if (!elements[i].isSymbol())
             continue;
         if (i > 0)
             text += ".";
-        text += path[i].toString();
+        text += elements[i].toString();
     }
     return text;
 }
 
 void TopologicalPath::setOuterTypes(const std::vector<std::shared_ptr<Type>>& types) {
-    if (types.size() != symbols) {
-        SPDLOG_ERROR("Mismatching length in TopologicalPath::setOuterTypes ({} != {}) for {}", types.size(), symbols,
+    if (types.size() != symbolCount()) {
+        SPDLOG_ERROR("Mismatching length in TopologicalPath::setOuterTypes ({} != {}) for {}", types.size(), symbolCount(),
                      toString());
         return;
     }
-    std::size_t k = 0;
-    for (auto& element : path)
-        if (element.isSymbol())
-            element.setOuterType(types[k++]);
+    std::size_t k = types.size();
+    for (Link* link = tail.get(); link && k > 0; link = link->previous.get())
+        if (link->element.isSymbol())
+            link->element.setOuterType(types[--k]);
 }
 
 }  // namespace Korvo

@@ -19,18 +19,58 @@ class Type;
 class Expression;
 
 class TopologicalPath : public std::enable_shared_from_this<TopologicalPath> {
+    struct Link;
+
 public:
     using PathPtr = std::shared_ptr<TopologicalPath>;
     // Edges iterate in the order they were added, so that orderings built
     // from them are the same on every run.
     using Edges = std::vector<PathPtr>;
 
+    // The elements of a path in order, read where the path keeps them.
+    // Paths made from one another share the elements they have in common,
+    // so that a tree of paths takes room in proportion to its own size; the
+    // outer types of shared elements are therefore shared as well.
+    class Elements {
+    public:
+        class const_iterator {
+        public:
+            explicit const_iterator(std::vector<const PathNode*>::const_iterator at) : at(at) {}
+            const PathNode& operator*() const { return **at; }
+            const PathNode* operator->() const { return *at; }
+            const_iterator& operator++() {
+                ++at;
+                return *this;
+            }
+            bool operator==(const const_iterator& other) const { return at == other.at; }
+            bool operator!=(const const_iterator& other) const { return at != other.at; }
+
+        private:
+            std::vector<const PathNode*>::const_iterator at;
+        };
+
+        Elements(std::vector<const PathNode*> items, std::shared_ptr<const Link> keep)
+            : items(std::move(items)), keep(std::move(keep)) {}
+
+        std::size_t size() const { return items.size(); }
+        bool empty() const { return items.empty(); }
+        const PathNode& operator[](std::size_t i) const { return *items[i]; }
+        const PathNode& front() const { return *items.front(); }
+        const PathNode& back() const { return *items.back(); }
+        const_iterator begin() const { return const_iterator(items.begin()); }
+        const_iterator end() const { return const_iterator(items.end()); }
+
+    private:
+        std::vector<const PathNode*> items;
+        std::shared_ptr<const Link> keep;
+    };
+
     TopologicalPath() = default;
 
     static PathPtr fromEmpty();
     static PathPtr fromNode(std::shared_ptr<Node> node);
     static PathPtr fromNodes(const std::vector<std::shared_ptr<Node>>& nodes);
-    // Copies of the path's elements, then the node's; the source is unchanged.
+    // The path's elements, then the node's; the source is unchanged.
     static PathPtr fromAppend(const PathPtr& path, std::shared_ptr<Node> node);
     // The first n elements; n == 0 copies the whole path.
     static PathPtr copy(const TopologicalPath& path, std::size_t n);
@@ -43,9 +83,17 @@ public:
     // Keeps the first n elements.
     void truncate(std::size_t n);
 
-    const std::vector<PathNode>& getPath() const { return path; }
-    std::size_t symbolCount() const { return symbols; }
-    std::size_t getSymbolCount() const { return symbols; }
+    // Gathers the elements in order: a walk over the whole path.
+    Elements getPath() const;
+    std::size_t length() const;
+    bool hasElements() const { return tail != nullptr; }
+    // The first, the last and the n-th element of a path that has them; the
+    // n-th is found from the end, so elements near it are cheap to reach.
+    const PathNode& first() const;
+    const PathNode& last() const;
+    const PathNode& at(std::size_t n) const;
+    std::size_t symbolCount() const;
+    std::size_t getSymbolCount() const { return symbolCount(); }
 
     // The paths to be ordered after this one, in the order they were added.
     // Edges are held weakly, so that paths on a dependency cycle are still
@@ -73,7 +121,7 @@ public:
     std::size_t thisPathLength() const;
 
     // The longest run of leading elements that every path of the set shares,
-    // copied from the first path in the set's order.
+    // taken from the first path in the set's order.
     static PathPtr commonPrefix(std::unordered_set<PathPtr>& paths);
     static PathPtr commonPrefix(const std::vector<PathPtr>& paths);
 
@@ -88,11 +136,14 @@ public:
     void setOuterTypes(const std::vector<std::shared_ptr<Type>>& types);
 
 private:
-    static PathPtr fromElements(const std::vector<PathNode>& elements, std::size_t n);
-    static std::size_t countSymbols(const std::vector<PathNode>& elements);
+    static PathPtr fromTail(std::shared_ptr<Link> tail);
+    // The link that ends the first n elements (null for n == 0).
+    std::shared_ptr<Link> linkAt(std::size_t n) const;
+    void appendElements(std::vector<PathNode>& elements);
+    // The symbol elements in order.
+    std::vector<const PathNode*> symbolElements() const;
 
-    std::vector<PathNode> path;
-    std::size_t symbols = 0;
+    std::shared_ptr<Link> tail;
     std::vector<std::weak_ptr<TopologicalPath>> edges;
     std::unordered_map<const TopologicalPath*, std::size_t> edgeIndex;
     long degree = 0;

@@ -75,11 +75,11 @@ std::shared_ptr<Object> Evaluator::evalModel(const std::shared_ptr<ModelDeclarat
 }
 
 bool Evaluator::evalPath(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path) {
-    if (!path || !path->isValid() || path->getPath().empty()) return true;
-    const auto& elements = path->getPath();
-    const auto first = elements.front().getNode() ? elements.front().getNode()->asVarAssignment() : nullptr;
+    if (!path || !path->isValid() || !path->hasElements()) return true;
+    const auto& rootNode = path->first().getNode();
+    const auto first = rootNode ? rootNode->asVarAssignment() : nullptr;
     if (first && first->isRootVarDeclaration()) return true;  // computed where a name refers to it
-    const PathNode& last = elements.back();
+    const PathNode& last = path->last();
     try {
         if (last.getNode() && last.getNode()->isAnnotation()) {
             bool ended = false;
@@ -99,11 +99,11 @@ bool Evaluator::evalPath(const std::shared_ptr<Object>& root, const std::shared_
 }
 
 bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path) {
-    const PathNode& last = path->getPath().back();
+    const PathNode& last = path->last();
     bool ended = false;
     std::shared_ptr<Object> instance = root;
     const auto thisPath = path->calculateThisPath();
-    if (thisPath && !thisPath->getPath().empty()) {
+    if (thisPath && thisPath->hasElements()) {
         instance = walk(root, thisPath, 0, ended);
         if (!instance) return !ended;
     }

@@ -24,14 +24,17 @@ namespace {
 
 const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
 
+// Each level's body stands 2 m above the one below, so that the step costs
+// what the bodies cost and not a contact between every pair of them.
 std::string nestedSystems(int depth) {
-    std::string text =
-        "L0 is Physics3D.System:\n"
-        "    b is Physics3D.Bodies.RigidBody:\n"
-        "        shape is Physics3D.Charges.Box\n";
-    for (int level = 1; level < depth; ++level) {
-        text += "L" + std::to_string(level) + " is Physics3D.System:\n    s is L" + std::to_string(level - 1) +
-                "\n    b is Physics3D.Bodies.RigidBody:\n        shape is Physics3D.Charges.Box\n";
+    std::string text;
+    for (int level = 0; level < depth; ++level) {
+        text += "L" + std::to_string(level) + " is Physics3D.System:\n";
+        if (level > 0)
+            text += "    s is L" + std::to_string(level - 1) + "\n";
+        text += "    b is Physics3D.Bodies.RigidBody:\n"
+                "        kinematics.local_transform.position.z: " +
+                std::to_string(2 * level) + "\n        shape is Physics3D.Charges.Box\n";
     }
     return text;
 }

@@ -212,13 +212,13 @@ void SymbolTreeNode::collectEmptyPaths(Paths& list, const PathPtr& path) {
 }
 
 void SymbolTreeNode::insertValuedPathAndReportDuplicates(const PathPtr& path) {
-    if (auto owner = tree.lock()) {
-        auto value = path->getValue();
-        auto valueType = value ? value->getType() : nullptr;
-        auto declaredType = owner->lookupTypeFromPath(path);
-        if (valueType && declaredType && value->isValid() && !valueType->isAssignableTo(declaredType))
-            return;
-    }
+    // The path's symbols lead from the root to this node: its declaration is
+    // the one a lookup of the path would find.
+    auto value = path->getValue();
+    auto valueType = value ? value->getType() : nullptr;
+    auto declaredType = declaration ? declaration->getType() : nullptr;
+    if (valueType && declaredType && value->isValid() && !valueType->isAssignableTo(declaredType))
+        return;
     if (!valuedPath)
         valuedPath = path;
 }

@@ -134,6 +134,12 @@ std::size_t TopologicalPath::symbolCount() const {
     return tail ? tail->symbols : 0;
 }
 
+void TopologicalPath::visitBackward(const std::function<bool(const PathNode&, std::size_t)>& visit) const {
+    for (const Link* link = tail.get(); link; link = link->previous.get())
+        if (!visit(link->element, link->length - 1))
+            return;
+}
+
 const PathNode& TopologicalPath::first() const {
     return tail->head->element;
 }

@@ -4,6 +4,7 @@
 // edges, degree and valid flag that the dependency ordering keeps on it.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -93,6 +94,9 @@ public:
     const PathNode& last() const;
     const PathNode& at(std::size_t n) const;
     std::size_t symbolCount() const;
+    // Visits the elements from the last to the first, with their positions,
+    // until visit answers false.
+    void visitBackward(const std::function<bool(const PathNode&, std::size_t)>& visit) const;
     std::size_t getSymbolCount() const { return symbolCount(); }
 
     // The paths to be ordered after this one, in the order they were added.

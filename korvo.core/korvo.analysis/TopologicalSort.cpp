@@ -1,5 +1,6 @@
 #include "korvo.analysis/TopologicalSort.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "korvo.analysis/FindEdgesVisitor.h"
@@ -19,24 +20,47 @@ namespace {
 using PathPtr = std::shared_ptr<TopologicalPath>;
 using Paths = std::vector<PathPtr>;
 
+bool isConstModelSymbol(const PathNode& element) {
+    if (!element.isSymbol())
+        return false;
+    auto type = element.getType();
+    return type && type->isModelDeclaration() && type->asModelDeclaration()->isConst();
+}
+
 // Assigning inside a member whose type is a const model is not allowed; the
-// root and the assigned symbol itself are not examined.
+// root and the assigned symbol itself are not examined. Paths share their
+// leading elements: each element keeps the count of such symbols from the
+// root's next element to itself, so that it is examined once.
 void reportConstModelAssignments(const Paths& valued, ErrorReporter& reporter) {
+    std::unordered_map<const PathNode*, std::size_t> constSymbols;
+    std::vector<const PathNode*> pending;
     for (const auto& path : valued) {
-        const auto& elements = path->getPath();
-        if (elements.size() < 3)
+        const std::size_t n = path->length();
+        if (n < 3)
             continue;
-        const auto& last = elements.back();
-        for (std::size_t i = 1; i + 1 < elements.size(); ++i) {
-            if (!elements[i].isSymbol())
-                continue;
-            auto type = elements[i].getType();
-            if (!type || !type->isModelDeclaration() || !type->asModelDeclaration()->isConst())
-                continue;
-            const Token token = last.getNameToken();
+        std::size_t count = 0;
+        pending.clear();
+        path->visitBackward([&](const PathNode& element, std::size_t position) {
+            if (position + 1 == n)
+                return true;
+            if (position == 0)
+                return false;
+            if (auto known = constSymbols.find(&element); known != constSymbols.end()) {
+                count = known->second;
+                return false;
+            }
+            pending.push_back(&element);
+            return true;
+        });
+        for (auto element = pending.rbegin(); element != pending.rend(); ++element) {
+            count += isConstModelSymbol(**element) ? 1 : 0;
+            constSymbols.emplace(*element, count);
+        }
+        const auto& last = path->last();
+        const Token token = last.getNameToken();
+        for (std::size_t k = 0; k < count; ++k)
             reporter.reportError(
                 Error::create(SemanticError::ConstModelAssignment, token.line, token.column, last.getSourceId()));
-        }
     }
 }
 

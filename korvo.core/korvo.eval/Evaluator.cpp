@@ -34,6 +34,14 @@ bool ownsOrIs(const Object* object, std::shared_ptr<Object> target) {
     return false;
 }
 
+// The name of an object made at position i of a walk: the root's name and the
+// symbols up to it. Built only where an object is made, as paths run deep.
+std::string nameAt(std::string text, const TopologicalPath::Elements& elements, std::size_t i) {
+    for (std::size_t k = 1; k <= i; ++k)
+        if (!elements[k].isModel()) text += "." + elements[k].toString();
+    return text;
+}
+
 }  // namespace
 
 Evaluator::Evaluator(std::shared_ptr<EvaluatorContext> context, std::shared_ptr<ErrorReporter> reporter)
@@ -155,18 +163,17 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
     if (n == 0) return nullptr;
     const PathNode& first = elements.front();
     std::shared_ptr<Object> current;
-    std::string text;
+    std::string rootName;
     if (first.isConstModel()) {
         current = expressionEvaluator->createInstance(first.getNode()->asModelDeclaration(), nullptr);
-        text = first.toString();
+        rootName = first.toString();
     } else {
         current = root;
-        text = root->getType() ? root->getType()->getName() : root->getName();
+        rootName = root->getType() ? root->getType()->getName() : root->getName();
     }
     for (std::size_t i = 1; i + skip < n; ++i) {
         const PathNode& element = elements[i];
         if (element.isModel()) continue;
-        text += "." + element.toString();
         const Any member = current->getDynamic(element.getSymbol());
         if (member.isObject()) {
             current = member.asObject();
@@ -192,7 +199,7 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
             return nullptr;
         }
         auto created = expressionEvaluator->createInstance(model, current);
-        if (!model->isConst()) created->setName(text);
+        if (!model->isConst()) created->setName(nameAt(rootName, elements, i));
         current->setDynamic(element.getSymbol(), Any::fromObject(created));
         current = std::move(created);
     }

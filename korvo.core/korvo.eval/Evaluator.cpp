@@ -2,6 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "korvo.analysis/PathNode.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.error/Error.h"
@@ -34,6 +38,12 @@ bool ownsOrIs(const Object* object, std::shared_ptr<Object> target) {
     return false;
 }
 
+// The name the root of a walk gives the objects made below it.
+std::string rootNameOf(const std::shared_ptr<Object>& root, const PathNode& first) {
+    if (first.isConstModel()) return first.toString();
+    return root->getType() ? root->getType()->getName() : root->getName();
+}
+
 // The name of an object made at position i of a walk: the root's name and the
 // symbols up to it. Built only where an object is made, as paths run deep.
 std::string nameAt(std::string text, const TopologicalPath::Elements& elements, std::size_t i) {
@@ -43,6 +53,44 @@ std::string nameAt(std::string text, const TopologicalPath::Elements& elements, 
 }
 
 }  // namespace
+
+// The objects that the walks of one evaluation reached, by the path element
+// they were reached at, each with the object that holds it. The paths share
+// their leading elements, so that a walk goes on from the deepest element an
+// earlier walk reached instead of from the root. An entry is used only while
+// its holder still holds it there; a member that held an object and is given
+// another value drops every entry, as walks below it may have passed it.
+class Evaluator::WalkCache {
+public:
+    explicit WalkCache(const Object* root) : root(root) {}
+
+    bool serves(const Object* walkRoot) const { return walkRoot == root; }
+
+    std::shared_ptr<Object> find(const PathNode& element) {
+        const auto it = entries.find(&element);
+        if (it == entries.end()) return nullptr;
+        auto owner = it->second.owner.lock();
+        auto object = it->second.object.lock();
+        const Any member = owner ? owner->getDynamic(element.getSymbol()) : Any();
+        if (object && member.isObject() && member.asObject() == object) return object;
+        entries.clear();
+        return nullptr;
+    }
+
+    void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object) {
+        entries[&element] = {owner, object};
+    }
+
+    void clear() { entries.clear(); }
+
+private:
+    struct Entry {
+        std::weak_ptr<Object> owner;
+        std::weak_ptr<Object> object;
+    };
+    const Object* root;
+    std::unordered_map<const PathNode*, Entry> entries;
+};
 
 Evaluator::Evaluator(std::shared_ptr<EvaluatorContext> context, std::shared_ptr<ErrorReporter> reporter)
     : context(std::move(context)),
@@ -70,6 +118,12 @@ std::shared_ptr<Object> Evaluator::evalModel(const std::shared_ptr<ModelDeclarat
         return nullptr;
     }
     root->setName(model->getName());
+    WalkCache cache(root.get());
+    struct Scope {
+        WalkCache*& slot;
+        WalkCache* saved;
+        ~Scope() { slot = saved; }
+    } scope{walks, std::exchange(walks, &cache)};
     for (const auto& path : paths) {
         if (!evalPath(root, path)) {
             // The evaluation ends here: no handle will free the part made.
@@ -142,6 +196,7 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
         SPDLOG_DEBUG("Failed to evaluate value of assignment to {}", path->toString());
         return true;
     }
+    if (walks && target->getDynamic(memberName).isObject()) walks->clear();
     target->setDynamic(memberName, std::move(value));
     if (path->isDefault()) target->addDefault(memberName);
     return true;
@@ -150,33 +205,51 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
 std::shared_ptr<Object> Evaluator::getOrCreateTargetInstance(const std::shared_ptr<Object>& root,
                                                              const std::shared_ptr<TopologicalPath>& path,
                                                              unsigned long skip) {
+    // Paths from elsewhere share no elements with the evaluation's own.
+    WalkCache* saved = std::exchange(walks, nullptr);
     bool ended = false;
-    return walk(root, path, skip, ended);
+    auto result = walk(root, path, skip, ended);
+    walks = saved;
+    return result;
 }
 
 std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
                                         const std::shared_ptr<TopologicalPath>& path, unsigned long skip,
                                         bool& ended) {
     ended = false;
-    const auto& elements = path->getPath();
-    const std::size_t n = elements.size();
+    const std::size_t n = path->length();
     if (n == 0) return nullptr;
-    const PathNode& first = elements.front();
+    const PathNode& first = path->first();
     std::shared_ptr<Object> current;
-    std::string rootName;
+    WalkCache* cache = nullptr;
     if (first.isConstModel()) {
         current = expressionEvaluator->createInstance(first.getNode()->asModelDeclaration(), nullptr);
-        rootName = first.toString();
     } else {
         current = root;
-        rootName = root->getType() ? root->getType()->getName() : root->getName();
+        cache = walks && walks->serves(root.get()) ? walks : nullptr;
     }
-    for (std::size_t i = 1; i + skip < n; ++i) {
-        const PathNode& element = elements[i];
+    // The elements to walk, back to the deepest one reached before.
+    std::vector<std::pair<const PathNode*, std::size_t>> steps;
+    path->visitBackward([&](const PathNode& element, std::size_t position) {
+        if (position + skip >= n) return true;
+        if (position == 0) return false;
+        if (cache && !element.isModel()) {
+            if (auto reached = cache->find(element)) {
+                current = std::move(reached);
+                return false;
+            }
+        }
+        steps.emplace_back(&element, position);
+        return true;
+    });
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        const PathNode& element = *step->first;
         if (element.isModel()) continue;
         const Any member = current->getDynamic(element.getSymbol());
         if (member.isObject()) {
-            current = member.asObject();
+            auto next = member.asObject();
+            if (cache) cache->keep(element, current, next);
+            current = std::move(next);
             continue;
         }
         if (!member.isUndefined()) {
@@ -199,8 +272,9 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
             return nullptr;
         }
         auto created = expressionEvaluator->createInstance(model, current);
-        if (!model->isConst()) created->setName(nameAt(rootName, elements, i));
+        if (!model->isConst()) created->setName(nameAt(rootNameOf(root, first), path->getPath(), step->second));
         current->setDynamic(element.getSymbol(), Any::fromObject(created));
+        if (cache) cache->keep(element, current, created);
         current = std::move(created);
     }
     return current;

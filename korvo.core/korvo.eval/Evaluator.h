@@ -40,6 +40,11 @@ private:
     std::shared_ptr<Object> walk(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path,
                                  unsigned long skip, bool& ended);
 
+    class WalkCache;
+    // The objects that the walks of the running evaluation reached; null
+    // outside one.
+    WalkCache* walks = nullptr;
+
     std::shared_ptr<EvaluatorContext> context;
     std::shared_ptr<ErrorReporter> errorReporter;
     std::shared_ptr<ExpressionEvaluator> expressionEvaluator;

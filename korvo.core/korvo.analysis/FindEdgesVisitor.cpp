@@ -1,6 +1,7 @@
 #include "korvo.analysis/FindEdgesVisitor.h"
 
 #include "korvo.analysis/SymbolTree.h"
+#include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.nodes/Array.h"
 #include "korvo.nodes/BinaryOp.h"
@@ -49,7 +50,10 @@ void FindEdgesVisitor::dispatch(const ExprPtr& expression) {
 }
 
 void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& path) {
-    for (const auto& below : tree->lookupMaximalValuedPathsFromPath(path))
+    SymbolTree::Paths belowPath;
+    if (auto node = tree->followPath(path, reached))
+        node->collectMaximalValuedPaths(belowPath);
+    for (const auto& below : belowPath)
         if (below != path)
             path->addEdge(below);
 }

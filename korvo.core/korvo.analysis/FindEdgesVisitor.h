@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "korvo.analysis/SymbolTree.h"
 #include "korvo.nodes/NodeVisitor.h"
 
 namespace Korvo {
 
 class Document;
-class SymbolTree;
 class TopologicalPath;
 
 class FindEdgesVisitor : private NodeVisitor {
@@ -46,6 +46,8 @@ private:
     std::shared_ptr<TopologicalPath> currentPath;
     std::shared_ptr<TopologicalPath> thisPath;
     std::vector<std::shared_ptr<Expression>> requested;
+    // The symbol-tree nodes reached by the paths followed so far.
+    SymbolTree::Reached reached;
 };
 
 }  // namespace Korvo

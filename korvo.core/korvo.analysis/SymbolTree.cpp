@@ -1,5 +1,8 @@
 #include "korvo.analysis/SymbolTree.h"
 
+#include <algorithm>
+
+#include "korvo.analysis/PathNode.h"
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.nodes/MemberAccess.h"
@@ -12,6 +15,23 @@ namespace {
 
 std::shared_ptr<Type> declaredType(const std::shared_ptr<SymbolTreeNode>& node) {
     return node && node->getDeclaration() ? node->getDeclaration()->getType() : nullptr;
+}
+
+// The path's elements after the last one reached before, in order; `from`
+// becomes the node reached there, when there is one.
+std::vector<const PathNode*> unreached(const TopologicalPath& path, const SymbolTree::Reached& reached,
+                                       SymbolTreeNode*& from) {
+    std::vector<const PathNode*> pending;
+    path.visitBackward([&](const PathNode& element, std::size_t) {
+        if (auto known = reached.find(&element); known != reached.end()) {
+            from = known->second;
+            return false;
+        }
+        pending.push_back(&element);
+        return true;
+    });
+    std::reverse(pending.begin(), pending.end());
+    return pending;
 }
 
 }  // namespace
@@ -43,6 +63,66 @@ std::shared_ptr<SymbolTreeNode> SymbolTree::rootNodeFor(const PathPtr& path) con
 std::shared_ptr<SymbolTreeNode> SymbolTree::followPath(const PathPtr& path) const {
     auto root = rootNodeFor(path);
     return root ? root->followPath(path, 0) : nullptr;
+}
+
+SymbolTreeNode* SymbolTree::followPath(const PathPtr& path, Reached& reached) const {
+    auto root = rootNodeFor(path);
+    if (!root)
+        return nullptr;
+    SymbolTreeNode* current = root.get();
+    for (const auto* element : unreached(*path, reached, current)) {
+        if (element->isSymbol()) {
+            auto child = current->getChild(element->getSymbol());
+            if (!child)
+                return nullptr;
+            current = child.get();
+        }
+        reached.emplace(element, current);
+    }
+    return current;
+}
+
+void SymbolTree::assignOuterTypes(const Paths& paths) const {
+    // Unlike a walk, an annotation's outer type is its value's, and the
+    // walk stays where it is.
+    Reached reached;
+    std::vector<SymbolTreeNode*> nodes;
+    std::vector<std::shared_ptr<Type>> types;
+    for (const auto& path : paths) {
+        auto root = rootNodeFor(path);
+        if (!root || path->length() == 1) {
+            path->setOuterTypes(lookupTypesFromPath(path));
+            continue;
+        }
+        SymbolTreeNode* current = root.get();
+        const auto pending = unreached(*path, reached, current);
+        nodes.clear();
+        types.clear();
+        bool complete = true;
+        for (auto it = pending.begin(); it != pending.end() && complete; ++it) {
+            const PathNode& element = **it;
+            if (element.isSymbol()) {
+                if (element.getNode() && element.getNode()->isAnnotation()) {
+                    types.push_back(element.getType());
+                } else if (auto child = current->getChild(element.getSymbol())) {
+                    current = child.get();
+                    const auto& declaration = current->getDeclaration();
+                    types.push_back(declaration ? declaration->getResolvedType() : nullptr);
+                } else {
+                    complete = false;
+                }
+            }
+            nodes.push_back(current);
+        }
+        // A path that leaves the tree gets what a lookup gives it: a logged mismatch.
+        if (!complete) {
+            path->setOuterTypes(lookupTypesFromPath(path));
+            continue;
+        }
+        path->setTrailingOuterTypes(types);
+        for (std::size_t k = 0; k < nodes.size(); ++k)
+            reached.emplace(pending[k], nodes[k]);
+    }
 }
 
 std::shared_ptr<Type> SymbolTree::lookupTypeWalking(const PathPtr& path, std::size_t n) const {

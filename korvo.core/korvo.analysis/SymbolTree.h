@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "korvo.utils/InsertionOrderedMap.h"
@@ -17,6 +18,7 @@ class Type;
 class MemberAccess;
 class ErrorReporter;
 class TopologicalPath;
+class PathNode;
 class SymbolTreeNode;
 
 class SymbolTree : public std::enable_shared_from_this<SymbolTree> {
@@ -32,6 +34,16 @@ public:
                                                      std::shared_ptr<ErrorReporter> reporter);
 
     std::shared_ptr<SymbolTreeNode> followPath(const PathPtr& path) const;
+
+    // The nodes that path elements lead to, kept by a caller that follows
+    // many paths: paths share their leading elements, and each shared
+    // element is then followed once.
+    using Reached = std::unordered_map<const PathNode*, SymbolTreeNode*>;
+    // followPath, reading and extending what was reached before.
+    SymbolTreeNode* followPath(const PathPtr& path, Reached& reached) const;
+    // Gives every path the outer types of lookupTypesFromPath
+    // (TopologicalPath::setOuterTypes), reading each shared element once.
+    void assignOuterTypes(const Paths& paths) const;
 
     std::shared_ptr<Type> lookupTypeFromPath(const PathPtr& path) const;
     std::shared_ptr<Type> lookupTypeFromPathUntil(const PathPtr& path, std::size_t n) const;

@@ -347,6 +347,10 @@ void TopologicalPath::setOuterTypes(const std::vector<std::shared_ptr<Type>>& ty
                      toString());
         return;
     }
+    setTrailingOuterTypes(types);
+}
+
+void TopologicalPath::setTrailingOuterTypes(const std::vector<std::shared_ptr<Type>>& types) {
     std::size_t k = types.size();
     for (Link* link = tail.get(); link && k > 0; link = link->previous.get())
         if (link->element.isSymbol())

@@ -138,6 +138,8 @@ public:
     std::string toString() const;
     std::string toSymbolString() const;
     void setOuterTypes(const std::vector<std::shared_ptr<Type>>& types);
+    // Gives the last types.size() symbol elements their outer types, in order.
+    void setTrailingOuterTypes(const std::vector<std::shared_ptr<Type>>& types);
 
 private:
     static PathPtr fromTail(std::shared_ptr<Link> tail);

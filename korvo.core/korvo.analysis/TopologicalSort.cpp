@@ -142,8 +142,7 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
     const Paths annotations = tree->lookupAnnotations();
     result.insert(result.end(), annotations.begin(), annotations.end());
 
-    for (const auto& path : result)
-        path->setOuterTypes(tree->lookupTypesFromPath(path));
+    tree->assignOuterTypes(result);
     model->setTopologicalSort(result);
 }
 

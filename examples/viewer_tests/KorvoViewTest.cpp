@@ -224,20 +224,26 @@ TEST(KorvoView, ServesAControllerInLockStep) {
     for (int wait = 0; wait < 1200 && !std::filesystem::exists(socketFile); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    int replies = 0;
     try {
         KorvoZanTest::Controller controller(endpoint);
+        auto reply = [&] {
+            const auto type = controller.replyMessage()->messageType();
+            ++replies;
+            return type;
+        };
         auto control = [&] {
             controller.send(KorvoZanTest::Frames::control().SerializeAsString());
-            return controller.replyMessage()->messageType();
+            return reply();
         };
         EXPECT_EQ(control(), zimo::protobuf::SensorMessageType);
         controller.send(KorvoZanTest::Frames::reset());
-        EXPECT_EQ(controller.replyMessage()->messageType(), zimo::protobuf::ResetMessageType);
+        EXPECT_EQ(reply(), zimo::protobuf::ResetMessageType);
         for (int request = 0; request < 3; ++request) {
             EXPECT_EQ(control(), zimo::protobuf::SensorMessageType);
         }
     } catch (const std::exception& error) {
-        ADD_FAILURE() << error.what();
+        ADD_FAILURE() << error.what() << " after " << replies << " replies";
     }
     program.join();
     EXPECT_EQ(run.status, 0) << run.err;

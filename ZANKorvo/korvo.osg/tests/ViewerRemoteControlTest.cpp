@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <string>
 #include <utility>
@@ -151,6 +152,28 @@ TEST_F(ViewerRemoteControl, TheViewerStepsOncePerControlRequest) {
     // Switched on by each request (not announced), off by each quiet frame.
     EXPECT_THAT(app->switches, testing::Contains(std::make_pair(true, false)));
     EXPECT_THAT(app->switches, testing::Contains(std::make_pair(false, true)));
+}
+
+// A request other than a control, right after a control, takes no step:
+// neither a sensor request nor the reloaded scene of a reset.
+TEST_F(ViewerRemoteControl, OnlyAControlRequestSteps) {
+    Controller controller(endpoint);
+    const double step = app->getSimulation()->getTimeStep();
+    // The frame that takes the request must find it waiting.
+    const auto deliver = [&](const std::string& frame) {
+        controller.send(frame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        app->frame();
+        return controller.replyMessage()->messageType();
+    };
+    EXPECT_EQ(deliver(Frames::control().SerializeAsString()), zimo::protobuf::SensorMessageType);
+    EXPECT_EQ(app->getTimeStamp(), step);
+    EXPECT_EQ(deliver(Frames::sensorRequest()), zimo::protobuf::SensorMessageType);
+    EXPECT_EQ(app->getTimeStamp(), step) << "a sensor request does not step";
+    EXPECT_EQ(deliver(Frames::control().SerializeAsString()), zimo::protobuf::SensorMessageType);
+    EXPECT_EQ(deliver(Frames::reset()), zimo::protobuf::ResetMessageType);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(app->getTimeStamp(), 0.0) << "the reloaded scene does not step";
 }
 
 TEST_F(ViewerRemoteControl, AResetRequestReloadsTheSceneAndAnErrorMessageStopsTheApplication) {

@@ -231,6 +231,7 @@ bool ZimoInputListener::preFrame(const zan::TimeStamp& time) {
             throw;
         }
         SPDLOG_WARN("Got a message that could not be read ({}), replying with error message", fault.what());
+        autostepOffCallback();
         Internal::replyWithError(*server, std::string("Sorry, but your message could not be read: ") + fault.what());
         return true;
     }
@@ -239,9 +240,16 @@ bool ZimoInputListener::preFrame(const zan::TimeStamp& time) {
         message = zimo::MessageSerializer().fromBytes(frame);
     } catch (const std::exception& fault) {
         SPDLOG_WARN("Got a message that could not be decoded ({}), replying with error message", fault.what());
+        autostepOffCallback();
         Internal::replyWithError(*server,
                                  std::string("Sorry, but your message could not be decoded: ") + fault.what());
         return true;
+    }
+    // Only a control message steps a host in lock-step: a frame that takes
+    // any other request steps no more than one that takes nothing, even
+    // right after a control switched stepping on.
+    if (message->messageType() != zimo::protobuf::ControlMessageType) {
+        autostepOffCallback();
     }
     try {
         handle(*message, time);

@@ -64,15 +64,20 @@ TEST(ZimoOutputListener, SendsOnlyTheOwedReplyAndAResetWhileOneIsPending) {
 
 std::shared_ptr<Values::Value> position(double x) { return Values::Position3DValue::create(Korvo::Math::Vec3::fromXYZ(x, 0, 0)); }
 
-TEST(ZimoOutputListener, RobotsAndSensorsAreSentUnderTheirShortNames) {
+// A scene whose robot `arm` has the output `arm.state`, with more members.
+std::shared_ptr<Korvo::Core::Object> robotScene(const std::string& more = "") {
     auto [scene, errors] = KorvoZan::parse_and_evaluate_string(std::string(KORVO_SOURCE_DIR) + "/bundles",
                                                               "Arm is Robotics.Robots.Robot:\n"
                                                               "    state is Robotics.Signals.RobotOutput\n"
                                                               "Scene is Physics3D.System:\n"
-                                                              "    arm is Arm\n"
-                                                              "    stray is Robotics.Signals.RobotOutput\n",
+                                                              "    arm is Arm\n" + more,
                                                               "Scene");
-    ASSERT_TRUE(errors.empty());
+    return errors.empty() ? scene : nullptr;
+}
+
+TEST(ZimoOutputListener, RobotsAndSensorsAreSentUnderTheirShortNames) {
+    const auto scene = robotScene("    stray is Robotics.Signals.RobotOutput\n");
+    ASSERT_NE(scene, nullptr);
     const auto state = std::dynamic_pointer_cast<Values::Output>(scene->getObject("arm.state"));
     const auto stray = std::dynamic_pointer_cast<Values::Output>(scene->getObject("stray"));
     using Korvo::Robotics::Signals::SensorValues;
@@ -127,13 +132,8 @@ double firstNumberOf(const zimo::protobuf::SensorMessage::Sensor& sensor) {
 // Every sendable value class goes into its own field of the sensor, in a
 // second reply as in the first.
 TEST(ZimoOutputListener, EachSensorValueClassIsSentInItsOwnField) {
-    auto [scene, errors] = KorvoZan::parse_and_evaluate_string(std::string(KORVO_SOURCE_DIR) + "/bundles",
-                                                              "Arm is Robotics.Robots.Robot:\n"
-                                                              "    state is Robotics.Signals.RobotOutput\n"
-                                                              "Scene is Physics3D.System:\n"
-                                                              "    arm is Arm\n",
-                                                              "Scene");
-    ASSERT_TRUE(errors.empty());
+    const auto scene = robotScene();
+    ASSERT_NE(scene, nullptr);
     const auto state = std::dynamic_pointer_cast<Values::Output>(scene->getObject("arm.state"));
     const auto v = [](double x) { return Korvo::Math::Vec3::fromXYZ(x, 0, 0); };
     using Korvo::Robotics::Signals::SensorValues;

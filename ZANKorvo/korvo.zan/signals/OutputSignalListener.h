@@ -4,10 +4,10 @@
 // replaces the output queue with one signal per output it can measure,
 // read from the engine object the mapping named after the output's model
 // object; robot outputs come last, assembled from the signals just made.
-// A joint, body or frame is looked up by name again only when that name or
-// the assembly tree changed (NamedLookup), and a one-number signal that
-// nobody but the listener holds any more carries the next step's value
-// instead of a new signal being made.
+// A joint, body or frame found by name is kept while the assembly tree is
+// unchanged and the object keeps that name (NamedLookup), and a one-number
+// signal that nobody but the listener holds any more carries the next
+// step's value instead of a new signal being made.
 
 #include <memory>
 #include <set>

@@ -128,6 +128,12 @@ std::string barPendulum(double amplitude, bool overlappingPivot, const std::stri
            pivot + ", bar.top]\n        initial_angle: " + number(amplitude) + "\n";
 }
 
+// Distance and speed after n steps of h from rest under the constant
+// acceleration a, as semi-implicit Euler integrates them:
+// v_n = a h n, x_n = a h^2 n (n + 1) / 2.
+double eulerDistance(double a, double h, int n) { return a * h * h * n * (n + 1) / 2; }
+double eulerSpeed(double a, double h, int n) { return a * h * n; }
+
 // I / (m d) of the bar about its hinge.
 const double BAR_REDUCED_LENGTH = (1.0 + 0.04 * 0.04) / 12 / 0.5 + 0.5;
 
@@ -138,10 +144,9 @@ TEST(PhysicsConformance, FreeFallFollowsTheIntegratorsDiscreteFormula) {
                 "        shape is Physics3D.Charges.Box\n");
     const int n = 120;
     model.steps(n);
-    // Semi-implicit Euler: v_n = -g h n, z_n = z_0 - g h^2 n (n + 1) / 2.
     const double h = model.step();
-    EXPECT_NEAR(model.body("box").getVelocity()[2], -G * h * n, 1e-12);
-    EXPECT_NEAR(model.body("box").getPosition()[2], 10 - G * h * h * n * (n + 1) / 2, 1e-12);
+    EXPECT_NEAR(model.body("box").getVelocity()[2], eulerSpeed(-G, h, n), 1e-12);
+    EXPECT_NEAR(model.body("box").getPosition()[2], 10 - eulerDistance(G, h, n), 1e-12);
 }
 
 struct PendulumCase {
@@ -287,8 +292,8 @@ TEST(PhysicsConformance, AForceMotorAcceleratesItsSliderByTheDiscreteFormula) {
     model.steps(n);
     const double h = model.step();
     const double a = 3.0 / 2.0;
-    EXPECT_NEAR(model.joint("slide").getAngle(), a * h * h * n * (n + 1) / 2, 1e-9);
-    EXPECT_NEAR(model.joint("slide").getCurrentSpeed(), a * h * n, 1e-9);
+    EXPECT_NEAR(model.joint("slide").getAngle(), eulerDistance(a, h, n), 1e-9);
+    EXPECT_NEAR(model.joint("slide").getCurrentSpeed(), eulerSpeed(a, h, n), 1e-9);
 }
 
 const char* GROUND =

@@ -121,8 +121,8 @@ void BM_LoadAlongGeneratedBundles(benchmark::State& state) {
     state.counters["documents"] = static_cast<double>(state.range(0));
 }
 
-const std::vector<std::string> standardBundlePath = {KORVO_SOURCE_DIR "/bundles"};
-const fs::path exampleModel = KORVO_SOURCE_DIR "/examples/models/driveline.korvo";
+const std::vector<std::string> standardBundlePath = {std::string(KORVO_SOURCE_DIR) + "/bundles"};
+const fs::path exampleModel = fs::path(KORVO_SOURCE_DIR) / "examples/models/driveline.korvo";
 
 void BM_LoadExample(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(loadFile(exampleModel, standardBundlePath, state));

@@ -161,8 +161,8 @@ std::vector<std::pair<std::string, std::string>> modelFiles(const std::filesyste
 // Parses the example (0) or the standard bundles' documents (1), each file a
 // document of its own; the tree figure holds all of them at once.
 void BM_KorvoParseFiles(benchmark::State& state) {
-    const auto files = modelFiles(state.range(0) == 0 ? KORVO_SOURCE_DIR "/examples/models/driveline.korvo"
-                                                      : KORVO_SOURCE_DIR "/bundles");
+    const auto files = modelFiles(state.range(0) == 0 ? std::string(KORVO_SOURCE_DIR) + "/examples/models/driveline.korvo"
+                                                      : std::string(KORVO_SOURCE_DIR) + "/bundles");
     size_t bytes = 0;
     for (const auto& file : files) bytes += file.second.size();
     auto parseAll = [&] {

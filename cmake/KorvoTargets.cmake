@@ -30,6 +30,30 @@ function(korvo_precompile_headers target)
   endif()
 endfunction()
 
+# korvo_path_constants(<target> <NAME>=<path>...)
+#   Gives <target>'s sources each NAME as a C string constant. The paths are
+#   defined in one generated source of the target's own and declared by a
+#   header forced into its sources, so that no other compile command carries
+#   the build's absolute paths: a fresh clone in another folder then still
+#   finds the target's sources in the compiler cache.
+function(korvo_path_constants target)
+  set(header "#pragma once\n")
+  set(source "")
+  foreach(pair ${ARGN})
+    string(FIND "${pair}" "=" at)
+    string(SUBSTRING "${pair}" 0 ${at} name)
+    math(EXPR after "${at} + 1")
+    string(SUBSTRING "${pair}" ${after} -1 path)
+    string(APPEND header "extern const char korvoPath_${name}[];\n#define ${name} korvoPath_${name}\n")
+    string(APPEND source "extern const char korvoPath_${name}[] = \"${path}\";\n")
+  endforeach()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+  file(GENERATE OUTPUT ${dir}/paths.h CONTENT "${header}")
+  file(GENERATE OUTPUT ${dir}/paths.cpp CONTENT "${source}")
+  target_sources(${target} PRIVATE ${dir}/paths.cpp)
+  target_compile_options(${target} PRIVATE "SHELL:-include ${dir}/paths.h")
+endfunction()
+
 # korvo_library(NAME DIRS <dir>... [DEPS <target>...])
 #   One static, position-independent library from every .cpp in the given
 #   directories (relative to the current source directory). Headers are
@@ -73,8 +97,12 @@ function(korvo_tests name)
   endif()
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE KORVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  korvo_path_constants(${name} KORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -O0)
+  # A position-dependent program needs no relocation of its own pointers at
+  # start, which is most of a sanitizer test program's start-up, paid again
+  # for every test case.
+  target_link_options(${name} PRIVATE -no-pie)
   korvo_precompile_headers(${name} ${KORVO_PRECOMPILED_HEADERS} ${KORVO_TEST_PRECOMPILED_HEADERS})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
 endfunction()

@@ -308,7 +308,7 @@ const Case textCases[] = {
      "4:13 Invalid value T.track.belt.link_count = 9223372036854775807 (at most 10000): it is outside the range the "
      "engine takes",
      Absent::Track, "T.track"},
-    {"NestingPastTheLimit", nested(1000),
+    {"NestingPastTheLimit", nested(300),
      "258:1029 Nesting limit reached: blocks and expressions nest at most 256 levels deep", Absent::Nothing, ""},
 };
 

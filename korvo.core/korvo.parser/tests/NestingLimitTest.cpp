@@ -20,15 +20,22 @@ std::string repeat(const std::string& piece, size_t n) {
 
 constexpr size_t kDeep = 100000;
 
+// A value of `kDeep` nested or chained pieces: `open` that many times, then
+// `middle`, then `close` that many times. The text is built in the test, not
+// in the table, so that a test binary does not build every case's hundreds of
+// kilobytes each time it starts.
 struct Case {
     std::string name;
-    std::string value;  // written after "x: "
+    std::string open;
+    std::string middle;
+    std::string close;
 };
 
 class DeepValues : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DeepValues, EndInOneSyntaxErrorAndParsingGoesOn) {
-    auto p = parse("A:\n  x: " + GetParam().value + "\n  y: 1\nB\n");
+    const Case& c = GetParam();
+    auto p = parse("A:\n  x: " + repeat(c.open, kDeep) + c.middle + repeat(c.close, kDeep) + "\n  y: 1\nB\n");
     ASSERT_GE(p.reporter.getErrorCount(), 1u);
     EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::NestingLimitReached);
     EXPECT_EQ(p.reporter.getErrors()[0]->getLine(), 2u);
@@ -42,40 +49,44 @@ TEST_P(DeepValues, EndInOneSyntaxErrorAndParsingGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeepValues,
-    ::testing::Values(Case{"Parentheses", repeat("(", kDeep) + "1" + repeat(")", kDeep)},
-                      Case{"ArrayBrackets", repeat("[", kDeep) + repeat("]", kDeep)},
-                      Case{"IndexBrackets", repeat("a[", kDeep) + "0" + repeat("]", kDeep)},
-                      Case{"CallArguments", repeat("f(", kDeep) + repeat(")", kDeep)},
-                      Case{"PrefixMinus", repeat("-", kDeep) + "1"},
-                      Case{"MemberChain", "a" + repeat(".b", kDeep)},
-                      Case{"CallChain", "f" + repeat("()", kDeep)},
-                      Case{"IndexChain", "a" + repeat("[0]", kDeep)}),
+    ::testing::Values(Case{"Parentheses", "(", "1", ")"}, Case{"ArrayBrackets", "[", "", "]"},
+                      Case{"IndexBrackets", "a[", "0", "]"}, Case{"CallArguments", "f(", "", ")"},
+                      Case{"PrefixMinus", "-", "1", ""}, Case{"MemberChain", "", "a", ".b"},
+                      Case{"CallChain", "", "f", "()"}, Case{"IndexChain", "", "a", "[0]"}),
     [](const auto& info) { return info.param.name; });
 
+// `head`, then `piece` `count` times, then `tail`. The printer writes it as
+// written, or, where `printedPiece` is given, drops the parentheses that
+// `head` opens and `tail` closes and writes `printedPiece` for each `piece`.
 struct ChainCase {
     std::string name;
-    std::string value;    // written after "x: "
-    std::string printed;  // how the printer writes it; empty when as written
+    std::string head;
+    std::string piece;
+    size_t count;
+    std::string tail = "";
+    std::string printedPiece = "";
 };
 
 class FlatChains : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(FlatChains, ParseAndPrintBackAtAnyLength) {
     const ChainCase& c = GetParam();
-    auto p = parse("A:\n    x: " + c.value + "\n");
+    const std::string value = c.head + repeat(c.piece, c.count) + c.tail;
+    auto p = parse("A:\n    x: " + value + "\n");
     EXPECT_EQ(Testing::diagnostics(p.reporter), "");
-    EXPECT_EQ(Testing::print(p.doc), "A:\n    x: " + (c.printed.empty() ? c.value : c.printed) + "\n\n");
+    const std::string printed =
+        c.printedPiece.empty() ? value : c.head.substr(1) + repeat(c.printedPiece, c.count);
+    EXPECT_EQ(Testing::print(p.doc), "A:\n    x: " + printed + "\n\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FlatChains,
-    ::testing::Values(ChainCase{"Sum", "1" + repeat(" + 1", kDeep), ""},
-                      ChainCase{"Difference", "a" + repeat(" - b", kDeep), ""},
-                      ChainCase{"Product", "2" + repeat(" * 3", kDeep), ""},
-                      ChainCase{"MixedLevels", "1" + repeat(" * 2 + 3 / 4 - 5", kDeep / 4), ""},
-                      ChainCase{"ParenthesisedOperands", "(1 + 2)" + repeat(" * (3 - 4)", kDeep / 4), ""},
-                      ChainCase{"PostfixOperands", "a.b(1)[0]" + repeat(" + a.b(1)[0]", kDeep / 4), ""},
-                      ChainCase{"OverManyLines", "(1" + repeat("\n        + 1", 1000) + ")", "1" + repeat(" + 1", 1000)}),
+    ::testing::Values(ChainCase{"Sum", "1", " + 1", kDeep}, ChainCase{"Difference", "a", " - b", kDeep},
+                      ChainCase{"Product", "2", " * 3", kDeep},
+                      ChainCase{"MixedLevels", "1", " * 2 + 3 / 4 - 5", kDeep / 4},
+                      ChainCase{"ParenthesisedOperands", "(1 + 2)", " * (3 - 4)", kDeep / 4},
+                      ChainCase{"PostfixOperands", "a.b(1)[0]", " + a.b(1)[0]", kDeep / 4},
+                      ChainCase{"OverManyLines", "(1", "\n        + 1", 1000, ")", " + 1"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NestingLimit, ParenthesesOverManyLinesEndInASyntaxError) {

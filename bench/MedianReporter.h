@@ -1,7 +1,7 @@
 #pragma once
-// The usual console table, keeping the CPU time of each benchmark and
-// argument (the median when repeated, else the single run) for a summary
-// that a subclass prints after the table.
+// The usual console table, keeping the CPU and real time of each benchmark
+// and argument (the median when repeated, else the single run) for a
+// summary that a subclass prints after the table.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@ public:
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
                 cpuTime[{run.run_name.function_name, run.run_name.args}] = run.GetAdjustedCPUTime();
+                wallTime[{run.run_name.function_name, run.run_name.args}] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -47,10 +48,16 @@ protected:
         auto found = cpuTime.find({function, args});
         return found == cpuTime.end() ? nullptr : &found->second;
     }
+    // The real time, for what runs outside this process's CPU time.
+    const double* realTime(const std::string& function, const std::string& args = "") const {
+        auto found = wallTime.find({function, args});
+        return found == wallTime.end() ? nullptr : &found->second;
+    }
     const std::map<Key, double>& times() const { return cpuTime; }
 
 private:
     std::map<Key, double> cpuTime;
+    std::map<Key, double> wallTime;
 };
 
 }  // namespace KorvoBench

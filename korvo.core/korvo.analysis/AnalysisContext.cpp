@@ -4,6 +4,7 @@
 
 #include "korvo.analysis/NamespaceIndex.h"
 #include "korvo.analysis/NamespaceView.h"
+#include "korvo.analysis/SharedDocuments.h"
 
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.error/ErrorReporter.h"
@@ -74,9 +75,22 @@ AnalysisContext::AnalysisContext(std::vector<BundleLookup> bundles, std::shared_
 
 AnalysisContext::~AnalysisContext() {
     for (const auto& document : findAllDocuments())
-        document->unbind();
+        if (!isShared(*document))
+            document->unbind();
     for (const auto& node : removedNodes)
         node->unbind();
+}
+
+void AnalysisContext::shareDocuments(std::shared_ptr<SharedDocuments> documents) {
+    shared = std::move(documents);
+}
+
+bool AnalysisContext::isShared(const Document& document) const {
+    return shared && shared->contains(document);
+}
+
+std::shared_ptr<SharedDocuments> AnalysisContext::shareAnalysedDocuments() const {
+    return std::make_shared<SharedDocuments>(findAllDocuments(), nsIndex, nsViews);
 }
 
 void AnalysisContext::release() {
@@ -204,11 +218,23 @@ std::vector<std::string> AnalysisContext::resolveNsPaths(Document& from, Documen
 // Documents of one namespace share one cache. On documents without a cache
 // the caches are filled on demand, a name when it is first looked up; a cache
 // that holds names already is added to in full, in the order a fill takes.
+//
+// With shared documents, only the others are indexed, over the shared index;
+// every document, shared or not, is given a view of its namespace that asks
+// the shared documents' view of that namespace for the names the others do
+// not offer. The shared documents' own views are theirs again once the
+// sharing ends (SharedDocuments::restoreLookups).
 void AnalysisContext::cacheNsLookups() {
     const auto documents = findAllDocuments();
-    const bool fresh = std::none_of(documents.begin(), documents.end(),
+    std::vector<std::shared_ptr<Document>> own;
+    for (const auto& d : documents)
+        if (!isShared(*d))
+            own.push_back(d);
+    const bool fresh = std::none_of(own.begin(), own.end(),
                                     [](const std::shared_ptr<Document>& d) { return d->hasNsCache(); });
-    auto index = std::make_shared<const NamespaceIndex>(documents);
+    auto index = std::make_shared<const NamespaceIndex>(own, shared ? shared->getIndex() : nullptr);
+    nsIndex = index;
+    nsViews.clear();
     std::unordered_map<std::string, std::shared_ptr<Document>> built;
     for (const auto& d : documents) {
         const auto key = d->joinNamespace(".");
@@ -216,10 +242,15 @@ void AnalysisContext::cacheNsLookups() {
             d->copyNsCacheFrom(*it->second);
             continue;
         }
-        if (fresh)
-            d->setNsLookup(std::make_shared<NamespaceView>(index, d->getNamespace()));
-        else
+        if (fresh || shared) {
+            auto view = std::make_shared<NamespaceView>(index, d->getNamespace(),
+                                                        shared ? shared->viewOf(d->getNamespace()) : nullptr);
+            view->recordNames(recordingNames);
+            nsViews.emplace(key, view);
+            d->setNsLookup(std::move(view));
+        } else {
             index->fill(*d);
+        }
         built.emplace(key, d);
     }
 }
@@ -230,8 +261,13 @@ void AnalysisContext::clearNsLookups() {
 }
 
 std::unordered_map<std::string, unsigned long> AnalysisContext::countSymbols() {
+    return countSymbols(findAllDocuments());
+}
+
+std::unordered_map<std::string, unsigned long> AnalysisContext::countSymbols(
+    const std::vector<std::shared_ptr<Document>>& documents) {
     std::unordered_map<std::string, unsigned long> counts;
-    for (const auto& document : findAllDocuments()) {
+    for (const auto& document : documents) {
         for (const auto& member : document->getMembers()) {
             std::string name;
             if (auto model = member->asModelDeclaration())

@@ -5,6 +5,7 @@
 // of the analysis passes.
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,10 @@ class SymbolTree;
 
 namespace Analysis {
 
+class NamespaceIndex;
+class NamespaceView;
+class SharedDocuments;
+
 class AnalysisContext {
 public:
     AnalysisContext(std::vector<BundleLookup> bundles, std::shared_ptr<ErrorReporter> reporter);
@@ -39,6 +44,17 @@ public:
 
     // Drops the documents without unbinding them.
     void release();
+
+    // Documents among the bundles' that were analysed before: this analysis
+    // reads them through their own lookups but neither analyses nor unbinds
+    // them (the caller visits only the others).
+    void shareDocuments(std::shared_ptr<SharedDocuments> documents);
+    bool isShared(const Document& document) const;
+    // Its documents, their index and lookup views, to be shared by later
+    // analyses; the views keep every name looked up when `recordNames` was
+    // set before the caches were made.
+    std::shared_ptr<SharedDocuments> shareAnalysedDocuments() const;
+    void recordNames() { recordingNames = true; }
 
     // Keeps the invalid ones of these members, which a pass is about to remove
     // from its document or model: bound links elsewhere (a base model, a cache
@@ -82,6 +98,9 @@ public:
 
     // Declarations per namespaced name of every top-level model and variable.
     std::unordered_map<std::string, unsigned long> countSymbols();
+    // The same over some of the documents.
+    static std::unordered_map<std::string, unsigned long> countSymbols(
+        const std::vector<std::shared_ptr<Document>>& documents);
 
     // Root nodes of the symbol tree for the model, in document order.
     std::vector<std::shared_ptr<Node>> findTopoNodesFor(const std::shared_ptr<ModelDeclaration>& model);
@@ -96,6 +115,11 @@ private:
     std::shared_ptr<ErrorReporter> reporter;
     std::shared_ptr<SymbolTree> symbolTree;
     std::vector<std::shared_ptr<Node>> removedNodes;
+    std::shared_ptr<SharedDocuments> shared;
+    // The index and the views of the last namespace caches made lazily, by namespace joined with ".".
+    std::shared_ptr<const NamespaceIndex> nsIndex;
+    std::map<std::string, std::shared_ptr<NamespaceView>> nsViews;
+    bool recordingNames = false;
 };
 
 }  // namespace Analysis

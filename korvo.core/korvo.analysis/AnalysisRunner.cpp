@@ -65,7 +65,9 @@ bool AnalysisRunner::run(AnalysisStage upTo, const ModelDeclPtr& model) {
     if (upTo == AnalysisStage::LhsTypes)
         return true;
 
-    InvalidateGlobalDuplicateSymbolsVisitor global(context->countSymbols(), reporter);
+    // The counts of the visited documents: shared documents are only shared
+    // when none of their names is among these.
+    InvalidateGlobalDuplicateSymbolsVisitor global(context->countSymbols(documents), reporter);
     forEachDocument([&](const DocPtr& document) { global.validate(document); });
     if (upTo == AnalysisStage::GlobalDuplicates)
         return true;

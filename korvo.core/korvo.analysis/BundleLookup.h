@@ -13,6 +13,10 @@ namespace Korvo::Analysis {
 struct BundleLookup {
     std::string bundleName;
     std::vector<std::shared_ptr<DocumentContext>> documentContexts;
+
+    // The records grouped by the name of their bundle: the groups in the
+    // order each name first occurs, the records of a group in their order.
+    static std::vector<BundleLookup> group(const std::vector<std::shared_ptr<DocumentContext>>& records);
 };
 
 }  // namespace Korvo::Analysis

@@ -24,7 +24,9 @@ std::string joinFrom(const std::vector<std::string>& segments, std::size_t from)
 
 }  // namespace
 
-NamespaceIndex::NamespaceIndex(const std::vector<std::shared_ptr<Document>>& documents) : documents(documents) {
+NamespaceIndex::NamespaceIndex(const std::vector<std::shared_ptr<Document>>& documents,
+                               std::shared_ptr<const NamespaceIndex> base)
+    : base(std::move(base)), documents(documents) {
     members.resize(documents.size());
     for (std::size_t d = 0; d < documents.size(); ++d) {
         for (const auto& member : documents[d]->getMembers()) {
@@ -64,22 +66,16 @@ void NamespaceIndex::fill(Document& into) const {
                 into.cacheNsLookup(prefix.empty() ? name : prefix + "." + name, member, documents[d]);
         }
     }
+    if (base)
+        base->fill(into);
 }
 
-// The cache holds the first member cached under the name, replaced by each
-// later one whose document shares more leading segments with `from` than
-// the name itself does. A name "P.X" is cached for a member X whose
-// namespace ends in the segments P, from any namespace that shares enough
-// leading segments with it; every '.' of the name may end such a P, since
-// names and segments may hold dots themselves.
-NodePtr NamespaceIndex::resolve(const std::vector<std::string>& from, const std::string& name) const {
-    struct Candidate {
-        std::size_t document;
-        std::size_t position;
-        std::size_t overlap;
-        const NodePtr* node;
-    };
-    std::vector<Candidate> candidates;
+// A name "P.X" is cached for a member X whose namespace ends in the segments
+// P, from any namespace that shares enough leading segments with it; every
+// '.' of the name may end such a P, since names and segments may hold dots
+// themselves.
+void NamespaceIndex::collect(const std::vector<std::string>& from, const std::string& name, std::size_t first,
+                             std::vector<Candidate>& out) const {
     for (std::size_t cut = name.size();;) {
         const bool whole = cut == name.size();
         const std::string member = whole ? name : name.substr(cut + 1);
@@ -91,7 +87,7 @@ NodePtr NamespaceIndex::resolve(const std::vector<std::string>& from, const std:
                 const std::size_t overlap = sharedLeadingSegments(from, ns);
                 for (std::size_t i = 0; i <= overlap; ++i) {
                     if (joinFrom(ns, i) == prefix) {
-                        candidates.push_back(Candidate{entry.document, entry.position, overlap, &entry.node});
+                        out.push_back(Candidate{first + entry.document, entry.position, overlap, &entry.node});
                         break;
                     }
                 }
@@ -103,18 +99,54 @@ NodePtr NamespaceIndex::resolve(const std::vector<std::string>& from, const std:
         if (cut == std::string::npos)
             break;
     }
-    if (candidates.empty())
-        return nullptr;
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+}
+
+std::vector<NamespaceIndex::Candidate> NamespaceIndex::candidates(const std::vector<std::string>& from,
+                                                                  const std::string& name) const {
+    std::vector<Candidate> found;
+    std::size_t first = 0;
+    for (const NamespaceIndex* index = this; index; index = index->base.get()) {
+        index->collect(from, name, first, found);
+        first += index->documents.size();
+    }
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
         return a.document != b.document ? a.document < b.document : a.position < b.position;
     });
+    return found;
+}
+
+bool NamespaceIndex::offersOwn(const std::vector<std::string>& from, const std::string& name) const {
+    std::vector<Candidate> own;
+    collect(from, name, 0, own);
+    return !own.empty();
+}
+
+// The cache holds the first member cached under the name, replaced by each
+// later one whose document shares more leading segments with `from` than
+// the name itself does.
+NodePtr NamespaceIndex::resolve(const std::vector<std::string>& from, const std::string& name) const {
+    const auto found = candidates(from, name);
+    if (found.empty())
+        return nullptr;
     const std::size_t nameOverlap = sharedLeadingSegments(from, Internal::split(name, "."));
-    const NodePtr* value = candidates.front().node;
-    for (std::size_t k = 1; k < candidates.size(); ++k) {
-        if (nameOverlap < candidates[k].overlap)
-            value = candidates[k].node;
+    const NodePtr* value = found.front().node;
+    for (std::size_t k = 1; k < found.size(); ++k) {
+        if (nameOverlap < found[k].overlap)
+            value = found[k].node;
     }
     return *value;
+}
+
+// Such a member would be the first candidate, sharing no segment with
+// `from`: it is replaced only by a later candidate nearer to `from` than the
+// name is.
+bool NamespaceIndex::yieldsToTopLevel(const std::vector<std::string>& from, const std::string& name) const {
+    const std::size_t nameOverlap = sharedLeadingSegments(from, Internal::split(name, "."));
+    for (const auto& candidate : candidates(from, name)) {
+        if (nameOverlap < candidate.overlap)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace Korvo::Analysis

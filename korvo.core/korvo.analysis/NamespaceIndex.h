@@ -1,7 +1,9 @@
 #pragma once
 // The top-level models and variables of the documents of an analysis by
 // name, answering what a namespace's lookup cache holds for a name without
-// building the cache: each name is resolved when it is first looked up.
+// building the cache: each name is resolved when it is first looked up. An
+// index may extend a base index of documents that come after its own, so
+// that documents analysed once need not be indexed again.
 
 #include <memory>
 #include <string>
@@ -14,11 +16,18 @@ namespace Korvo::Analysis {
 
 class NamespaceIndex {
 public:
-    // Takes the documents' members and namespaces as they are now.
-    explicit NamespaceIndex(const std::vector<std::shared_ptr<Document>>& documents);
+    // Takes the documents' members and namespaces as they are now; the
+    // base's documents follow them.
+    explicit NamespaceIndex(const std::vector<std::shared_ptr<Document>>& documents,
+                            std::shared_ptr<const NamespaceIndex> base = nullptr);
 
     // The node the cache of a document of namespace `from` holds for `name`.
     NodePtr resolve(const std::vector<std::string>& from, const std::string& name) const;
+    // Whether a document of this index, not of its base, offers a node for the name.
+    bool offersOwn(const std::vector<std::string>& from, const std::string& name) const;
+    // Whether a top-level member `name` of a document without namespace, put
+    // before these documents, would become what `name` resolves to from `from`.
+    bool yieldsToTopLevel(const std::vector<std::string>& from, const std::string& name) const;
     // Caches every name into the document in the order a full fill takes:
     // documents, then members, then prefixes.
     void fill(Document& into) const;
@@ -35,7 +44,20 @@ private:
         std::size_t position;  // among the document's cached members
         NodePtr node;
     };
+    struct Candidate {
+        std::size_t document;  // counted from the first document of the whole chain
+        std::size_t position;
+        std::size_t overlap;
+        const NodePtr* node;
+    };
 
+    // Appends the candidates of this index's own documents, numbered from `first`.
+    void collect(const std::vector<std::string>& from, const std::string& name, std::size_t first,
+                 std::vector<Candidate>& out) const;
+    // Every candidate along the chain of bases, in document order.
+    std::vector<Candidate> candidates(const std::vector<std::string>& from, const std::string& name) const;
+
+    std::shared_ptr<const NamespaceIndex> base;
     std::vector<std::shared_ptr<Document>> documents;
     std::vector<std::vector<std::pair<std::string, NodePtr>>> members;  // cached members per document
     std::unordered_map<std::string, std::vector<Member>> byName;

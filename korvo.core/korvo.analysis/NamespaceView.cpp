@@ -5,16 +5,21 @@
 
 namespace Korvo::Analysis {
 
-NamespaceView::NamespaceView(std::shared_ptr<const NamespaceIndex> index, std::vector<std::string> ns)
-    : index(std::move(index)), ns(std::move(ns)) {}
+NamespaceView::NamespaceView(std::shared_ptr<const NamespaceIndex> index, std::vector<std::string> ns,
+                             std::shared_ptr<NamespaceView> base)
+    : index(std::move(index)), ns(std::move(ns)), base(std::move(base)) {}
 
 // Names found are kept; a name that finds nothing (most often a member's
 // name, looked up before the model's members) is not, as resolving it again
 // costs no more than keeping it.
 NodePtr NamespaceView::lookup(const std::string& name) {
+    if (recording)
+        recorded.insert(name);
     auto found = resolved.find(name);
     if (found != resolved.end())
         return found->second;
+    if (base && !index->offersOwn(ns, name))
+        return base->lookup(name);
     auto node = index->resolve(ns, name);
     if (node)
         resolved.emplace(name, node);

@@ -1,8 +1,12 @@
 #pragma once
 // The namespace lookup cache of the documents of one namespace, filled on
 // demand from the analysis' namespace index and shared by those documents.
+// A view over an index that extends a base index may lean on a view of the
+// same namespace over the base: a name that no document of its own offers
+// resolves as the base view has it, and that view keeps what it found.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,15 +19,24 @@ class NamespaceIndex;
 
 class NamespaceView : public NamespaceLookup {
 public:
-    NamespaceView(std::shared_ptr<const NamespaceIndex> index, std::vector<std::string> ns);
+    NamespaceView(std::shared_ptr<const NamespaceIndex> index, std::vector<std::string> ns,
+                  std::shared_ptr<NamespaceView> base = nullptr);
 
     NodePtr lookup(const std::string& name) override;
     void fill(Document& document) override;
 
+    const std::vector<std::string>& getNamespace() const { return ns; }
+    // Keeps every name looked up while on, found or not.
+    void recordNames(bool on) { recording = on; }
+    const std::set<std::string>& recordedNames() const { return recorded; }
+
 private:
     std::shared_ptr<const NamespaceIndex> index;
     std::vector<std::string> ns;
+    std::shared_ptr<NamespaceView> base;
     std::unordered_map<std::string, NodePtr> resolved;
+    bool recording = false;
+    std::set<std::string> recorded;
 };
 
 }  // namespace Korvo::Analysis

@@ -8,7 +8,9 @@
 
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.analysis/BundleLookup.h"
+#include "korvo.analysis/SharedDocuments.h"
 #include "korvo.bundle/FindBundle.h"
+#include "korvo.core.api/BundleCache.h"
 #include "korvo.core.api/BundleFileReader.h"
 #include "korvo.core.api/DocumentParser.h"
 #include "korvo.core.api/ImportResolver.h"
@@ -83,7 +85,7 @@ KorvoContextInternal::~KorvoContextInternal() {
         }
     }
     for (const auto& record : documentContexts) {
-        if (record->document && analysed.count(record->document.get()) == 0) {
+        if (record->document && analysed.count(record->document.get()) == 0 && !isShared(*record)) {
             record->document->unbind();
         }
     }
@@ -142,19 +144,51 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::getBundleConfig(const 
 }
 
 void KorvoContextInternal::prepareAnalysis() {
-    std::vector<Analysis::BundleLookup> lookups;
-    for (const auto& context : documentContexts) {
-        auto lookup = lookups.begin();
-        while (lookup != lookups.end() && lookup->bundleName != context->bundle->name) {
-            ++lookup;
+    if (lease && !sharing) {
+        std::vector<std::shared_ptr<Document>> own;
+        for (const auto& record : documentContexts) {
+            if (!isShared(*record)) {
+                own.push_back(record->document);
+            }
         }
-        if (lookup == lookups.end()) {
-            lookups.push_back(Analysis::BundleLookup{context->bundle->name, {}});
-            lookup = std::prev(lookups.end());
+        sharing = lease->admits(own, nestedDeclarationsAllowed);
+        if (!sharing) {
+            stopSharing();
         }
-        lookup->documentContexts.push_back(context);
     }
-    analysisCtx = std::make_shared<Analysis::AnalysisContext>(lookups, reporter);
+    analysisCtx = std::make_shared<Analysis::AnalysisContext>(Analysis::BundleLookup::group(documentContexts),
+                                                              reporter);
+    if (sharing) {
+        analysisCtx->shareDocuments(lease->shared());
+        lease->watch(reporter);
+    }
+}
+
+std::vector<std::shared_ptr<Document>> KorvoContextInternal::documentsToAnalyse() const {
+    std::vector<std::shared_ptr<Document>> documents;
+    for (const auto& record : documentContexts) {
+        if (!(sharing && isShared(*record))) {
+            documents.push_back(record->document);
+        }
+    }
+    return documents;
+}
+
+bool KorvoContextInternal::isShared(const DocumentContext& record) const {
+    return lease && record.document && lease->shared()->contains(*record.document);
+}
+
+// The shared records were never parsed in this context, so parsing their
+// texts now reports what parsing them in the load's order would have: no
+// error and no import, as they analysed cleanly.
+void KorvoContextInternal::stopSharing() {
+    for (auto& record : documentContexts) {
+        if (isShared(*record)) {
+            record = DocumentContext::create(record->bundle, record->path, record->source, nullptr);
+        }
+    }
+    lease.reset();
+    DocumentParser::parseAll(documentContexts, *reporter);
 }
 
 void KorvoContextInternal::release() {
@@ -180,7 +214,19 @@ bool KorvoContextInternal::isNestedDeclarationsAllowed() const {
 }
 
 void KorvoContextInternal::resolveBundles() {
-    bundleConfigs = Bundle::FindBundle::resolveBundleConfigFromPaths(bundlePaths);
+    bundleConfigs = BundleCache::instance().resolve(bundlePaths);
+}
+
+bool KorvoContextInternal::readsEveryBundleFirst(const Bundle::BundleConfig& config) const {
+    if (config.name != defaultBundleName || !config.configPath.empty()) {
+        return false;
+    }
+    for (const auto& record : documentContexts) {
+        if (record->document || record->bundle->name != defaultBundleName) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Model text and files outside every bundle see every bundle found.
@@ -257,8 +303,22 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::parseBundle(const fs::
     return owner;
 }
 
+// Bundle documents come from the cache, analysed when this context may
+// share them, else as texts to parse; read from their files otherwise.
 void KorvoContextInternal::parseBundles(Bundle::BundleConfig& config) {
-    BundleFileReader::read(bundleConfigs, config, documentContexts);
+    auto snapshot = readsEveryBundleFirst(config) ? BundleCache::instance().snapshot(bundleConfigs) : nullptr;
+    if (snapshot && !lease) {
+        lease = BundleSnapshot::tryLease(snapshot);
+    }
+    if (lease) {
+        const auto& shared = lease->records();
+        documentContexts.insert(documentContexts.end(), shared.begin(), shared.end());
+    } else if (snapshot) {
+        auto fresh = snapshot->freshRecords();
+        documentContexts.insert(documentContexts.end(), fresh.begin(), fresh.end());
+    } else {
+        BundleFileReader::read(bundleConfigs, config, documentContexts);
+    }
     auto imports = DocumentParser::parseAll(documentContexts, *reporter);
     ImportResolver(pluginsByExtension, *reporter).resolve(imports, config, documentContexts);
 }

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "korvo.core.api/BundleSnapshot.h"
 #include "korvo.nodes/BundleConfig.h"
 #include "korvo.nodes/DocumentContext.h"
 
@@ -49,7 +50,12 @@ public:
     std::optional<Bundle::BundleConfig> getBundleConfig(const std::string& name);
 
     // Groups the documents by bundle and installs a fresh analysis context.
+    // Bundle documents taken analysed from the cache are shared with it when
+    // the load's own documents change nothing of theirs; otherwise they are
+    // parsed afresh first, and everything is analysed here.
     void prepareAnalysis();
+    // The documents an analysis visits: all of them, but those it shares.
+    std::vector<std::shared_ptr<Document>> documentsToAnalyse() const;
     // Leaves every syntax tree bound when the context goes.
     void release();
     // A context serves one load: throws std::runtime_error when it has served
@@ -74,6 +80,13 @@ public:
 private:
     void resolveBundles();
     Bundle::BundleConfig defaultBundleConfig() const;
+    // A load of model text that reads every bundle found, before any bundle
+    // document is in the context, may take them from the cache.
+    bool readsEveryBundleFirst(const Bundle::BundleConfig& config) const;
+    // Replaces the shared bundle records by fresh ones, parsed here.
+    void stopSharing();
+    // A record whose analysed document the cache lent to this context.
+    bool isShared(const DocumentContext& record) const;
 
     // Sorted by extension, so listings come in the same order on every run.
     std::map<std::string, std::shared_ptr<Plugin>> pluginsByExtension;
@@ -86,6 +99,10 @@ private:
     bool nestedDeclarationsAllowed = true;
     bool released = false;
     bool loaded = false;
+    // Held from the parse that took analysed bundle documents from the cache
+    // until the context goes.
+    std::unique_ptr<BundleSnapshot::Lease> lease;
+    bool sharing = false;
 };
 
 } // namespace Korvo::Core::Api

@@ -36,7 +36,7 @@ std::shared_ptr<Analysis::AnalysisContext> analyze(KorvoContext& ctx, std::share
     auto& internal = *ctx.internal;
     internal.prepareAnalysis();
     auto analysis = internal.analysisContext();
-    Analysis::AnalysisRunner runner(analysis, allDocuments(ctx), internal.getErrorReporter());
+    Analysis::AnalysisRunner runner(analysis, internal.documentsToAnalyse(), internal.getErrorReporter());
     runner.setNestedDeclarationsAllowed(internal.isNestedDeclarationsAllowed());
     // Without a model the passes stop before expression types and the symbol tree.
     const auto upTo = model ? Analysis::AnalysisStage::SymbolTree : Analysis::AnalysisStage::GlobalDuplicates;

@@ -1,0 +1,139 @@
+#include "korvo.core.api/BundleCache.h"
+
+#include <spdlog/spdlog.h>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "korvo.bundle/FindBundle.h"
+#include "korvo.utils/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace Korvo::Core::Api {
+
+namespace {
+
+constexpr std::size_t kBundlePathsKept = 4;
+
+// What finding the bundles read: each entry, the directories listed in an
+// entry that is no bundle root (a configuration added to one changes its
+// time), each configuration file, and every directory of each bundle, whose
+// listings give the bundle's files.
+Bundle::FileStamps stampDiscovery(const std::vector<std::string>& entries,
+                                  const std::vector<Bundle::BundleConfig>& bundles,
+                                  std::chrono::system_clock::time_point began) {
+    Bundle::FileStamps stamps(began);
+    for (const auto& entry : entries) {
+        stamps.add(entry);
+        std::error_code error;
+        if (!fs::is_directory(entry, error) || fs::exists(fs::path(entry) / "config.korvo", error)) {
+            continue;
+        }
+        for (fs::directory_iterator it(entry, error), end; !error && it != end; it.increment(error)) {
+            std::error_code kind;
+            if (fs::is_directory(it->path(), kind)) {
+                stamps.add(it->path());
+            }
+        }
+    }
+    for (const auto& bundle : bundles) {
+        stamps.add(bundle.configPath);
+        const fs::path root = bundle.configPath.parent_path();
+        stamps.addTree(root.empty() ? fs::path(".") : root);
+    }
+    return stamps;
+}
+
+template <typename List, typename Match>
+typename List::iterator findAndRaise(List& list, Match match) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (match(*it)) {
+            list.splice(list.begin(), list, it);
+            return list.begin();
+        }
+    }
+    return list.end();
+}
+
+}  // namespace
+
+BundleCache& BundleCache::instance() {
+    static BundleCache cache;
+    return cache;
+}
+
+void BundleCache::setEnabled(bool on) {
+    std::lock_guard<std::mutex> lock(mutex);
+    enabled = on;
+    if (!on) {
+        found.clear();
+        snapshots.clear();
+    }
+}
+
+bool BundleCache::isEnabled() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return enabled;
+}
+
+void BundleCache::clear() {
+    std::lock_guard<std::mutex> lock(mutex);
+    found.clear();
+    snapshots.clear();
+}
+
+std::vector<Bundle::BundleConfig> BundleCache::resolve(const std::vector<std::string>& entries) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto kept = findAndRaise(found, [&](const Found& f) { return f.entries == entries; });
+        if (kept != found.end()) {
+            if (kept->stamps.unchanged()) {
+                SPDLOG_DEBUG("Bundles along {} unchanged: taken from the cache", Korvo::Internal::join(entries, ":", 0));
+                return kept->bundles;
+            }
+            found.erase(kept);
+        }
+    }
+    const auto began = std::chrono::system_clock::now();
+    auto bundles = Bundle::FindBundle::resolveBundleConfigFromPaths(entries);
+    if (isEnabled()) {
+        auto stamps = stampDiscovery(entries, bundles, began);
+        if (stamps.trusted()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            found.push_front(Found{entries, bundles, std::move(stamps)});
+            if (found.size() > kBundlePathsKept) {
+                found.pop_back();
+            }
+        }
+    }
+    return bundles;
+}
+
+std::shared_ptr<BundleSnapshot> BundleCache::snapshot(const std::vector<Bundle::BundleConfig>& bundles) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!enabled) {
+            return nullptr;
+        }
+        auto kept = findAndRaise(snapshots, [&](const auto& s) { return s->covers(bundles); });
+        if (kept != snapshots.end()) {
+            if (!(*kept)->stale() && (*kept)->current()) {
+                return *kept;
+            }
+            snapshots.erase(kept);
+        }
+    }
+    auto made = std::make_shared<BundleSnapshot>(bundles);
+    if (made->trusted()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        snapshots.push_front(made);
+        if (snapshots.size() > kBundlePathsKept) {
+            snapshots.pop_back();
+        }
+    }
+    return made;
+}
+
+}  // namespace Korvo::Core::Api

@@ -1,0 +1,54 @@
+#pragma once
+// What stays the same from one load to the next in a process: the bundles
+// found along a bundle path, and their model files read, parsed and analysed
+// (a BundleSnapshot). Each is kept with the stamps (path, size and times) of
+// the files and directories it was made from, and is made again as soon as
+// one of them differs: a changed, added or removed bundle file is seen by
+// the next load. A few bundle paths are kept at a time, the most recently
+// used first. Safe to use from several threads; a load gives exactly the
+// results it gives with the cache off.
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "korvo.bundle/FileStamps.h"
+#include "korvo.core.api/BundleSnapshot.h"
+#include "korvo.nodes/BundleConfig.h"
+
+namespace Korvo::Core::Api {
+
+class BundleCache {
+public:
+    static BundleCache& instance();
+
+    // On by default. Off, every load finds, reads, parses and analyses the
+    // bundles itself; what was kept is forgotten.
+    void setEnabled(bool enabled);
+    bool isEnabled() const;
+    void clear();
+
+    // The bundles along the entries, as FindBundle::resolveBundleConfigFromPaths finds them.
+    std::vector<Bundle::BundleConfig> resolve(const std::vector<std::string>& entries);
+    // The snapshot of exactly these bundles with their files as they are now,
+    // made when there is none; null when the cache is off.
+    std::shared_ptr<BundleSnapshot> snapshot(const std::vector<Bundle::BundleConfig>& bundles);
+
+private:
+    BundleCache() = default;
+
+    struct Found {
+        std::vector<std::string> entries;
+        std::vector<Bundle::BundleConfig> bundles;
+        Bundle::FileStamps stamps;
+    };
+
+    mutable std::mutex mutex;
+    bool enabled = true;
+    std::list<Found> found;
+    std::list<std::shared_ptr<BundleSnapshot>> snapshots;
+};
+
+}  // namespace Korvo::Core::Api

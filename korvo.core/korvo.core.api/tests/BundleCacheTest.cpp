@@ -1,0 +1,209 @@
+// The process-wide bundle cache: a load shares what the last load along the
+// same bundle path found and analysed, sees a bundle file changed, added or
+// removed since, keeps two bundle paths apart, and gives exactly what a load
+// without the cache gives.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "korvo.bundle/tests/TempTree.h"
+#include "korvo.core.api/BundleCache.h"
+#include "korvo.core.api/KorvoContext.h"
+#include "korvo.core.api/KorvoContextInternal.h"
+#include "korvo.core.api/KorvoCoreApi.h"
+#include "korvo.core.api/tests/FormattedErrors.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.runtime/Object.h"
+
+namespace fs = std::filesystem;
+using Korvo::Core::Api::BundleCache;
+using Korvo::Core::Api::KorvoContext;
+using KorvoTest::TempTree;
+
+namespace {
+
+// Files written this instant are too new to trust their times; tests make
+// their trees an hour old, as files on a disk usually are.
+void age(const fs::path& root) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        fs::last_write_time(entry.path(), old);
+    }
+    fs::last_write_time(root, old);
+}
+
+struct Loaded {
+    std::shared_ptr<Korvo::Core::Object> root;
+    std::string result;  // the tree as JSON text, then the errors
+    std::weak_ptr<Korvo::Document> document;  // the model text's
+    // The declaration of the base model of the loaded root while the load's
+    // context lived: the same node when the load shared the analysed bundle
+    // documents with the one before.
+    const Korvo::ModelDeclaration* base = nullptr;
+};
+
+Loaded load(const std::vector<std::string>& paths, const std::string& text) {
+    KorvoContext context(paths);
+    Loaded loaded;
+    loaded.root = Korvo::Core::Api::loadModelFromString(text, std::nullopt, context);
+    loaded.document = context.internal->documents().front()->document;
+    loaded.result = (loaded.root ? loaded.root->toJson() : std::string("null")) + "\n" + KorvoTest::formatted(context);
+    auto type = loaded.root ? loaded.root->getType() : nullptr;
+    loaded.base = type ? type->getExtends().get() : nullptr;
+    return loaded;
+}
+
+std::string loadWithoutCache(const std::vector<std::string>& paths, const std::string& text) {
+    BundleCache::instance().setEnabled(false);
+    auto result = load(paths, text).result;
+    BundleCache::instance().setEnabled(true);
+    return result;
+}
+
+const Korvo::ModelDeclaration* baseOf(const Loaded& loaded) { return loaded.base; }
+
+class BundleCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BundleCache::instance().clear();
+        tree.bundle("Shapes", "Shapes");
+        tree.write("Shapes/Round/Disc.korvo", "Disc:\n    radius is Real: 1.5\n");
+        tree.write("Shapes/Square.korvo", "Square:\n    side is Real: 2.0\n");
+        age(tree.root);
+    }
+    void TearDown() override { BundleCache::instance().clear(); }
+
+    std::vector<std::string> paths() const { return {tree.root.string()}; }
+
+    TempTree tree;
+};
+
+const char* const kDisc = "Plate is Shapes.Round.Disc:\n    area is Real: radius * radius\n";
+
+TEST_F(BundleCacheTest, ALoadSharesWhatTheLoadBeforeAnalysed) {
+    auto first = load(paths(), kDisc);
+    auto second = load(paths(), kDisc);
+    ASSERT_NE(baseOf(first), nullptr);
+    EXPECT_EQ(baseOf(first), baseOf(second));
+    EXPECT_EQ(second.result, first.result);
+    EXPECT_EQ(second.result, loadWithoutCache(paths(), kDisc));
+
+    BundleCache::instance().setEnabled(false);
+    auto uncached = load(paths(), kDisc);
+    BundleCache::instance().setEnabled(true);
+    EXPECT_NE(baseOf(uncached), baseOf(first));
+}
+
+// Each change is made between two loads of the same text; the second load
+// gives what a load without the cache gives, not what the first gave.
+TEST_F(BundleCacheTest, ABundleFileChangedAddedOrRemovedIsSeenByTheNextLoad) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::function<void(const TempTree&)> change;
+    };
+    const Case cases[] = {
+        {"a file's text, at the same size", kDisc,
+         [](const TempTree& t) { t.write("Shapes/Round/Disc.korvo", "Disc:\n    radius is Real: 2.5\n"); }},
+        {"a file's text, longer", kDisc,
+         [](const TempTree& t) { t.write("Shapes/Round/Disc.korvo", "Disc:\n    radius is Real: 12.25\n"); }},
+        {"a file added", "Ring is Shapes.Round.Annulus\n",
+         [](const TempTree& t) { t.write("Shapes/Round/Annulus.korvo", "Annulus:\n    inner is Real: 0.5\n"); }},
+        {"a file removed", kDisc, [](const TempTree& t) { fs::remove(t / "Shapes/Round/Disc.korvo"); }},
+        {"a file renamed", kDisc,
+         [](const TempTree& t) { fs::rename(t / "Shapes/Round/Disc.korvo", t / "Shapes/Round/Disc.old"); }},
+        {"a directory added", "Blob is Shapes.Soft.Blob\n",
+         [](const TempTree& t) { t.write("Shapes/Soft/Blob.korvo", "Blob:\n    volume is Real: 3.0\n"); }},
+        {"the bundle renamed", kDisc, [](const TempTree& t) { t.bundle("Shapes", "Forms"); }},
+        {"a bundle added beside it", "Pipe is Tubes.Pipe\n",
+         [](const TempTree& t) {
+             t.bundle("Tubes", "Tubes");
+             t.write("Tubes/Pipe.korvo", "Pipe:\n    bore is Real: 0.1\n");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BundleCache::instance().clear();
+        TempTree own;
+        own.bundle("Shapes", "Shapes");
+        own.write("Shapes/Round/Disc.korvo", "Disc:\n    radius is Real: 1.5\n");
+        age(own.root);
+        const std::vector<std::string> ownPaths{own.root.string()};
+        const auto before = load(ownPaths, c.text).result;
+        load(ownPaths, c.text);
+        c.change(own);
+        const auto after = load(ownPaths, c.text).result;
+        EXPECT_EQ(after, loadWithoutCache(ownPaths, c.text));
+        EXPECT_NE(after, before);
+    }
+}
+
+TEST_F(BundleCacheTest, TwoBundlePathsInTurnGiveTheirOwnResults) {
+    TempTree other;
+    other.bundle("Shapes", "Shapes");
+    other.write("Shapes/Round/Disc.korvo", "Disc:\n    radius is Real: 7.0\n    rim is Real: 0.1\n");
+    age(other.root);
+    const std::vector<std::string> otherPaths{other.root.string()};
+    const auto ours = loadWithoutCache(paths(), kDisc);
+    const auto theirs = loadWithoutCache(otherPaths, kDisc);
+    ASSERT_NE(ours, theirs);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(load(paths(), kDisc).result, ours);
+        EXPECT_EQ(load(otherPaths, kDisc).result, theirs);
+    }
+}
+
+// Loads of different models, one after the other and each after the other
+// kind, give what each gives alone without the cache; nothing of a load
+// stays behind once its context and objects are gone.
+TEST_F(BundleCacheTest, LoadsOfDifferentModelsInterleavedGiveWhatEachGivesAlone) {
+    const std::vector<std::string> texts = {
+        kDisc,
+        "Tile is Shapes.Square:\n    side: 3.0\n",
+        // A top-level name that the bundle's documents look up as a member.
+        "radius is Real: 10.0\nPlate is Shapes.Round.Disc\n",
+        // A model of the bundle's own name, and one with an unknown base.
+        "Disc:\n    radius is Real: 4.0\nPlate is Disc\n",
+        "Plate is Shapes.Round.Wheel\n",
+        // Bases that form a cycle.
+        "A is B\nB is A\nC is A\n",
+        "operator+(a is Shapes.Square, b is Shapes.Square) is Shapes.Square\nTile is Shapes.Square\n",
+    };
+    std::vector<std::string> alone;
+    for (const auto& text : texts) {
+        alone.push_back(loadWithoutCache(paths(), text));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            std::weak_ptr<Korvo::Core::Object> root;
+            std::weak_ptr<Korvo::Document> document;
+            {
+                auto loaded = load(paths(), texts[i]);
+                EXPECT_EQ(loaded.result, alone[i]) << texts[i];
+                root = loaded.root;
+                document = loaded.document;
+            }
+            EXPECT_TRUE(root.expired()) << texts[i];
+            EXPECT_TRUE(document.expired()) << texts[i];
+        }
+    }
+}
+
+TEST_F(BundleCacheTest, TheCacheOffFindsReadsAndAnalysesEveryTime) {
+    BundleCache::instance().setEnabled(false);
+    EXPECT_FALSE(BundleCache::instance().isEnabled());
+    auto first = load(paths(), kDisc);
+    auto second = load(paths(), kDisc);
+    BundleCache::instance().setEnabled(true);
+    EXPECT_NE(baseOf(first), baseOf(second));
+    EXPECT_EQ(first.result, second.result);
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "ChainModel.h"
 #include "LoadStages.h"
 #include "MedianReporter.h"
+#include "korvo.core.api/BundleCache.h"
 
 namespace {
 
@@ -72,6 +73,16 @@ void KorvoLoad(benchmark::State& state) {
             break;
         }
     }
+}
+
+// The same loads with the process-wide bundle cache off: as every load was
+// before there was one.
+void KorvoLoadWithoutCache(benchmark::State& state) {
+    auto& cache = Korvo::Core::Api::BundleCache::instance();
+    cache.setEnabled(false);
+    KorvoLoad(state);
+    cache.setEnabled(true);
+    loadKorvo(KorvoBench::chainModel(2));
 }
 
 void MujocoLoad(benchmark::State& state) {
@@ -149,6 +160,7 @@ protected:
     void summarize() override {
         for (const char* links : {"10", "50"}) {
             ratio("warm load", "KorvoLoad", "MujocoLoad", links, false);
+            ratio("warm load without the bundle cache", "KorvoLoadWithoutCache", "MujocoLoad", links, false);
             ratio("first load in a process", "KorvoFirstLoad", "MujocoFirstLoad", links,
                   true);
         }
@@ -170,6 +182,7 @@ private:
 }  // namespace
 
 BENCHMARK(KorvoLoad)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(KorvoLoadWithoutCache)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(MujocoLoad)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(KorvoFirstLoad)->Arg(10)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MujocoFirstLoad)->Arg(10)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

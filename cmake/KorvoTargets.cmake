@@ -82,7 +82,8 @@ function(korvo_library name)
 endfunction()
 
 # korvo_tests(NAME DIR <dir> DEPS <target>...)
-#   One GoogleTest executable from every .cpp in <dir>, registered with ctest.
+#   One GoogleTest executable from every .cpp in <dir>, registered with ctest
+#   one entry per test case (under the sanitizers, see korvo_test_shards).
 #   Tests run with the project root as working directory and see
 #   KORVO_SOURCE_DIR for fixture files. A parameterised case is named by the
 #   instantiation's name generator, never by the bytes of its parameter, so
@@ -104,5 +105,35 @@ function(korvo_tests name)
   # for every test case.
   target_link_options(${name} PRIVATE -no-pie)
   korvo_precompile_headers(${name} ${KORVO_PRECOMPILED_HEADERS} ${KORVO_TEST_PRECOMPILED_HEADERS})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+  if(KORVO_SANITIZE)
+    list(LENGTH test_sources count)
+    korvo_test_shards(${name} ${count})
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
+  endif()
+endfunction()
+
+# korvo_test_shards(<executable> <number of test sources>)
+#   The sanitizer build's ctest entries of a test executable. Under the
+#   sanitizers a process costs about half a second of CPU to start, to load
+#   the standard bundles and to check for leaks at its exit, more than most
+#   test cases take, so there the cases do not run one process each: the
+#   executable runs as GoogleTest shards, one for every eight test sources,
+#   each a ctest entry named <executable>_shard<i>of<n> (or the executable's
+#   own name when one is enough). Every case still runs; a failure, a
+#   sanitizer report or a leak fails the shard it happens in, and the shard's
+#   output names the case.
+function(korvo_test_shards name sources)
+  math(EXPR shards "(${sources} + 7) / 8")
+  foreach(shard RANGE 1 ${shards})
+    set(test ${name})
+    if(shards GREATER 1)
+      set(test ${name}_shard${shard}of${shards})
+    endif()
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    # The larger executables start first, so that none of them ends the run alone.
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+                                            COST ${sources})
+  endforeach()
 endfunction()

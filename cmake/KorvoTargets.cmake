@@ -30,6 +30,65 @@ function(korvo_precompile_headers target)
   endif()
 endfunction()
 
+# Unity build: the sources of a library are compiled a batch of up to eight
+# at a time, each batch as one unit that includes them, so that the headers,
+# templates and inline functions they share are compiled once per batch
+# instead of once per source: the libraries then compile in about half the
+# time. (Test sources keep a unit each: their file-scope helpers share names.) So names at file scope (static, or in an anonymous
+# namespace) must differ between the sources of one target; a source that
+# cannot share a unit is left out with the SKIP_UNITY_BUILD_INCLUSION source
+# property, set before the target is made. The units include their sources by
+# their path in the project, not an absolute one, so that a clone in another
+# folder still compiles them from the compiler cache.
+option(KORVO_UNITY_BUILD "Compile the sources of each library in batches, one unit per batch" ON)
+set(KORVO_UNITY_BATCH_SIZE 8)
+
+# korvo_unity_build(<target>)
+#   Replaces the target's own .cpp sources by unity units (see above). Sources
+#   generated into the build folder keep their own unit.
+function(korvo_unity_build target)
+  if(NOT KORVO_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(path MATCHES "\\.cpp$" AND NOT skip AND in_build EQUAL -1 AND NOT relative MATCHES "^\\.\\./")
+      list(APPEND batched ${source})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  # As many units as full batches need, the sources spread evenly over them.
+  math(EXPR units "(${count} + ${KORVO_UNITY_BATCH_SIZE} - 1) / ${KORVO_UNITY_BATCH_SIZE}")
+  set(unit_sources "")
+  foreach(unit RANGE 1 ${units})
+    math(EXPR first "(${unit} - 1) * ${count} / ${units}")
+    math(EXPR length "${unit} * ${count} / ${units} - ${first}")
+    list(SUBLIST batched ${first} ${length} batch)
+    set(text "// Written by cmake/KorvoTargets.cmake: these sources compile as one unit.\n")
+    foreach(source ${batch})
+      get_filename_component(path ${source} ABSOLUTE)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      string(APPEND text "#include \"${relative}\"\n")
+    endforeach()
+    set(unit_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/unit_${unit}.cpp)
+    # Rewritten only when its list changes, so that configuring again does
+    # not recompile it.
+    file(CONFIGURE OUTPUT ${unit_source} CONTENT "${text}")
+    list(APPEND unit_sources ${unit_source})
+  endforeach()
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${unit_sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
 # korvo_path_constants(<target> <NAME>=<path>...)
 #   Gives <target>'s sources each NAME as a C string constant. The paths are
 #   defined in one generated source of the target's own and declared by a
@@ -79,6 +138,7 @@ function(korvo_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/korvo.core)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} spdlog::spdlog fmt::fmt)
   korvo_precompile_headers(${name} ${KORVO_PRECOMPILED_HEADERS})
+  korvo_unity_build(${name})
 endfunction()
 
 # korvo_tests(NAME DIR <dir> DEPS <target>...)

@@ -12,13 +12,6 @@
 
 namespace KorvoZan {
 
-namespace {
-
-// Listener priority of what the viewer side adds to the simulation.
-constexpr int VISUALS_PRIORITY = 50;
-
-}  // namespace
-
 bool addVisuals(Result result, osg::Group* osg_root) {
     auto zan_mapper = result.korvo_to_zan_mapper();
     if (!zan_mapper) {
@@ -46,7 +39,7 @@ void addDeformableVisualUpdaters(Result result, osg::Group* osg_root) {
     for (const auto& listener : zan_mapper->getEventListeners()) {
         if (auto deformer = dynamic_cast<zanUtil::TrimeshDeformer*>(listener.get())) {
             zan::ref_ptr<zanSDK::EventListener> updater = zanOSG::createVisualUpdater(deformer, osg_root);
-            zan_mapper->getSimulation()->add(updater.get(), VISUALS_PRIORITY);
+            zan_mapper->getSimulation()->add(updater.get(), KorvoToOsgMapper::VISUALS_PRIORITY);
         }
     }
 }

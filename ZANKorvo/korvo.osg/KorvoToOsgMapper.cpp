@@ -33,9 +33,6 @@ namespace {
 
 namespace Geometries = Korvo::Visuals::Geometries;
 
-// Listener priority of what the viewer side adds to the simulation.
-constexpr int VISUALS_PRIORITY = 50;
-
 // Where an error about the member `object` of its owner points: the last
 // token of the assignment's target in the owner's model (bases included),
 // with the source id of the document that declares it. A member declared

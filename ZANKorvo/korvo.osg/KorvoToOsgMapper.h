@@ -45,6 +45,9 @@ class KorvoToZanMapper;
 
 class KorvoToOsgMapper {
 public:
+    // Listener priority of what the viewer side adds to the simulation.
+    static constexpr int VISUALS_PRIORITY = 50;
+
     KorvoToOsgMapper(std::shared_ptr<KorvoToZanMapper> korvo_to_zan_mapper, osg::Group* osg_root,
                      std::shared_ptr<Korvo::ErrorReporter> error_reporter);
 

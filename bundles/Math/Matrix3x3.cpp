@@ -10,13 +10,13 @@ namespace Korvo::Math {
 
 namespace {
 
-using Elements = Internal::SquareElements<3>;
+using Elements3 = Internal::SquareElements<3>;
 
-Elements elementsOf(const Matrix3x3& m) {
+Elements3 elementsOf(const Matrix3x3& m) {
     return {m.e00(), m.e01(), m.e02(), m.e10(), m.e11(), m.e12(), m.e20(), m.e21(), m.e22()};
 }
 
-std::shared_ptr<Matrix3x3> fromElements(const Elements& e) {
+std::shared_ptr<Matrix3x3> fromElements(const Elements3& e) {
     return Matrix3x3::fromRowMajor(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8]);
 }
 

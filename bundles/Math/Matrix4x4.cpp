@@ -12,14 +12,14 @@ namespace Korvo::Math {
 
 namespace {
 
-using Elements = Internal::SquareElements<4>;
+using Elements4 = Internal::SquareElements<4>;
 
-Elements elementsOf(const Matrix4x4& m) {
+Elements4 elementsOf(const Matrix4x4& m) {
     return {m.e00(), m.e01(), m.e02(), m.e03(), m.e10(), m.e11(), m.e12(), m.e13(),
             m.e20(), m.e21(), m.e22(), m.e23(), m.e30(), m.e31(), m.e32(), m.e33()};
 }
 
-std::shared_ptr<Matrix4x4> fromElements(const Elements& e) {
+std::shared_ptr<Matrix4x4> fromElements(const Elements4& e) {
     return Matrix4x4::fromRowMajor(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7], e[8], e[9], e[10], e[11], e[12],
                                    e[13], e[14], e[15]);
 }

@@ -10,7 +10,7 @@ namespace Korvo::Math {
 
 namespace {
 // Axes and cross products shorter than this count as zero.
-const double kEpsilon = std::ldexp(1.0, -52);
+const double kQuatEpsilon = std::ldexp(1.0, -52);
 }  // namespace
 
 std::shared_ptr<Quat> Quat::fromXYZW(double x, double y, double z, double w) {
@@ -34,7 +34,7 @@ std::shared_ptr<Quat> Quat::normal(std::shared_ptr<Quat> q) {
 
 std::shared_ptr<Quat> Quat::angleAxis(double angle, std::shared_ptr<Vec3> axis) {
     double l = axis->length();
-    if (l < kEpsilon) {
+    if (l < kQuatEpsilon) {
         return fromXYZW(0.0, 0.0, 0.0, 1.0);
     }
     double s = std::sin(angle / 2.0);
@@ -47,7 +47,7 @@ std::shared_ptr<Quat> Quat::fromTo(std::shared_ptr<Vec3> from, std::shared_ptr<V
     double la = from->length();
     double lb = to->length();
     auto c = from->cross(to);
-    if (c->length() < kEpsilon) {
+    if (c->length() < kQuatEpsilon) {
         if (from->dot(to) > 0.0) {
             return fromXYZW(0.0, 0.0, 0.0, 1.0);
         }

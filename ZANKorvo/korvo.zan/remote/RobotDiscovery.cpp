@@ -18,7 +18,7 @@ using Korvo::Robotics::Signals::RobotInput;
 using Korvo::Robotics::Signals::RobotOutput;
 using KindTable = std::initializer_list<std::pair<long, zimo::ValueType>>;
 
-const Korvo::Physics::Signals::InputOutputType& kinds() {
+const Korvo::Physics::Signals::InputOutputType& signalKinds() {
     static const Korvo::Physics::Signals::InputOutputType codes;
     return codes;
 }
@@ -34,7 +34,7 @@ bool lookUp(KindTable table, long kind, zimo::ValueType& type) {
 }
 
 bool controlType(long kind, zimo::ValueType& type) {
-    const auto& k = kinds();
+    const auto& k = signalKinds();
     return lookUp({{k.Angle(), zimo::Angle},
                    {k.AngularVelocity1D(), zimo::AngularVelocity1D},
                    {k.Torque1D(), zimo::Torque1D},
@@ -43,7 +43,7 @@ bool controlType(long kind, zimo::ValueType& type) {
 }
 
 bool sensorType(long kind, zimo::ValueType& type) {
-    const auto& k = kinds();
+    const auto& k = signalKinds();
     return lookUp({{k.Position3D(), zimo::Position},
                    {k.RPY(), zimo::RPY},
                    {k.Angle(), zimo::Angle},
@@ -159,7 +159,7 @@ zimo::ValueType get_sensor_type_from(const Korvo::Physics::Signals::Output& outp
 }
 
 bool get_joint_sensor_type(long kind, zimo::ValueType& type) {
-    const auto& k = kinds();
+    const auto& k = signalKinds();
     return lookUp({{k.Angle(), zimo::Angle}, {k.AngularVelocity1D(), zimo::AngularVelocity1D},
                    {k.Torque1D(), zimo::Torque1D}},
                   kind, type);

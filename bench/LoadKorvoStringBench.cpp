@@ -30,12 +30,6 @@ void LoadKorvoString(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(LoadKorvoString)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(KorvoBench::KorvoLoadStages)
-    ->Arg(10)
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(1000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KorvoBench::KorvoLoadStages)->Apply(KorvoBench::loadStageSizes);
 
 BENCHMARK_MAIN();

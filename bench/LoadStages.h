@@ -110,4 +110,9 @@ inline void KorvoLoadStages(benchmark::State& state) {
     }
 }
 
+// The chain lengths and units the stage benchmark runs with, in every program that registers it.
+inline void loadStageSizes(benchmark::internal::Benchmark* stages) {
+    stages->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace KorvoBench

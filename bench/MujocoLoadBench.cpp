@@ -186,13 +186,7 @@ BENCHMARK(KorvoLoadWithoutCache)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kM
 BENCHMARK(MujocoLoad)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(KorvoFirstLoad)->Arg(10)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MujocoFirstLoad)->Arg(10)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(KorvoBench::KorvoLoadStages)
-    ->Arg(10)
-    ->Arg(50)
-    ->Arg(200)
-    ->Arg(1000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KorvoBench::KorvoLoadStages)->Apply(KorvoBench::loadStageSizes);
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -30,17 +30,17 @@ function(korvo_precompile_headers target)
   endif()
 endfunction()
 
-# Unity build: the sources of a library are compiled a batch of up to eight
-# at a time, each batch as one unit that includes them, so that the headers,
-# templates and inline functions they share are compiled once per batch
-# instead of once per source: the libraries then compile in about half the
-# time. (Test sources keep a unit each: their file-scope helpers share names.) So names at file scope (static, or in an anonymous
+# Unity build: the sources of a library or test executable are compiled a
+# batch of up to eight at a time, each batch as one unit that includes them,
+# so that the headers, templates and inline functions they share are compiled
+# once per batch instead of once per source: the libraries then compile in
+# about half the time. So names at file scope (static, or in an anonymous
 # namespace) must differ between the sources of one target; a source that
 # cannot share a unit is left out with the SKIP_UNITY_BUILD_INCLUSION source
 # property, set before the target is made. The units include their sources by
 # their path in the project, not an absolute one, so that a clone in another
 # folder still compiles them from the compiler cache.
-option(KORVO_UNITY_BUILD "Compile the sources of each library in batches, one unit per batch" ON)
+option(KORVO_UNITY_BUILD "Compile the sources of each library and test executable in batches, one unit per batch" ON)
 set(KORVO_UNITY_BATCH_SIZE 8)
 
 # korvo_unity_build(<target>)
@@ -160,6 +160,7 @@ function(korvo_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   korvo_path_constants(${name} KORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -O0)
+  korvo_unity_build(${name})
   # A position-dependent program needs no relocation of its own pointers at
   # start, which is most of a sanitizer test program's start-up, paid again
   # for every test case.

@@ -14,10 +14,6 @@ using Korvo::Core::Any;
 using Korvo::Core::Object;
 using namespace Korvo::Math;
 
-KorvoBundleTest::LoadedModel load(const std::string& text) {
-    return KorvoBundleTest::loadModel(text);
-}
-
 std::vector<double> components(const Any& value) {
     auto object = value.asObject();
     if (auto v = std::dynamic_pointer_cast<Vec3>(object)) return {v->x(), v->y(), v->z()};
@@ -35,7 +31,7 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
 }
 
 TEST(MathModels, OperatorsAndStaticMethodsEvaluate) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    p is Math.Vec3: Math.Vec3.fromXYZ(1, 2, 3) * 2.0\n"
         "    q is Math.Vec3: 2 * Math.Vec3.fromXYZ(1, 0, 0) + Math.Vec3.Y_AXIS()\n"
@@ -54,7 +50,7 @@ TEST(MathModels, OperatorsAndStaticMethodsEvaluate) {
 }
 
 TEST(MathModels, MembersTakeTheBundleDefaults) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    v is Math.Vec3\n"
         "    r is Math.Quat\n"
@@ -72,7 +68,7 @@ TEST(MathModels, MembersTakeTheBundleDefaults) {
 }
 
 TEST(MathModels, MemberMethodsAndQuaternionOperatorsEvaluate) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    a is Math.Vec3: Math.Vec3.fromXYZ(1, 0, 0).cross(Math.Vec3.Y_AXIS())\n"
         "    l is Real: Math.Vec3.fromXYZ(3, 0, 4).length()\n"
@@ -87,7 +83,7 @@ TEST(MathModels, MemberMethodsAndQuaternionOperatorsEvaluate) {
 }
 
 TEST(MathModels, UserModelsExtendMathTypesAndTransformsCompose) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "MyVec is Math.Vec3:\n"
         "    label is String: \"tip\"\n"
         "    z: 5.0\n"
@@ -114,7 +110,7 @@ TEST(MathModels, UserModelsExtendMathTypesAndTransformsCompose) {
 }
 
 TEST(MathModels, RefusedEntryIsReportedAsAMissingImplementation) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    m is Math.Matrix3x3: Math.Matrix3x3.fromRows([1, 2, 3], [4, 5], [7, 8, 9])\n");
     EXPECT_NE(std::find(loaded.errors.begin(), loaded.errors.end(), 30006ul), loaded.errors.end());

@@ -19,12 +19,8 @@ namespace Signals = Korvo::Physics::Signals;
 
 using KorvoBundleTest::member;
 
-KorvoBundleTest::LoadedModel load(const std::string& text) {
-    return KorvoBundleTest::loadModel(text);
-}
-
 TEST(Physics1DModels, DrivelineEvaluatesWithNarrowedMembersAndPortCodes) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    shaft is Physics1D.Bodies.RotationalBody:\n"
         "        inertia.inertia: 0.5\n"
@@ -91,7 +87,7 @@ TEST(Physics1DModels, DrivelineEvaluatesWithNarrowedMembersAndPortCodes) {
 }
 
 TEST(Physics1DModels, MembersTakeTheBundleDefaults) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    body is Physics1D.Bodies.LinearBody\n"
         "    mate is Physics1D.Interactions.Mate\n"
@@ -122,7 +118,7 @@ TEST(Physics1DModels, MembersTakeTheBundleDefaults) {
 }
 
 TEST(Physics1DModels, SignalNativesEvaluate) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    out is Physics1D.Signals.RotationalBodyAngleOutput\n"
         "    signal is Physics.Signals.ValueOutputSignal: Physics.Signals.ValueOutputSignal.fromAngle(0.5, out)\n"
@@ -148,7 +144,7 @@ TEST(Physics1DModels, SignalNativesEvaluate) {
 }
 
 TEST(Physics1DModels, ReadingAnotherQuantityIsReportedAndTheLoadGoesOn) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    out is Physics1D.Signals.RotationalBodyAngularVelocityOutput\n"
         "    speed is Real: Physics.Signals.ValueOutputSignal.fromAngularVelocity(2, out).asAngle()\n"

@@ -23,8 +23,6 @@ namespace P3 = Korvo::Physics3D;
 
 const double kMax = std::numeric_limits<double>::max();
 
-KorvoBundleTest::LoadedModel load(const std::string& text) { return KorvoBundleTest::loadModel(text); }
-
 std::vector<double> xyz(const std::shared_ptr<Math::Vec3>& v) { return {v->x(), v->y(), v->z()}; }
 std::vector<double> xyzw(const std::shared_ptr<Math::Quat>& q) { return {q->x(), q->y(), q->z(), q->w()}; }
 
@@ -69,7 +67,7 @@ const char* kMechanism =
     "    world is Physics3D.Charges.World\n";
 
 TEST(Physics3DModels, AMechanismEvaluatesWithItsValuesAndTheBundleDefaults) {
-    auto loaded = load(kMechanism);
+    auto loaded = KorvoBundleTest::loadModel(kMechanism);
     ASSERT_TRUE(loaded.errors.empty()) << loaded.errors.front() << " at line " << loaded.errorLines.front();
     auto root = std::dynamic_pointer_cast<P3::System>(loaded.root);
     ASSERT_NE(root, nullptr);
@@ -185,7 +183,7 @@ TEST(Physics3DModels, PortsCarryTheCodeOfTheirQuantity) {
     for (size_t i = 0; i < cases.size(); ++i) {
         text += "    p" + std::to_string(i) + " is Physics3D.Signals." + cases[i].first + "\n";
     }
-    auto loaded = load(text);
+    auto loaded = KorvoBundleTest::loadModel(text);
     ASSERT_TRUE(loaded.errors.empty()) << loaded.errors.front();
     for (size_t i = 0; i < cases.size(); ++i) {
         auto port = loaded.root->getDynamic("p" + std::to_string(i)).asObject();
@@ -194,7 +192,7 @@ TEST(Physics3DModels, PortsCarryTheCodeOfTheirQuantity) {
 }
 
 TEST(Physics3DModels, PropertyFamiliesSpreadTheirDefaultOverEveryAxis) {
-    auto loaded = load(
+    auto loaded = KorvoBundleTest::loadModel(
         "Test:\n"
         "    hinge is Physics3D.Interactions.DampedElasticHinge:\n"
         "        deformation.default_stiffness: 2.0e6\n"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bundles/tests/AnyObject.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
@@ -40,7 +41,7 @@ std::vector<ClassInfo> physics3DClasses() {
 // A new object of the Physics3D class with this key below "Physics3D::".
 std::shared_ptr<Object> make(const std::string& key) { return registered().factories.at("Physics3D::" + key)(); }
 
-Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
+using KorvoBundleTest::object;
 
 // Writes its label into a shared log when its initialisation reaches onInit.
 template <typename Base>

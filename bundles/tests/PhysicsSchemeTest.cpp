@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bundles/tests/AnyObject.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
@@ -33,7 +34,7 @@ std::vector<ClassInfo> physicsClasses() {
     return classes;
 }
 
-Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
+using KorvoBundleTest::object;
 
 // Counts how often initialisation reaches an object's onInit.
 template <typename Base>

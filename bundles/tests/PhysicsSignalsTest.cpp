@@ -1,5 +1,5 @@
 // Signal type codes, input signals, signal values and value output signals:
-// the hand-written makers and readers, directly and through the registered
+// the hand-written makers and readers, directly and through the registeredSignals
 // entries.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 
+#include "bundles/tests/AnyObject.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
 
@@ -20,9 +21,9 @@ using Korvo::Core::Object;
 using Korvo::Math::Vec3;
 using namespace Korvo::Physics::Signals;
 
-Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
+using KorvoBundleTest::object;
 
-const EvaluatorContext& registered() {
+const EvaluatorContext& registeredSignals() {
     static const EvaluatorContext context = [] {
         EvaluatorContext made;
         Math_register_factories(&made);
@@ -33,7 +34,7 @@ const EvaluatorContext& registered() {
 }
 
 Any callStatic(const std::string& key, std::vector<Any> args) {
-    return registered().staticMethods.at("Physics::Signals::" + key)(std::move(args));
+    return registeredSignals().staticMethods.at("Physics::Signals::" + key)(std::move(args));
 }
 
 template <typename T>
@@ -72,7 +73,7 @@ TEST(SignalTypeCodes, NewObjectHoldsTheSeventeenCodesInByteOrderOfTheirNames) {
 }
 
 TEST(SignalTypeCodes, AWriteChangesThatObjectOnlyAndRefusesAReal) {
-    auto made = registered().factories.at("Physics::Signals::InputOutputType")();
+    auto made = registeredSignals().factories.at("Physics::Signals::InputOutputType")();
     EXPECT_EQ(made->getDynamic("Angle"), Any(4L)) << "the factory's object holds the codes too";
     made->setDynamic("Angle", Any(40L));
     EXPECT_EQ(std::dynamic_pointer_cast<InputOutputType>(made)->Angle(), 40);
@@ -245,7 +246,7 @@ struct MakerRow {
 // its own class and through asReal or asVec3 of its branch; every other
 // reader throws "Value is not a <key of the reader's class>!".
 TEST(ValueOutputSignals, EveryMakerAgainstEveryReader) {
-    registered();  // member methods live in process-wide tables that registration fills
+    registeredSignals();  // member methods live in process-wide tables that registration fills
     auto v = Vec3::fromXYZ(1, 2, 3);
     auto real = [](double x, auto from) {
         return MakerRow{"", [x, from](std::shared_ptr<Output> o) { return from(x, std::move(o)); }, Any(x), true, ""};
@@ -303,7 +304,7 @@ TEST(ValueOutputSignals, EveryMakerAgainstEveryReader) {
 }
 
 TEST(ValueOutputSignals, EmptyAndPlainValues) {
-    registered();  // member methods live in process-wide tables that registration fills
+    registeredSignals();  // member methods live in process-wide tables that registration fills
     auto emptyVector = ValueOutputSignal::fromRPY(nullptr, nullptr);
     EXPECT_EQ(emptyVector->asRPY(), nullptr);
     EXPECT_EQ(emptyVector->source(), nullptr);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "bundles/tests/AnyObject.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Robotics/Robotics.h"
 #include "korvo.runtime/tests/LogCapture.h"
@@ -24,7 +25,7 @@ using Korvo::Robotics::Signals::RobotInput;
 using Korvo::Robotics::Signals::RobotInputSignal;
 using List = std::vector<std::string>;
 
-Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
+using KorvoBundleTest::object;
 
 std::shared_ptr<RealValue> realValue(double number) {
     auto value = std::make_shared<RealValue>();

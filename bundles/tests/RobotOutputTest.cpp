@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "bundles/tests/AnyObject.h"
 #include "bundles/Physics/Physics.h"
 #include "bundles/Robotics/Robotics.h"
 #include "korvo.runtime/tests/LogCapture.h"
@@ -25,7 +26,7 @@ using Korvo::Robotics::Signals::Sensor;
 using Korvo::Robotics::Signals::SensorValues;
 using List = std::vector<std::string>;
 
-Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
+using KorvoBundleTest::object;
 
 std::shared_ptr<Output> output(const std::string& name, long type = 0) {
     auto made = std::make_shared<Output>();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bundles/tests/AnyObject.h"
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Physics/Physics.h"
@@ -43,7 +44,7 @@ std::vector<ClassInfo> roboticsClasses() {
 // A new object of the class registered under this key.
 std::shared_ptr<Object> make(const std::string& key) { return registered().factories.at(key)(); }
 
-Any object(std::shared_ptr<Object> value) { return Any(std::move(value)); }
+using KorvoBundleTest::object;
 
 const List kJointEntries{"kinematically_controlled", "links", "local_transform", "mate"};
 const List kJointFields{"local_transform", "mate"};

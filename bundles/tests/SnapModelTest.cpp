@@ -21,7 +21,7 @@ using Korvo::Math::Quat;
 using Korvo::Math::Vec3;
 namespace P3 = Korvo::Physics3D;
 
-const double kPi = std::acos(-1.0);
+const double kHalfTurn = std::acos(-1.0);
 const double kTolerance = 1e-9;
 
 std::shared_ptr<Object> load(const std::string& text) {
@@ -104,7 +104,7 @@ WorldConnector inWorld(const std::shared_ptr<Object>& root, const std::string& p
             transform->transformVec3Vector(connector->normal())->normal()};
 }
 
-void expectNear(const std::shared_ptr<Vec3>& v, double x, double y, double z, const std::string& what) {
+void expectVec3Near(const std::shared_ptr<Vec3>& v, double x, double y, double z, const std::string& what) {
     EXPECT_NEAR(v->x(), x, kTolerance) << what;
     EXPECT_NEAR(v->y(), y, kTolerance) << what;
     EXPECT_NEAR(v->z(), z, kTolerance) << what;
@@ -115,9 +115,9 @@ void expectConnector(const std::shared_ptr<Object>& root, const std::string& pat
                      std::array<double, 3> mainAxis, std::array<double, 3> normal) {
     auto connector = std::dynamic_pointer_cast<P3::Charges::MateConnector>(root->getObject(path));
     ASSERT_NE(connector, nullptr) << path;
-    expectNear(connector->position(), position[0], position[1], position[2], path + " position");
-    expectNear(connector->main_axis(), mainAxis[0], mainAxis[1], mainAxis[2], path + " main axis");
-    expectNear(connector->normal(), normal[0], normal[1], normal[2], path + " normal");
+    expectVec3Near(connector->position(), position[0], position[1], position[2], path + " position");
+    expectVec3Near(connector->main_axis(), mainAxis[0], mainAxis[1], mainAxis[2], path + " main axis");
+    expectVec3Near(connector->normal(), normal[0], normal[1], normal[2], path + " normal");
 }
 
 // The angle of a mate from its first connector's normal to its second's.
@@ -195,8 +195,8 @@ TEST_P(InitialValues, AHingeTurnsByItsInitialAngle) {
         "\n"
         "        initial_angle: 1.0471975511965976\n");
     const double sign = GetParam().sign;
-    expectPose(root, "arm", at(-0.5, -sign * std::sqrt(0.75), 1, aboutZ(sign * kPi / 3)));
-    EXPECT_NEAR(mateAngle(root, "ground.pivot", "arm.pivot"), sign * kPi / 3, kTolerance);
+    expectPose(root, "arm", at(-0.5, -sign * std::sqrt(0.75), 1, aboutZ(sign * kHalfTurn / 3)));
+    EXPECT_NEAR(mateAngle(root, "ground.pivot", "arm.pivot"), sign * kHalfTurn / 3, kTolerance);
 }
 
 TEST_P(InitialValues, APrismaticJointSlidesByItsInitialPosition) {
@@ -219,7 +219,7 @@ TEST_P(InitialValues, APrismaticJointSlidesByItsInitialPosition) {
     expectPose(root, "slider", at(sign * 0.25, 1, 0, zOntoX()));
     auto rail = inWorld(root, "ground.rail");
     auto guide = inWorld(root, "slider.guide");
-    expectNear(guide.mainAxis, 1, 0, 0, "the guide stays on the rail's line");
+    expectVec3Near(guide.mainAxis, 1, 0, 0, "the guide stays on the rail's line");
     EXPECT_NEAR((guide.position - rail.position)->dot(rail.mainAxis), sign * 0.25, kTolerance);
 }
 
@@ -294,8 +294,8 @@ TEST(Snapping, AFourBarLinkageClosesOnTheSolutionItsRangeAllows) {
     expectPose(root, "coupler", at(1, 0, 0, aboutZ(std::atan2(h, 7.0 / 3))));
     expectPose(root, "rocker", at(4, 0, 0, aboutZ(std::atan2(h, -2.0 / 3))));
     auto tip = inWorld(root, "coupler.tip");
-    expectNear(tip.position, 10.0 / 3, h, 0, "the coupler meets the rocker above the ground line");
-    expectNear(inWorld(root, "rocker.tip").position, 10.0 / 3, h, 0, "the rocker's tip");
+    expectVec3Near(tip.position, 10.0 / 3, h, 0, "the coupler meets the rocker above the ground line");
+    expectVec3Near(inWorld(root, "rocker.tip").position, 10.0 / 3, h, 0, "the rocker's tip");
 }
 
 TEST(Snapping, TheSameModelSnapsToTheSameBits) {
@@ -332,7 +332,7 @@ TEST(Snapping, ANestedSubsystemIsPlacedAsAWhole) {
     expectPose(root, "pair", at(0, 0, 4, zOntoX()));
     expectPose(root, "pair.p", at(1, 0, 0));
     expectPose(root, "pair.q", at(1, 0, 1));
-    expectNear(inWorld(root, "pair.p.mount").position, 0, 0, 5, "the subsystem's body sits on the socket");
+    expectVec3Near(inWorld(root, "pair.p.mount").position, 0, 0, 5, "the subsystem's body sits on the socket");
 }
 
 TEST(Snapping, ARedirectedConnectorMovesIntoItsParentsFrame) {
@@ -491,8 +491,8 @@ TEST(Snapping, ASingleTurnKeepsTheClosingMatesRangeWhenItMovesTheFirstConnector)
         "        charges: [b.tip, ground.t]\n"
         "        start: -2\n"
         "        end: -1\n");
-    expectPose(root, "b", at(0, 0, 0, aboutZ(kPi / 2)));
-    EXPECT_NEAR(mateAngle(root, "b.tip", "ground.t"), -kPi / 2, kTolerance);
+    expectPose(root, "b", at(0, 0, 0, aboutZ(kHalfTurn / 2)));
+    EXPECT_NEAR(mateAngle(root, "b.tip", "ground.t"), -kHalfTurn / 2, kTolerance);
 }
 
 // The carriage turns about z and its slider slides along an axis of length 2
@@ -523,9 +523,9 @@ TEST(Snapping, TurningAndSlidingAlongALongAxisClosesTheMate) {
         "        charges: [ground.o, carriage.pivot]\n"
         "    lock is Physics3D.Interactions.Lock:\n"
         "        charges: [carriage.slider.tip, ground.target]\n");
-    expectPose(root, "carriage", at(0, 0, 0, aboutZ(kPi / 2)));
+    expectPose(root, "carriage", at(0, 0, 0, aboutZ(kHalfTurn / 2)));
     expectPose(root, "carriage.slider", at(3, 0, 0, zOntoX()));
-    expectNear(inWorld(root, "carriage.slider.tip").position, 0, 3, 0, "the tip reaches the target");
+    expectVec3Near(inWorld(root, "carriage.slider.tip").position, 0, 3, 0, "the tip reaches the target");
 }
 
 // Two arms on parallel hinges close a prismatic mate by turning both
@@ -562,8 +562,8 @@ TEST(Snapping, TurningTwoArmsOntoTheCentreLineMeasuresTheSlideAlongTheTurnedAxis
         "        charges: [arm1.c, arm2.c]\n"
         "        start: -7\n"
         "        end: -5\n");
-    expectPose(root, "arm1", at(0, 0, 0, aboutZ(kPi)));
-    expectPose(root, "arm2", at(4, 0, 0, aboutZ(kPi)));
+    expectPose(root, "arm1", at(0, 0, 0, aboutZ(kHalfTurn)));
+    expectPose(root, "arm2", at(4, 0, 0, aboutZ(kHalfTurn)));
     auto first = inWorld(root, "arm1.c");
     auto second = inWorld(root, "arm2.c");
     EXPECT_NEAR((second.position - first.position)->dot(first.mainAxis), -6, kTolerance);

@@ -31,7 +31,7 @@ namespace Geometries = Korvo::Visuals::Geometries;
 namespace Simulation = Korvo::Simulation;
 
 // Loads text and fails on any diagnostic.
-std::shared_ptr<Object> load(const std::string& text) { return KorvoBundleTest::loadWithoutErrors(text).root; }
+std::shared_ptr<Object> loadVehicle(const std::string& text) { return KorvoBundleTest::loadWithoutErrors(text).root; }
 
 // The object at a dotted member path, as a T.
 template <typename T>
@@ -61,7 +61,7 @@ TEST(VehicleBundlesModels, EveryTypeEvaluatesWithItsDefaults) {
 }
 
 TEST(VehicleBundlesModels, TrackedVehicleEvaluatesWithItsWheelsOnTheBelt) {
-    auto root = load(std::string(
+    auto root = loadVehicle(std::string(
                          "Test is Physics3D.System:\n"
                          "    chassis is Physics3D.Bodies.RigidBody:\n"
                          "        inertia.mass: 2000\n"
@@ -138,7 +138,7 @@ TEST(VehicleBundlesModels, TrackedVehicleEvaluatesWithItsWheelsOnTheBelt) {
 }
 
 TEST(VehicleBundlesModels, DriveTrainRunsFromEngineToHingeActuators) {
-    auto root = load(
+    auto root = loadVehicle(
         "Test is Physics3D.System:\n"
         "    engine_shaft is DriveTrain.Shaft\n"
         "    gearbox_shaft is DriveTrain.Shaft:\n"
@@ -241,7 +241,7 @@ TEST(VehicleBundlesModels, DriveTrainRunsFromEngineToHingeActuators) {
 }
 
 TEST(VehicleBundlesModels, TerrainAndShovelTakeTheValuesSetAndDefaultTheRest) {
-    auto root = load(
+    auto root = loadVehicle(
         "Test is Physics3D.System:\n"
         "    ground is Terrain.Terrain:\n"
         "        num_elements_x: 200\n"
@@ -275,7 +275,7 @@ TEST(VehicleBundlesModels, TerrainAndShovelTakeTheValuesSetAndDefaultTheRest) {
 }
 
 TEST(VehicleBundlesModels, CollisionGroupsHoldThreeDimensionalMembersAndPairUp) {
-    auto root = load(
+    auto root = loadVehicle(
         "Test is Physics3D.System:\n"
         "    running_gear is Physics3D.System:\n"
         "        wheel is Physics3D.Bodies.RigidBody\n"
@@ -314,7 +314,7 @@ TEST(VehicleBundlesModels, CollisionGroupsHoldThreeDimensionalMembersAndPairUp) 
 }
 
 TEST(VehicleBundlesModels, BodyCarriesVisualGeometriesWithTheirValuesAndDefaults) {
-    auto root = load(
+    auto root = loadVehicle(
         "Test is Physics3D.System:\n"
         "    body is Physics3D.Bodies.RigidBody:\n"
         "        paint is Visuals.Materials.Material:\n"
@@ -364,7 +364,7 @@ TEST(VehicleBundlesModels, BodyCarriesVisualGeometriesWithTheirValuesAndDefaults
 }
 
 TEST(VehicleBundlesModels, DefaultsGiveTheEngineWhatItBuildsFrom) {
-    auto root = load(
+    auto root = loadVehicle(
         "Test is Physics3D.System:\n"
         "    track is Vehicles.Tracks.System\n"
         "    belt is Vehicles.Tracks.FixedLinkCountBelt\n"

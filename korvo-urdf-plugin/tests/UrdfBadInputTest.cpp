@@ -14,9 +14,7 @@
 
 namespace {
 
-std::string robot(const std::string& body) {
-    return "<robot name=\"r\">\n" + body + "</robot>\n";
-}
+using UrdfTest::robot;
 
 std::string massiveLink(const std::string& name, const std::string& mass, const std::string& ixx) {
     return "<link name=\"" + name + "\"><inertial><mass value=\"" + mass + "\"/><inertia ixx=\"" + ixx +

@@ -17,9 +17,7 @@ using testing::HasSubstr;
 using testing::Not;
 using UrdfTest::documentText;
 
-std::string robot(const std::string& body) {
-    return "<robot name=\"r\">\n" + body + "</robot>\n";
-}
+using UrdfTest::robot;
 
 std::string link(const std::string& name, const std::string& inside = "") {
     return "<link name=\"" + name + "\">" + inside + "</link>\n";

@@ -23,6 +23,9 @@
 
 namespace UrdfTest {
 
+// A robot named "r" around the given links and joints.
+inline std::string robot(const std::string& body) { return "<robot name=\"r\">\n" + body + "</robot>\n"; }
+
 inline const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
 
 // One link with a box, its centre of mass at its origin.

@@ -41,7 +41,7 @@ zan::ref_ptr<zanCollide::Shape> boxMesh(const Vec3& half) {
 
 // A shape, the turn it is placed with, and the distance from its origin
 // down to its lowest point (for a support: from its top down to its origin).
-struct Kind {
+struct ShapeKind {
     std::string name;
     std::function<zan::ref_ptr<zanCollide::Shape>()> make;
     Quat rotation;
@@ -54,7 +54,7 @@ const Quat upright(Vec3::Y_AXIS(), Vec3::Z_AXIS());
 
 // Wide supports whose top is at z = 0; the round ones are large enough that
 // a flat-bottomed body rests stably on them.
-const Kind supports[] = {
+const ShapeKind supports[] = {
     {"box", [] { return new zanCollide::Box(Vec3(3, 3, 0.5)); }, Quat(), 0.5},
     {"sphere", [] { return new zanCollide::Sphere(20); }, Quat(), 20},
     {"cylinder", [] { return new zanCollide::Cylinder(3, 1); }, upright, 0.5},
@@ -65,7 +65,7 @@ const Kind supports[] = {
 };
 
 // Bodies of about half a metre.
-const Kind bodies[] = {
+const ShapeKind bodies[] = {
     {"box", [] { return new zanCollide::Box(Vec3(0.25, 0.25, 0.25)); }, Quat(), 0.25},
     {"sphere", [] { return new zanCollide::Sphere(0.25); }, Quat(), 0.25},
     {"cylinder", [] { return new zanCollide::Cylinder(0.25, 0.5); }, Quat(), 0.25},
@@ -76,8 +76,8 @@ const Kind bodies[] = {
 };
 
 struct Pair {
-    const Kind* support;
-    const Kind* body;
+    const ShapeKind* support;
+    const ShapeKind* body;
     double drop;  // the gap below the body at the start
 };
 
@@ -110,8 +110,8 @@ TEST_P(CollisionTable, BodyComesToRestWhereItLanded) {
 
 std::vector<Pair> allPairs() {
     std::vector<Pair> pairs;
-    for (const Kind& support : supports)
-        for (const Kind& body : bodies)
+    for (const ShapeKind& support : supports)
+        for (const ShapeKind& body : bodies)
             for (double drop : {0.0, 1.0}) pairs.push_back({&support, &body, drop});
     return pairs;
 }

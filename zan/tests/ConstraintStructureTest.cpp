@@ -16,14 +16,14 @@ namespace {
 
 using namespace zan;
 
-struct Kind {
+struct ConstraintKind {
     const char* name;
     std::function<ref_ptr<Constraint>(RigidBody*)> make;
     std::vector<std::size_t> rows;
     std::vector<Angle::Type> angles;
 };
 
-std::vector<Kind> kinds() {
+std::vector<ConstraintKind> kinds() {
     return {
         {"hinge", [](RigidBody* b) { return new Hinge(b, nullptr, nullptr, nullptr); }, {3, 2}, {Angle::ROTATIONAL}},
         {"prismatic", [](RigidBody* b) { return new Prismatic(b, nullptr, nullptr, nullptr); }, {3, 2}, {Angle::TRANSLATIONAL}},
@@ -37,7 +37,7 @@ std::vector<Kind> kinds() {
 
 TEST(ConstraintStructure, EachKindHasItsRowsAnglesAndBuiltInControllers) {
     ref_ptr<RigidBody> body = new RigidBody();
-    for (const Kind& k : kinds()) {
+    for (const ConstraintKind& k : kinds()) {
         auto c = k.make(body.get());
         std::vector<std::size_t> rows;
         for (std::size_t i = 0; i < c->getNumElementaryConstraints(); ++i)

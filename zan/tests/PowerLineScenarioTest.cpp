@@ -28,7 +28,7 @@ using namespace zanDriveTrain;
 using zan::ref_ptr;
 using zanTest::step;
 
-const double h = 1.0 / 60.0;
+const double kStep = 1.0 / 60.0;
 
 // A simulation holding one power line.
 struct Line {
@@ -64,12 +64,12 @@ TEST(PowerLineScenario, ConstantTorqueAcceleratesAUnitByTorqueOverInertia) {
     Line l;
     auto u = l.unit(2.0);
     l.push(u.get(), 5.0, 120);
-    EXPECT_NEAR(u->getAngularVelocity(), 5.0 / 2.0 * 120 * h, 1e-9);
+    EXPECT_NEAR(u->getAngularVelocity(), 5.0 / 2.0 * 120 * kStep, 1e-9);
     // Semi-implicit Euler, as for bodies.
-    EXPECT_NEAR(u->getAngle(), 5.0 / 2.0 * h * h * 120 * 121 / 2, 1e-9);
+    EXPECT_NEAR(u->getAngle(), 5.0 / 2.0 * kStep * kStep * 120 * 121 / 2, 1e-9);
     // The load acts for one step only.
     step(*l.sim, 10);
-    EXPECT_NEAR(u->getAngularVelocity(), 5.0 / 2.0 * 120 * h, 1e-9);
+    EXPECT_NEAR(u->getAngularVelocity(), 5.0 / 2.0 * 120 * kStep, 1e-9);
 }
 
 TEST(PowerLineScenario, UnitOutsideASimulationDoesNotMove) {
@@ -92,7 +92,7 @@ TEST(PowerLineScenario, UnitReachedByTwoPowerLinesMovesOncePerStep) {
     l.sim->add(other.get());
     a->setAngularVelocity(1.0);
     step(*l.sim, 60);
-    EXPECT_NEAR(a->getAngle(), 0.5 * 60 * h, 1e-6);
+    EXPECT_NEAR(a->getAngle(), 0.5 * 60 * kStep, 1e-6);
     EXPECT_NEAR(b->getAngle(), a->getAngle(), 1e-6);
 }
 
@@ -102,7 +102,7 @@ TEST(PowerLineScenario, VelocityConstraintReachesItsTargetWithinItsForceRange) {
     auto c = l.drive(u.get(), 3.0, 1000);
     step(*l.sim, 1);
     EXPECT_NEAR(u->getAngularVelocity(), 3.0, 1e-6);
-    EXPECT_NEAR(c->getCurrentTorque(), 3.0 / h, 1e-3);
+    EXPECT_NEAR(c->getCurrentTorque(), 3.0 / kStep, 1e-3);
     step(*l.sim, 10);
     EXPECT_NEAR(u->getAngularVelocity(), 3.0, 1e-6);
     EXPECT_NEAR(c->getCurrentTorque(), 0, 1e-3);
@@ -113,13 +113,13 @@ TEST(PowerLineScenario, VelocityConstraintSaturatesAtItsForceRange) {
     auto u = l.unit(2.0);
     auto c = l.drive(u.get(), 3.0, 0.5);
     step(*l.sim, 60);
-    EXPECT_NEAR(u->getAngularVelocity(), 0.5 / 2.0 * 60 * h, 1e-9);
+    EXPECT_NEAR(u->getAngularVelocity(), 0.5 / 2.0 * 60 * kStep, 1e-9);
     EXPECT_NEAR(c->getCurrentTorque(), 0.5, 1e-12);
     // An uneven range pushes with its upper end towards a higher target.
     c->setForceRange(zan::RangeReal(-0.1, 0.3));
     double before = u->getAngularVelocity();
     step(*l.sim, 60);
-    EXPECT_NEAR(u->getAngularVelocity() - before, 0.3 / 2.0 * 60 * h, 1e-9);
+    EXPECT_NEAR(u->getAngularVelocity() - before, 0.3 / 2.0 * 60 * kStep, 1e-9);
 }
 
 TEST(PowerLineScenario, DisabledOrUnaddedVelocityConstraintDoesNothing) {
@@ -153,7 +153,7 @@ TEST_P(GearRatio, OutputTurnsAtInputOverRatioWithRatioTimesTheTorque) {
     l.line->add(gear.get());
     l.push(in.get(), torque, 60);
     double alphaIn = torque / (jIn + jOut / (r * r));
-    EXPECT_NEAR(in->getAngularVelocity(), alphaIn * 60 * h, 1e-6);
+    EXPECT_NEAR(in->getAngularVelocity(), alphaIn * 60 * kStep, 1e-6);
     EXPECT_NEAR(out->getAngularVelocity(), in->getAngularVelocity() / r, 1e-6);
     EXPECT_NEAR(gear->getConstraint()->getCurrentForce(), jOut * alphaIn / r, 1e-5);
 }
@@ -250,8 +250,8 @@ TEST(PowerLineScenario, LimitedSlipDifferentialSlipsAboveItsTorque) {
     d.diff->setLimitedSlipTorque(0.5);
     d.push(d.in.get(), 6.0, 60);
     // Through the slipping lock the heavier output gets 0.5 more torque.
-    double ta = d.a->getAngularVelocity() / (60 * h) * 1.0;
-    double tb = d.b->getAngularVelocity() / (60 * h) * 3.0;
+    double ta = d.a->getAngularVelocity() / (60 * kStep) * 1.0;
+    double tb = d.b->getAngularVelocity() / (60 * kStep) * 3.0;
     EXPECT_NEAR(tb - ta, 1.0, 1e-6);
     EXPECT_GT(d.a->getAngularVelocity(), d.b->getAngularVelocity());
 }
@@ -275,7 +275,7 @@ TEST(PowerLineScenario, EngineAtFullThrottleGivesItsFullLoadTorque) {
     step(*l.sim, 1);
     double t0 = engine->getFullLoadTorque(0);
     EXPECT_NEAR(engine->getOutputTorque(), t0, 1e-9);
-    EXPECT_NEAR(engine->getAngularVelocity(), t0 / 0.5 * h, 1e-9);
+    EXPECT_NEAR(engine->getAngularVelocity(), t0 / 0.5 * kStep, 1e-9);
     step(*l.sim, 600);
     // Full throttle runs up past maximum power to where the torque ends.
     EXPECT_GT(engine->getAngularVelocity(), 5000 * rpm);
@@ -318,7 +318,7 @@ TEST(PowerLineScenario, EngineDrivesAShaftThroughItsGear) {
     gear->connect(OUTPUT, INPUT, shaft.get());
     gear = nullptr;
     step(*l.sim, 1);
-    EXPECT_NEAR(shaft->getAngularVelocity(), engine->getFullLoadTorque(0) / 2.0 * h, 1e-7);
+    EXPECT_NEAR(shaft->getAngularVelocity(), engine->getFullLoadTorque(0) / 2.0 * kStep, 1e-7);
     EXPECT_NEAR(engine->getAngularVelocity(), shaft->getAngularVelocity(), 1e-7);
 }
 
@@ -356,7 +356,7 @@ TEST(PowerLineScenario, ConnectedUnitsTurnTogether) {
     b->setInertia(3.0);
     ASSERT_TRUE(a->connect(b.get()));
     l.push(a.get(), 8.0, 30);
-    EXPECT_NEAR(a->getAngularVelocity(), 2.0 * 30 * h, 1e-6);
+    EXPECT_NEAR(a->getAngularVelocity(), 2.0 * 30 * kStep, 1e-6);
     EXPECT_NEAR(b->getAngularVelocity(), a->getAngularVelocity(), 1e-9);
 }
 
@@ -397,7 +397,7 @@ TEST(PowerLineScenario, ShaftTorqueAcceleratesTheShaftAndTheJointTogether) {
     l.line->add(actuator.get());
     l.push(actuator.get(), 1.0, 60);
     double alpha = 1.0 / (0.1 + box.inertia);
-    EXPECT_NEAR(box.hinge->getCurrentSpeed(), alpha * 60 * h, 0.01 * alpha * 60 * h);
+    EXPECT_NEAR(box.hinge->getCurrentSpeed(), alpha * 60 * kStep, 0.01 * alpha * 60 * kStep);
     EXPECT_NEAR(actuator->getAngularVelocity(), box.hinge->getCurrentSpeed(), 1e-6);
     // The joint's load is what accelerates the box.
     EXPECT_NEAR(actuator->getJointLoad(), -box.inertia * alpha, 0.02 * box.inertia * alpha);
@@ -436,7 +436,7 @@ TEST(PowerLineScenario, PrismaticJointDrivenThroughAnActuatorSlidesWithTheRod) {
         l.sim->stepForward();
     }
     double m = body->getMassProperties()->getMass();
-    EXPECT_NEAR(body->getVelocity().x(), 2.0 / (m + 1e-4) * 60 * h, 1e-3);
+    EXPECT_NEAR(body->getVelocity().x(), 2.0 / (m + 1e-4) * 60 * kStep, 1e-3);
     EXPECT_NEAR(actuator->getVelocity(), slider->getCurrentSpeed(), 1e-6);
 }
 
@@ -451,7 +451,7 @@ TEST(PowerLineScenario, ActuatorOnAJointThatDoesNotFitIsAPlainUnit) {
     l.line->add(none.get());
     none->addLoad(1.0);
     step(*l.sim, 1);
-    EXPECT_NEAR(none->getAngularVelocity(), h, 1e-12);
+    EXPECT_NEAR(none->getAngularVelocity(), kStep, 1e-12);
     EXPECT_EQ(box.hinge->getCurrentSpeed(), 0);
 }
 

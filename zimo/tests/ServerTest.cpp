@@ -75,7 +75,7 @@ protected:
     zmq::socket_t client{clientContext, zmq::socket_type::req};
 };
 
-std::string controlFrame() {
+std::string gripControlFrame() {
     protobuf::ControlMessage message;
     message.set_messagetype(protobuf::ControlMessageType);
     auto& arm = (*message.mutable_objects())["arm"];
@@ -121,7 +121,7 @@ TEST_F(ServerTest, Conversation) {
     EXPECT_EQ(described->simulationSettings().timeStep, 0.01);
 
     // Control request and sensor reply.
-    request(controlFrame());
+    request(gripControlFrame());
     auto received = serverReceive();
     ASSERT_TRUE(received);
     auto& control = dynamic_cast<ControlMessage&>(*received);
@@ -191,7 +191,7 @@ TEST_F(ServerTest, SendWhenNoReplyIsOwedIsRefused) {
 // Each bad request throws std::runtime_error, leaves a reply owed, and the
 // reply still goes out, so the conversation goes on.
 TEST_F(ServerTest, BadRequestsLeaveTheServerUsable) {
-    const std::string control = controlFrame();
+    const std::string control = gripControlFrame();
     struct Case {
         const char* what;
         std::function<void()> send;
@@ -229,7 +229,7 @@ TEST_F(ServerTest, BadRequestsLeaveTheServerUsable) {
         EXPECT_EQ(dynamic_cast<ErrorMessage&>(*answer).message(), c.what);
     }
 
-    request(controlFrame());
+    request(gripControlFrame());
     auto good = serverReceive();
     ASSERT_TRUE(good);
     EXPECT_EQ(good->messageType(), protobuf::ControlMessageType);

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 
 // A model with one number replaced by "{}". An infinity in a member that
 // takes one as "open" (an effort bound, a range end, a gain) is no fault.
@@ -142,15 +143,15 @@ const Template templates[] = {
 const std::vector<std::string> badValues = {"Math.Functions.sqrt(-1.0)", "(1e308 * 10.0)", "(-1e308 * 10.0)"};
 const std::vector<std::string> edgeValues = {"1e300", "0", "-1"};
 
-struct Case {
+struct BadNumberCase {
     std::string name;
     std::string model;
     bool bad;
 };
 
-std::vector<Case> cases() {
+std::vector<BadNumberCase> cases() {
     const std::vector<std::string> names = {"NaN", "Infinity", "MinusInfinity", "Huge", "Zero", "MinusOne"};
-    std::vector<Case> all;
+    std::vector<BadNumberCase> all;
     for (const Template& t : templates) {
         std::size_t n = 0;
         for (const auto* values : {&badValues, &edgeValues}) {
@@ -167,10 +168,10 @@ std::vector<Case> cases() {
     return all;
 }
 
-class BadNumbers : public testing::TestWithParam<Case> {};
+class BadNumbers : public testing::TestWithParam<BadNumberCase> {};
 
 TEST_P(BadNumbers, LoadAndStepWithoutEndingTheProcess) {
-    const Case& c = GetParam();
+    const BadNumberCase& c = GetParam();
     KorvoTest::LogCapture log;
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
     testing::internal::CaptureStdout();
@@ -184,6 +185,6 @@ TEST_P(BadNumbers, LoadAndStepWithoutEndingTheProcess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMember, BadNumbers, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BadNumberCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_P(Reports, AreMadeWhereTheFaultIs) {
     EXPECT_EQ(logs, c.logs);
 }
 
-const char* kShafts =
+const char* kReportShafts =
     "Test is Physics3D.System:\n"
     "    a is DriveTrain.Shaft\n"
     "    b is DriveTrain.Shaft\n"
@@ -98,7 +98,7 @@ const char* kShafts =
 
 // A hinge on the body "arm", a hinge actuator "drive" on it, and the joint
 // recorded for the hinge.
-const std::string kActuated = std::string(kShafts) +
+const std::string kReportActuated = std::string(kReportShafts) +
                               "    rod is Physics1D.Bodies.LinearBody:\n"
                               "        end is Physics1D.Charges.MateConnector\n"
                               "    arm is Physics3D.Bodies.RigidBody:\n"
@@ -148,14 +148,14 @@ const char* kShovel =
 INSTANTIATE_TEST_SUITE_P(
     Table, Reports,
     ::testing::Values(
-        ReportCase{"GearWithoutUnits", std::string(kShafts) + "    gear is DriveTrain.Gear:\n        charges: [unmapped.input]\n",
+        ReportCase{"GearWithoutUnits", std::string(kReportShafts) + "    gear is DriveTrain.Gear:\n        charges: [unmapped.input]\n",
                    [](Mapper& mapper, const Root& root) {
                        mapper.mapGear(*at<DT::Gear>(root, "gear"), "gear", rootSystem(root));
                    },
                    {{KorvoZan::MissingRigidBodyConnector, 7, 5}},
                    {}},
         ReportCase{"DifferentialWithAnAxleWithoutUnit",
-                   std::string(kShafts) + "    diff is DriveTrain.Differential:\n"
+                   std::string(kReportShafts) + "    diff is DriveTrain.Differential:\n"
                                           "        charges: [a.output, b.input, unmapped.input]\n",
                    [](Mapper& mapper, const Root& root) {
                        mapper.mapDifferential(at<DT::Differential>(root, "diff"), "diff", rootSystem(root));
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{KorvoZan::MissingRigidBodyConnector, 7, 5}},
                    {}},
         ReportCase{"TorqueConverterOnAPlainBody",
-                   std::string(kShafts) + "    converter is DriveTrain.EmpiricalTorqueConverter:\n"
+                   std::string(kReportShafts) + "    converter is DriveTrain.EmpiricalTorqueConverter:\n"
                                           "        charges: [a.output, wheel.hub]\n",
                    [](Mapper& mapper, const Root& root) {
                        mapper.mapTorqueConverter(at<DT::EmpiricalTorqueConverter>(root, "converter"), "converter",
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{KorvoZan::MissingRigidBodyConnector, 7, 5}},
                    {}},
-        ReportCase{"EngineWithoutCharge", std::string(kShafts) + "    engine is DriveTrain.CombustionEngine\n",
+        ReportCase{"EngineWithoutCharge", std::string(kReportShafts) + "    engine is DriveTrain.CombustionEngine\n",
                    [](Mapper& mapper, const Root& root) {
                        mapper.mapCombustionEngine(at<DT::CombustionEngine>(root, "engine"), "engine", rootSystem(root));
                    },
@@ -188,12 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{KorvoZan::MissingRigidBodyConnector, 3, 5}},
                    {}},
         ReportCase{"ActuatorWithoutJoint",
-                   kActuated + "    drive is DriveTrain.HingeActuator:\n"
+                   kReportActuated + "    drive is DriveTrain.HingeActuator:\n"
                                "        connector_1d: a.output\n"
                                "        mate_3d: hinge\n",
                    mapActuator(false), {}, {"error|Missing interaction for actuator: Test.drive"}},
         ReportCase{"ActuatorOnABodyWithoutUnit",
-                   kActuated + "    drive is DriveTrain.PrismaticActuator:\n"
+                   kReportActuated + "    drive is DriveTrain.PrismaticActuator:\n"
                                "        connector_1d: rod.end\n"
                                "        mate_3d: slide\n",
                    mapActuator(true), {}, {"error|Missing interaction for actuator: Test.rod"}},

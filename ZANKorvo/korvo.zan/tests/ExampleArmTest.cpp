@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zan/Constraint1DOF.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 const std::string arm = std::string(KORVO_SOURCE_DIR) + "/examples/models/arm.korvo";
 
 // A loaded model in a simulation of its own.

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.core.api/Plugin.h"
 #include "korvo.error/ErrorReporter.h"
@@ -28,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using KorvoTest::TempTree;
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 
 // A model whose evaluation reports an error: `speed` names nothing.
 const char* const brokenModel =

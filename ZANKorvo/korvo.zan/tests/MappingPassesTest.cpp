@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 
 // Two boxes, a and b, each with a connector c; the system's members follow.
 std::string twoBodies(const std::string& members) {

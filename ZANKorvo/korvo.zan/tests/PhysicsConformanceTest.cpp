@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.zan/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zan/Constraint1DOF.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 constexpr double G = 9.80665;
 
 // One model loaded without errors into a simulation of its own.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 
 // The resident size of this process, in bytes.
 long residentBytes() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 constexpr double tolerance = 1e-9;
 
 void expectNear(const zan::AffineMatrix4x4& actual, const zan::AffineMatrix4x4& expected, const std::string& what) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.error/ErrorCodes.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 const std::string crateMesh = "00000000-0000-4000-8000-000000000030";
 const std::string rampMesh = "00000000-0000-4000-8000-000000000031";
 

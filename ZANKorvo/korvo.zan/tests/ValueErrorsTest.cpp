@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.zan/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
@@ -20,14 +21,14 @@
 
 namespace {
 
-const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+using KorvoTest::bundles;
 const std::string nan = "Math.Functions.sqrt(-1.0)";
 const std::string infinity = "(1e308 * 10.0)";
 
 // What must not be in the engine after the load.
 enum class Absent { Geometry, Body, Joint, Controller, Unit, Connector, Terrain, Track, Nothing };
 
-struct Case {
+struct ValueErrorCase {
     const char* name;
     std::string model;
     // "line:column text" of the record that must be among the load's errors.
@@ -137,7 +138,7 @@ std::string track(const std::string& belt, const std::string& description) {
            "        road_wheels: [track.sprocket]\n";
 }
 
-const Case silentCases[] = {
+const ValueErrorCase silentCases[] = {
     {"BoxOfZeroSize", shape("Box", "            size: Math.Vec3.fromXYZ(0, 1, 1)\n"),
      "4:13 Invalid value T.b.shape.size = (0, 1, 1): it must be a positive number", Absent::Geometry, "T.b.shape"},
     {"SphereOfRadiusZero", shape("Sphere", "            radius: 0\n"),
@@ -253,10 +254,10 @@ const Case silentCases[] = {
      "5:17 Invalid value T.x.inertia.inertia = nan: it must be a finite number", Absent::Unit, "T.x"},
 };
 
-class ValueErrors : public testing::TestWithParam<Case> {};
+class ValueErrors : public testing::TestWithParam<ValueErrorCase> {};
 
 TEST_P(ValueErrors, AreReportedAtTheMemberAndBuildNothing) {
-    const Case& c = GetParam();
+    const ValueErrorCase& c = GetParam();
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
     testing::internal::CaptureStdout();
     KorvoZan::Result result = KorvoZan::load_korvo_string(simulation.get(), c.model, bundles);
@@ -271,7 +272,7 @@ TEST_P(ValueErrors, AreReportedAtTheMemberAndBuildNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SilentBefore, ValueErrors, testing::ValuesIn(silentCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ValueErrorCase>& info) { return std::string(info.param.name); });
 
 // One level of inline nesting per line, `levels` deep.
 std::string nested(std::size_t levels) {
@@ -280,7 +281,7 @@ std::string nested(std::size_t levels) {
     return text;
 }
 
-const Case textCases[] = {
+const ValueErrorCase textCases[] = {
     // Where a mesh error stands is the mesh reports' own concern: any place.
     {"MeshThatCannotBeBuilt",
      shape("TriMesh", "            vertices: [Math.Vec3.fromXYZ(0, 0, 0), Math.Vec3.fromXYZ(1, 0, 0), "
@@ -313,6 +314,6 @@ const Case textCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, ValueErrors, testing::ValuesIn(textCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ValueErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

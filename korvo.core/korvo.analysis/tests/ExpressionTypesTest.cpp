@@ -20,7 +20,7 @@
 namespace Korvo::Testing {
 namespace {
 
-VarAssignPtr memberNamed(const ModelDeclaration& model, const std::string& target) {
+VarAssignPtr memberOfModel(const ModelDeclaration& model, const std::string& target) {
     for (const auto& member : model.getMembers())
         if (auto assignment = member->asVarAssignment())
             if (assignment->targetSegmentsAsString() == target)
@@ -68,7 +68,7 @@ TEST_P(ExpressionTyping, BindsTypeAndReports) {
     const std::string line = std::string("    x is ") + c.declared + ": ";
     auto run = analyze(std::string(kPrelude) + line + c.expression + "\n", "M");
     ASSERT_TRUE(run.model);
-    auto x = memberNamed(*run.model, "x");
+    auto x = memberOfModel(*run.model, "x");
     ASSERT_TRUE(x && x->getValue());
 
     std::vector<std::string> expected;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CallTyping, WrongArgumentCountLeavesArgumentsUntyped) {
     auto run = analyze(std::string(kPrelude) + "    x is Real: f(1, 2, 3)\n", "M");
     ASSERT_TRUE(run.model);
-    auto call = memberNamed(*run.model, "x")->getValue()->asCall();
+    auto call = memberOfModel(*run.model, "x")->getValue()->asCall();
     ASSERT_TRUE(call);
     for (const auto& argument : call->getArguments())
         EXPECT_EQ(typeText(argument), "");
@@ -160,7 +160,7 @@ TEST(CallTyping, WrongArgumentCountLeavesArgumentsUntyped) {
 TEST(CallTyping, ArgumentsAfterAWrongOneAreStillTyped) {
     auto run = analyze(std::string(kPrelude) + "    x is Real: f(\"s\", 2)\n", "M");
     ASSERT_TRUE(run.model);
-    auto call = memberNamed(*run.model, "x")->getValue()->asCall();
+    auto call = memberOfModel(*run.model, "x")->getValue()->asCall();
     ASSERT_TRUE(call);
     EXPECT_FALSE(call->getArguments()[0]->isValid());
     EXPECT_EQ(typeText(call->getArguments()[1]), "Int");
@@ -178,7 +178,7 @@ TEST(AssignmentTyping, UntypedAssignmentWithFailedValueIsInvalid) {
         "M is B:\n"
         "    x: \"s\"\n");
     ASSERT_TRUE(run.model);
-    auto x = memberNamed(*run.model, "x");
+    auto x = memberOfModel(*run.model, "x");
     ASSERT_TRUE(x);
     EXPECT_EQ(diagnosticTexts(*run.reporter, {SemanticError::TypeMismatch}), (std::vector<std::string>{"20005 4:8"}));
     EXPECT_FALSE(x->isValid());
@@ -198,7 +198,7 @@ TEST(AssignmentTyping, ValueForExtendedMemberIsRejected) {
         "    w: v\n");
     ASSERT_TRUE(run.model);
     EXPECT_EQ(diagnosticTexts(*run.reporter, {SemanticError::TypeMismatch}), (std::vector<std::string>{"20005 8:8"}));
-    EXPECT_FALSE(memberNamed(*run.model, "w")->isValid());
+    EXPECT_FALSE(memberOfModel(*run.model, "w")->isValid());
 }
 
 // Operator overloads are found by operand types in document order and bound
@@ -232,16 +232,16 @@ TEST(OperatorTyping, BindsOverloadsByKey) {
     };
     for (const auto& e : {Expect{"sum", "Math::operator_+::Math.V::Math.V", "Math.V"},
                           Expect{"scaled", "Math::operator_*::Real::Math.V", "Math.V"}}) {
-        auto op = memberNamed(*run.model, e.member)->getValue()->asBinaryOp();
+        auto op = memberOfModel(*run.model, e.member)->getValue()->asBinaryOp();
         ASSERT_TRUE(op && op->getOverloadedOperator()) << e.member;
         EXPECT_EQ(op->getOverloadedOperator()->toKey(), e.key) << e.member;
         EXPECT_EQ(typeText(op), e.type) << e.member;
     }
-    auto negated = memberNamed(*run.model, "negated")->getValue()->asUnary();
+    auto negated = memberOfModel(*run.model, "negated")->getValue()->asUnary();
     ASSERT_TRUE(negated && negated->getOverloadedOperator());
     EXPECT_EQ(negated->getOverloadedOperator()->toKey(), "Math::operator_-::Math.V");
 
-    auto product = memberNamed(*run.model, "product")->getValue();
+    auto product = memberOfModel(*run.model, "product")->getValue();
     EXPECT_FALSE(product->isValid());
     // The overlapping overloads of + are duplicates (20011); the first in
     // document order still answers the lookup.
@@ -255,7 +255,7 @@ TEST(OperatorTyping, PrimitiveOperandsBindNoOverload) {
         "M:\n"
         "    x is Real: 1 + 2.5\n");
     ASSERT_TRUE(run.model);
-    auto op = memberNamed(*run.model, "x")->getValue()->asBinaryOp();
+    auto op = memberOfModel(*run.model, "x")->getValue()->asBinaryOp();
     ASSERT_TRUE(op);
     EXPECT_FALSE(op->getOverloadedOperator());
     EXPECT_EQ(typeText(op), "Real");
@@ -289,7 +289,7 @@ TEST(ModelTyping, BaseCycleStopsAtTheRepeatedModel) {
     types.bind(run.documents[0]);
 
     EXPECT_EQ(run.reporter->getErrorCount(), before);
-    EXPECT_EQ(typeText(memberNamed(*b, "y")->getValue()), "Real");
+    EXPECT_EQ(typeText(memberOfModel(*b, "y")->getValue()), "Real");
     a->setExtends(nullptr);  // let the trees go
     b->setExtends(nullptr);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-const char* const kCar =
+const char* const kLocalCar =
     "Car:\n"
     "    wheel is Wheel:\n"
     "        rim is Rim\n"
@@ -22,7 +22,7 @@ const char* const kCar =
 
 TEST(NestedDeclarationsTest, ReportsEveryNestedDeclarationWhenDisallowed) {
     const DiagnosticsRow rows[] = {
-        {"a typed member in a block and a dotted declaration", {{"car.korvo", kCar}},
+        {"a typed member in a block and a dotted declaration", {{"car.korvo", kLocalCar}},
          {"20014 3:9 car.korvo", "20014 4:5 car.korvo"}},
         {"declarations inside a rejected one are reported too",
          {{"a.korvo", "M:\n    a.b is A:\n        c is C:\n            d becomes D\n        e: 1\n"}},
@@ -34,12 +34,12 @@ TEST(NestedDeclarationsTest, ReportsEveryNestedDeclarationWhenDisallowed) {
 }
 
 TEST(NestedDeclarationsTest, AllowedByDefault) {
-    auto run = runUpTo({{"car.korvo", kCar}}, Stage::LocalDuplicates);
+    auto run = runUpTo({{"car.korvo", kLocalCar}}, Stage::LocalDuplicates);
     EXPECT_TRUE(run.analysisErrors().empty());
 }
 
 TEST(NestedDeclarationsTest, RejectedModelMembersAreRemovedBlockMembersStay) {
-    auto run = runUpTo({{"car.korvo", kCar}}, Stage::LocalDuplicates, false);
+    auto run = runUpTo({{"car.korvo", kLocalCar}}, Stage::LocalDuplicates, false);
     auto car = modelNamed(run.documents[0], "Car");
     ASSERT_TRUE(car);
     EXPECT_FALSE(memberNamed(car, "wheel.hub"));

@@ -41,4 +41,10 @@ EvalRun evaluate(const std::vector<EvalSource>& sources, const std::shared_ptr<C
 EvalRun evaluate(const std::string& text, const std::shared_ptr<Core::EvaluatorContext>& registry,
                  const std::string& model = "");
 
+// The texts in sorted order.
+inline std::vector<std::string> sorted(std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 }  // namespace Korvo::Testing

@@ -11,15 +11,11 @@ using Korvo::Core::EvaluatorContext;
 using Korvo::Core::Object;
 using Korvo::Testing::EvalSource;
 using Korvo::Testing::evaluate;
+using Korvo::Testing::sorted;
 
 namespace {
 
 std::shared_ptr<EvaluatorContext> noNatives() { return std::make_shared<EvaluatorContext>(); }
-
-std::vector<std::string> sorted(std::vector<std::string> texts) {
-    std::sort(texts.begin(), texts.end());
-    return texts;
-}
 
 TEST(Constants, LiteralsGiveTheirKinds) {
     auto run = evaluate(

@@ -9,6 +9,7 @@
 
 using Korvo::Core::Any;
 using Korvo::Testing::evaluate;
+using Korvo::Testing::sorted;
 using Korvo::Testing::testRegistry;
 using Korvo::Testing::testVecDeclarations;
 using Korvo::Testing::TestVec;
@@ -18,11 +19,6 @@ namespace {
 // The declarations take the first 16 lines; the model M starts on line 17.
 Korvo::Testing::EvalRun evaluateModel(const std::string& members) {
     return evaluate(std::string(testVecDeclarations()) + "M:\n" + members, testRegistry());
-}
-
-std::vector<std::string> sorted(std::vector<std::string> texts) {
-    std::sort(texts.begin(), texts.end());
-    return texts;
 }
 
 TEST(RegisteredOperators, CallTheNativeWithTheOperandsInOrder) {

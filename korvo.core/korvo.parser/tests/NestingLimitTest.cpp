@@ -24,17 +24,17 @@ constexpr size_t kDeep = 100000;
 // `middle`, then `close` that many times. The text is built in the test, not
 // in the table, so that a test binary does not build every case's hundreds of
 // kilobytes each time it starts.
-struct Case {
+struct DeepCase {
     std::string name;
     std::string open;
     std::string middle;
     std::string close;
 };
 
-class DeepValues : public ::testing::TestWithParam<Case> {};
+class DeepValues : public ::testing::TestWithParam<DeepCase> {};
 
 TEST_P(DeepValues, EndInOneSyntaxErrorAndParsingGoesOn) {
-    const Case& c = GetParam();
+    const DeepCase& c = GetParam();
     auto p = parse("A:\n  x: " + repeat(c.open, kDeep) + c.middle + repeat(c.close, kDeep) + "\n  y: 1\nB\n");
     ASSERT_GE(p.reporter.getErrorCount(), 1u);
     EXPECT_EQ(p.reporter.getErrors()[0]->getErrorCode(), SyntaxError::NestingLimitReached);
@@ -49,10 +49,10 @@ TEST_P(DeepValues, EndInOneSyntaxErrorAndParsingGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeepValues,
-    ::testing::Values(Case{"Parentheses", "(", "1", ")"}, Case{"ArrayBrackets", "[", "", "]"},
-                      Case{"IndexBrackets", "a[", "0", "]"}, Case{"CallArguments", "f(", "", ")"},
-                      Case{"PrefixMinus", "-", "1", ""}, Case{"MemberChain", "", "a", ".b"},
-                      Case{"CallChain", "", "f", "()"}, Case{"IndexChain", "", "a", "[0]"}),
+    ::testing::Values(DeepCase{"Parentheses", "(", "1", ")"}, DeepCase{"ArrayBrackets", "[", "", "]"},
+                      DeepCase{"IndexBrackets", "a[", "0", "]"}, DeepCase{"CallArguments", "f(", "", ")"},
+                      DeepCase{"PrefixMinus", "-", "1", ""}, DeepCase{"MemberChain", "", "a", ".b"},
+                      DeepCase{"CallChain", "", "f", "()"}, DeepCase{"IndexChain", "", "a", "[0]"}),
     [](const auto& info) { return info.param.name; });
 
 // `head`, then `piece` `count` times, then `tail`. The printer writes it as

@@ -19,13 +19,13 @@ ExprPtr valueOf(const Testing::Parsed& p) {
     return model->getMembers().at(0)->asVarAssignment()->getValue();
 }
 
-struct Case {
+struct ExpressionCase {
     std::string name;
     std::string value;  // written after "x: " in a model body
     std::string tree;
 };
 
-class ExpressionShapes : public ::testing::TestWithParam<Case> {};
+class ExpressionShapes : public ::testing::TestWithParam<ExpressionCase> {};
 
 TEST_P(ExpressionShapes, ParseToTree) {
     const auto& c = GetParam();
@@ -37,26 +37,26 @@ TEST_P(ExpressionShapes, ParseToTree) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ExpressionShapes,
     ::testing::Values(
-        Case{"ProductBindsTighter", "1 + 2 * 3", "(+ 1 (* 2 3))"},
-        Case{"MinusIsLeftAssociative", "8 - 2 - 1", "(- (- 8 2) 1)"},
-        Case{"DivisionIsLeftAssociative", "8 / 2 / 2", "(/ (/ 8 2) 2)"},
-        Case{"ParenthesesGroup", "(1 + 2) * 3", "(* (+ 1 2) 3)"},
-        Case{"UnaryBindsTighterThanProduct", "-a * b", "(* (neg a) b)"},
-        Case{"UnaryNests", "- -a", "(neg (neg a))"},
-        Case{"PostfixBindsTighterThanUnary", "-a.b", "(neg (. a b))"},
-        Case{"PostfixChain", "a.b(1)[2]", "(index (call (. a b) 1) 2)"},
-        Case{"MemberOfParenthesised", "(1 + 2).x", "(. (+ 1 2) x)"},
-        Case{"EmptyArray", "[]", "[]"},
-        Case{"NestedArrays", "[[1, 2], [3]]", "[[1 2] [3]]"},
-        Case{"CallWithoutArguments", "f()", "(call f)"},
-        Case{"CallWithArguments", "Math.Vec3(1, -2, 3)", "(call (. Math Vec3) 1 (neg 2) 3)"},
-        Case{"Literals", "[true, false, \"s\", \"\"\"m\"\"\", 2.5e-3, `a b`]", "[true false \"s\" \"\"\"m\"\"\" 2.5e-3 a b]"},
-        Case{"ArrayOverThreeLinesCommasAtEnd", "[1,\n    2,\n    3]", "[1 2 3]"},
-        Case{"ArrayOverThreeLinesCommasAtStart", "[1\n    , 2\n    , 3]", "[1 2 3]"},
-        Case{"CallBrokenAfterComma", "f(1,\n    2)", "(call f 1 2)"},
-        Case{"OperatorContinuesInsideParentheses", "(1\n    + 2)", "(+ 1 2)"},
-        Case{"IndexOverLinesInsideParentheses", "(a[\n    1])", "(index a 1)"},
-        Case{"TripleStringThenOperatorOnLastLine", "\"\"\"a\nb\nc\"\"\" + \"d\"", "(+ \"\"\"a\nb\nc\"\"\" \"d\")"}),
+        ExpressionCase{"ProductBindsTighter", "1 + 2 * 3", "(+ 1 (* 2 3))"},
+        ExpressionCase{"MinusIsLeftAssociative", "8 - 2 - 1", "(- (- 8 2) 1)"},
+        ExpressionCase{"DivisionIsLeftAssociative", "8 / 2 / 2", "(/ (/ 8 2) 2)"},
+        ExpressionCase{"ParenthesesGroup", "(1 + 2) * 3", "(* (+ 1 2) 3)"},
+        ExpressionCase{"UnaryBindsTighterThanProduct", "-a * b", "(* (neg a) b)"},
+        ExpressionCase{"UnaryNests", "- -a", "(neg (neg a))"},
+        ExpressionCase{"PostfixBindsTighterThanUnary", "-a.b", "(neg (. a b))"},
+        ExpressionCase{"PostfixChain", "a.b(1)[2]", "(index (call (. a b) 1) 2)"},
+        ExpressionCase{"MemberOfParenthesised", "(1 + 2).x", "(. (+ 1 2) x)"},
+        ExpressionCase{"EmptyArray", "[]", "[]"},
+        ExpressionCase{"NestedArrays", "[[1, 2], [3]]", "[[1 2] [3]]"},
+        ExpressionCase{"CallWithoutArguments", "f()", "(call f)"},
+        ExpressionCase{"CallWithArguments", "Math.Vec3(1, -2, 3)", "(call (. Math Vec3) 1 (neg 2) 3)"},
+        ExpressionCase{"Literals", "[true, false, \"s\", \"\"\"m\"\"\", 2.5e-3, `a b`]", "[true false \"s\" \"\"\"m\"\"\" 2.5e-3 a b]"},
+        ExpressionCase{"ArrayOverThreeLinesCommasAtEnd", "[1,\n    2,\n    3]", "[1 2 3]"},
+        ExpressionCase{"ArrayOverThreeLinesCommasAtStart", "[1\n    , 2\n    , 3]", "[1 2 3]"},
+        ExpressionCase{"CallBrokenAfterComma", "f(1,\n    2)", "(call f 1 2)"},
+        ExpressionCase{"OperatorContinuesInsideParentheses", "(1\n    + 2)", "(+ 1 2)"},
+        ExpressionCase{"IndexOverLinesInsideParentheses", "(a[\n    1])", "(index a 1)"},
+        ExpressionCase{"TripleStringThenOperatorOnLastLine", "\"\"\"a\nb\nc\"\"\" + \"d\"", "(+ \"\"\"a\nb\nc\"\"\" \"d\")"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ExpressionTokens, BinaryOperationSpansItsOperands) {

@@ -57,6 +57,15 @@ typename List::iterator findAndRaise(List& list, Match match) {
     return list.end();
 }
 
+// Puts `item` first and forgets the least recently used beyond the kept number.
+template <typename List, typename Item>
+void keepFirst(List& list, Item&& item) {
+    list.push_front(std::forward<Item>(item));
+    if (list.size() > kBundlePathsKept) {
+        list.pop_back();
+    }
+}
+
 }  // namespace
 
 BundleCache& BundleCache::instance() {
@@ -68,8 +77,7 @@ void BundleCache::setEnabled(bool on) {
     std::lock_guard<std::mutex> lock(mutex);
     enabled = on;
     if (!on) {
-        found.clear();
-        snapshots.clear();
+        forgetAll();
     }
 }
 
@@ -80,6 +88,10 @@ bool BundleCache::isEnabled() const {
 
 void BundleCache::clear() {
     std::lock_guard<std::mutex> lock(mutex);
+    forgetAll();
+}
+
+void BundleCache::forgetAll() {
     found.clear();
     snapshots.clear();
 }
@@ -102,10 +114,7 @@ std::vector<Bundle::BundleConfig> BundleCache::resolve(const std::vector<std::st
         auto stamps = stampDiscovery(entries, bundles, began);
         if (stamps.trusted()) {
             std::lock_guard<std::mutex> lock(mutex);
-            found.push_front(Found{entries, bundles, std::move(stamps)});
-            if (found.size() > kBundlePathsKept) {
-                found.pop_back();
-            }
+            keepFirst(found, Found{entries, bundles, std::move(stamps)});
         }
     }
     return bundles;
@@ -128,10 +137,7 @@ std::shared_ptr<BundleSnapshot> BundleCache::snapshot(const std::vector<Bundle::
     auto made = std::make_shared<BundleSnapshot>(bundles);
     if (made->trusted()) {
         std::lock_guard<std::mutex> lock(mutex);
-        snapshots.push_front(made);
-        if (snapshots.size() > kBundlePathsKept) {
-            snapshots.pop_back();
-        }
+        keepFirst(snapshots, made);
     }
     return made;
 }

@@ -38,6 +38,8 @@ public:
 
 private:
     BundleCache() = default;
+    // Drops every kept bundle path and snapshot; the caller holds the mutex.
+    void forgetAll();
 
     struct Found {
         std::vector<std::string> entries;

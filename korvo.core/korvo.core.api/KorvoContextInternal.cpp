@@ -145,13 +145,7 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::getBundleConfig(const 
 
 void KorvoContextInternal::prepareAnalysis() {
     if (lease && !sharing) {
-        std::vector<std::shared_ptr<Document>> own;
-        for (const auto& record : documentContexts) {
-            if (!isShared(*record)) {
-                own.push_back(record->document);
-            }
-        }
-        sharing = lease->admits(own, nestedDeclarationsAllowed);
+        sharing = lease->admits(documentsOwnedOrAll(true), nestedDeclarationsAllowed);
         if (!sharing) {
             stopSharing();
         }
@@ -165,9 +159,14 @@ void KorvoContextInternal::prepareAnalysis() {
 }
 
 std::vector<std::shared_ptr<Document>> KorvoContextInternal::documentsToAnalyse() const {
+    return documentsOwnedOrAll(sharing);
+}
+
+// The documents of this context, without the shared ones when `ownOnly`.
+std::vector<std::shared_ptr<Document>> KorvoContextInternal::documentsOwnedOrAll(bool ownOnly) const {
     std::vector<std::shared_ptr<Document>> documents;
     for (const auto& record : documentContexts) {
-        if (!(sharing && isShared(*record))) {
+        if (!(ownOnly && isShared(*record))) {
             documents.push_back(record->document);
         }
     }

@@ -87,6 +87,7 @@ private:
     void stopSharing();
     // A record whose analysed document the cache lent to this context.
     bool isShared(const DocumentContext& record) const;
+    std::vector<std::shared_ptr<Document>> documentsOwnedOrAll(bool ownOnly) const;
 
     // Sorted by extension, so listings come in the same order on every run.
     std::map<std::string, std::shared_ptr<Plugin>> pluginsByExtension;

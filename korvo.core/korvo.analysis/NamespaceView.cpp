@@ -13,16 +13,29 @@ NamespaceView::NamespaceView(std::shared_ptr<const NamespaceIndex> index, std::v
 // name, looked up before the model's members) is not, as resolving it again
 // costs no more than keeping it.
 NodePtr NamespaceView::lookup(const std::string& name) {
-    if (recording)
-        recorded.insert(name);
-    auto found = resolved.find(name);
-    if (found != resolved.end())
-        return found->second;
-    if (base && !index->offersOwn(ns, name))
-        return base->lookup(name);
-    auto node = index->resolve(ns, name);
-    if (node)
+    return find(name, true);
+}
+
+// A value lookup that finds nothing would find nothing it takes in a
+// model of that name either.
+NodePtr NamespaceView::lookupValue(const std::string& name) {
+    return find(name, false);
+}
+
+NodePtr NamespaceView::find(const std::string& name, bool anyKind) {
+    NodePtr node;
+    if (auto found = resolved.find(name); found != resolved.end()) {
+        node = found->second;
+    } else if (base && !index->offersOwn(ns, name)) {
+        node = base->find(name, anyKind);
+    } else if ((node = index->resolve(ns, name))) {
         resolved.emplace(name, node);
+    }
+    if (recording) {
+        recorded.insert(name);
+        if (anyKind || node)
+            recordedForModels.insert(name);
+    }
     return node;
 }
 

@@ -23,20 +23,27 @@ public:
                   std::shared_ptr<NamespaceView> base = nullptr);
 
     NodePtr lookup(const std::string& name) override;
+    NodePtr lookupValue(const std::string& name) override;
     void fill(Document& document) override;
 
     const std::vector<std::string>& getNamespace() const { return ns; }
     // Keeps every name looked up while on, found or not.
     void recordNames(bool on) { recording = on; }
     const std::set<std::string>& recordedNames() const { return recorded; }
+    // The recorded names whose result a model of that name could change: all
+    // but those only looked up for a variable or constant model, finding none.
+    const std::set<std::string>& recordedNamesForModels() const { return recordedForModels; }
 
 private:
+    NodePtr find(const std::string& name, bool anyKind);
+
     std::shared_ptr<const NamespaceIndex> index;
     std::vector<std::string> ns;
     std::shared_ptr<NamespaceView> base;
     std::unordered_map<std::string, NodePtr> resolved;
     bool recording = false;
     std::set<std::string> recorded;
+    std::set<std::string> recordedForModels;
 };
 
 }  // namespace Korvo::Analysis

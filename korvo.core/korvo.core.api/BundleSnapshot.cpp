@@ -51,6 +51,12 @@ std::string qualifiedName(const NodePtr& member) {
     return std::string();
 }
 
+// A model that is not constant, which a lookup for a variable or a
+// constant model reads as none.
+bool isPlainModel(const Node& member) {
+    return member.isModelDeclaration() && !static_cast<const ModelDeclaration&>(member).isConst();
+}
+
 }  // namespace
 
 BundleSnapshot::BundleSnapshot(std::vector<Bundle::BundleConfig> found) : bundles(std::move(found)) {
@@ -84,17 +90,22 @@ void BundleSnapshot::analyse() {
     shared = analysis->shareAnalysedDocuments();
 
     const auto& index = shared->getIndex();
-    for (const auto& document : documents) {
-        auto view = shared->viewOf(document->getNamespace());
-        view->recordNames(false);
-        for (const auto& name : view->recordedNames()) {
-            if (index->yieldsToTopLevel(view->getNamespace(), name)) {
-                yieldingNames.insert(name);
+    auto keepYielding = [&](const Analysis::NamespaceView& view, const std::set<std::string>& names,
+                            std::unordered_set<std::string>& yielding) {
+        for (const auto& name : names) {
+            if (index->yieldsToTopLevel(view.getNamespace(), name)) {
+                yielding.insert(name);
                 if (!name.empty() && name.front() == '.') {
-                    yieldingNames.insert(name.substr(1));
+                    yielding.insert(name.substr(1));
                 }
             }
         }
+    };
+    for (const auto& document : documents) {
+        auto view = shared->viewOf(document->getNamespace());
+        view->recordNames(false);
+        keepYielding(*view, view->recordedNames(), yieldingNames);
+        keepYielding(*view, view->recordedNamesForModels(), namesYieldingToModels);
     }
     for (const auto& [name, count] : Analysis::AnalysisContext::countSymbols(documents)) {
         symbolNames.insert(name);
@@ -147,8 +158,11 @@ bool BundleSnapshot::Lease::admits(const std::vector<DocPtr>& own, bool nestedDe
             return false;
         }
         for (const auto& member : document->getMembers()) {
-            if (!member || member->isOperatorOverload() ||
-                snapshot->yieldingNames.count(Analysis::NamespaceIndex::cacheName(member)) != 0 ||
+            if (!member) {
+                return false;
+            }
+            const auto& yielding = isPlainModel(*member) ? snapshot->namesYieldingToModels : snapshot->yieldingNames;
+            if (member->isOperatorOverload() || yielding.count(Analysis::NamespaceIndex::cacheName(member)) != 0 ||
                 snapshot->symbolNames.count(qualifiedName(member)) != 0) {
                 return false;
             }

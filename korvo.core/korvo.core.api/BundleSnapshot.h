@@ -71,7 +71,9 @@ public:
         // would leave every result of theirs as it is: the own documents
         // have no namespace, no cache of lookups, no operator and no top-level
         // name that a shared document looked up without finding it nearer, or
-        // that one of them declares.
+        // that one of them declares. A model that is not constant may take a
+        // name that shared documents looked up only for a variable or a
+        // constant model and found none.
         bool admits(const std::vector<DocPtr>& own, bool nestedDeclarationsAllowed) const;
         void watch(std::shared_ptr<ErrorReporter> reporter) { watched = std::move(reporter); }
 
@@ -92,6 +94,7 @@ private:
     std::shared_ptr<Analysis::AnalysisContext> analysis;
     std::shared_ptr<Analysis::SharedDocuments> shared;
     std::unordered_set<std::string> yieldingNames;
+    std::unordered_set<std::string> namesYieldingToModels;  // the ones a plain model could change
     std::unordered_set<std::string> symbolNames;
     bool clean = false;
     std::atomic<bool> leased{false};

@@ -128,7 +128,7 @@ NodePtr Document::nsLookup(const std::string& name) const {
 }
 
 NodePtr Document::nsLookupConstOrVar(const std::string& name) const {
-    NodePtr node = nsLookup(name);
+    NodePtr node = nsLazy ? nsLazy->lookupValue(name) : nsLookup(name);
     if (!node) {
         return nullptr;
     }

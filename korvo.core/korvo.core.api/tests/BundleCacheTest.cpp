@@ -196,6 +196,32 @@ TEST_F(BundleCacheTest, LoadsOfDifferentModelsInterleavedGiveWhatEachGivesAlone)
     }
 }
 
+// A bundle model reads its member `inner` by its bare name, which looks for
+// a top-level variable or constant model of that name first. A plain model
+// of that name, as an imported robot's link model may have, changes nothing
+// of the bundle's results, and the load shares them; a variable or constant
+// model of that name would change them, and the load analyses everything.
+TEST_F(BundleCacheTest, APlainModelNamedLikeAMemberABundleReadsByNameShares) {
+    tree.write("Shapes/Ring.korvo", "Ring:\n    inner is Real: 1.0\n    outer is Real: inner * 2.0\n");
+    age(tree.root);
+    const std::string plainModel = "inner:\n    width is Real: 1.0\nPlate is Shapes.Ring\n";
+    const std::string variable = "inner is Real: 10.0\nPlate is Shapes.Ring\n";
+    const std::string constModel = "const inner is Real: 10.0\nPlate is Shapes.Ring\n";
+    const std::string plain = "Plate is Shapes.Ring\n";
+
+    auto first = load(paths(), plain);
+    auto shared = load(paths(), plainModel);
+    ASSERT_NE(baseOf(first), nullptr);
+    EXPECT_EQ(baseOf(shared), baseOf(first));
+    EXPECT_EQ(shared.result, loadWithoutCache(paths(), plainModel));
+    for (const auto& text : {variable, constModel}) {
+        auto analysedAgain = load(paths(), text);
+        EXPECT_NE(baseOf(analysedAgain), baseOf(first)) << text;
+        EXPECT_EQ(analysedAgain.result, loadWithoutCache(paths(), text)) << text;
+        EXPECT_NE(analysedAgain.result, first.result) << text;
+    }
+}
+
 TEST_F(BundleCacheTest, TheCacheOffFindsReadsAndAnalysesEveryTime) {
     BundleCache::instance().setEnabled(false);
     EXPECT_FALSE(BundleCache::instance().isEnabled());

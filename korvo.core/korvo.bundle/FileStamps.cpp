@@ -28,15 +28,21 @@ bool FileStamps::Stamp::operator==(const Stamp& other) const {
 FileStamps::FileStamps(std::chrono::system_clock::time_point readingBegan)
     : trustedBefore(std::chrono::duration_cast<std::chrono::nanoseconds>(
                         (readingBegan - kClockMargin).time_since_epoch())
-                        .count()) {}
+                        .count()) {
+    auto& watch = FileWatch::instance();
+    if (watch.available()) {
+        watching = std::make_shared<Watching>();
+        watching->verified = watch.generation();
+    }
+}
 
 // A path that cannot be read is stamped as missing: if it appears later, the
 // stamp no longer matches.
-FileStamps::Stamp FileStamps::stampOf(const std::string& path) {
+FileStamps::Stamp FileStamps::stampOf(const std::string& path, bool follow) {
     Stamp stamp;
     stamp.path = path;
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if ((follow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) != 0) {
         return stamp;
     }
     stamp.mode = status.st_mode;
@@ -48,10 +54,51 @@ FileStamps::Stamp FileStamps::stampOf(const std::string& path) {
     return stamp;
 }
 
+bool FileStamps::watchAlong(const std::string& path) {
+    auto& watch = FileWatch::instance();
+    std::vector<std::string> above;
+    for (fs::path directory = fs::path(path).parent_path(); !directory.empty();) {
+        if (watching->directories.count(directory.string()) != 0) {
+            break;
+        }
+        above.push_back(directory.string());
+        const fs::path up = directory.parent_path();
+        if (up == directory) {
+            break;
+        }
+        directory = up;
+    }
+    // From the top down, so that each directory is watched before what is below it.
+    for (auto it = above.rbegin(); it != above.rend(); ++it) {
+        const bool watched = watch.watch(*it, watching->watches);
+        watching->directories.emplace(*it, watched);
+        if (S_ISLNK(stampOf(*it, false).mode)) {
+            watching->linkedAbove.push_back(stampOf(*it));
+        }
+    }
+    const fs::path parent = fs::path(path).parent_path();
+    return fs::path(path).is_absolute() && watching->directories[parent.string()] && watch.watch(path, watching->watches);
+}
+
 void FileStamps::add(const fs::path& path) {
-    stamps.push_back(stampOf(path.string()));
-    const Stamp& stamp = stamps.back();
-    if (stamp.modified >= trustedBefore) {
+    const std::string text = path.string();
+    const bool watched = watching && watchAlong(text);
+    Stamp stamp = stampOf(text, false);
+    const bool link = S_ISLNK(stamp.mode);
+    if (link) {
+        stamp = stampOf(text);
+    }
+    if (!watched || link) {
+        unwatched.push_back(stamps.size());
+    }
+    if (watching && S_ISDIR(stamp.mode)) {
+        watching->directories[text] = watched;
+    }
+    if (watching && stamp.mode != 0 && !FileWatch::instance().onLocalDisk(text, stamp.device)) {
+        watching.reset();
+    }
+    stamps.push_back(std::move(stamp));
+    if (stamps.back().modified >= trustedBefore) {
         tooRecent = true;
     }
 }
@@ -76,13 +123,35 @@ void FileStamps::addTree(const fs::path& directory) {
     }
 }
 
-bool FileStamps::unchanged() const {
-    for (const auto& stamp : stamps) {
+bool FileStamps::allHold(const std::vector<Stamp>& expected) const {
+    for (const auto& stamp : expected) {
         if (!(stampOf(stamp.path) == stamp)) {
             return false;
         }
     }
     return true;
+}
+
+// While no watched path changed since the stamps were last known to hold,
+// only the unwatched ones are compared.
+bool FileStamps::unchanged() const {
+    if (watching) {
+        const std::uint64_t generation = FileWatch::instance().generation();
+        if (generation == watching->verified) {
+            for (const std::size_t index : unwatched) {
+                if (!(stampOf(stamps[index].path) == stamps[index])) {
+                    return false;
+                }
+            }
+            return allHold(watching->linkedAbove);
+        }
+        if (!allHold(stamps) || !allHold(watching->linkedAbove)) {
+            return false;
+        }
+        watching->verified = generation;
+        return true;
+    }
+    return allHold(stamps);
 }
 
 }  // namespace Korvo::Bundle

@@ -4,12 +4,23 @@
 // is gone, or has another kind, size, inode or time, means the result may
 // be stale. A directory's times change when an entry is added, removed or
 // renamed, so its stamp stands for its listing.
+//
+// Each path, and each directory above it, is also watched (FileWatch) from
+// before its stamp is taken: while the kernel reports no change to any
+// watched path, the stamps are known to hold without reading them again,
+// but for paths that cannot be watched that way (links, relative paths,
+// paths the kernel refused to watch), which are compared every time.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "korvo.bundle/FileWatch.h"
 
 namespace Korvo::Bundle {
 
@@ -46,9 +57,29 @@ private:
         bool operator==(const Stamp& other) const;
     };
 
-    static Stamp stampOf(const std::string& path);
+    // What the watch of these paths holds; shared by copies, as they hold the same stamps.
+    struct Watching {
+        FileWatch::Watches watches;
+        // The generation after which every stamp was last known to hold.
+        std::atomic<std::uint64_t> verified{0};
+        // Each directory above a recorded path, and each recorded directory:
+        // whether a change to its entries is reported.
+        std::unordered_map<std::string, bool> directories;
+        // Directories above recorded paths that are links: the watch follows
+        // them, so a change along their target is not reported.
+        std::vector<Stamp> linkedAbove;
+    };
+
+    // Links followed, or not.
+    static Stamp stampOf(const std::string& path, bool follow = true);
+    // Watches the directories above the path that are not watched yet, then
+    // the path; false when a change of the path could go unreported.
+    bool watchAlong(const std::string& path);
+    bool allHold(const std::vector<Stamp>& expected) const;
 
     std::vector<Stamp> stamps;
+    std::vector<std::size_t> unwatched;  // stamps compared even when no change was reported
+    std::shared_ptr<Watching> watching;  // null: every stamp is compared every time
     std::int64_t trustedBefore;
     bool tooRecent = false;
 };

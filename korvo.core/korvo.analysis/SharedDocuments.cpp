@@ -21,9 +21,15 @@ std::shared_ptr<NamespaceView> SharedDocuments::viewOf(const std::vector<std::st
     return view;
 }
 
+// A namespace's view, once made, stays: each document's is looked up once.
 void SharedDocuments::restoreLookups() {
-    for (const auto& document : documents)
-        document->setNsLookup(viewOf(document->getNamespace()));
+    if (ownViews.size() != documents.size()) {
+        ownViews.clear();
+        for (const auto& document : documents)
+            ownViews.push_back(viewOf(document->getNamespace()));
+    }
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        documents[i]->setNsLookup(ownViews[i]);
 }
 
 }  // namespace Korvo::Analysis

@@ -37,6 +37,8 @@ private:
     std::unordered_set<const Document*> members;
     std::shared_ptr<const NamespaceIndex> index;
     std::map<std::string, std::shared_ptr<NamespaceView>> views;  // by namespace joined with "."
+    // Each document's view, in the order of the documents, once first restored.
+    std::vector<std::shared_ptr<NamespaceView>> ownViews;
 };
 
 }  // namespace Korvo::Analysis

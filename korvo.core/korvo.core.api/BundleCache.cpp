@@ -96,22 +96,25 @@ void BundleCache::forgetAll() {
     snapshots.clear();
 }
 
-std::vector<Bundle::BundleConfig> BundleCache::resolve(const std::vector<std::string>& entries) {
+FoundBundles BundleCache::resolve(const std::vector<std::string>& entries) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto kept = findAndRaise(found, [&](const Found& f) { return f.entries == entries; });
         if (kept != found.end()) {
             if (kept->stamps.unchanged()) {
-                SPDLOG_DEBUG("Bundles along {} unchanged: taken from the cache", Korvo::Internal::join(entries, ":", 0));
+                if (spdlog::should_log(spdlog::level::debug)) {
+                    SPDLOG_DEBUG("Bundles along {} unchanged: taken from the cache", Korvo::Internal::join(entries, ":", 0));
+                }
                 return kept->bundles;
             }
             found.erase(kept);
         }
     }
     const auto began = std::chrono::system_clock::now();
-    auto bundles = Bundle::FindBundle::resolveBundleConfigFromPaths(entries);
+    auto bundles = std::make_shared<const std::vector<Bundle::BundleConfig>>(
+        Bundle::FindBundle::resolveBundleConfigFromPaths(entries));
     if (isEnabled()) {
-        auto stamps = stampDiscovery(entries, bundles, began);
+        auto stamps = stampDiscovery(entries, *bundles, began);
         if (stamps.trusted()) {
             std::lock_guard<std::mutex> lock(mutex);
             keepFirst(found, Found{entries, bundles, std::move(stamps)});
@@ -120,7 +123,7 @@ std::vector<Bundle::BundleConfig> BundleCache::resolve(const std::vector<std::st
     return bundles;
 }
 
-std::shared_ptr<BundleSnapshot> BundleCache::snapshot(const std::vector<Bundle::BundleConfig>& bundles) {
+std::shared_ptr<BundleSnapshot> BundleCache::snapshot(const FoundBundles& bundles) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (!enabled) {

@@ -31,10 +31,11 @@ public:
     void clear();
 
     // The bundles along the entries, as FindBundle::resolveBundleConfigFromPaths finds them.
-    std::vector<Bundle::BundleConfig> resolve(const std::vector<std::string>& entries);
+    // Loads that find the same bundles share one list.
+    FoundBundles resolve(const std::vector<std::string>& entries);
     // The snapshot of exactly these bundles with their files as they are now,
     // made when there is none; null when the cache is off.
-    std::shared_ptr<BundleSnapshot> snapshot(const std::vector<Bundle::BundleConfig>& bundles);
+    std::shared_ptr<BundleSnapshot> snapshot(const FoundBundles& bundles);
 
 private:
     BundleCache() = default;
@@ -43,7 +44,7 @@ private:
 
     struct Found {
         std::vector<std::string> entries;
-        std::vector<Bundle::BundleConfig> bundles;
+        FoundBundles bundles;
         Bundle::FileStamps stamps;
     };
 

@@ -59,12 +59,12 @@ bool isPlainModel(const Node& member) {
 
 }  // namespace
 
-BundleSnapshot::BundleSnapshot(std::vector<Bundle::BundleConfig> found) : bundles(std::move(found)) {
+BundleSnapshot::BundleSnapshot(FoundBundles found) : bundles(std::move(found)) {
     Bundle::BundleConfig everything{Bundle::defaultBundleName, {}, {}, {}};
-    for (const auto& bundle : bundles) {
+    for (const auto& bundle : *bundles) {
         everything.dependencies.push_back(bundle.name);
     }
-    BundleFileReader::read(bundles, everything, records);
+    BundleFileReader::read(*bundles, everything, records);
     for (const auto& record : records) {
         stamps.add(record->path);
     }
@@ -111,12 +111,12 @@ void BundleSnapshot::analyse() {
         symbolNames.insert(name);
     }
     clean = imports.empty() && reporter->getErrorCount() == 0 &&
-            std::all_of(bundles.begin(), bundles.end(), distinctName);
+            std::all_of(bundles->begin(), bundles->end(), distinctName);
     SPDLOG_DEBUG("Analysed {} bundle documents to share: {}", records.size(), clean ? "shareable" : "not shareable");
 }
 
-bool BundleSnapshot::covers(const std::vector<Bundle::BundleConfig>& found) const {
-    return std::equal(bundles.begin(), bundles.end(), found.begin(), found.end(), sameBundle);
+bool BundleSnapshot::covers(const FoundBundles& found) const {
+    return found == bundles || std::equal(bundles->begin(), bundles->end(), found->begin(), found->end(), sameBundle);
 }
 
 std::vector<std::shared_ptr<DocumentContext>> BundleSnapshot::freshRecords() const {

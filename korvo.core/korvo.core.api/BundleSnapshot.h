@@ -27,11 +27,14 @@ class SharedDocuments;
 
 namespace Korvo::Core::Api {
 
+// The bundles found along a bundle path, shared by the loads that find the same.
+using FoundBundles = std::shared_ptr<const std::vector<Bundle::BundleConfig>>;
+
 class BundleSnapshot {
 public:
     // Reads every file of the bundles, in their order, parses and analyses
     // them. Throws what reading a file throws.
-    explicit BundleSnapshot(std::vector<Bundle::BundleConfig> bundles);
+    explicit BundleSnapshot(FoundBundles bundles);
     // Unbinds the documents: a load's objects that still point into them
     // keep what they point at.
     ~BundleSnapshot();
@@ -40,7 +43,7 @@ public:
     BundleSnapshot& operator=(const BundleSnapshot&) = delete;
 
     // The same bundles, with the same files.
-    bool covers(const std::vector<Bundle::BundleConfig>& found) const;
+    bool covers(const FoundBundles& found) const;
     // None of the files changed since they were read.
     bool current() const { return stamps.unchanged(); }
     bool trusted() const { return stamps.trusted(); }
@@ -88,7 +91,7 @@ public:
 private:
     void analyse();
 
-    std::vector<Bundle::BundleConfig> bundles;
+    FoundBundles bundles;
     Bundle::FileStamps stamps;
     std::vector<std::shared_ptr<DocumentContext>> records;
     std::shared_ptr<Analysis::AnalysisContext> analysis;

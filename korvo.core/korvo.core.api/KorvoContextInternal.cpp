@@ -135,7 +135,7 @@ std::unordered_set<std::string> KorvoContextInternal::resolvePluginExtensions() 
 }
 
 std::optional<Bundle::BundleConfig> KorvoContextInternal::getBundleConfig(const std::string& name) {
-    for (const auto& config : bundleConfigs) {
+    for (const auto& config : *bundleConfigs) {
         if (config.name == name) {
             return config;
         }
@@ -232,7 +232,7 @@ bool KorvoContextInternal::readsEveryBundleFirst(const Bundle::BundleConfig& con
 Bundle::BundleConfig KorvoContextInternal::defaultBundleConfig() const {
     Bundle::BundleConfig config;
     config.name = defaultBundleName;
-    for (const auto& bundle : bundleConfigs) {
+    for (const auto& bundle : *bundleConfigs) {
         config.dependencies.push_back(bundle.name);
     }
     return config;
@@ -316,7 +316,7 @@ void KorvoContextInternal::parseBundles(Bundle::BundleConfig& config) {
         auto fresh = snapshot->freshRecords();
         documentContexts.insert(documentContexts.end(), fresh.begin(), fresh.end());
     } else {
-        BundleFileReader::read(bundleConfigs, config, documentContexts);
+        BundleFileReader::read(*bundleConfigs, config, documentContexts);
     }
     auto imports = DocumentParser::parseAll(documentContexts, *reporter);
     ImportResolver(pluginsByExtension, *reporter).resolve(imports, config, documentContexts);

@@ -91,7 +91,7 @@ private:
 
     // Sorted by extension, so listings come in the same order on every run.
     std::map<std::string, std::shared_ptr<Plugin>> pluginsByExtension;
-    std::vector<Bundle::BundleConfig> bundleConfigs;
+    FoundBundles bundleConfigs = std::make_shared<const std::vector<Bundle::BundleConfig>>();
     std::vector<std::string> bundlePaths;
     std::vector<std::shared_ptr<DocumentContext>> documentContexts;
     std::shared_ptr<ErrorReporter> reporter;

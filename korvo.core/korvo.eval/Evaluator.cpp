@@ -52,6 +52,11 @@ std::string nameAt(std::string text, const TopologicalPath::Elements& elements, 
     return text;
 }
 
+// The text of the first `count` elements of a path, for log messages.
+std::string describe(const TopologicalPath& path, std::size_t count) {
+    return count >= path.length() ? path.toString() : TopologicalPath::copyUntil(path, count)->toString();
+}
+
 }  // namespace
 
 // The objects that the walks of one evaluation reached, by the path element
@@ -145,7 +150,7 @@ bool Evaluator::evalPath(const std::shared_ptr<Object>& root, const std::shared_
     try {
         if (last.getNode() && last.getNode()->isAnnotation()) {
             bool ended = false;
-            const auto target = walk(root, path, 1, ended);
+            const auto target = walk(root, *path, path->length() - 1, path->length(), ended);
             if (target) target->appendToAnnotations(last.getNode()->asAnnotation());
             return !ended;
         }
@@ -164,14 +169,14 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     const PathNode& last = path->last();
     bool ended = false;
     std::shared_ptr<Object> instance = root;
-    const auto thisPath = path->calculateThisPath();
-    if (thisPath && thisPath->hasElements()) {
-        instance = walk(root, thisPath, 0, ended);
+    // "this" is the object at the end of the path's leading part, walked in place.
+    if (const std::size_t thisLength = path->thisPathLength()) {
+        instance = walk(root, *path, thisLength, thisLength, ended);
         if (!instance) return !ended;
     }
-    expressionEvaluator->setCurrentInstance(instance);
+    expressionEvaluator->setCurrentInstance(std::move(instance));
     if (const auto document = last.getOwningDocument()) expressionEvaluator->setCurrentDocument(document);
-    const auto target = walk(root, path, 1, ended);
+    const auto target = walk(root, *path, path->length() - 1, path->length(), ended);
     if (!target) return !ended;
 
     const std::string memberName = last.getSymbol();
@@ -208,18 +213,17 @@ std::shared_ptr<Object> Evaluator::getOrCreateTargetInstance(const std::shared_p
     // Paths from elsewhere share no elements with the evaluation's own.
     WalkCache* saved = std::exchange(walks, nullptr);
     bool ended = false;
-    auto result = walk(root, path, skip, ended);
+    const std::size_t n = path->length();
+    auto result = walk(root, *path, skip < n ? n - skip : 0, n, ended);
     walks = saved;
     return result;
 }
 
-std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
-                                        const std::shared_ptr<TopologicalPath>& path, unsigned long skip,
-                                        bool& ended) {
+std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, const TopologicalPath& path,
+                                        std::size_t count, std::size_t named, bool& ended) {
     ended = false;
-    const std::size_t n = path->length();
-    if (n == 0) return nullptr;
-    const PathNode& first = path->first();
+    if (!path.hasElements()) return nullptr;
+    const PathNode& first = path.first();
     std::shared_ptr<Object> current;
     WalkCache* cache = nullptr;
     if (first.isConstModel()) {
@@ -228,22 +232,40 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
         current = root;
         cache = walks && walks->serves(root.get()) ? walks : nullptr;
     }
-    // The elements to walk, back to the deepest one reached before.
-    std::vector<std::pair<const PathNode*, std::size_t>> steps;
-    path->visitBackward([&](const PathNode& element, std::size_t position) {
-        if (position + skip >= n) return true;
+    // The elements to walk, back to the deepest one reached before; the
+    // buffer is taken for the walk, so that walks make no vector of their own.
+    struct Back {
+        std::vector<Step>& steps;
+        std::shared_ptr<Object>& current;
+        WalkCache* cache;
+        std::size_t count;
+    };
+    std::vector<Step> steps = std::exchange(stepBuffer, {});
+    steps.clear();
+    Back back{steps, current, cache, count};
+    path.visitBackward([&back](const PathNode& element, std::size_t position) {
+        if (position >= back.count) return true;
         if (position == 0) return false;
-        if (cache && !element.isModel()) {
-            if (auto reached = cache->find(element)) {
-                current = std::move(reached);
+        if (back.cache && !element.isModel()) {
+            if (auto reached = back.cache->find(element)) {
+                back.current = std::move(reached);
                 return false;
             }
         }
-        steps.emplace_back(&element, position);
+        back.steps.push_back({&element, position});
         return true;
     });
+    auto result = walkSteps(root, path, named, steps, current, cache, ended);
+    stepBuffer = std::move(steps);
+    return result;
+}
+
+std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root, const TopologicalPath& path,
+                                             std::size_t named, const std::vector<Step>& steps,
+                                             std::shared_ptr<Object> current, WalkCache* cache, bool& ended) {
+    const PathNode& first = path.first();
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        const PathNode& element = *step->first;
+        const PathNode& element = *step->element;
         if (element.isModel()) continue;
         const Any member = current->getDynamic(element.getSymbol());
         if (member.isObject()) {
@@ -255,7 +277,7 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
         if (!member.isUndefined()) {
             // The analysis only builds paths through members of model type;
             // a value of another kind here skips this one path.
-            SPDLOG_ERROR("{} in {} is not an object", element.toString(), path->toString());
+            SPDLOG_ERROR("{} in {} is not an object", element.toString(), describe(path, named));
             const Token at = element.getNameToken();
             errorReporter->reportError(
                 Error::create(SemanticError::TypeMismatch, at.line, at.column, sourceIdOf(element)));
@@ -264,7 +286,7 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
         const auto outerType = element.getOuterType();
         const auto model = outerType ? outerType->asModelDeclaration() : nullptr;
         if (!model) {
-            SPDLOG_ERROR("target type of {} in {} not found", element.toString(), path->toString());
+            SPDLOG_ERROR("target type of {} in {} not found", element.toString(), describe(path, named));
             const Token at = element.getNameToken();
             errorReporter->reportError(
                 ModelDeclarationNotFound::create(at.line, at.column, sourceIdOf(element), element.toString()));
@@ -272,7 +294,7 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root,
             return nullptr;
         }
         auto created = expressionEvaluator->createInstance(model, current);
-        if (!model->isConst()) created->setName(nameAt(rootNameOf(root, first), path->getPath(), step->second));
+        if (!model->isConst()) created->setName(nameAt(rootNameOf(root, first), path.getPath(), step->position));
         current->setDynamic(element.getSymbol(), Any::fromObject(created));
         if (cache) cache->keep(element, current, created);
         current = std::move(created);

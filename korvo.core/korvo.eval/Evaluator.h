@@ -2,13 +2,16 @@
 // Turns one analysed model declaration into a tree of runtime objects by
 // walking the model's ordered assignment paths.
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "korvo.runtime/EvaluatorContext.h"
 
 namespace Korvo {
 class ErrorReporter;
 class ModelDeclaration;
+class PathNode;
 class TopologicalPath;
 }  // namespace Korvo
 
@@ -36,11 +39,23 @@ private:
     // One assignment or annotation path; false when the evaluation must end.
     bool evalPath(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
     bool evalAssignment(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
-    // getOrCreateTargetInstance; `ended` is set when a missing type ends the evaluation.
-    std::shared_ptr<Object> walk(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path,
-                                 unsigned long skip, bool& ended);
-
+    // Walks the first `count` elements of the path, as getOrCreateTargetInstance;
+    // log messages name its first `named` elements. `ended` is set when a
+    // missing type ends the evaluation.
+    std::shared_ptr<Object> walk(const std::shared_ptr<Object>& root, const TopologicalPath& path, std::size_t count,
+                                 std::size_t named, bool& ended);
     class WalkCache;
+    // An element still to walk, at its position in the path.
+    struct Step {
+        const PathNode* element;
+        std::size_t position;
+    };
+    // The steps from `current` on, the first last.
+    std::shared_ptr<Object> walkSteps(const std::shared_ptr<Object>& root, const TopologicalPath& path,
+                                      std::size_t named, const std::vector<Step>& steps,
+                                      std::shared_ptr<Object> current, WalkCache* cache, bool& ended);
+    std::vector<Step> stepBuffer;
+
     // The objects that the walks of the running evaluation reached; null
     // outside one.
     WalkCache* walks = nullptr;

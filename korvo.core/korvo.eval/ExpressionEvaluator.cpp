@@ -196,10 +196,12 @@ std::shared_ptr<Object> ExpressionEvaluator::createInstance(const std::shared_pt
 
 std::optional<ExpressionEvaluator::Factory> ExpressionEvaluator::lookupExternalFactoryMethod(
     const std::shared_ptr<ModelDeclaration>& model) const {
+    const auto [entry, added] = factoriesFound.try_emplace(model);
+    if (!added) return entry->second;
     std::unordered_set<const ModelDeclaration*> seen;  // a base cycle ends the search
     for (auto current = model; current && seen.insert(current.get()).second; current = current->getExtends()) {
         auto found = context->factories.find(current->toFactoryKey());
-        if (found != context->factories.end()) return found->second;
+        if (found != context->factories.end()) return entry->second = found->second;
     }
     return std::nullopt;
 }

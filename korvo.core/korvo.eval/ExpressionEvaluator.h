@@ -36,6 +36,7 @@ public:
     std::shared_ptr<Object> createInstance(const std::shared_ptr<ModelDeclaration>& model,
                                            std::shared_ptr<Object> owner);
     // The factory of the model or of its nearest extended model that has one.
+    // Found once per model: the registry does not change while an evaluator lives.
     std::optional<Factory> lookupExternalFactoryMethod(const std::shared_ptr<ModelDeclaration>& model) const;
     // Gives an object value its model declaration when it has none.
     static void addReflectionData(const Any& value, const std::shared_ptr<Type>& type);
@@ -87,6 +88,9 @@ private:
     std::shared_ptr<Object> currentInstance;
     std::shared_ptr<EvaluatorContext> context;
     std::unordered_map<std::shared_ptr<ModelDeclaration>, std::shared_ptr<Object>> constInstances;
+    // Every object of a model asks for the same factory; the search builds a
+    // key text for the model and each base, so its answer is kept.
+    mutable std::unordered_map<std::shared_ptr<ModelDeclaration>, std::optional<Factory>> factoriesFound;
     std::shared_ptr<ErrorReporter> errorReporter;
     std::shared_ptr<Document> currentDocument;
     bool failed = false;

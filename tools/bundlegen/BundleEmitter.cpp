@@ -119,7 +119,7 @@ std::string BundleEmitter::header() const {
     std::ostringstream out;
     out << "#pragma once\n// Generated from the model text of the " << bundle.name
         << " bundle by korvo_bundlegen; do not edit.\n\n";
-    out << "#include <memory>\n#include <string>\n#include <utility>\n#include <vector>\n\n";
+    out << "#include <memory>\n#include <string>\n#include <string_view>\n#include <utility>\n#include <vector>\n\n";
     out << "#include \"bundles/BundleSupport.h\"\n";
     for (const auto& dependency : bundle.dependencies) {
         out << "#include \"bundles/" << dependency << "/" << dependency << ".h\"\n";
@@ -291,11 +291,13 @@ std::string BundleEmitter::source() const {
             out << "}\n\n";
         }
 
+        // The name is compared as a view, lengths first: member lookups run
+        // down these chains for every path a load evaluates.
         out << "Any " << C << "::getDynamic(const std::string& name) const {\n";
         // Getters are called through this->, so that a member called "name"
         // is not taken for the parameter.
         for (const auto& member : decl.members) {
-            out << "    if (name == \"" << member.name << "\") {\n        return wrap(this->"
+            out << "    if (std::string_view(name) == \"" << member.name << "\") {\n        return wrap(this->"
                 << identifier(member.name) << "());\n    }\n";
         }
         out << "    return " << base << "::getDynamic(name);\n}\n\n";
@@ -303,7 +305,7 @@ std::string BundleEmitter::source() const {
         out << "void " << C << "::setDynamic(const std::string& name, Any&& value) {\n";
         for (const auto& member : decl.members) {
             auto field = "this->" + fieldName(member.name);
-            out << "    if (name == \"" << member.name << "\") {\n";
+            out << "    if (std::string_view(name) == \"" << member.name << "\") {\n";
             if (member.type.array) {
                 out << "        " << field << ".clear();\n";
                 out << "        for (const auto& element : value.asArray()) {\n";

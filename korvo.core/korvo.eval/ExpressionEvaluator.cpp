@@ -261,6 +261,17 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
 }
 
 void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
+    const auto known = numbers.find(constant);
+    if (known != numbers.end()) {
+        push(known->second);
+        return;
+    }
+    const auto depth = valueStack.size();
+    readNumber(constant);
+    if (!failed && valueStack.size() > depth) numbers.emplace(constant, valueStack.back());
+}
+
+void ExpressionEvaluator::readNumber(const ConstantPtr& constant) {
     const Token token = constant->getToken();
     const auto kind = primitiveTypeOf(constant);
     if (kind == PrimitiveTypeType::Int) {

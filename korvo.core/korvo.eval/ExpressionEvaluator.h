@@ -64,7 +64,9 @@ private:
     void applyBinaryOp(const BinaryOp& binaryOp, const Any& left);
     // The values of the expressions in order; false as soon as one failed.
     bool evaluateAll(const std::vector<ExprPtr>& expressions, std::vector<Any>& values);
+    // A number literal's value, read from its text the first time only.
     void visitNumber(const ConstantPtr& constant);
+    void readNumber(const ConstantPtr& constant);
     // A top-level variable's value, computed in its own document; a variable
     // met again while its own value is computed is a cycle and fails.
     void visitVariable(const VarAssignPtr& variable, const Token& at);
@@ -91,6 +93,8 @@ private:
     // Every object of a model asks for the same factory; the search builds a
     // key text for the model and each base, so its answer is kept.
     mutable std::unordered_map<std::shared_ptr<ModelDeclaration>, std::optional<Factory>> factoriesFound;
+    // The literals of a model are met again for every object it makes.
+    std::unordered_map<ConstantPtr, Any> numbers;
     std::shared_ptr<ErrorReporter> errorReporter;
     std::shared_ptr<Document> currentDocument;
     bool failed = false;

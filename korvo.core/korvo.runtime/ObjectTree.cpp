@@ -1,11 +1,11 @@
 #include "korvo.runtime/ObjectTree.h"
 
 #include <cstddef>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "korvo.runtime/Object.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo::Core {
 
@@ -18,20 +18,26 @@ struct Keeper {
 };
 
 // The objects reachable from a root through stored references, each with
-// the objects it holds and the number of references to it held inside.
-// Only weak pointers are kept, so that the walk adds no holder.
+// the objects it holds and the number of references to it held inside. The
+// graph holds each object once itself, which the counts leave out; it adds
+// no holder that outlives it.
 class ReferenceGraph {
 public:
     explicit ReferenceGraph(const std::shared_ptr<Object>& root) {
         add(root);
+        // The objects are visited in the order they were found, so the
+        // objects one holds are listed together in `held`.
         for (std::size_t next = 0; next < nodes.size(); ++next) {
-            auto object = nodes[next].object.lock();
-            if (!object) continue;
-            object->visitReferences([&](const std::shared_ptr<Object>& held) {
-                const std::size_t target = add(held);
-                nodes[next].held.push_back(target);
-                ++nodes[target].heldInside;
-            });
+            nodes[next].firstHeld = held.size();
+            // Adding an object may move the nodes; the pointer stays.
+            if (const Object* object = nodes[next].object.get()) {
+                object->visitReferences([this](const std::shared_ptr<Object>& member) {
+                    const std::size_t target = add(member);
+                    held.push_back(target);
+                    ++nodes[target].heldInside;
+                });
+            }
+            nodes[next].endHeld = held.size();
         }
     }
 
@@ -42,7 +48,7 @@ public:
         std::vector<bool> live(nodes.size(), false);
         std::vector<std::size_t> pending;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            long holders = nodes[i].object.use_count() - nodes[i].heldInside;
+            long holders = nodes[i].object.use_count() - 1 - nodes[i].heldInside;
             if (i == 0) holders -= rootReferences;
             if (holders > 0) {
                 live[i] = true;
@@ -52,7 +58,8 @@ public:
         while (!pending.empty()) {
             const std::size_t at = pending.back();
             pending.pop_back();
-            for (std::size_t target : nodes[at].held) {
+            for (std::size_t k = nodes[at].firstHeld; k < nodes[at].endHeld; ++k) {
+                const std::size_t target = held[k];
                 if (!live[target]) {
                     live[target] = true;
                     pending.push_back(target);
@@ -62,24 +69,27 @@ public:
         return live;
     }
 
-    std::shared_ptr<Object> object(std::size_t at) const { return nodes[at].object.lock(); }
+    const std::shared_ptr<Object>& object(std::size_t at) const { return nodes[at].object; }
     std::size_t size() const { return nodes.size(); }
 
 private:
     struct Node {
-        std::weak_ptr<Object> object;
-        std::vector<std::size_t> held;
+        std::shared_ptr<Object> object;
+        std::size_t firstHeld = 0;
+        std::size_t endHeld = 0;
         long heldInside = 0;
     };
 
     std::size_t add(const std::shared_ptr<Object>& object) {
-        const auto [at, inserted] = index.emplace(object.get(), nodes.size());
-        if (inserted) nodes.push_back({object, {}, 0});
-        return at->second;
+        const std::size_t count = nodes.size();
+        const std::size_t at = index.lookupOrInsert(object.get(), [count] { return count; });
+        if (at == count) nodes.push_back({object});
+        return at;
     }
 
-    std::unordered_map<const Object*, std::size_t> index;
+    Internal::InsertionOrderedMap<const Object*, std::size_t> index;
     std::vector<Node> nodes;
+    std::vector<std::size_t> held;
 };
 
 }  // namespace
@@ -99,8 +109,7 @@ void ObjectTree::releaseCycles(std::shared_ptr<Object> root, long callerReferenc
         const ReferenceGraph graph(root);
         const std::vector<bool> live = graph.reachableFromOutside(callerReferences);
         for (std::size_t i = 0; i < graph.size(); ++i) {
-            if (live[i]) continue;
-            if (auto object = graph.object(i)) unreachable.push_back(std::move(object));
+            if (!live[i] && graph.object(i)) unreachable.push_back(graph.object(i));
         }
     }
     // Held here, each drops what it holds; leaving this scope frees them all.

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <set>
-#include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -16,6 +15,24 @@ constexpr std::chrono::seconds kClockMargin{1};
 
 std::int64_t nanoseconds(const struct timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The directory a path names its entry in, spelled as the path spells it:
+// "/" for an entry of the root, empty for a name alone.
+std::string parentOf(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') {
+        --end;
+    }
+    const std::size_t slash = path.rfind('/', end - 1);
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    std::size_t parent = slash;
+    while (parent > 0 && path[parent - 1] == '/') {
+        --parent;
+    }
+    return parent == 0 ? std::string("/") : path.substr(0, parent);
 }
 
 }  // namespace
@@ -57,16 +74,16 @@ FileStamps::Stamp FileStamps::stampOf(const std::string& path, bool follow) {
 bool FileStamps::watchAlong(const std::string& path) {
     auto& watch = FileWatch::instance();
     std::vector<std::string> above;
-    for (fs::path directory = fs::path(path).parent_path(); !directory.empty();) {
-        if (watching->directories.count(directory.string()) != 0) {
+    for (std::string directory = parentOf(path); !directory.empty();) {
+        if (watching->directories.count(directory) != 0) {
             break;
         }
-        above.push_back(directory.string());
-        const fs::path up = directory.parent_path();
+        above.push_back(directory);
+        std::string up = parentOf(directory);
         if (up == directory) {
             break;
         }
-        directory = up;
+        directory = std::move(up);
     }
     // From the top down, so that each directory is watched before what is below it.
     for (auto it = above.rbegin(); it != above.rend(); ++it) {
@@ -76,8 +93,11 @@ bool FileStamps::watchAlong(const std::string& path) {
             watching->linkedAbove.push_back(stampOf(*it));
         }
     }
-    const fs::path parent = fs::path(path).parent_path();
-    return fs::path(path).is_absolute() && watching->directories[parent.string()] && watch.watch(path, watching->watches);
+    if (path.empty() || path.front() != '/') {
+        return false;
+    }
+    const auto parent = watching->directories.find(parentOf(path));
+    return parent != watching->directories.end() && parent->second && watch.watch(path, watching->watches);
 }
 
 void FileStamps::add(const fs::path& path) {
@@ -100,26 +120,6 @@ void FileStamps::add(const fs::path& path) {
     stamps.push_back(std::move(stamp));
     if (stamps.back().modified >= trustedBefore) {
         tooRecent = true;
-    }
-}
-
-void FileStamps::addTree(const fs::path& directory) {
-    std::set<fs::path> walked;
-    std::vector<fs::path> pending{directory};
-    while (!pending.empty()) {
-        const fs::path current = std::move(pending.back());
-        pending.pop_back();
-        std::error_code error;
-        if (!walked.insert(fs::weakly_canonical(current, error)).second) {
-            continue;
-        }
-        add(current);
-        for (fs::directory_iterator it(current, error), end; !error && it != end; it.increment(error)) {
-            std::error_code kind;
-            if (fs::is_directory(it->path(), kind)) {
-                pending.push_back(it->path());
-            }
-        }
     }
 }
 

@@ -34,9 +34,6 @@ public:
 
     // Records the path as it is now, links followed.
     void add(const std::filesystem::path& path);
-    // Records a directory and every directory below it, links followed,
-    // each once.
-    void addTree(const std::filesystem::path& directory);
 
     // Every stamp was old enough to tell a later change.
     bool trusted() const { return !tooRecent; }

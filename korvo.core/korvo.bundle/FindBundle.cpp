@@ -100,7 +100,8 @@ std::optional<BundleConfig> FindBundle::findBundle(const std::string& name, cons
     return std::nullopt;
 }
 
-std::vector<BundleConfig> FindBundle::resolveBundleConfigFromPaths(const std::vector<std::string>& paths) {
+std::vector<BundleConfig> FindBundle::resolveBundleConfigFromPaths(const std::vector<std::string>& paths,
+                                                                   std::vector<fs::path>* walked) {
     std::vector<BundleConfig> bundles;
     std::set<fs::path> seen;
     for (const auto& entry : paths) {
@@ -109,7 +110,7 @@ std::vector<BundleConfig> FindBundle::resolveBundleConfigFromPaths(const std::ve
                 continue;
             }
             SPDLOG_DEBUG("Bundle found at: {}", config.string());
-            bundles.push_back(readKorvoConfig(config));
+            bundles.push_back(readKorvoConfig(config, walked));
         }
     }
     return bundles;

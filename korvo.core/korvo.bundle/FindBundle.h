@@ -24,8 +24,10 @@ public:
     static std::optional<BundleConfig> findBundle(const std::string& name, const std::vector<std::string>& paths);
     // Every bundle along the entries: an entry that is a bundle root gives that
     // bundle, any other entry its immediate sub-directories that are bundle
-    // roots. One bundle is listed once however its path is spelled.
-    static std::vector<BundleConfig> resolveBundleConfigFromPaths(const std::vector<std::string>& paths);
+    // roots. One bundle is listed once however its path is spelled. The
+    // directories walked in the bundles' trees are appended to `walked` when given.
+    static std::vector<BundleConfig> resolveBundleConfigFromPaths(const std::vector<std::string>& paths,
+                                                                  std::vector<std::filesystem::path>* walked = nullptr);
 };
 
 } // namespace Korvo::Bundle

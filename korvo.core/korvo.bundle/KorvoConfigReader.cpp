@@ -1,7 +1,7 @@
 #include "korvo.bundle/KorvoConfigReader.h"
 
-#include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -64,13 +64,18 @@ std::string constantText(const ExprPtr& value, const fs::path& configPath, const
 struct Traversal {
     BundleConfig& config;
     fs::path canonicalConfigPath;
-    std::set<fs::path> visitedDirectories;
-    std::set<fs::path> collectedFiles;
+    // Canonical paths are normal: their texts are equal when the paths are.
+    std::unordered_set<std::string> visitedDirectories;
+    std::unordered_set<std::string> collectedFiles;
+    std::vector<fs::path>* walked;
 
     void walk(const fs::path& directory, const fs::path& canonicalDirectory) {
-        if (!visitedDirectories.insert(canonicalDirectory).second) {
+        if (!visitedDirectories.insert(canonicalDirectory.native()).second) {
             SPDLOG_DEBUG("Directory {} of bundle {} already walked, skipping", directory.string(), config.name);
             return;
+        }
+        if (walked) {
+            walked->push_back(directory);
         }
         SPDLOG_TRACE("Finding all .korvo files in bundle {} in {}", config.name, directory.string());
         for (const auto& entry : Internal::sortedEntries(directory)) {
@@ -81,12 +86,12 @@ struct Traversal {
                 continue;
             }
             const fs::path canonical = link ? fs::weakly_canonical(path) : canonicalDirectory / path.filename();
-            if (path == config.configPath || canonical == canonicalConfigPath) {
+            if (path == config.configPath || canonical.native() == canonicalConfigPath.native()) {
                 continue;
             }
             if (link ? fs::is_directory(target) : entry.is_directory()) {
                 walk(path, canonical);
-            } else if (path.extension() == ".korvo" && collectedFiles.insert(canonical).second) {
+            } else if (path.extension() == ".korvo" && collectedFiles.insert(canonical.native()).second) {
                 SPDLOG_DEBUG("Found korvo file for bundle {}: {}", config.name, path.string());
                 config.files.push_back(path);
             }
@@ -96,13 +101,13 @@ struct Traversal {
 
 } // namespace
 
-void traverseBundleDirectory(BundleConfig& config, const fs::path& directory) {
+void traverseBundleDirectory(BundleConfig& config, const fs::path& directory, std::vector<fs::path>* walked) {
     // A configuration named without a directory lies in the working directory.
     const fs::path root = directory.empty() ? "." : directory;
-    Traversal{config, fs::weakly_canonical(config.configPath), {}, {}}.walk(root, fs::weakly_canonical(root));
+    Traversal{config, fs::weakly_canonical(config.configPath), {}, {}, walked}.walk(root, fs::weakly_canonical(root));
 }
 
-BundleConfig readKorvoConfig(const fs::path& configPath) {
+BundleConfig readKorvoConfig(const fs::path& configPath, std::vector<fs::path>* walked) {
     const std::string path = configPath.string();
     const std::string text = Korvo::Internal::fileGetContents(configPath);
     ErrorReporter syntaxErrors;
@@ -139,7 +144,7 @@ BundleConfig readKorvoConfig(const fs::path& configPath) {
         }
     }
 
-    traverseBundleDirectory(config, configPath.parent_path());
+    traverseBundleDirectory(config, configPath.parent_path(), walked);
     return config;
 }
 

@@ -9,8 +9,10 @@ std::vector<std::filesystem::directory_entry> sortedEntries(const std::filesyste
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         entries.push_back(entry);
     }
+    // Entries of one directory differ in their last component alone, which
+    // their whole texts compare as the paths would, and faster.
     std::sort(entries.begin(), entries.end(),
-              [](const auto& a, const auto& b) { return a.path() < b.path(); });
+              [](const auto& a, const auto& b) { return a.path().native() < b.path().native(); });
     return entries;
 }
 

@@ -19,10 +19,11 @@ constexpr std::size_t kBundlePathsKept = 4;
 
 // What finding the bundles read: each entry, the directories listed in an
 // entry that is no bundle root (a configuration added to one changes its
-// time), each configuration file, and every directory of each bundle, whose
-// listings give the bundle's files.
+// time), each configuration file, and every directory walked in each bundle,
+// whose listings give the bundle's files.
 Bundle::FileStamps stampDiscovery(const std::vector<std::string>& entries,
                                   const std::vector<Bundle::BundleConfig>& bundles,
+                                  const std::vector<fs::path>& walked,
                                   std::chrono::system_clock::time_point began) {
     Bundle::FileStamps stamps(began);
     for (const auto& entry : entries) {
@@ -40,8 +41,9 @@ Bundle::FileStamps stampDiscovery(const std::vector<std::string>& entries,
     }
     for (const auto& bundle : bundles) {
         stamps.add(bundle.configPath);
-        const fs::path root = bundle.configPath.parent_path();
-        stamps.addTree(root.empty() ? fs::path(".") : root);
+    }
+    for (const auto& directory : walked) {
+        stamps.add(directory);
     }
     return stamps;
 }
@@ -111,10 +113,11 @@ FoundBundles BundleCache::resolve(const std::vector<std::string>& entries) {
         }
     }
     const auto began = std::chrono::system_clock::now();
+    std::vector<fs::path> walked;
     auto bundles = std::make_shared<const std::vector<Bundle::BundleConfig>>(
-        Bundle::FindBundle::resolveBundleConfigFromPaths(entries));
+        Bundle::FindBundle::resolveBundleConfigFromPaths(entries, &walked));
     if (isEnabled()) {
-        auto stamps = stampDiscovery(entries, *bundles, began);
+        auto stamps = stampDiscovery(entries, *bundles, walked, began);
         if (stamps.trusted()) {
             std::lock_guard<std::mutex> lock(mutex);
             keepFirst(found, Found{entries, bundles, std::move(stamps)});

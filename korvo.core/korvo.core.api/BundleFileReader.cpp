@@ -1,20 +1,34 @@
 #include "korvo.core.api/BundleFileReader.h"
 
 #include <algorithm>
-#include <set>
-#include <utility>
+#include <unordered_set>
 
 #include "korvo.utils/Files.h"
 
 namespace Korvo::Core::Api {
 
+namespace {
+
+// A file read for a bundle: the bundle's name and the path's elements, which
+// are equal for two spellings of a path exactly when the paths compare equal.
+std::string readKey(const std::string& bundle, const std::filesystem::path& path) {
+    std::string key = bundle;
+    for (const auto& element : path) {
+        key += '\0';
+        key += element.native();
+    }
+    return key;
+}
+
+}  // namespace
+
 void BundleFileReader::read(const std::vector<Bundle::BundleConfig>& found, const Bundle::BundleConfig& loaded,
                             std::vector<std::shared_ptr<DocumentContext>>& records) {
     // The files already read, by bundle name and path, so that reading is
     // linear in the files however many there are.
-    std::set<std::pair<std::string, std::filesystem::path>> read;
+    std::unordered_set<std::string> read;
     for (const auto& record : records) {
-        read.emplace(record->bundle ? record->bundle->name : std::string(), record->path);
+        read.insert(readKey(record->bundle ? record->bundle->name : std::string(), record->path));
     }
     const auto& dependencies = loaded.dependencies;
     for (const auto& bundle : found) {
@@ -25,7 +39,7 @@ void BundleFileReader::read(const std::vector<Bundle::BundleConfig>& found, cons
         }
         auto shared = std::make_shared<const Bundle::BundleConfig>(bundle);
         for (const auto& file : bundle.files) {
-            if (!read.emplace(bundle.name, file).second) {
+            if (!read.insert(readKey(bundle.name, file)).second) {
                 continue;
             }
             records.push_back(DocumentContext::create(shared, file, Korvo::Internal::fileGetContents(file), nullptr));

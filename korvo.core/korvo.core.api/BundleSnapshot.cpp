@@ -89,10 +89,16 @@ void BundleSnapshot::analyse() {
     Analysis::AnalysisRunner(analysis, documents, reporter).run(Analysis::AnalysisStage::ExpressionTypes);
     shared = analysis->shareAnalysedDocuments();
 
+    // A name kept already, with its form without the leading dot, needs no
+    // second look from another namespace.
     const auto& index = shared->getIndex();
     auto keepYielding = [&](const Analysis::NamespaceView& view, const std::set<std::string>& names,
                             std::unordered_set<std::string>& yielding) {
         for (const auto& name : names) {
+            if (yielding.count(name) != 0 &&
+                (name.empty() || name.front() != '.' || yielding.count(name.substr(1)) != 0)) {
+                continue;
+            }
             if (index->yieldsToTopLevel(view.getNamespace(), name)) {
                 yielding.insert(name);
                 if (!name.empty() && name.front() == '.') {
@@ -101,8 +107,13 @@ void BundleSnapshot::analyse() {
             }
         }
     };
+    // Documents of one namespace share its view: each view is read once.
+    std::unordered_set<const Analysis::NamespaceView*> read;
     for (const auto& document : documents) {
         auto view = shared->viewOf(document->getNamespace());
+        if (!read.insert(view.get()).second) {
+            continue;
+        }
         view->recordNames(false);
         keepYielding(*view, view->recordedNames(), yieldingNames);
         keepYielding(*view, view->recordedNamesForModels(), namesYieldingToModels);

@@ -1,32 +1,51 @@
 #include "korvo.utils/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <sstream>
 #include <stdexcept>
 
 namespace Korvo::Internal {
 
+// Straight from the descriptor, in as few calls as a file takes: a regular
+// file in one read of one byte more than its size, which comes back short
+// at its end; a file without a size (a pipe) and whatever a growing file
+// gained meanwhile are read to the end. What cannot be read (a directory)
+// reads as empty.
 std::string fileGetContents(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::in | std::ios::binary);
-    if (!stream.is_open()) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
         throw std::runtime_error("Failed to open file \"" + path.string() + "\"");
     }
-    ignoreUTF8Bom(stream);
-    // One read of the size the file has; a stream without a size (a pipe)
-    // and whatever a growing file gained meanwhile are read to its end.
-    std::error_code noSize;
-    const std::uintmax_t size = std::filesystem::file_size(path, noSize);
-    const std::streamoff start = stream.tellg();
-    std::string contents;
-    if (!noSize && start >= 0 && size > static_cast<std::uintmax_t>(start)) {
-        contents.resize(static_cast<size_t>(size - static_cast<std::uintmax_t>(start)));
-        stream.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-        contents.resize(static_cast<size_t>(stream.gcount()));
+    struct stat status {};
+    const bool sized = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    const std::size_t size = sized && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+    std::string contents(size + 1, '\0');
+    std::size_t length = 0;
+    for (;;) {
+        if (length == contents.size()) {
+            contents.resize(contents.size() * 2 + 4096);
+        }
+        const ssize_t got = ::read(file, contents.data() + length, contents.size() - length);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        length += static_cast<std::size_t>(got);
+        if (sized && length < contents.size()) {
+            break;
+        }
     }
-    if (stream && stream.peek() != std::ifstream::traits_type::eof()) {
-        std::ostringstream rest;
-        rest << stream.rdbuf();
-        contents += rest.str();
+    ::close(file);
+    contents.resize(length);
+    if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        contents.erase(0, 3);
     }
     return contents;
 }

@@ -48,7 +48,8 @@ struct Tree {
         for (const char* file : {"A.korvo", "Sub/B.korvo", "C.korvo"}) {
             stamps.add(lib / file);
         }
-        stamps.addTree(lib);
+        stamps.add(lib);
+        stamps.add(lib / "Sub");
         return stamps;
     }
 };

@@ -1,9 +1,13 @@
 #pragma once
 // The syntax-tree pieces the URDF plugin writes again and again: identifier
-// tokens without a position, and plain "path: value" assignments.
+// tokens without a position, member paths of plain names, and plain
+// "path: value" assignments.
 
+#include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "korvo.nodes/Constant.h"
 #include "korvo.nodes/Token.h"
@@ -16,18 +20,43 @@ inline Token identifier(const std::string& name) {
     return Token(TokenType::Identifier, name, 0, 0);
 }
 
-inline TokenPath identifiers(const std::vector<std::string>& names) {
-    std::vector<Token> tokens;
-    tokens.reserve(names.size());
-    for (const auto& name : names) {
-        tokens.push_back(identifier(name));
+// The plain names of a path, up to six, viewed in texts that outlive it: the
+// path is made into tokens once, by the node that keeps it.
+class Names {
+public:
+    Names(std::initializer_list<std::string_view> names) {
+        for (auto name : names) {
+            add(name);
+        }
     }
-    return TokenPath(tokens);
+    // This path with one more name at its end.
+    Names then(std::string_view name) const {
+        Names longer = *this;
+        longer.add(name);
+        return longer;
+    }
+    TokenPath path() const {
+        TokenPath::Builder builder;
+        for (std::size_t i = 0; i < count; ++i) {
+            builder.add(TokenType::Identifier, names[i], 0, 0);
+        }
+        return builder.finish();
+    }
+
+private:
+    void add(std::string_view name) { names.at(count++) = name; }
+
+    std::array<std::string_view, 6> names{};
+    std::size_t count = 0;
+};
+
+inline TokenPath identifiers(const Names& names) {
+    return names.path();
 }
 
 // "a.b.c: value", with no type and no owning model.
-inline VarAssignPtr plainAssignment(const std::vector<std::string>& path, const Token& value) {
-    return VarAssignment::create(identifiers(path), Token::None(), TokenPath(), {}, {}, Constant::create(value));
+inline VarAssignPtr plainAssignment(const Names& path, const Token& value) {
+    return VarAssignment::create(path.path(), Token::None(), TokenPath(), {}, {}, Constant::create(value));
 }
 
 }  // namespace Korvo::Plugins::Urdf::Internal

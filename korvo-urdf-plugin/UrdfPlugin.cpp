@@ -17,12 +17,12 @@
 #include "korvo.nodes/Import.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
-#include "korvo.utils/Files.h"
 
 namespace Korvo::Plugins::Urdf {
 
 using Internal::identifier;
 using Internal::identifiers;
+using Internal::Names;
 using Internal::plainAssignment;
 
 namespace {
@@ -142,11 +142,7 @@ Token UrdfPlugin::realToken(double value) const {
     return Token(TokenType::Number, std::move(lexeme), 0, 0);
 }
 
-VarAssignPtr UrdfPlugin::realAssignment(const std::string& name, double value) const {
-    return realAssignment(Korvo::Internal::split(name, "."), value);
-}
-
-VarAssignPtr UrdfPlugin::realAssignment(const std::vector<std::string>& path, double value) const {
+VarAssignPtr UrdfPlugin::realAssignment(const Names& path, double value) const {
     return plainAssignment(path, realToken(value));
 }
 
@@ -157,26 +153,20 @@ Token UrdfPlugin::stringToken(const std::string& text) {
     return Token(TokenType::StringLiteral, "\"" + text + "\"", 0, 0);
 }
 
-VarAssignPtr UrdfPlugin::stringAssignment(const std::string& name, const std::string& text) {
-    return plainAssignment(Korvo::Internal::split(name, "."), stringToken(text));
+void UrdfPlugin::mapVector(const urdf::Vector3& v, const Names& path, const ModelDeclPtr& model) const {
+    model->appendToMembers(realAssignment(path.then("x"), v.x));
+    model->appendToMembers(realAssignment(path.then("y"), v.y));
+    model->appendToMembers(realAssignment(path.then("z"), v.z));
 }
 
-void UrdfPlugin::mapVector(const urdf::Vector3& v, const std::string& name, const ModelDeclPtr& model) const {
-    model->appendToMembers(realAssignment(name + ".x", v.x));
-    model->appendToMembers(realAssignment(name + ".y", v.y));
-    model->appendToMembers(realAssignment(name + ".z", v.z));
+void UrdfPlugin::mapRotation(const urdf::Rotation& q, const Names& path, const ModelDeclPtr& model) const {
+    mapVector(urdf::Vector3(q.x, q.y, q.z), path, model);
+    model->appendToMembers(realAssignment(path.then("w"), q.w));
 }
 
-void UrdfPlugin::mapRotation(const urdf::Rotation& q, const std::string& name, const ModelDeclPtr& model) const {
-    model->appendToMembers(realAssignment(name + ".x", q.x));
-    model->appendToMembers(realAssignment(name + ".y", q.y));
-    model->appendToMembers(realAssignment(name + ".z", q.z));
-    model->appendToMembers(realAssignment(name + ".w", q.w));
-}
-
-void UrdfPlugin::mapPose(const urdf::Pose& pose, const std::string& name, const ModelDeclPtr& model) const {
-    mapVector(pose.position, name + ".position", model);
-    mapRotation(pose.rotation, name + ".rotation", model);
+void UrdfPlugin::mapPose(const urdf::Pose& pose, const Names& path, const ModelDeclPtr& model) const {
+    mapVector(pose.position, path.then("position"), model);
+    mapRotation(pose.rotation, path.then("rotation"), model);
 }
 
 }  // namespace Korvo::Plugins::Urdf

@@ -34,6 +34,10 @@ class Vector3;
 
 namespace Korvo::Plugins::Urdf {
 
+namespace Internal {
+class Names;
+}
+
 class UrdfPlugin : public Korvo::Plugin {
 public:
     UrdfPlugin() = default;
@@ -49,15 +53,15 @@ public:
 
     // A number token with `precision` digits after the point.
     Token realToken(double value) const;
-    VarAssignPtr realAssignment(const std::string& name, double value) const;
-    VarAssignPtr realAssignment(const std::vector<std::string>& path, double value) const;
+    VarAssignPtr realAssignment(const Internal::Names& path, double value) const;
     // A string token whose text reads back as `text`.
     static Token stringToken(const std::string& text);
-    static VarAssignPtr stringAssignment(const std::string& name, const std::string& text);
 
-    void mapVector(const urdf::Vector3& v, const std::string& name, const ModelDeclPtr& model) const;
-    void mapRotation(const urdf::Rotation& q, const std::string& name, const ModelDeclPtr& model) const;
-    void mapPose(const urdf::Pose& pose, const std::string& name, const ModelDeclPtr& model) const;
+    // The members `path`.x, .y, .z (and .w) of the model.
+    void mapVector(const urdf::Vector3& v, const Internal::Names& path, const ModelDeclPtr& model) const;
+    void mapRotation(const urdf::Rotation& q, const Internal::Names& path, const ModelDeclPtr& model) const;
+    // `path`.position and `path`.rotation.
+    void mapPose(const urdf::Pose& pose, const Internal::Names& path, const ModelDeclPtr& model) const;
 
 private:
     using LinkPtr = std::shared_ptr<urdf::Link>;

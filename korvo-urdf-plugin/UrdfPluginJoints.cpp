@@ -25,17 +25,17 @@ using Internal::identifiers;
 
 namespace {
 
-// The type of a joint kind's member; empty for a kind that is skipped, with
-// the word the log names it by.
-std::pair<std::vector<std::string>, const char*> jointType(int kind) {
+// The Robotics.Joints model of a joint kind's member; null for a kind that
+// is skipped, with the word the log names it by.
+std::pair<const char*, const char*> jointType(int kind) {
     switch (kind) {
         case urdf::Joint::REVOLUTE:
-        case urdf::Joint::CONTINUOUS: return {{"Robotics", "Joints", "HingeJoint"}, ""};
-        case urdf::Joint::FIXED: return {{"Robotics", "Joints", "FixedJoint"}, ""};
-        case urdf::Joint::PRISMATIC: return {{}, "PrismaticJoint"};
-        case urdf::Joint::FLOATING: return {{}, "FloatingJoint"};
-        case urdf::Joint::PLANAR: return {{}, "PlanarJoint"};
-        default: return {{}, "Unknown"};
+        case urdf::Joint::CONTINUOUS: return {"HingeJoint", ""};
+        case urdf::Joint::FIXED: return {"FixedJoint", ""};
+        case urdf::Joint::PRISMATIC: return {nullptr, "PrismaticJoint"};
+        case urdf::Joint::FLOATING: return {nullptr, "FloatingJoint"};
+        case urdf::Joint::PLANAR: return {nullptr, "PlanarJoint"};
+        default: return {nullptr, "Unknown"};
     }
 }
 
@@ -76,7 +76,7 @@ void UrdfPlugin::mapChildJointsOf(const LinkPtr& link, const ModelDeclPtr& robot
 
 void UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel, const DocPtr&) {
     const auto [type, kindWord] = jointType(joint->type);
-    if (type.empty()) {
+    if (!type) {
         SPDLOG_ERROR("Skipping unsupported joint type {} for joint {}", kindWord, joint->name);
         return;
     }
@@ -113,7 +113,8 @@ void UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel,
     robotModel->appendToMembers(links);
     links->setOwningModel(robotModel);
     auto declaration =
-        VarAssignment::create(identifiers({name}), Token::Keyword(TokenType::Is), identifiers(type), {}, {}, nullptr);
+        VarAssignment::create(identifiers({name}), Token::Keyword(TokenType::Is),
+                              identifiers({"Robotics", "Joints", type}), {}, {}, nullptr);
     robotModel->appendToMembers(declaration);
     declaration->setOwningModel(robotModel);
 
@@ -121,19 +122,19 @@ void UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel,
     const ModelDeclPtr& childModel = child->second;
     const std::string end = parentConnector(*joint, name, parentModel, robotModel);
     const urdf::Pose& origin = joint->parent_to_joint_origin_transform;
-    mapVector(origin.position, end + ".position", parentModel);
+    mapVector(origin.position, {end, "position"}, parentModel);
     if (!hinge) {
         // The child's frame is the joint frame, also when it is turned.
         if (!isIdentity(origin.rotation)) {
-            mapVector(origin.rotation * urdf::Vector3(0, 0, 1), end + ".main_axis", parentModel);
-            mapVector(origin.rotation * urdf::Vector3(1, 0, 0), end + ".normal", parentModel);
+            mapVector(origin.rotation * urdf::Vector3(0, 0, 1), {end, "main_axis"}, parentModel);
+            mapVector(origin.rotation * urdf::Vector3(1, 0, 0), {end, "normal"}, parentModel);
         }
         return;
     }
-    mapVector(axes.parentAxis, end + ".main_axis", parentModel);
-    mapVector(axes.parentNormal, end + ".normal", parentModel);
-    mapVector(axes.axis, "start.main_axis", childModel);
-    mapVector(axes.normal, "start.normal", childModel);
+    mapVector(axes.parentAxis, {end, "main_axis"}, parentModel);
+    mapVector(axes.parentNormal, {end, "normal"}, parentModel);
+    mapVector(axes.axis, {"start", "main_axis"}, childModel);
+    mapVector(axes.normal, {"start", "normal"}, childModel);
     if (const auto& limits = joint->limits) {
         // A continuous joint has no range: its limit element gives an effort
         // only, and the lower and upper limit it reads as 0 would lock it.

@@ -15,6 +15,7 @@ namespace Korvo::Plugins::Urdf {
 
 using Internal::identifier;
 using Internal::identifiers;
+using Internal::Names;
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr double quarterTurn = 0.7071;
 const char* const negligibleMass = "0.00000000000001";
 const char* const negligibleMoment = "0.000000000001";
 
-VarAssignPtr numberAssignment(const std::vector<std::string>& path, const char* lexeme) {
+VarAssignPtr numberAssignment(const Names& path, const char* lexeme) {
     return Internal::plainAssignment(path, Token(TokenType::Number, lexeme, 0, 0));
 }
 
@@ -72,8 +73,8 @@ void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkMod
         SPDLOG_ERROR("Link {} has a negative mass or moment of inertia (mass {}, ixx {}, iyy {}, izz {})", link.name,
                      inertial.mass, inertial.ixx, inertial.iyy, inertial.izz);
     }
-    mapPose(inertial.origin, "kinematics.local_cm_transform", linkModel);
-    linkModel->appendToMembers(realAssignment("inertia.mass", inertial.mass));
+    mapPose(inertial.origin, {"kinematics", "local_cm_transform"}, linkModel);
+    linkModel->appendToMembers(realAssignment({"inertia", "mass"}, inertial.mass));
     const std::pair<const char*, double> tensor[] = {
         {"e00", inertial.ixx}, {"e11", inertial.iyy}, {"e22", inertial.izz},
         {"e01", inertial.ixy}, {"e10", inertial.ixy}, {"e02", inertial.ixz},
@@ -86,18 +87,17 @@ void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkMod
 void UrdfPlugin::mapCollision(const urdf::Link& link, const ModelDeclPtr& linkModel) const {
     const urdf::Collision& collision = *link.collision;
     std::vector<VarAssignPtr> nested;
-    auto real = [&](const std::string& name, double value) { nested.push_back(realAssignment(name, value)); };
-    auto vector = [&](const std::string& name, const urdf::Vector3& v) {
-        real(name + ".x", v.x);
-        real(name + ".y", v.y);
-        real(name + ".z", v.z);
+    auto real = [&](const Names& path, double value) { nested.push_back(realAssignment(path, value)); };
+    auto vector = [&](const Names& path, const urdf::Vector3& v) {
+        real(path.then("x"), v.x);
+        real(path.then("y"), v.y);
+        real(path.then("z"), v.z);
     };
     auto transform = [&](const urdf::Rotation& q) {
-        vector("local_transform.position", collision.origin.position);
-        real("local_transform.rotation.x", q.x);
-        real("local_transform.rotation.y", q.y);
-        real("local_transform.rotation.z", q.z);
-        real("local_transform.rotation.w", q.w);
+        vector({"local_transform", "position"}, collision.origin.position);
+        const Names rotation = {"local_transform", "rotation"};
+        vector(rotation, urdf::Vector3(q.x, q.y, q.z));
+        real(rotation.then("w"), q.w);
     };
     const urdf::Rotation& rotation = collision.origin.rotation;
     std::string kind;
@@ -105,27 +105,27 @@ void UrdfPlugin::mapCollision(const urdf::Link& link, const ModelDeclPtr& linkMo
         case urdf::Geometry::SPHERE:
             kind = "Sphere";
             transform(rotation);
-            real("radius", static_cast<const urdf::Sphere&>(*collision.geometry).radius);
+            real({"radius"}, static_cast<const urdf::Sphere&>(*collision.geometry).radius);
             break;
         case urdf::Geometry::BOX:
             kind = "Box";
             transform(rotation);
-            vector("size", static_cast<const urdf::Box&>(*collision.geometry).dim);
+            vector({"size"}, static_cast<const urdf::Box&>(*collision.geometry).dim);
             break;
         case urdf::Geometry::CYLINDER: {
             const auto& cylinder = static_cast<const urdf::Cylinder&>(*collision.geometry);
             kind = "Cylinder";
             transform(turnedForCylinder(rotation));
-            real("radius", cylinder.radius);
-            real("height", cylinder.length);
+            real({"radius"}, cylinder.radius);
+            real({"height"}, cylinder.length);
             break;
         }
         case urdf::Geometry::MESH: {
             const auto& mesh = static_cast<const urdf::Mesh&>(*collision.geometry);
             kind = "ExternalTriMeshGeometry";
-            nested.push_back(stringAssignment("path", mesh.filename));
+            nested.push_back(Internal::plainAssignment({"path"}, stringToken(mesh.filename)));
             transform(rotation);
-            vector("scale", mesh.scale);
+            vector({"scale"}, mesh.scale);
             break;
         }
         default:

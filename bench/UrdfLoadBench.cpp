@@ -4,8 +4,10 @@
 // file, the assembly added to a new simulation), by DART's URDF loader
 // (DartLoader::parseSkeleton, the skeleton added to a new world) and by
 // MuJoCo's model compiler (mj_loadXML on the same file, then mj_makeData).
-// BM_KorvoImport times the URDF import's own share of Korvo's load. After
-// the table it prints each time and Korvo's ratio against the two.
+// BM_KorvoImport times the URDF import's own share of Korvo's load. Each
+// loader loads a small robot once before the benchmarks run, so that every
+// timed load is a load in a warm process. After the table it prints each
+// time and Korvo's ratio against the two.
 //
 // Built only where Debian's libdart-utils-urdf-dev and libmujoco-dev are
 // installed (KORVO_BENCH_DEPS=1 bash scripts/setup). The machine is shared:
@@ -96,16 +98,51 @@ Files& files() {
     return instance;
 }
 
+// Each loader's load of the robot of `links` links; false when it did not
+// load every link (and, for MuJoCo, every joint) of it.
+bool loadKorvo(const std::string& model, int links) {
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    auto result = KorvoZan::load_korvo_file(simulation.get(), model, bundlePath);
+    if (!result.errors().empty() || result.assembly()->getRigidBodies().size() != std::size_t(links)) {
+        return false;
+    }
+    simulation->add(result.assembly());
+    return true;
+}
+
+bool loadDart(const dart::common::Uri& uri, int links) {
+    dart::utils::DartLoader loader;
+    auto skeleton = loader.parseSkeleton(uri);
+    if (!skeleton || skeleton->getNumBodyNodes() != std::size_t(links)) {
+        return false;
+    }
+    auto world = dart::simulation::World::create();
+    world->addSkeleton(skeleton);
+    return true;
+}
+
+// MuJoCo fixes the root link to the world and keeps the others as bodies.
+bool loadMujoco(const std::string& urdf, int links, char (&error)[1000]) {
+    mjModel* model = mj_loadXML(urdf.c_str(), nullptr, error, sizeof error);
+    if (!model) {
+        return false;
+    }
+    const bool whole = model->njnt == links - 1;
+    mjData* data = mj_makeData(model);
+    benchmark::DoNotOptimize(data);
+    mj_deleteData(data);
+    mj_deleteModel(model);
+    return whole;
+}
+
 void BM_Korvo(benchmark::State& state) {
-    const std::string model = files().model(static_cast<int>(state.range(0)));
+    const int links = static_cast<int>(state.range(0));
+    const std::string model = files().model(links);
     for (auto _ : state) {
-        zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
-        auto result = KorvoZan::load_korvo_file(simulation.get(), model, bundlePath);
-        if (!result.errors().empty() || result.assembly()->getRigidBodies().size() != std::size_t(state.range(0))) {
+        if (!loadKorvo(model, links)) {
             state.SkipWithError("the robot did not load cleanly");
             break;
         }
-        simulation->add(result.assembly());
     }
 }
 
@@ -127,32 +164,37 @@ void BM_KorvoImport(benchmark::State& state) {
 }
 
 void BM_Dart(benchmark::State& state) {
-    const auto uri = dart::common::Uri::createFromPath(files().urdf(static_cast<int>(state.range(0))));
+    const int links = static_cast<int>(state.range(0));
+    const auto uri = dart::common::Uri::createFromPath(files().urdf(links));
     for (auto _ : state) {
-        dart::utils::DartLoader loader;
-        auto skeleton = loader.parseSkeleton(uri);
-        if (!skeleton || skeleton->getNumBodyNodes() != std::size_t(state.range(0))) {
+        if (!loadDart(uri, links)) {
             state.SkipWithError("DART did not load the robot");
             break;
         }
-        auto world = dart::simulation::World::create();
-        world->addSkeleton(skeleton);
     }
 }
 
 void BM_MuJoCo(benchmark::State& state) {
-    const std::string urdf = files().urdf(static_cast<int>(state.range(0)));
+    const int links = static_cast<int>(state.range(0));
+    const std::string urdf = files().urdf(links);
     for (auto _ : state) {
         char error[1000] = "";
-        mjModel* model = mj_loadXML(urdf.c_str(), nullptr, error, sizeof error);
-        if (!model) {
-            state.SkipWithError(error);
+        if (!loadMujoco(urdf, links, error)) {
+            state.SkipWithError(*error ? error : "MuJoCo did not load every joint of the robot");
             break;
         }
-        mjData* data = mj_makeData(model);
-        benchmark::DoNotOptimize(data);
-        mj_deleteData(data);
-        mj_deleteModel(model);
+    }
+}
+
+// A first load in a process makes what later loads find ready (Korvo's
+// bundle cache, the libraries' own first-use work).
+void warmUp() {
+    constexpr int links = 2;
+    char error[1000] = "";
+    if (!loadKorvo(files().model(links), links) ||
+        !loadDart(dart::common::Uri::createFromPath(files().urdf(links)), links) ||
+        !loadMujoco(files().urdf(links), links, error)) {
+        std::fprintf(stderr, "A loader failed on the robot of %d links %s\n", links, error);
     }
 }
 
@@ -183,6 +225,7 @@ protected:
 
 int main(int argc, char** argv) {
     mju_user_warning = [](const char*) {};
+    warmUp();
     RatioReporter reporter;
     return KorvoBench::MedianReporter::run(argc, argv, reporter);
 }

@@ -24,22 +24,22 @@ const ModelDeclaration* modelAt(const std::shared_ptr<Node>& node) {
 PathNode::PathNode(std::shared_ptr<Node> node, std::string symbol, std::size_t index)
     : node(std::move(node)), symbol(std::move(symbol)), index(index) {}
 
-std::size_t PathNode::createInto(std::shared_ptr<Node> node, std::vector<PathNode>& into) {
+std::size_t PathNode::createInto(const std::shared_ptr<Node>& node, Sink sink, void* target) {
     if (!node)
         return 0;
     if (const auto* assignment = assignmentAt(node)) {
         const auto& segments = assignment->getTargetSegments();
         for (std::size_t i = 0; i < segments.size(); ++i)
-            into.emplace_back(node, segments[i].lexeme, i);
+            sink(target, PathNode(node, std::string(segments.lexeme(i)), i));
         return segments.size();
     }
     if (node->isModelDeclaration()) {
-        into.emplace_back(node, std::string(), 0);
+        sink(target, PathNode(node, std::string(), 0));
         return 0;
     }
     if (auto annotation = node->asAnnotation()) {
         // An annotation stands one level below its owner, hence index 1.
-        into.emplace_back(node, annotation->getIdentifier().lexeme, 1);
+        sink(target, PathNode(node, annotation->getIdentifier().lexeme, 1));
         return 1;
     }
     return 0;

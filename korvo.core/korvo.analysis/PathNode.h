@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "korvo.nodes/Token.h"
 
@@ -21,12 +20,13 @@ class PathNode {
 public:
     PathNode(std::shared_ptr<Node> node, std::string symbol, std::size_t index);
 
-    // Appends the elements that one node contributes to a path; returns how
-    // many of them are symbol elements.
-    static std::size_t createInto(std::shared_ptr<Node> node, std::vector<PathNode>& into);
+    // Hands the elements that one node contributes to a path to sink, in
+    // order, without gathering them first; returns how many are symbol elements.
+    using Sink = void (*)(void* target, PathNode&& element);
+    static std::size_t createInto(const std::shared_ptr<Node>& node, Sink sink, void* target);
 
     const std::shared_ptr<Node>& getNode() const { return node; }
-    std::string getSymbol() const { return symbol; }
+    const std::string& getSymbol() const { return symbol; }
     std::size_t getIndex() const { return index; }
 
     void setOuterType(std::shared_ptr<Type> type);

@@ -38,13 +38,31 @@ std::vector<const PathNode*> unreached(const TopologicalPath& path, const Symbol
 
 SymbolTree::SymbolTree(std::shared_ptr<ErrorReporter> reporter) : reporter(std::move(reporter)) {}
 
+SymbolTree::~SymbolTree() = default;
+
+SymbolTreeNode* SymbolTree::newNode() {
+    // Blocks grow from a few nodes for small trees to a bounded size.
+    constexpr std::size_t firstBlock = 16;
+    constexpr std::size_t largestBlock = 1024;
+    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
+        const std::size_t size = blocks.empty() ? firstBlock : std::min(2 * blocks.back().capacity(), largestBlock);
+        blocks.emplace_back().reserve(size);
+    }
+    return &blocks.back().emplace_back(*this);
+}
+
+std::shared_ptr<SymbolTreeNode> SymbolTree::share(SymbolTreeNode* node) const {
+    // A tree that no shared pointer owns gives pointers that own nothing.
+    return std::shared_ptr<SymbolTreeNode>(weak_from_this().lock(), node);
+}
+
 std::shared_ptr<SymbolTree> SymbolTree::fromRootNodes(const std::vector<std::shared_ptr<Node>>& rootNodes,
                                                       std::shared_ptr<ErrorReporter> reporter) {
     auto tree = std::make_shared<SymbolTree>(reporter);
     for (const auto& root : rootNodes) {
         if (!root)
             continue;
-        auto node = SymbolTreeNode::create(tree, reporter);
+        auto* node = tree->newNode();
         tree->roots.insert(root, node);
         SymbolTreeNode::OpenPaths openModelPaths;
         node->grow_outer_types(TopologicalPath::fromNode(root), nullptr, openModelPaths);
@@ -54,7 +72,7 @@ std::shared_ptr<SymbolTree> SymbolTree::fromRootNodes(const std::vector<std::sha
     return tree;
 }
 
-std::shared_ptr<SymbolTreeNode> SymbolTree::rootNodeFor(const PathPtr& path) const {
+SymbolTreeNode* SymbolTree::rootNodeFor(const PathPtr& path) const {
     if (!path || !path->hasElements())
         return nullptr;
     return roots.find(path->first().getNode());
@@ -66,16 +84,15 @@ std::shared_ptr<SymbolTreeNode> SymbolTree::followPath(const PathPtr& path) cons
 }
 
 SymbolTreeNode* SymbolTree::followPath(const PathPtr& path, Reached& reached) const {
-    auto root = rootNodeFor(path);
+    auto* root = rootNodeFor(path);
     if (!root)
         return nullptr;
-    SymbolTreeNode* current = root.get();
+    SymbolTreeNode* current = root;
     for (const auto* element : unreached(*path, reached, current)) {
         if (element->isSymbol()) {
-            auto child = current->getChild(element->getSymbol());
-            if (!child)
+            current = current->childNamed(element->getSymbol());
+            if (!current)
                 return nullptr;
-            current = child.get();
         }
         reached.emplace(element, current);
     }
@@ -89,12 +106,12 @@ void SymbolTree::assignOuterTypes(const Paths& paths) const {
     std::vector<SymbolTreeNode*> nodes;
     std::vector<std::shared_ptr<Type>> types;
     for (const auto& path : paths) {
-        auto root = rootNodeFor(path);
+        auto* root = rootNodeFor(path);
         if (!root || path->length() == 1) {
             path->setOuterTypes(lookupTypesFromPath(path));
             continue;
         }
-        SymbolTreeNode* current = root.get();
+        SymbolTreeNode* current = root;
         const auto pending = unreached(*path, reached, current);
         nodes.clear();
         types.clear();
@@ -104,8 +121,8 @@ void SymbolTree::assignOuterTypes(const Paths& paths) const {
             if (element.isSymbol()) {
                 if (element.getNode() && element.getNode()->isAnnotation()) {
                     types.push_back(element.getType());
-                } else if (auto child = current->getChild(element.getSymbol())) {
-                    current = child.get();
+                } else if (auto* child = current->childNamed(element.getSymbol())) {
+                    current = child;
                     const auto& declaration = current->getDeclaration();
                     types.push_back(declaration ? declaration->getResolvedType() : nullptr);
                 } else {
@@ -153,7 +170,8 @@ std::vector<std::shared_ptr<Type>> SymbolTree::lookupTypesFromPath(const PathPtr
 
 std::shared_ptr<Type> SymbolTree::lookupTypeFromIdentifier(const PathPtr& path, const Token& token) const {
     auto node = followPath(path);
-    return node ? declaredType(node->getChild(token.lexeme)) : nullptr;
+    auto* child = node ? node->childNamed(token.lexeme) : nullptr;
+    return child && child->getDeclaration() ? child->getDeclaration()->getType() : nullptr;
 }
 
 std::shared_ptr<Type> SymbolTree::lookupTypeFromMemberAccess(const PathPtr& path,
@@ -181,7 +199,7 @@ SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromFromIdentifier(const P
                                                                         const Token& token) const {
     Paths result;
     auto node = followPath(path);
-    if (auto child = node ? node->getChild(token.lexeme) : nullptr)
+    if (auto* child = node ? node->childNamed(token.lexeme) : nullptr)
         child->collectMaximalValuedPaths(result);
     return result;
 }

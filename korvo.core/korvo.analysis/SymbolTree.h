@@ -4,10 +4,12 @@
 // its annotations. Built once by fromRootNodes, then only read.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.nodes/Token.h"
 
@@ -19,7 +21,6 @@ class MemberAccess;
 class ErrorReporter;
 class TopologicalPath;
 class PathNode;
-class SymbolTreeNode;
 
 class SymbolTree : public std::enable_shared_from_this<SymbolTree> {
 public:
@@ -27,6 +28,9 @@ public:
     using Paths = std::vector<PathPtr>;
 
     explicit SymbolTree(std::shared_ptr<ErrorReporter> reporter);
+    ~SymbolTree();
+    SymbolTree(const SymbolTree&) = delete;
+    SymbolTree& operator=(const SymbolTree&) = delete;
 
     // Grows one subtree per root, in the order of the list; a root listed
     // twice keeps the node of its first occurrence.
@@ -70,14 +74,25 @@ public:
     // Reports 30003 for every declaration left without a value.
     void invalidatePathsAndReportErrors() const;
 
-    std::shared_ptr<ErrorReporter> getErrorReporter() const { return reporter; }
+    const std::shared_ptr<ErrorReporter>& getErrorReporter() const { return reporter; }
+
+    // A new node, owned by the tree until the tree goes.
+    SymbolTreeNode* newNode();
+    // The node as a shared pointer that keeps its tree.
+    std::shared_ptr<SymbolTreeNode> share(SymbolTreeNode* node) const;
+    // A number not given before, for the scope of one model's assignments.
+    std::uint64_t newScope() { return ++scopes; }
 
 private:
-    std::shared_ptr<SymbolTreeNode> rootNodeFor(const PathPtr& path) const;
+    SymbolTreeNode* rootNodeFor(const PathPtr& path) const;
     std::shared_ptr<Type> lookupTypeWalking(const PathPtr& path, std::size_t n) const;
 
-    Internal::InsertionOrderedMap<std::shared_ptr<Node>, std::shared_ptr<SymbolTreeNode>> roots;
+    Internal::InsertionOrderedMap<std::shared_ptr<Node>, SymbolTreeNode*> roots;
     std::shared_ptr<ErrorReporter> reporter;
+    // The nodes, made in blocks that never move once reserved: a tree
+    // takes a few large allocations instead of one per symbol.
+    std::vector<std::vector<SymbolTreeNode>> blocks;
+    std::uint64_t scopes = 0;
 };
 
 }  // namespace Korvo

@@ -3,7 +3,6 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
@@ -79,47 +78,46 @@ std::vector<std::string> flatNames(const std::shared_ptr<MemberAccess>& memberAc
 
 }  // namespace
 
-SymbolTreeNode::SymbolTreeNode(std::weak_ptr<SymbolTree> tree, std::shared_ptr<ErrorReporter> reporter)
-    : reporter(std::move(reporter)), tree(std::move(tree)) {}
+SymbolTreeNode::SymbolTreeNode(SymbolTree& tree) : tree(&tree) {}
 
-// Members go in reverse order of declaration: annotation paths, children,
-// valued path, declaration, tree reference, reporter.
 SymbolTreeNode::~SymbolTreeNode() = default;
 
-std::shared_ptr<SymbolTreeNode> SymbolTreeNode::create(std::weak_ptr<SymbolTree> tree,
-                                                       std::shared_ptr<ErrorReporter> reporter) {
-    return std::make_shared<SymbolTreeNode>(std::move(tree), std::move(reporter));
+SymbolTreeNode::SymbolTreeNode(SymbolTreeNode&&) noexcept = default;
+
+ErrorReporter& SymbolTreeNode::reporter() const {
+    return *tree->getErrorReporter();
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::getChild(const std::string& name) const {
-    return children.find(name);
+    auto* child = childNamed(name);
+    return child ? tree->share(child) : nullptr;
 }
 
-const std::shared_ptr<SymbolTreeNode>* SymbolTreeNode::childRef(const std::string& name) const {
-    return children.lookup(name);
+SymbolTreeNode* SymbolTreeNode::childNamed(std::string_view name) const {
+    auto* const* child = children.lookupAs(name);
+    return child ? *child : nullptr;
 }
 
-const std::shared_ptr<SymbolTreeNode>& SymbolTreeNode::childOrCreate(const std::string& name) {
-    return children.lookupOrInsert(name, [&] { return create(tree, reporter); });
+SymbolTreeNode* SymbolTreeNode::childOrCreate(std::string_view name) {
+    return children.lookupOrInsertAs(name, [&] { return tree->newNode(); });
 }
 
-// Walks hold the nodes they pass by reference: the tree keeps them.
-std::shared_ptr<SymbolTreeNode> SymbolTreeNode::reached(const std::shared_ptr<SymbolTreeNode>* last) {
-    return last ? *last : shared_from_this();
+std::shared_ptr<SymbolTreeNode> SymbolTreeNode::reached(SymbolTreeNode* last) {
+    return tree->share(last ? last : this);
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::followPath(const PathPtr& path, std::size_t n) {
-    const std::shared_ptr<SymbolTreeNode>* last = nullptr;
+    SymbolTreeNode* last = nullptr;
     const SymbolTreeNode* current = this;
     const auto& elements = path->getPath();
     const auto count = consideredCount(*path, n);
     for (std::size_t i = 0; i < count; ++i) {
         if (!elements[i].isSymbol())
             continue;
-        last = current->childRef(elements[i].getSymbol());
+        last = current->childNamed(elements[i].getSymbol());
         if (!last)
             return nullptr;
-        current = last->get();
+        current = last;
     }
     return reached(last);
 }
@@ -129,13 +127,13 @@ std::shared_ptr<SymbolTreeNode> SymbolTreeNode::followMemberAccess(const std::sh
     if (!memberAccess || !memberAccess->isFlat())
         return nullptr;
     const auto names = flatNames(memberAccess);
-    const std::shared_ptr<SymbolTreeNode>* last = nullptr;
+    SymbolTreeNode* last = nullptr;
     const SymbolTreeNode* current = this;
     for (std::size_t i = start; i < names.size(); ++i) {
-        last = current->childRef(names[i]);
+        last = current->childNamed(names[i]);
         if (!last)
             return nullptr;
-        current = last->get();
+        current = last;
     }
     return reached(last);
 }
@@ -153,18 +151,19 @@ std::vector<std::shared_ptr<Type>> SymbolTreeNode::followOuterTypes(const PathPt
             types.push_back(element.getType());
             continue;
         }
-        const auto* child = current->childRef(element.getSymbol());
+        const auto* child = current->childNamed(element.getSymbol());
         if (!child)
             break;
-        current = child->get();
+        current = child;
         types.push_back(current->declaration ? current->declaration->getResolvedType() : nullptr);
     }
     return types;
 }
 
 void SymbolTreeNode::collectAnnotations(Paths& list) {
-    for (const auto& [identifier, path] : annotationPaths)
-        list.push_back(path);
+    if (annotationPaths)
+        for (const auto& [identifier, path] : *annotationPaths)
+            list.push_back(path);
     for (const auto& [name, child] : children)
         child->collectAnnotations(list);
 }
@@ -185,10 +184,10 @@ void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_
     for (std::size_t i = start; i < names.size(); ++i) {
         if (names[i] == "this")
             continue;
-        const auto* child = current->childRef(names[i]);
+        auto* child = current->childNamed(names[i]);
         if (!child)
             return;
-        current = child->get();
+        current = child;
     }
     current->collectMaximalValuedPaths(list);
 }
@@ -243,33 +242,31 @@ void SymbolTreeNode::invalidatePathsAndReportErrors(const PathPtr& path) {
         const Token token = path->length() > 1 ? path->at(1).getNameToken() : path->first().getNameToken();
         auto owningModel = declaration->getOwningModel();
         const std::string sourceId = owningModel ? owningModel->getSourceIdOrDefault() : std::string();
-        reporter->reportError(
+        reporter().reportError(
             MissingAssignmentError::create(token.line, token.column, sourceId, path->toSymbolString()));
     }
     path->pop();
 }
 
-std::shared_ptr<SymbolTreeNode> SymbolTreeNode::walkTarget(const std::shared_ptr<VarAssignment>& member,
-                                                           bool createMissing, bool* covered) {
-    const std::shared_ptr<SymbolTreeNode>* last = nullptr;
+SymbolTreeNode* SymbolTreeNode::walkTarget(const VarAssignment& member, bool createMissing, bool* covered) {
     SymbolTreeNode* current = this;
     bool anyValued = false;
-    for (const auto& segment : member->getTargetSegments()) {
-        last = createMissing ? &current->childOrCreate(segment.lexeme) : current->childRef(segment.lexeme);
-        if (!last)
+    const auto& segments = member.getTargetSegments();
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto name = segments.lexeme(i);
+        current = createMissing ? current->childOrCreate(name) : current->childNamed(name);
+        if (!current)
             return nullptr;
-        current = last->get();
         anyValued = anyValued || current->valuedPath != nullptr;
     }
     if (covered)
         *covered = anyValued;
-    return reached(last);
+    return current;
 }
 
-std::shared_ptr<SymbolTreeNode> SymbolTreeNode::existingBranch(const PathPtr& path,
-                                                               const std::shared_ptr<VarAssignment>& member,
-                                                               bool* covered) {
-    auto child = walkTarget(member, false, covered);
+SymbolTreeNode* SymbolTreeNode::existingBranch(const PathPtr& path, const std::shared_ptr<VarAssignment>& member,
+                                               bool* covered) {
+    auto* child = walkTarget(*member, false, covered);
     if (!child)
         SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path, member)->toString());
     return child;
@@ -304,7 +301,7 @@ void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model,
         if (open->hasElements() && open->last().getNode())
             open->last().getNode()->setValid(false);
     }
-    reporter->reportError(
+    reporter().reportError(
         CircularDependency::create(token.line, token.column, model->getSourceIdOrDefault(), text));
 }
 
@@ -356,13 +353,15 @@ void SymbolTreeNode::grow_outer_types_from_members(const PathPtr& path,
                                                    const Members& members) {
     for (const auto& annotation : annotations) {
         const auto key = annotation->getIdentifier().lexeme;
-        if (!annotationPaths.contains(key))
-            annotationPaths.insert(key, TopologicalPath::fromAppend(path, annotation));
+        if (!annotationPaths)
+            annotationPaths = std::make_unique<AnnotationPaths>();
+        if (!annotationPaths->contains(key))
+            annotationPaths->insert(key, TopologicalPath::fromAppend(path, annotation));
     }
     for (const auto& member : members) {
         if (!member || !member->isValid())
             continue;
-        auto child = walkTarget(member, true, nullptr);
+        auto* child = walkTarget(*member, true, nullptr);
         if (member->hasType() && !child->declaration)
             child->declaration = member;
         // Paths are built only where a descent records or grows something.
@@ -378,7 +377,7 @@ void SymbolTreeNode::grow_outer_types_from_types(const PathPtr& path, const Memb
     for (const auto& member : members) {
         if (!member || !member->isValid())
             continue;
-        auto child = walkTarget(member, true, nullptr);
+        auto* child = walkTarget(*member, true, nullptr);
         auto type = member->hasType() ? modelTypeOf(member) : nullptr;
         if (member->getMembers().empty() && !type)
             continue;
@@ -414,8 +413,7 @@ void SymbolTreeNode::grow_max_paths(const PathPtr& path, const std::shared_ptr<M
     }
 
     const auto length = path->length();
-    AssignedNodes assignedNodes;
-    grow_max_paths_from_members(path, members, assignedNodes);
+    grow_max_paths_from_members(path, members, tree->newScope());
     grow_max_paths_from_types(path, members, openModelPaths);
 
     if (model) {
@@ -429,28 +427,28 @@ void SymbolTreeNode::grow_max_paths(const PathPtr& path, const std::shared_ptr<M
 }
 
 void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Members& members,
-                                                 AssignedNodes& assignedNodes) {
+                                                 std::uint64_t scope) {
     for (const auto& member : members) {
         if (!member || !member->isValid())
             continue;
         bool covered = false;
-        auto child = existingBranch(path, member, &covered);
+        auto* child = existingBranch(path, member, &covered);
         if (!child)
             return;
         if (!member->getValue()) {
             if (!member->getMembers().empty() && !covered) {
                 Step step(path, member);
-                child->grow_max_paths_from_members(path, member->getMembers(), assignedNodes);
+                child->grow_max_paths_from_members(path, member->getMembers(), scope);
             }
             continue;
         }
-        if (assignedNodes.count(child)) {
+        if (child->assignedInScope == scope) {
             const Token& segment = member->getTargetSegments().back();
-            reporter->reportError(Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
-                                                path->last().getSourceId()));
+            reporter().reportError(Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
+                                                 path->last().getSourceId()));
             continue;
         }
-        assignedNodes.insert(child);
+        child->assignedInScope = scope;
         if (!covered)
             child->insertValuedPathAndReportDuplicates(TopologicalPath::fromAppend(path, member));
     }
@@ -462,7 +460,7 @@ void SymbolTreeNode::grow_max_paths_from_types(const PathPtr& path, const Member
         if (!member || !member->isValid())
             continue;
         bool covered = false;
-        auto child = existingBranch(path, member, &covered);
+        auto* child = existingBranch(path, member, &covered);
         if (!child)
             return;
         auto type = member->hasType() && !covered ? modelTypeOf(member) : nullptr;

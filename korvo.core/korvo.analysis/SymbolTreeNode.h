@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "korvo.utils/InsertionOrderedMap.h"
@@ -23,11 +24,12 @@ class ErrorReporter;
 class TopologicalPath;
 class SymbolTree;
 
-class SymbolTreeNode : public std::enable_shared_from_this<SymbolTreeNode> {
+class SymbolTreeNode {
 public:
     using PathPtr = std::shared_ptr<TopologicalPath>;
     using Paths = std::vector<PathPtr>;
     using Members = std::vector<std::shared_ptr<VarAssignment>>;
+    using Children = Internal::InsertionOrderedMap<std::string, SymbolTreeNode*>;
     // The models open on the current descent, each with the length of the
     // working path that ends at it, in the order they were opened.
     struct OpenModel {
@@ -35,13 +37,13 @@ public:
         const Node* model;
     };
     using OpenPaths = std::vector<OpenModel>;
-    using AssignedNodes = std::unordered_set<std::shared_ptr<SymbolTreeNode>>;
 
-    SymbolTreeNode(std::weak_ptr<SymbolTree> tree, std::shared_ptr<ErrorReporter> reporter);
+    // Nodes are made by their tree (SymbolTree::newNode), which owns them
+    // and reports through its reporter.
+    explicit SymbolTreeNode(SymbolTree& tree);
     ~SymbolTreeNode();
-
-    static std::shared_ptr<SymbolTreeNode> create(std::weak_ptr<SymbolTree> tree,
-                                                  std::shared_ptr<ErrorReporter> reporter);
+    SymbolTreeNode(SymbolTreeNode&&) noexcept;
+    SymbolTreeNode& operator=(SymbolTreeNode&&) = delete;
 
     // Walks.
     std::shared_ptr<SymbolTreeNode> followPath(const PathPtr& path, std::size_t n);
@@ -72,38 +74,45 @@ public:
     // Second phase: valued paths and double assignments.
     void grow_max_paths(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                         OpenPaths& openModelPaths);
-    void grow_max_paths_from_members(const PathPtr& path, const Members& members, AssignedNodes& assignedNodes);
+    // Assignments in one model's scope are told apart by `scope`, a number
+    // that the tree gives each scope once.
+    void grow_max_paths_from_members(const PathPtr& path, const Members& members, std::uint64_t scope);
     void grow_max_paths_from_types(const PathPtr& path, const Members& members, OpenPaths& openModelPaths);
 
+    // The named child; the shared pointer keeps the whole tree.
     std::shared_ptr<SymbolTreeNode> getChild(const std::string& name) const;
-    const Internal::InsertionOrderedMap<std::string, std::shared_ptr<SymbolTreeNode>>& getChildren() const {
-        return children;
-    }
+    // The named child, or null; the tree keeps it.
+    SymbolTreeNode* childNamed(std::string_view name) const;
+    const Children& getChildren() const { return children; }
     const std::shared_ptr<VarAssignment>& getDeclaration() const { return declaration; }
     const PathPtr& getValuedPath() const { return valuedPath; }
-    PathPtr getAnnotationPath(const std::string& identifier) const { return annotationPaths.find(identifier); }
+    PathPtr getAnnotationPath(const std::string& identifier) const {
+        return annotationPaths ? annotationPaths->find(identifier) : nullptr;
+    }
 
 private:
-    const std::shared_ptr<SymbolTreeNode>* childRef(const std::string& name) const;
-    const std::shared_ptr<SymbolTreeNode>& childOrCreate(const std::string& name);
-    // The node a walk ended at: the last child passed, or this node.
-    std::shared_ptr<SymbolTreeNode> reached(const std::shared_ptr<SymbolTreeNode>* last);
+    using AnnotationPaths = Internal::InsertionOrderedMap<std::string, PathPtr>;
+
+    SymbolTreeNode* childOrCreate(std::string_view name);
+    // The node a walk ended at, shared with its tree: the last child passed, or this node.
+    std::shared_ptr<SymbolTreeNode> reached(SymbolTreeNode* last);
     // The node reached by a member's target; creates missing children when asked.
-    std::shared_ptr<SymbolTreeNode> walkTarget(const std::shared_ptr<VarAssignment>& member, bool create,
-                                               bool* covered);
+    SymbolTreeNode* walkTarget(const VarAssignment& member, bool create, bool* covered);
     // The branch the first phase grew for a member at path; logs its absence.
-    std::shared_ptr<SymbolTreeNode> existingBranch(const PathPtr& path, const std::shared_ptr<VarAssignment>& member,
-                                                   bool* covered);
+    SymbolTreeNode* existingBranch(const PathPtr& path, const std::shared_ptr<VarAssignment>& member, bool* covered);
     void reportCycle(const std::shared_ptr<ModelDeclaration>& model, const TopologicalPath& path,
                      const OpenPaths& openModelPaths);
+    ErrorReporter& reporter() const;
     static std::shared_ptr<ModelDeclaration> stopModelFor(const std::shared_ptr<VarAssignment>& member);
 
-    std::shared_ptr<ErrorReporter> reporter;
-    std::weak_ptr<SymbolTree> tree;
+    SymbolTree* tree;
     std::shared_ptr<VarAssignment> declaration;
     PathPtr valuedPath;
-    Internal::InsertionOrderedMap<std::string, std::shared_ptr<SymbolTreeNode>> children;
-    Internal::InsertionOrderedMap<std::string, PathPtr> annotationPaths;
+    Children children;
+    // Most symbols have no annotations: the map is made for the first.
+    std::unique_ptr<AnnotationPaths> annotationPaths;
+    // The scope of grow_max_paths_from_members in which the symbol was last assigned.
+    std::uint64_t assignedInScope = 0;
 };
 
 }  // namespace Korvo

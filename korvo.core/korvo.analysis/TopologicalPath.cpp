@@ -10,31 +10,6 @@
 
 namespace Korvo {
 
-// One element of one or more paths, with the elements before it. A path is
-// its last link; paths made from one another share their common links.
-struct TopologicalPath::Link {
-    Link(PathNode element, std::shared_ptr<Link> before)
-        : element(std::move(element)), previous(std::move(before)) {
-        head = previous ? previous->head : this;
-        length = (previous ? previous->length : 0) + 1;
-        symbols = (previous ? previous->symbols : 0) + (this->element.isSymbol() ? 1 : 0);
-    }
-    // A long chain is let go link by link, not by nested destructors.
-    ~Link() {
-        auto link = std::move(previous);
-        while (link && link.use_count() == 1)
-            link = std::move(link->previous);
-    }
-    Link(const Link&) = delete;
-    Link& operator=(const Link&) = delete;
-
-    PathNode element;
-    std::shared_ptr<Link> previous;
-    const Link* head;
-    std::size_t length;
-    std::size_t symbols;
-};
-
 TopologicalPath::PathPtr TopologicalPath::fromTail(std::shared_ptr<Link> tail) {
     auto result = std::make_shared<TopologicalPath>();
     result->tail = std::move(tail);
@@ -48,11 +23,6 @@ std::shared_ptr<TopologicalPath::Link> TopologicalPath::linkAt(std::size_t n) co
     while (*link && (*link)->length > n)
         link = &(*link)->previous;
     return *link;
-}
-
-void TopologicalPath::appendElements(std::vector<PathNode>& elements) {
-    for (auto& element : elements)
-        tail = std::make_shared<Link>(std::move(element), std::move(tail));
 }
 
 std::vector<const PathNode*> TopologicalPath::symbolElements() const {
@@ -96,9 +66,13 @@ TopologicalPath::PathPtr TopologicalPath::copyUntil(const TopologicalPath& sourc
 }
 
 void TopologicalPath::appendNode(std::shared_ptr<Node> node) {
-    std::vector<PathNode> elements;
-    PathNode::createInto(std::move(node), elements);
-    appendElements(elements);
+    PathNode::createInto(
+        node,
+        [](void* target, PathNode&& element) {
+            auto& tail = *static_cast<std::shared_ptr<Link>*>(target);
+            tail = std::make_shared<Link>(std::move(element), std::move(tail));
+        },
+        &tail);
 }
 
 void TopologicalPath::pop() {
@@ -132,12 +106,6 @@ std::size_t TopologicalPath::length() const {
 
 std::size_t TopologicalPath::symbolCount() const {
     return tail ? tail->symbols : 0;
-}
-
-void TopologicalPath::visitBackward(const std::function<bool(const PathNode&, std::size_t)>& visit) const {
-    for (const Link* link = tail.get(); link; link = link->previous.get())
-        if (!visit(link->element, link->length - 1))
-            return;
 }
 
 const PathNode& TopologicalPath::first() const {

@@ -4,7 +4,6 @@
 // edges, degree and valid flag that the dependency ordering keeps on it.
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -96,7 +95,12 @@ public:
     std::size_t symbolCount() const;
     // Visits the elements from the last to the first, with their positions,
     // until visit answers false.
-    void visitBackward(const std::function<bool(const PathNode&, std::size_t)>& visit) const;
+    template <typename Visit>
+    void visitBackward(Visit&& visit) const {
+        for (const Link* link = tail.get(); link; link = link->previous.get())
+            if (!visit(static_cast<const PathNode&>(link->element), link->length - 1))
+                return;
+    }
     std::size_t getSymbolCount() const { return symbolCount(); }
 
     // The paths to be ordered after this one, in the order they were added.
@@ -142,10 +146,34 @@ public:
     void setTrailingOuterTypes(const std::vector<std::shared_ptr<Type>>& types);
 
 private:
+    // One element of one or more paths, with the elements before it. A path
+    // is its last link; paths made from one another share their common links.
+    struct Link {
+        Link(PathNode element, std::shared_ptr<Link> before)
+            : element(std::move(element)), previous(std::move(before)) {
+            head = previous ? previous->head : this;
+            length = (previous ? previous->length : 0) + 1;
+            symbols = (previous ? previous->symbols : 0) + (this->element.isSymbol() ? 1 : 0);
+        }
+        // A long chain is let go link by link, not by nested destructors.
+        ~Link() {
+            auto link = std::move(previous);
+            while (link && link.use_count() == 1)
+                link = std::move(link->previous);
+        }
+        Link(const Link&) = delete;
+        Link& operator=(const Link&) = delete;
+
+        PathNode element;
+        std::shared_ptr<Link> previous;
+        const Link* head;
+        std::size_t length;
+        std::size_t symbols;
+    };
+
     static PathPtr fromTail(std::shared_ptr<Link> tail);
     // The link that ends the first n elements (null for n == 0).
     std::shared_ptr<Link> linkAt(std::size_t n) const;
-    void appendElements(std::vector<PathNode>& elements);
     // The symbol elements in order.
     std::vector<const PathNode*> symbolElements() const;
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,11 +27,19 @@ public:
     // The value under the key; when absent, first inserts make().
     template <typename Make>
     const Value& lookupOrInsert(const Key& key, Make make) {
-        const std::uint32_t hash = slots.empty() ? 0 : mix(Hash{}(key));
+        return lookupOrInsertAs(key, make);
+    }
+
+    // lookupOrInsert by a key of another type that compares with Key and
+    // whose std::hash equals Key's (a string view for string keys): a Key is
+    // made only to insert.
+    template <typename LookupKey, typename Make>
+    const Value& lookupOrInsertAs(const LookupKey& key, Make make) {
+        const std::uint32_t hash = slots.empty() ? 0 : mix(hashOf(key));
         const std::size_t at = position(key, hash);
         if (at != npos)
             return entries[at].second;
-        entries.emplace_back(key, make());
+        entries.emplace_back(Key(key), make());
         if (!slots.empty() && entries.size() * 2 <= slots.size())
             place(hash, entries.size() - 1);
         else if (!slots.empty() || entries.size() > kScanned)
@@ -45,8 +54,11 @@ public:
     }
 
     // The value under the key, without a copy; null when absent.
-    const Value* lookup(const Key& key) const {
-        const std::size_t at = position(key, slots.empty() ? 0 : mix(Hash{}(key)));
+    const Value* lookup(const Key& key) const { return lookupAs(key); }
+    // lookup by a key of another type, as lookupOrInsertAs takes it.
+    template <typename LookupKey>
+    const Value* lookupAs(const LookupKey& key) const {
+        const std::size_t at = position(key, slots.empty() ? 0 : mix(hashOf(key)));
         return at == npos ? nullptr : &entries[at].second;
     }
     Value* lookup(const Key& key) {
@@ -90,7 +102,16 @@ private:
         return static_cast<std::uint32_t>(h);
     }
 
-    std::size_t position(const Key& key, std::uint32_t hash) const {
+    template <typename LookupKey>
+    static std::size_t hashOf(const LookupKey& key) {
+        if constexpr (std::is_same_v<LookupKey, Key>)
+            return Hash{}(key);
+        else
+            return std::hash<LookupKey>{}(key);
+    }
+
+    template <typename LookupKey>
+    std::size_t position(const LookupKey& key, std::uint32_t hash) const {
         if (slots.empty()) {
             for (std::size_t i = 0; i < entries.size(); ++i)
                 if (entries[i].first == key)

@@ -45,6 +45,14 @@ std::size_t PathNode::createInto(const std::shared_ptr<Node>& node, Sink sink, v
     return 0;
 }
 
+std::size_t PathNode::countOf(const Node* node) {
+    if (!node)
+        return 0;
+    if (node->isVarAssignment())
+        return static_cast<const VarAssignment*>(node)->getTargetSegments().size();
+    return node->isModelDeclaration() || node->isAnnotation() ? 1 : 0;
+}
+
 void PathNode::setOuterType(std::shared_ptr<Type> type) {
     outerType = std::move(type);
 }

@@ -24,6 +24,8 @@ public:
     // order, without gathering them first; returns how many are symbol elements.
     using Sink = void (*)(void* target, PathNode&& element);
     static std::size_t createInto(const std::shared_ptr<Node>& node, Sink sink, void* target);
+    // The number of elements createInto hands on for the node.
+    static std::size_t countOf(const Node* node);
 
     const std::shared_ptr<Node>& getNode() const { return node; }
     const std::string& getSymbol() const { return symbol; }

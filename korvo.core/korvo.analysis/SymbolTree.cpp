@@ -5,6 +5,7 @@
 #include "korvo.analysis/PathNode.h"
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TopologicalPath.h"
+#include "korvo.analysis/WorkingPath.h"
 #include "korvo.nodes/MemberAccess.h"
 #include "korvo.nodes/Type.h"
 #include "korvo.nodes/VarAssignment.h"
@@ -17,21 +18,20 @@ std::shared_ptr<Type> declaredType(const std::shared_ptr<SymbolTreeNode>& node) 
     return node && node->getDeclaration() ? node->getDeclaration()->getType() : nullptr;
 }
 
-// The path's elements after the last one reached before, in order; `from`
-// becomes the node reached there, when there is one.
-std::vector<const PathNode*> unreached(const TopologicalPath& path, const SymbolTree::Reached& reached,
-                                       SymbolTreeNode*& from) {
-    std::vector<const PathNode*> pending;
+// The path's elements after the last one reached before, in order, into
+// pending; `from` becomes the node reached there, when there is one.
+void unreached(const TopologicalPath& path, const SymbolTree::Reached& reached, SymbolTreeNode*& from,
+               std::vector<const PathNode*>& pending) {
+    pending.clear();
     path.visitBackward([&](const PathNode& element, std::size_t) {
-        if (auto known = reached.find(&element); known != reached.end()) {
-            from = known->second;
+        if (auto* const* known = reached.lookup(&element)) {
+            from = *known;
             return false;
         }
         pending.push_back(&element);
         return true;
     });
     std::reverse(pending.begin(), pending.end());
-    return pending;
 }
 
 }  // namespace
@@ -65,9 +65,11 @@ std::shared_ptr<SymbolTree> SymbolTree::fromRootNodes(const std::vector<std::sha
         auto* node = tree->newNode();
         tree->roots.insert(root, node);
         SymbolTreeNode::OpenPaths openModelPaths;
-        node->grow_outer_types(TopologicalPath::fromNode(root), nullptr, openModelPaths);
+        WorkingPath outerPath(root);
+        node->grow_outer_types(outerPath, nullptr, openModelPaths);
         openModelPaths.clear();
-        node->grow_max_paths(TopologicalPath::fromNode(root), nullptr, openModelPaths);
+        WorkingPath valuedPath(root);
+        node->grow_max_paths(valuedPath, nullptr, openModelPaths);
     }
     return tree;
 }
@@ -88,13 +90,15 @@ SymbolTreeNode* SymbolTree::followPath(const PathPtr& path, Reached& reached) co
     if (!root)
         return nullptr;
     SymbolTreeNode* current = root;
-    for (const auto* element : unreached(*path, reached, current)) {
+    std::vector<const PathNode*> pending;
+    unreached(*path, reached, current, pending);
+    for (const auto* element : pending) {
         if (element->isSymbol()) {
             current = current->childNamed(element->getSymbol());
             if (!current)
                 return nullptr;
         }
-        reached.emplace(element, current);
+        reached.insert(element, current);
     }
     return current;
 }
@@ -103,6 +107,7 @@ void SymbolTree::assignOuterTypes(const Paths& paths) const {
     // Unlike a walk, an annotation's outer type is its value's, and the
     // walk stays where it is.
     Reached reached;
+    std::vector<const PathNode*> pending;
     std::vector<SymbolTreeNode*> nodes;
     std::vector<std::shared_ptr<Type>> types;
     for (const auto& path : paths) {
@@ -112,7 +117,7 @@ void SymbolTree::assignOuterTypes(const Paths& paths) const {
             continue;
         }
         SymbolTreeNode* current = root;
-        const auto pending = unreached(*path, reached, current);
+        unreached(*path, reached, current, pending);
         nodes.clear();
         types.clear();
         bool complete = true;
@@ -138,7 +143,7 @@ void SymbolTree::assignOuterTypes(const Paths& paths) const {
         }
         path->setTrailingOuterTypes(types);
         for (std::size_t k = 0; k < nodes.size(); ++k)
-            reached.emplace(pending[k], nodes[k]);
+            reached.insert(pending[k], nodes[k]);
     }
 }
 
@@ -228,14 +233,18 @@ SymbolTree::Paths SymbolTree::lookupAnnotations() const {
 
 SymbolTree::Paths SymbolTree::lookupEmptyTypes() const {
     Paths result;
-    for (const auto& [syntaxNode, root] : roots)
-        root->collectEmptyPaths(result, TopologicalPath::fromNode(syntaxNode));
+    for (const auto& [syntaxNode, root] : roots) {
+        WorkingPath path(syntaxNode);
+        root->collectEmptyPaths(result, path);
+    }
     return result;
 }
 
 void SymbolTree::invalidatePathsAndReportErrors() const {
-    for (const auto& [syntaxNode, root] : roots)
-        root->invalidatePathsAndReportErrors(TopologicalPath::fromNode(syntaxNode));
+    for (const auto& [syntaxNode, root] : roots) {
+        WorkingPath path(syntaxNode);
+        root->invalidatePathsAndReportErrors(path);
+    }
 }
 
 }  // namespace Korvo

@@ -42,7 +42,7 @@ public:
     // The nodes that path elements lead to, kept by a caller that follows
     // many paths: paths share their leading elements, and each shared
     // element is then followed once.
-    using Reached = std::unordered_map<const PathNode*, SymbolTreeNode*>;
+    using Reached = Internal::InsertionOrderedMap<const PathNode*, SymbolTreeNode*>;
     // followPath, reading and extending what was reached before.
     SymbolTreeNode* followPath(const PathPtr& path, Reached& reached) const;
     // Gives every path the outer types of lookupTypesFromPath

@@ -6,6 +6,7 @@
 
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
+#include "korvo.analysis/WorkingPath.h"
 #include "korvo.error/CircularDependency.h"
 #include "korvo.error/Error.h"
 #include "korvo.error/ErrorCodes.h"
@@ -22,13 +23,14 @@ namespace Korvo {
 
 namespace {
 
-// The assignments among a model's members, in source order.
-SymbolTreeNode::Members assignmentsOf(const ModelDeclaration& model) {
-    SymbolTreeNode::Members result;
-    for (const auto& member : model.getMembers())
-        if (member && member->isVarAssignment())
-            result.push_back(std::static_pointer_cast<VarAssignment>(member));
-    return result;
+// A member list is a model's members, of which only the assignments take
+// part, or an assignment's own members.
+std::shared_ptr<VarAssignment> assignmentIn(const std::shared_ptr<Node>& member) {
+    return member && member->isVarAssignment() ? std::static_pointer_cast<VarAssignment>(member) : nullptr;
+}
+
+const std::shared_ptr<VarAssignment>& assignmentIn(const std::shared_ptr<VarAssignment>& member) {
+    return member;
 }
 
 std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignment>& member) {
@@ -48,20 +50,7 @@ void closePath(SymbolTreeNode::OpenPaths& open, std::size_t length) {
         open.erase(it);
 }
 
-// One step of a descent: the node is on the working path while it lasts.
-class Step {
-public:
-    Step(const SymbolTree::PathPtr& path, std::shared_ptr<Node> node) : path(*path), length(path->length()) {
-        path->appendNode(std::move(node));
-    }
-    ~Step() { path.truncate(length); }
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
-
-private:
-    TopologicalPath& path;
-    std::size_t length;
-};
+using Step = WorkingPath::Step;
 
 // The considered elements of a walk: the first n + 1, or all.
 std::size_t consideredCount(const TopologicalPath& path, std::size_t n) {
@@ -192,22 +181,21 @@ void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_
     current->collectMaximalValuedPaths(list);
 }
 
-void SymbolTreeNode::collectEmptyPaths(Paths& list, const PathPtr& path) {
+void SymbolTreeNode::collectEmptyPaths(Paths& list, WorkingPath& path) {
     if (!declaration) {
         for (const auto& [name, child] : children)
             child->collectEmptyPaths(list, path);
         return;
     }
-    path->appendNode(declaration);
+    Step step(path, declaration);
     // A symbol that is given a value gets it from its valued path, in
     // dependency order; only a symbol without one is made here, up front.
     const bool valued = valuedPath || declaration->getValue();
     auto type = declaration->getResolvedType();
     if (!valued && type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
-        list.push_back(TopologicalPath::copy(*path, 0));
+        list.push_back(TopologicalPath::copy(*path.path(), 0));
     for (const auto& [name, child] : children)
         child->collectEmptyPaths(list, path);
-    path->pop();
 }
 
 void SymbolTreeNode::insertValuedPathAndReportDuplicates(const PathPtr& path) {
@@ -222,10 +210,10 @@ void SymbolTreeNode::insertValuedPathAndReportDuplicates(const PathPtr& path) {
         valuedPath = path;
 }
 
-void SymbolTreeNode::invalidatePathsAndReportErrors(const PathPtr& path) {
+void SymbolTreeNode::invalidatePathsAndReportErrors(WorkingPath& working) {
     if (!declaration) {
         for (const auto& [name, child] : children)
-            child->invalidatePathsAndReportErrors(path);
+            child->invalidatePathsAndReportErrors(working);
         return;
     }
     if (valuedPath)
@@ -234,18 +222,18 @@ void SymbolTreeNode::invalidatePathsAndReportErrors(const PathPtr& path) {
     if (type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
         return;
 
-    path->appendNode(declaration);
+    Step step(working, declaration);
     if (!children.empty()) {
         for (const auto& [name, child] : children)
-            child->invalidatePathsAndReportErrors(path);
+            child->invalidatePathsAndReportErrors(working);
     } else {
+        const auto& path = working.path();
         const Token token = path->length() > 1 ? path->at(1).getNameToken() : path->first().getNameToken();
         auto owningModel = declaration->getOwningModel();
         const std::string sourceId = owningModel ? owningModel->getSourceIdOrDefault() : std::string();
         reporter().reportError(
             MissingAssignmentError::create(token.line, token.column, sourceId, path->toSymbolString()));
     }
-    path->pop();
 }
 
 SymbolTreeNode* SymbolTreeNode::walkTarget(const VarAssignment& member, bool createMissing, bool* covered) {
@@ -264,11 +252,11 @@ SymbolTreeNode* SymbolTreeNode::walkTarget(const VarAssignment& member, bool cre
     return current;
 }
 
-SymbolTreeNode* SymbolTreeNode::existingBranch(const PathPtr& path, const std::shared_ptr<VarAssignment>& member,
+SymbolTreeNode* SymbolTreeNode::existingBranch(WorkingPath& path, const std::shared_ptr<VarAssignment>& member,
                                                bool* covered) {
     auto* child = walkTarget(*member, false, covered);
     if (!child)
-        SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path, member)->toString());
+        SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path.path(), member)->toString());
     return child;
 }
 
@@ -305,60 +293,59 @@ void SymbolTreeNode::reportCycle(const std::shared_ptr<ModelDeclaration>& model,
         CircularDependency::create(token.line, token.column, model->getSourceIdOrDefault(), text));
 }
 
-void SymbolTreeNode::grow_outer_types(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                                       OpenPaths& openModelPaths) {
-    if (!path->hasElements())
+    if (!path.hasElements())
         return;
-    if (path->length() == 1 && path->first().getNode()->isVarAssignment()) {
-        declaration = path->first().getNode()->asVarAssignment();
+    if (path.length() == 1 && path.firstNode()->isVarAssignment()) {
+        declaration = path.firstNode()->asVarAssignment();
         return;
     }
-    const auto& last = path->last().getNode();
+    const auto last = path.lastNode();
+    if (last->isVarAssignment()) {
+        const auto& assignment = static_cast<const VarAssignment&>(*last);
+        grow_outer_types_from_members(path, assignment.getAnnotations(), assignment.getMembers());
+        grow_outer_types_from_types(path, assignment.getMembers(), openModelPaths);
+        return;
+    }
+    if (!last->isModelDeclaration())
+        return;
+    auto model = last->asModelDeclaration();
+    if (isOpen(openModelPaths, model.get())) {
+        reportCycle(model, *path.path(), openModelPaths);
+        return;
+    }
+    openModelPaths.push_back({path.length(), model.get()});
     std::vector<std::shared_ptr<Annotation>> annotations;
-    Members members;
-    std::shared_ptr<ModelDeclaration> model;
-    if (last->isModelDeclaration()) {
-        model = last->asModelDeclaration();
-        if (isOpen(openModelPaths, model.get())) {
-            reportCycle(model, *path, openModelPaths);
-            return;
-        }
-        openModelPaths.push_back({path->length(), model.get()});
-        for (const auto& annotation : model->getAnnotations())
-            if (annotation->getIdentifier().lexeme != "doc")
-                annotations.push_back(annotation);
-        members = assignmentsOf(*model);
-    } else if (last->isVarAssignment()) {
-        auto assignment = last->asVarAssignment();
-        annotations = assignment->getAnnotations();
-        members = assignment->getMembers();
-    }
+    for (const auto& annotation : model->getAnnotations())
+        if (annotation->getIdentifier().lexeme != "doc")
+            annotations.push_back(annotation);
 
-    const auto length = path->length();
-    grow_outer_types_from_members(path, annotations, members);
-    grow_outer_types_from_types(path, members, openModelPaths);
+    const auto length = path.length();
+    grow_outer_types_from_members(path, annotations, model->getMembers());
+    grow_outer_types_from_types(path, model->getMembers(), openModelPaths);
 
-    if (model) {
-        auto base = model->getExtends();
-        if (base && base != stopModel) {
-            Step step(path, base);
-            grow_outer_types(path, stopModel, openModelPaths);
-        }
-        closePath(openModelPaths, length);
+    auto base = model->getExtends();
+    if (base && base != stopModel) {
+        Step step(path, base);
+        grow_outer_types(path, stopModel, openModelPaths);
     }
+    closePath(openModelPaths, length);
 }
 
-void SymbolTreeNode::grow_outer_types_from_members(const PathPtr& path,
+template <typename MemberList>
+void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
                                                    const std::vector<std::shared_ptr<Annotation>>& annotations,
-                                                   const Members& members) {
+                                                   const MemberList& members) {
     for (const auto& annotation : annotations) {
         const auto key = annotation->getIdentifier().lexeme;
         if (!annotationPaths)
             annotationPaths = std::make_unique<AnnotationPaths>();
         if (!annotationPaths->contains(key))
-            annotationPaths->insert(key, TopologicalPath::fromAppend(path, annotation));
+            annotationPaths->insert(key, TopologicalPath::fromAppend(path.path(), annotation));
     }
-    for (const auto& member : members) {
+    for (const auto& entry : members) {
+        const auto& member = assignmentIn(entry);
         if (!member || !member->isValid())
             continue;
         auto* child = walkTarget(*member, true, nullptr);
@@ -372,9 +359,11 @@ void SymbolTreeNode::grow_outer_types_from_members(const PathPtr& path,
     }
 }
 
-void SymbolTreeNode::grow_outer_types_from_types(const PathPtr& path, const Members& members,
+template <typename MemberList>
+void SymbolTreeNode::grow_outer_types_from_types(WorkingPath& path, const MemberList& members,
                                                  OpenPaths& openModelPaths) {
-    for (const auto& member : members) {
+    for (const auto& entry : members) {
+        const auto& member = assignmentIn(entry);
         if (!member || !member->isValid())
             continue;
         auto* child = walkTarget(*member, true, nullptr);
@@ -391,44 +380,45 @@ void SymbolTreeNode::grow_outer_types_from_types(const PathPtr& path, const Memb
     }
 }
 
-void SymbolTreeNode::grow_max_paths(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+void SymbolTreeNode::grow_max_paths(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                                     OpenPaths& openModelPaths) {
-    if (!path->hasElements())
+    if (!path.hasElements())
         return;
-    if (path->length() == 1 && path->first().getNode()->isVarAssignment()) {
-        valuedPath = TopologicalPath::copy(*path, 0);
+    if (path.length() == 1 && path.firstNode()->isVarAssignment()) {
+        valuedPath = TopologicalPath::copy(*path.path(), 0);
         return;
     }
-    const auto& last = path->last().getNode();
-    Members members;
-    std::shared_ptr<ModelDeclaration> model;
-    if (last->isModelDeclaration()) {
-        model = last->asModelDeclaration();
-        if (isOpen(openModelPaths, model.get()))
-            return;  // reported by the first phase
-        openModelPaths.push_back({path->length(), model.get()});
-        members = assignmentsOf(*model);
-    } else if (last->isVarAssignment()) {
-        members = last->asVarAssignment()->getMembers();
+    const auto last = path.lastNode();
+    if (last->isVarAssignment()) {
+        const auto& members = static_cast<const VarAssignment&>(*last).getMembers();
+        grow_max_paths_from_members(path, members, tree->newScope());
+        grow_max_paths_from_types(path, members, openModelPaths);
+        return;
     }
+    if (!last->isModelDeclaration())
+        return;
+    auto model = last->asModelDeclaration();
+    if (isOpen(openModelPaths, model.get()))
+        return;  // reported by the first phase
+    openModelPaths.push_back({path.length(), model.get()});
 
-    const auto length = path->length();
-    grow_max_paths_from_members(path, members, tree->newScope());
-    grow_max_paths_from_types(path, members, openModelPaths);
+    const auto length = path.length();
+    grow_max_paths_from_members(path, model->getMembers(), tree->newScope());
+    grow_max_paths_from_types(path, model->getMembers(), openModelPaths);
 
-    if (model) {
-        auto base = model->getExtends();
-        if (base && base != stopModel) {
-            Step step(path, base);
-            grow_max_paths(path, stopModel, openModelPaths);
-        }
-        closePath(openModelPaths, length);
+    auto base = model->getExtends();
+    if (base && base != stopModel) {
+        Step step(path, base);
+        grow_max_paths(path, stopModel, openModelPaths);
     }
+    closePath(openModelPaths, length);
 }
 
-void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Members& members,
+template <typename MemberList>
+void SymbolTreeNode::grow_max_paths_from_members(WorkingPath& path, const MemberList& members,
                                                  std::uint64_t scope) {
-    for (const auto& member : members) {
+    for (const auto& entry : members) {
+        const auto& member = assignmentIn(entry);
         if (!member || !member->isValid())
             continue;
         bool covered = false;
@@ -445,18 +435,20 @@ void SymbolTreeNode::grow_max_paths_from_members(const PathPtr& path, const Memb
         if (child->assignedInScope == scope) {
             const Token& segment = member->getTargetSegments().back();
             reporter().reportError(Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
-                                                 path->last().getSourceId()));
+                                                 path.path()->last().getSourceId()));
             continue;
         }
         child->assignedInScope = scope;
         if (!covered)
-            child->insertValuedPathAndReportDuplicates(TopologicalPath::fromAppend(path, member));
+            child->insertValuedPathAndReportDuplicates(TopologicalPath::fromAppend(path.path(), member));
     }
 }
 
-void SymbolTreeNode::grow_max_paths_from_types(const PathPtr& path, const Members& members,
+template <typename MemberList>
+void SymbolTreeNode::grow_max_paths_from_types(WorkingPath& path, const MemberList& members,
                                                OpenPaths& openModelPaths) {
-    for (const auto& member : members) {
+    for (const auto& entry : members) {
+        const auto& member = assignmentIn(entry);
         if (!member || !member->isValid())
             continue;
         bool covered = false;

@@ -23,6 +23,7 @@ class MemberAccess;
 class ErrorReporter;
 class TopologicalPath;
 class SymbolTree;
+class WorkingPath;
 
 class SymbolTreeNode {
 public:
@@ -56,28 +57,34 @@ public:
     void collectMaximalValuedPaths(Paths& list);
     void collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
                                                   Paths& list, std::size_t start);
-    void collectEmptyPaths(Paths& list, const PathPtr& path);
+    void collectEmptyPaths(Paths& list, WorkingPath& path);
 
     void insertValuedPathAndReportDuplicates(const PathPtr& path);
-    void invalidatePathsAndReportErrors(const PathPtr& path);
+    void invalidatePathsAndReportErrors(WorkingPath& path);
 
     // The growth descends along one working path, which each step extends
     // and gives back as it found it; a path that is kept is a copy of it.
+    // The lengths of open models are the working path's.
     // First phase of the growth: nodes, declarations, annotations, cycles.
-    void grow_outer_types(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+    void grow_outer_types(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                           OpenPaths& openModelPaths);
-    void grow_outer_types_from_members(const PathPtr& path,
+    // A member list is a model's members (its assignments take part) or an assignment's members.
+    template <typename MemberList>
+    void grow_outer_types_from_members(WorkingPath& path,
                                        const std::vector<std::shared_ptr<Annotation>>& annotations,
-                                       const Members& members);
-    void grow_outer_types_from_types(const PathPtr& path, const Members& members, OpenPaths& openModelPaths);
+                                       const MemberList& members);
+    template <typename MemberList>
+    void grow_outer_types_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
 
     // Second phase: valued paths and double assignments.
-    void grow_max_paths(const PathPtr& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+    void grow_max_paths(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
                         OpenPaths& openModelPaths);
     // Assignments in one model's scope are told apart by `scope`, a number
     // that the tree gives each scope once.
-    void grow_max_paths_from_members(const PathPtr& path, const Members& members, std::uint64_t scope);
-    void grow_max_paths_from_types(const PathPtr& path, const Members& members, OpenPaths& openModelPaths);
+    template <typename MemberList>
+    void grow_max_paths_from_members(WorkingPath& path, const MemberList& members, std::uint64_t scope);
+    template <typename MemberList>
+    void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
 
     // The named child; the shared pointer keeps the whole tree.
     std::shared_ptr<SymbolTreeNode> getChild(const std::string& name) const;
@@ -99,7 +106,7 @@ private:
     // The node reached by a member's target; creates missing children when asked.
     SymbolTreeNode* walkTarget(const VarAssignment& member, bool create, bool* covered);
     // The branch the first phase grew for a member at path; logs its absence.
-    SymbolTreeNode* existingBranch(const PathPtr& path, const std::shared_ptr<VarAssignment>& member, bool* covered);
+    SymbolTreeNode* existingBranch(WorkingPath& path, const std::shared_ptr<VarAssignment>& member, bool* covered);
     void reportCycle(const std::shared_ptr<ModelDeclaration>& model, const TopologicalPath& path,
                      const OpenPaths& openModelPaths);
     ErrorReporter& reporter() const;

@@ -126,19 +126,37 @@ const PathNode& TopologicalPath::at(std::size_t n) const {
 void TopologicalPath::addEdge(const PathPtr& other) {
     if (!other)
         return;
-    auto [it, inserted] = edgeIndex.emplace(other.get(), edges.size());
+    const TopologicalPath* address = other.get();
+    std::size_t known = edges.size();
+    if (edgeIndex) {
+        if (auto it = edgeIndex->find(address); it != edgeIndex->end())
+            known = it->second;
+    } else {
+        for (std::size_t k = edges.size(); k-- > 0;)
+            if (edges[k].address == address) {
+                known = k;
+                break;
+            }
+    }
     // An expired edge whose address was reused is not the same path.
-    if (!inserted && edges[it->second].lock() == other)
+    if (known != edges.size() && edges[known].path.lock() == other)
         return;
-    it->second = edges.size();
-    edges.push_back(other);
+    if (edgeIndex) {
+        (*edgeIndex)[address] = edges.size();
+    } else if (edges.size() == kScannedEdges) {
+        edgeIndex = std::make_unique<EdgeIndex>();
+        for (std::size_t k = 0; k < edges.size(); ++k)
+            (*edgeIndex)[edges[k].address] = k;
+        (*edgeIndex)[address] = edges.size();
+    }
+    edges.push_back({address, other});
 }
 
 TopologicalPath::Edges TopologicalPath::getEdges() const {
     Edges result;
     result.reserve(edges.size());
     for (const auto& edge : edges)
-        if (auto path = edge.lock())
+        if (auto path = edge.path.lock())
             result.push_back(std::move(path));
     return result;
 }

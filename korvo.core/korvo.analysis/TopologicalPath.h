@@ -18,7 +18,7 @@ class Node;
 class Type;
 class Expression;
 
-class TopologicalPath : public std::enable_shared_from_this<TopologicalPath> {
+class TopologicalPath {
     struct Link;
 
 public:
@@ -177,9 +177,19 @@ private:
     // The symbol elements in order.
     std::vector<const PathNode*> symbolElements() const;
 
+    struct Edge {
+        const TopologicalPath* address;
+        std::weak_ptr<TopologicalPath> path;
+    };
+    // The position of the last edge added for an address, in edges.
+    using EdgeIndex = std::unordered_map<const TopologicalPath*, std::size_t>;
+    // Paths with few edges find a repeated one by a scan; the index is made
+    // once there are more.
+    static constexpr std::size_t kScannedEdges = 16;
+
     std::shared_ptr<Link> tail;
-    std::vector<std::weak_ptr<TopologicalPath>> edges;
-    std::unordered_map<const TopologicalPath*, std::size_t> edgeIndex;
+    std::vector<Edge> edges;
+    std::unique_ptr<EdgeIndex> edgeIndex;
     long degree = 0;
     bool valid = true;
 };

@@ -233,17 +233,19 @@ SymbolTree::Paths SymbolTree::lookupAnnotations() const {
 
 SymbolTree::Paths SymbolTree::lookupEmptyTypes() const {
     Paths result;
+    SymbolTreeNode::EmptyModels emptyModels;
     for (const auto& [syntaxNode, root] : roots) {
         WorkingPath path(syntaxNode);
-        root->collectEmptyPaths(result, path);
+        root->collectEmptyPaths(result, path, emptyModels);
     }
     return result;
 }
 
 void SymbolTree::invalidatePathsAndReportErrors() const {
+    SymbolTreeNode::EmptyModels emptyModels;
     for (const auto& [syntaxNode, root] : roots) {
         WorkingPath path(syntaxNode);
-        root->invalidatePathsAndReportErrors(path);
+        root->invalidatePathsAndReportErrors(path, emptyModels);
     }
 }
 

@@ -38,6 +38,17 @@ std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignmen
     return type && type->isModelDeclaration() ? type->asModelDeclaration() : nullptr;
 }
 
+// Whether the type is an empty model; each model is judged once per walk.
+bool isEmptyModel(const std::shared_ptr<Type>& type, SymbolTreeNode::EmptyModels& emptyModels) {
+    if (!type || !type->isModelDeclaration())
+        return false;
+    auto model = type->asModelDeclaration();
+    auto [known, added] = emptyModels.try_emplace(model.get(), false);
+    if (added)
+        known->second = model->isEmpty();
+    return known->second;
+}
+
 bool isOpen(const SymbolTreeNode::OpenPaths& open, const ModelDeclaration* model) {
     return std::any_of(open.begin(), open.end(),
                        [&](const SymbolTreeNode::OpenModel& entry) { return entry.model == model; });
@@ -181,21 +192,20 @@ void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_
     current->collectMaximalValuedPaths(list);
 }
 
-void SymbolTreeNode::collectEmptyPaths(Paths& list, WorkingPath& path) {
+void SymbolTreeNode::collectEmptyPaths(Paths& list, WorkingPath& path, EmptyModels& emptyModels) {
     if (!declaration) {
         for (const auto& [name, child] : children)
-            child->collectEmptyPaths(list, path);
+            child->collectEmptyPaths(list, path, emptyModels);
         return;
     }
     Step step(path, declaration);
     // A symbol that is given a value gets it from its valued path, in
     // dependency order; only a symbol without one is made here, up front.
-    const bool valued = valuedPath || declaration->getValue();
-    auto type = declaration->getResolvedType();
-    if (!valued && type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
+    const bool valued = valuedPath || declaration->valueRef();
+    if (!valued && isEmptyModel(declaration->getResolvedType(), emptyModels))
         list.push_back(TopologicalPath::copy(*path.path(), 0));
     for (const auto& [name, child] : children)
-        child->collectEmptyPaths(list, path);
+        child->collectEmptyPaths(list, path, emptyModels);
 }
 
 void SymbolTreeNode::insertValuedPathAndReportDuplicates(const PathPtr& path) {
@@ -210,22 +220,21 @@ void SymbolTreeNode::insertValuedPathAndReportDuplicates(const PathPtr& path) {
         valuedPath = path;
 }
 
-void SymbolTreeNode::invalidatePathsAndReportErrors(WorkingPath& working) {
+void SymbolTreeNode::invalidatePathsAndReportErrors(WorkingPath& working, EmptyModels& emptyModels) {
     if (!declaration) {
         for (const auto& [name, child] : children)
-            child->invalidatePathsAndReportErrors(working);
+            child->invalidatePathsAndReportErrors(working, emptyModels);
         return;
     }
     if (valuedPath)
         return;
-    auto type = declaration->getResolvedType();
-    if (type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty())
+    if (isEmptyModel(declaration->getResolvedType(), emptyModels))
         return;
 
     Step step(working, declaration);
     if (!children.empty()) {
         for (const auto& [name, child] : children)
-            child->invalidatePathsAndReportErrors(working);
+            child->invalidatePathsAndReportErrors(working, emptyModels);
     } else {
         const auto& path = working.path();
         const Token token = path->length() > 1 ? path->at(1).getNameToken() : path->first().getNameToken();

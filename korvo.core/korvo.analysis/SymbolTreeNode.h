@@ -8,6 +8,7 @@
 #include <string>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "korvo.utils/InsertionOrderedMap.h"
@@ -38,6 +39,8 @@ public:
         const Node* model;
     };
     using OpenPaths = std::vector<OpenModel>;
+    // Whether a model is empty, by model, as judged once in one walk of the tree.
+    using EmptyModels = std::unordered_map<const ModelDeclaration*, bool>;
 
     // Nodes are made by their tree (SymbolTree::newNode), which owns them
     // and reports through its reporter.
@@ -57,10 +60,10 @@ public:
     void collectMaximalValuedPaths(Paths& list);
     void collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
                                                   Paths& list, std::size_t start);
-    void collectEmptyPaths(Paths& list, WorkingPath& path);
+    void collectEmptyPaths(Paths& list, WorkingPath& path, EmptyModels& emptyModels);
 
     void insertValuedPathAndReportDuplicates(const PathPtr& path);
-    void invalidatePathsAndReportErrors(WorkingPath& path);
+    void invalidatePathsAndReportErrors(WorkingPath& path, EmptyModels& emptyModels);
 
     // The growth descends along one working path, which each step extends
     // and gives back as it found it; a path that is kept is a copy of it.

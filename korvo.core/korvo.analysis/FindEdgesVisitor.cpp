@@ -50,7 +50,7 @@ void FindEdgesVisitor::dispatch(const ExprPtr& expression) {
 }
 
 void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& path) {
-    SymbolTree::Paths belowPath;
+    belowPath.clear();
     if (auto node = tree->followPath(path, reached))
         node->collectMaximalValuedPaths(belowPath);
     for (const auto& below : belowPath)

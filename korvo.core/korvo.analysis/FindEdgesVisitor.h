@@ -48,6 +48,8 @@ private:
     std::vector<std::shared_ptr<Expression>> requested;
     // The symbol-tree nodes reached by the paths followed so far.
     SymbolTree::Reached reached;
+    // The valued paths below the path of findEdgesType2, kept for their room.
+    SymbolTree::Paths belowPath;
 };
 
 }  // namespace Korvo

@@ -4,6 +4,7 @@
 // edges, degree and valid flag that the dependency ordering keeps on it.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -98,7 +99,7 @@ public:
     template <typename Visit>
     void visitBackward(Visit&& visit) const {
         for (const Link* link = tail.get(); link; link = link->previous.get())
-            if (!visit(static_cast<const PathNode&>(link->element), link->length - 1))
+            if (!visit(static_cast<const PathNode&>(link->element), std::size_t{link->length} - 1))
                 return;
     }
     std::size_t getSymbolCount() const { return symbolCount(); }
@@ -152,8 +153,8 @@ private:
         Link(PathNode element, std::shared_ptr<Link> before)
             : element(std::move(element)), previous(std::move(before)) {
             head = previous ? previous->head : this;
-            length = (previous ? previous->length : 0) + 1;
-            symbols = (previous ? previous->symbols : 0) + (this->element.isSymbol() ? 1 : 0);
+            length = (previous ? previous->length : 0u) + 1u;
+            symbols = (previous ? previous->symbols : 0u) + (this->element.isSymbol() ? 1u : 0u);
         }
         // A long chain is let go link by link, not by nested destructors.
         ~Link() {
@@ -167,8 +168,10 @@ private:
         PathNode element;
         std::shared_ptr<Link> previous;
         const Link* head;
-        std::size_t length;
-        std::size_t symbols;
+        // Counts of elements and of symbol elements up to this link; 32
+        // bits keep a link, with its shared block, within 128 bytes.
+        std::uint32_t length;
+        std::uint32_t symbols;
     };
 
     static PathPtr fromTail(std::shared_ptr<Link> tail);

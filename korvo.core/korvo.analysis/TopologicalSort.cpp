@@ -1,6 +1,5 @@
 #include "korvo.analysis/TopologicalSort.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 #include "korvo.analysis/FindEdgesVisitor.h"
@@ -12,6 +11,7 @@
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/Type.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 
@@ -32,7 +32,7 @@ bool isConstModelSymbol(const PathNode& element) {
 // leading elements: each element keeps the count of such symbols from the
 // root's next element to itself, so that it is examined once.
 void reportConstModelAssignments(const Paths& valued, ErrorReporter& reporter) {
-    std::unordered_map<const PathNode*, std::size_t> constSymbols;
+    Internal::InsertionOrderedMap<const PathNode*, std::size_t> constSymbols;
     std::vector<const PathNode*> pending;
     for (const auto& path : valued) {
         const std::size_t n = path->length();
@@ -45,8 +45,8 @@ void reportConstModelAssignments(const Paths& valued, ErrorReporter& reporter) {
                 return true;
             if (position == 0)
                 return false;
-            if (auto known = constSymbols.find(&element); known != constSymbols.end()) {
-                count = known->second;
+            if (const auto* known = constSymbols.lookup(&element)) {
+                count = *known;
                 return false;
             }
             pending.push_back(&element);
@@ -54,8 +54,10 @@ void reportConstModelAssignments(const Paths& valued, ErrorReporter& reporter) {
         });
         for (auto element = pending.rbegin(); element != pending.rend(); ++element) {
             count += isConstModelSymbol(**element) ? 1 : 0;
-            constSymbols.emplace(*element, count);
+            constSymbols.insert(*element, count);
         }
+        if (count == 0)
+            continue;
         const auto& last = path->last();
         const Token token = last.getNameToken();
         for (std::size_t k = 0; k < count; ++k)

@@ -29,9 +29,11 @@ std::size_t PathNode::createInto(const std::shared_ptr<Node>& node, Sink sink, v
         return 0;
     if (const auto* assignment = assignmentAt(node)) {
         const auto& segments = assignment->getTargetSegments();
-        for (std::size_t i = 0; i < segments.size(); ++i)
-            sink(target, PathNode(node, std::string(segments.lexeme(i)), i));
-        return segments.size();
+        const std::size_t count = segments.size();
+        // The text of a single segment is its lexeme, without a search for it.
+        for (std::size_t i = 0; i < count; ++i)
+            sink(target, PathNode(node, std::string(count == 1 ? segments.text() : segments.lexeme(i)), i));
+        return count;
     }
     if (node->isModelDeclaration()) {
         sink(target, PathNode(node, std::string(), 0));

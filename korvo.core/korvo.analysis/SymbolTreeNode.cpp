@@ -249,8 +249,10 @@ SymbolTreeNode* SymbolTreeNode::walkTarget(const VarAssignment& member, bool cre
     SymbolTreeNode* current = this;
     bool anyValued = false;
     const auto& segments = member.getTargetSegments();
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-        const auto name = segments.lexeme(i);
+    const std::size_t count = segments.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The text of a single segment is its lexeme, without a search for it.
+        const auto name = count == 1 ? segments.text() : segments.lexeme(i);
         current = createMissing ? current->childOrCreate(name) : current->childNamed(name);
         if (!current)
             return nullptr;

@@ -226,6 +226,22 @@ TEST(TopologicalPathTest, OperationsFollowTheTables) {
                     p->getEdges()[1]->toString();
          },
          "2 a.b.c wheel"},
+        {"many edges added twice are held once, in the order of their first adding",
+         [&] {
+             auto p = TopologicalPath::fromNode(car);
+             std::vector<std::shared_ptr<TopologicalPath>> targets;
+             for (int k = 0; k < 40; ++k)
+                 targets.push_back(TopologicalPath::fromNode(k % 2 ? wheel : abc));
+             for (int round = 0; round < 2; ++round)
+                 for (const auto& target : targets)
+                     p->addEdge(target);
+             const auto edges = p->getEdges();
+             bool inOrder = edges.size() == targets.size();
+             for (std::size_t k = 0; inOrder && k < edges.size(); ++k)
+                 inOrder = edges[k] == targets[k];
+             return std::to_string(edges.size()) + " " + yes(inOrder);
+         },
+         "40 true"},
         {"edges do not keep their paths alive",
          [&] {
              auto p = TopologicalPath::fromNode(car);

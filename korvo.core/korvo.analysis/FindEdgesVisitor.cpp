@@ -27,12 +27,15 @@ void FindEdgesVisitor::findEdgesType1(const std::shared_ptr<TopologicalPath>& pa
         return;
     currentPath = path;
     thisPath = path->calculateThisPath();
+    // Paths share their leading elements: the node is found from what was reached before.
+    thisNode = tree->followPath(thisPath, reached);
     document = path->last().getOwningDocument();
     walk(value);
 }
 
 void FindEdgesVisitor::walk(const ExprPtr& expression) {
-    std::vector<ExprPtr> pending{expression};
+    pending.clear();
+    pending.push_back(expression);
     while (!pending.empty()) {
         ExprPtr next = std::move(pending.back());
         pending.pop_back();
@@ -58,6 +61,13 @@ void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& pa
             path->addEdge(below);
 }
 
+const std::vector<std::shared_ptr<TopologicalPath>>& FindEdgesVisitor::valuedPathsBelowThis(const std::string& name) {
+    sources.clear();
+    if (auto* child = thisNode ? thisNode->childNamed(name) : nullptr)
+        child->collectMaximalValuedPaths(sources);
+    return sources;
+}
+
 void FindEdgesVisitor::addValueEdges(const std::vector<std::shared_ptr<TopologicalPath>>& sources) {
     for (const auto& source : sources)
         source->addEdge(currentPath);
@@ -75,7 +85,7 @@ void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
     else if (resolved)
         addValueEdges(tree->lookupMaximalValuedPathsFromPath(TopologicalPath::fromNode(resolved)));
     else
-        addValueEdges(tree->lookupMaximalValuedPathsFromFromIdentifier(thisPath, token));
+        addValueEdges(valuedPathsBelowThis(token.lexeme));
 }
 
 void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
@@ -86,7 +96,7 @@ void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
     std::vector<std::string> segments;
     access->flattenInto(segments);
 
-    std::vector<std::shared_ptr<TopologicalPath>> sources;
+    sources.clear();
     bool resolvedPrefix = false;
     std::string prefix;
     for (std::size_t k = 1; k <= segments.size() && document; ++k) {
@@ -97,8 +107,8 @@ void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
             break;
         }
     }
-    if (!resolvedPrefix)
-        sources = tree->lookupMaximalValuedPathsFromMemberAccess(thisPath, access, 0);
+    if (!resolvedPrefix && thisNode)
+        thisNode->collectMaximalValuedPathsForMemberAccess(access, sources, 0);
 
     if (!sources.empty())
         addValueEdges(sources);

@@ -12,6 +12,7 @@
 namespace Korvo {
 
 class Document;
+class SymbolTreeNode;
 class TopologicalPath;
 
 class FindEdgesVisitor : private NodeVisitor {
@@ -33,6 +34,8 @@ private:
     void visitIndexing(const IndexingPtr& indexing) override;
 
     void addValueEdges(const std::vector<std::shared_ptr<TopologicalPath>>& sources);
+    // The valued paths below the named member of thisPath's node.
+    const std::vector<std::shared_ptr<TopologicalPath>>& valuedPathsBelowThis(const std::string& name);
     // Visits the expression and the operands its visits ask for, in the order
     // of a recursive walk but from a work list, so that no expression,
     // however long, nests calls.
@@ -45,7 +48,12 @@ private:
     std::shared_ptr<Document> document;
     std::shared_ptr<TopologicalPath> currentPath;
     std::shared_ptr<TopologicalPath> thisPath;
+    // The symbol-tree node of thisPath, or null where the tree has none.
+    SymbolTreeNode* thisNode = nullptr;
     std::vector<std::shared_ptr<Expression>> requested;
+    // The work list of walk and the paths a value reads, kept for their room.
+    std::vector<std::shared_ptr<Expression>> pending;
+    std::vector<std::shared_ptr<TopologicalPath>> sources;
     // The symbol-tree nodes reached by the paths followed so far.
     SymbolTree::Reached reached;
     // The valued paths below the path of findEdgesType2, kept for their room.

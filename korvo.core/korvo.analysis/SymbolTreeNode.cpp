@@ -198,11 +198,14 @@ void SymbolTreeNode::collectEmptyPaths(Paths& list, WorkingPath& path, EmptyMode
             child->collectEmptyPaths(list, path, emptyModels);
         return;
     }
-    Step step(path, declaration);
     // A symbol that is given a value gets it from its valued path, in
     // dependency order; only a symbol without one is made here, up front.
     const bool valued = valuedPath || declaration->valueRef();
-    if (!valued && isEmptyModel(declaration->getResolvedType(), emptyModels))
+    const bool made = !valued && isEmptyModel(declaration->getResolvedType(), emptyModels);
+    if (!made && children.empty())
+        return;
+    Step step(path, declaration);
+    if (made)
         list.push_back(TopologicalPath::copy(*path.path(), 0));
     for (const auto& [name, child] : children)
         child->collectEmptyPaths(list, path, emptyModels);

@@ -10,6 +10,7 @@
 #include "korvo.utils/OnDemand.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -412,8 +413,27 @@ bool ModelDeclaration::isExtendedSymbol(const std::string& name) const {
     return false;
 }
 
+// The analysis looks a declaration up for every segment of every assignment,
+// so the usual short chain is walked in place rather than listed first; a
+// chain longer than that goes on through baseChain, which stops at a repeat.
 VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const {
-    for (const ModelDeclaration* model : baseChain()) {
+    constexpr std::size_t inPlace = 16;
+    std::array<const ModelDeclaration*, inPlace> walked{};
+    std::size_t count = 0;
+    for (const ModelDeclaration* model = this; model; model = model->extends.get()) {
+        if (std::find(walked.begin(), walked.begin() + count, model) != walked.begin() + count) {
+            return nullptr;
+        }
+        if (count == inPlace) {
+            const auto chain = baseChain();
+            for (std::size_t i = inPlace; i < chain.size(); ++i) {
+                if (auto found = chain[i]->analysed ? variableEntry(chain[i]->analysed->newSymbols, path) : nullptr) {
+                    return found;
+                }
+            }
+            return nullptr;
+        }
+        walked[count++] = model;
         if (auto found = model->analysed ? variableEntry(model->analysed->newSymbols, path) : nullptr) {
             return found;
         }

@@ -134,6 +134,27 @@ TEST(ModelSymbols, LookupPassesOverMethodEntries) {
     EXPECT_EQ(m->lookupDeclaration("run"), baseVar);
 }
 
+// Lookups walk a short chain in place and a longer one through the listed
+// chain: both ends must find the same declarations and stop on a cycle.
+TEST(ModelSymbols, LookupReachesEveryBaseOfALongChainAndEndsOnACycle) {
+    for (const std::size_t length : {2u, 16u, 17u, 40u}) {
+        std::vector<ModelDeclPtr> chain;
+        for (std::size_t i = 0; i < length; ++i) {
+            chain.push_back(model("M" + std::to_string(i)));
+        }
+        extendsChain(chain);
+        auto deepest = typedVar("deep", "Real");
+        chain.back()->setIsNewSymbol("deep", deepest);
+        EXPECT_EQ(chain.front()->lookupDeclaration("deep"), deepest) << length << " models";
+        EXPECT_EQ(chain.front()->lookupDeclaration("missing"), nullptr) << length << " models";
+
+        chain.back()->setExtends(chain.front());
+        EXPECT_EQ(chain[1]->lookupDeclaration("missing"), nullptr) << "a cycle of " << length;
+        EXPECT_EQ(chain[1]->lookupDeclaration("deep"), deepest) << "a cycle of " << length;
+        chain.back()->setExtends(nullptr);
+    }
+}
+
 TEST(ModelSymbols, LookupFromSegmentsJoinsTheRange) {
     auto bc = typedVar("b.c", "Real");
     auto b = typedVar("b", "Real");

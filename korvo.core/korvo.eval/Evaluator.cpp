@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.runtime/Object.h"
 #include "korvo.runtime/ObjectTree.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo::Core {
 
@@ -48,13 +48,31 @@ std::string rootNameOf(const std::shared_ptr<Object>& root, const PathNode& firs
 // symbols up to it. Built only where an object is made, as paths run deep.
 std::string nameAt(std::string text, const TopologicalPath::Elements& elements, std::size_t i) {
     for (std::size_t k = 1; k <= i; ++k)
-        if (!elements[k].isModel()) text += "." + elements[k].toString();
+        if (!elements[k].isModel()) {
+            text += '.';
+            text += elements[k].toString();
+        }
     return text;
 }
 
 // The text of the first `count` elements of a path, for log messages.
 std::string describe(const TopologicalPath& path, std::size_t count) {
     return count >= path.length() ? path.toString() : TopologicalPath::copyUntil(path, count)->toString();
+}
+
+// True when every element at the positions [from, to) of the path is a model element.
+bool onlyModelsBetween(const TopologicalPath& path, std::size_t from, std::size_t to) {
+    struct Range {
+        std::size_t from, to;
+        bool models;
+    } range{from, to, true};
+    path.visitBackward([&range](const PathNode& element, std::size_t position) {
+        if (position >= range.to) return true;
+        if (position < range.from) return false;
+        if (!element.isModel()) range.models = false;
+        return range.models;
+    });
+    return range.models;
 }
 
 }  // namespace
@@ -72,18 +90,25 @@ public:
     bool serves(const Object* walkRoot) const { return walkRoot == root; }
 
     std::shared_ptr<Object> find(const PathNode& element) {
-        const auto it = entries.find(&element);
-        if (it == entries.end()) return nullptr;
-        auto owner = it->second.owner.lock();
-        auto object = it->second.object.lock();
-        const Any member = owner ? owner->getDynamic(element.getSymbol()) : Any();
-        if (object && member.isObject() && member.asObject() == object) return object;
+        const Entry* entry = entries.lookup(&element);
+        if (!entry) return nullptr;
+        auto object = entry->object.lock();
+        const auto owner = object ? entry->owner.lock() : nullptr;
+        if (owner) {
+            const Any member = owner->getDynamic(element.getSymbol());
+            if (member.isObject() && member.asObject() == object) return object;
+        }
         entries.clear();
         return nullptr;
     }
 
     void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object) {
-        entries[&element] = {owner, object};
+        Entry entry{owner, object};
+        if (Entry* kept = entries.lookup(&element)) {
+            *kept = std::move(entry);
+        } else {
+            entries.insert(&element, std::move(entry));
+        }
     }
 
     void clear() { entries.clear(); }
@@ -94,7 +119,7 @@ private:
         std::weak_ptr<Object> object;
     };
     const Object* root;
-    std::unordered_map<const PathNode*, Entry> entries;
+    Internal::InsertionOrderedMap<const PathNode*, Entry> entries;
 };
 
 Evaluator::Evaluator(std::shared_ptr<EvaluatorContext> context, std::shared_ptr<ErrorReporter> reporter)
@@ -168,15 +193,20 @@ bool Evaluator::evalPath(const std::shared_ptr<Object>& root, const std::shared_
 bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path) {
     const PathNode& last = path->last();
     bool ended = false;
+    const std::size_t n = path->length();
     std::shared_ptr<Object> instance = root;
-    // "this" is the object at the end of the path's leading part, walked in place.
+    std::shared_ptr<Object> target;
+    // "this" is the object at the end of the path's leading part, walked in
+    // place; the target is that same object when only model elements follow
+    // that part, as for a member set in the body of its holder's model.
     if (const std::size_t thisLength = path->thisPathLength()) {
         instance = walk(root, *path, thisLength, thisLength, ended);
         if (!instance) return !ended;
+        if (thisLength < n && onlyModelsBetween(*path, thisLength, n - 1)) target = instance;
     }
     expressionEvaluator->setCurrentInstance(std::move(instance));
     if (const auto document = last.getOwningDocument()) expressionEvaluator->setCurrentDocument(document);
-    const auto target = walk(root, *path, path->length() - 1, path->length(), ended);
+    if (!target) target = walk(root, *path, n - 1, n, ended);
     if (!target) return !ended;
 
     const std::string memberName = last.getSymbol();

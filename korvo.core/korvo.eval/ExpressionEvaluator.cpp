@@ -206,6 +206,15 @@ std::optional<ExpressionEvaluator::Factory> ExpressionEvaluator::lookupExternalF
     return std::nullopt;
 }
 
+EvaluatorContext::StaticMethod ExpressionEvaluator::staticMethodOf(const MethodDeclPtr& method) {
+    const auto [entry, added] = staticMethodsFound.try_emplace(method, nullptr);
+    if (added) {
+        const auto found = context->staticMethods.find(method->toStaticKey());
+        if (found != context->staticMethods.end()) entry->second = found->second;
+    }
+    return entry->second;
+}
+
 void ExpressionEvaluator::addReflectionData(const Any& value, const std::shared_ptr<Type>& type) {
     if (!value.isObject() || !type) return;
     auto object = value.asObject();
@@ -516,15 +525,13 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
             fail();
             return;
         }
-        const std::string key = method->toStaticKey();
         try {
-            auto found = context->staticMethods.find(key);
-            if (found != context->staticMethods.end()) result = found->second(arguments);
+            if (const auto found = staticMethodOf(method)) result = found(arguments);
         } catch (const std::exception& error) {
-            SPDLOG_DEBUG("Static method {} threw: {}", key, error.what());
+            SPDLOG_DEBUG("Static method {} threw: {}", method->toStaticKey(), error.what());
             result = Any();
         } catch (...) {
-            SPDLOG_DEBUG("Static method {} threw", key);
+            SPDLOG_DEBUG("Static method {} threw", method->toStaticKey());
             result = Any();
         }
         finishCall(result, method, at);

@@ -74,6 +74,8 @@ private:
     void visitOverloadedOperator(const OpOverloadPtr& overload, const Token& at, bool unary, const Any& left,
                                  const Any& right);
     void finishCall(const Any& result, const MethodDeclPtr& method, const Token& at);
+    // The native code of a static method, found once per declaration; null when none is registered.
+    EvaluatorContext::StaticMethod staticMethodOf(const MethodDeclPtr& method);
 
     // The source id of the records: the current document's.
     std::string sourceId() const;
@@ -93,6 +95,7 @@ private:
     // Every object of a model asks for the same factory; the search builds a
     // key text for the model and each base, so its answer is kept.
     mutable std::unordered_map<std::shared_ptr<ModelDeclaration>, std::optional<Factory>> factoriesFound;
+    std::unordered_map<MethodDeclPtr, EvaluatorContext::StaticMethod> staticMethodsFound;
     // The literals of a model are met again for every object it makes.
     std::unordered_map<ConstantPtr, Any> numbers;
     std::shared_ptr<ErrorReporter> errorReporter;

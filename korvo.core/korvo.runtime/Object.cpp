@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/ModelDeclaration.h"
@@ -310,17 +311,21 @@ void Object::setType(std::shared_ptr<ModelDeclaration> declaration) { type = std
 
 std::string Object::getName() const { return name; }
 
-void Object::setName(const std::string& newName) { name = newName; }
+void Object::setName(std::string newName) { name = std::move(newName); }
 
 std::shared_ptr<Object> Object::getOwner() const { return owner.lock(); }
 
 void Object::setOwner(const std::shared_ptr<Object>& newOwner) { owner = newOwner; }
 
-bool Object::isDefault(const std::string& memberName) const { return defaults.count(memberName) != 0; }
+bool Object::isDefault(const std::string& memberName) const { return defaults.contains(memberName); }
 
-void Object::addDefault(const std::string& memberName) { defaults.insert(memberName); }
+void Object::addDefault(const std::string& memberName) { defaults.insert(memberName, true); }
 
-const std::unordered_set<std::string>& Object::getDefaults() const { return defaults; }
+std::unordered_set<std::string> Object::getDefaults() const {
+    std::unordered_set<std::string> names;
+    for (const auto& entry : defaults) names.insert(entry.first);
+    return names;
+}
 
 bool Object::isInitialized() const { return initialized; }
 

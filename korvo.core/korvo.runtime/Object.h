@@ -47,14 +47,15 @@ public:
     std::shared_ptr<ModelDeclaration> getType() const;
     void setType(std::shared_ptr<ModelDeclaration> type);
     std::string getName() const;
-    void setName(const std::string& name);
+    void setName(std::string name);
     // The owner is held weakly, so a dropped tree is freed; this returns it
     // while it lives, else null.
     std::shared_ptr<Object> getOwner() const;
     void setOwner(const std::shared_ptr<Object>& owner);
     bool isDefault(const std::string& name) const;
     void addDefault(const std::string& name);
-    const std::unordered_set<std::string>& getDefaults() const;
+    // The names of the members that hold defaults, as a set made for the caller.
+    std::unordered_set<std::string> getDefaults() const;
     bool isInitialized() const;
 
     const std::vector<std::shared_ptr<Annotation>>& getAnnotations() const;
@@ -118,7 +119,9 @@ protected:
     // text and initialisation order are the same on every run.
     Internal::InsertionOrderedMap<std::string, Any> dynamicFields;
     std::vector<std::shared_ptr<Annotation>> annotations;
-    std::unordered_set<std::string> defaults;
+    // The members that hold defaults: most objects have a few, scanned in
+    // order without hashing, and need no table of their own.
+    Internal::InsertionOrderedMap<std::string, bool> defaults;
     std::shared_ptr<ModelDeclaration> type;
     std::string name;
     std::weak_ptr<Object> owner;

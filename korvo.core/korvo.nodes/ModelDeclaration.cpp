@@ -417,6 +417,9 @@ bool ModelDeclaration::isExtendedSymbol(const std::string& name) const {
 // so the usual short chain is walked in place rather than listed first; a
 // chain longer than that goes on through baseChain, which stops at a repeat.
 VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const {
+    auto entryIn = [&path](const ModelDeclaration* model) {
+        return model->analysed ? variableEntry(model->analysed->newSymbols, path) : nullptr;
+    };
     constexpr std::size_t inPlace = 16;
     std::array<const ModelDeclaration*, inPlace> walked{};
     std::size_t count = 0;
@@ -427,14 +430,14 @@ VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const 
         if (count == inPlace) {
             const auto chain = baseChain();
             for (std::size_t i = inPlace; i < chain.size(); ++i) {
-                if (auto found = chain[i]->analysed ? variableEntry(chain[i]->analysed->newSymbols, path) : nullptr) {
+                if (auto found = entryIn(chain[i])) {
                     return found;
                 }
             }
             return nullptr;
         }
         walked[count++] = model;
-        if (auto found = model->analysed ? variableEntry(model->analysed->newSymbols, path) : nullptr) {
+        if (auto found = entryIn(model)) {
             return found;
         }
     }

@@ -124,6 +124,12 @@ TEST(SceneFile, FaultyFileIsRefusedAndChangesNothing) {
         {"missing_obj.zan", R"({"assembly": {"geometries": [{"shapes": [{"kind": "trimesh", "file": "nowhere.obj"}]}]}})"},
         {"bad_uuid.zan", R"({"materials": [{"name": "m", "uuid": "nope"}]})"},
         {"not_an_object.zan", "[1, 2]"},
+        // Numbers that name a choice must name one that exists.
+        {"unknown_solve_type.zan", R"({"assembly": {"bodies": [{"name": "a"}], "constraints": [{"kind": "hinge", "bodies": ["a"], "solveType": 8}]}})"},
+        {"fractional_solve_type.zan", R"({"assembly": {"bodies": [{"name": "a"}], "constraints": [{"kind": "hinge", "bodies": ["a"], "solveType": 1.5}]}})"},
+        {"unknown_friction_solve.zan", R"({"materials": [{"name": "m"}], "contactMaterials": [{"materials": ["m", "m"], "frictionModel": {"kind": "box", "solveType": -3}}]})"},
+        {"huge_dof.zan", R"({"assembly": {"bodies": [{"name": "a"}], "constraints": [{"kind": "hinge", "bodies": ["a"], "controllers": [{"kind": "motor", "dof": 1e300}]}]}})"},
+        {"negative_mask.zan", R"({"assembly": {"bodies": [{"name": "a", "autoGenerateMask": -1}]}})"},
     };
     for (const Case& c : cases) {
         zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();

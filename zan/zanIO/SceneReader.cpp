@@ -5,6 +5,7 @@
 #include "zan/Hinge.h"
 #include "zan/IterativeProjectedConeFriction.h"
 #include "zan/LockJoint.h"
+#include "zan/MassProperties.h"
 #include "zan/OrientedIterativeProjectedConeFrictionModel.h"
 #include "zan/OrientedScaleBoxFrictionModel.h"
 #include "zan/Prismatic.h"
@@ -23,7 +24,9 @@
 #include "zanUtil/ConvexReaderWriter.h"
 #include "zanUtil/TrimeshReaderWriter.h"
 
+#include <cmath>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 
 namespace zanIO {
@@ -53,6 +56,26 @@ void rowValues(const json& j, const char* what, All all, Row row) {
 
 zan::Real numberOr(const json& item, const char* key, zan::Real fallback) {
     return item.contains(key) ? number(item.at(key), key) : fallback;
+}
+
+// A whole number from low to high; anything else, such as 1.5 or 1e300, is
+// refused before it is converted.
+long wholeNumber(const json& j, const char* what, long low, long high) {
+    zan::Real value = number(j, what);
+    if (!(value >= zan::Real(low) && value <= zan::Real(high)) || value != std::floor(value))
+        fail(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+             std::to_string(high));
+    return long(value);
+}
+
+// One of an enum's listed values; an unlisted one is refused, as a value the
+// enum does not name cannot be stored in it.
+template <typename Enum>
+Enum enumValue(const json& j, const char* what, std::initializer_list<Enum> values) {
+    long value = wholeNumber(j, what, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    for (Enum known : values)
+        if (long(known) == value) return known;
+    fail(std::string(what) + " " + std::to_string(value) + " is not a known value");
 }
 
 bool boolOr(const json& item, const char* key, bool fallback) {
@@ -160,7 +183,12 @@ void SceneReader::readMaterials(const json& scene) {
 
 zan::ref_ptr<zan::FrictionModel> SceneReader::readFrictionModel(const json& item) {
     std::string kind = kindOf(item, "a friction model");
-    auto solve = zan::FrictionModel::SolveType(int(numberOr(item, "solveType", zan::FrictionModel::SPLIT)));
+    using Friction = zan::FrictionModel;
+    auto solve = item.contains("solveType")
+                     ? enumValue(item.at("solveType"), "solveType",
+                                 {Friction::NOT_DEFINED, Friction::DIRECT, Friction::ITERATIVE, Friction::SPLIT,
+                                  Friction::DIRECT_AND_ITERATIVE})
+                     : Friction::SPLIT;
     const zan::Frame* reference = nullptr;
     if (item.contains("referenceBody")) reference = body(item.at("referenceBody"))->getFrame();
     if (item.contains("referenceGeometry")) {
@@ -297,14 +325,15 @@ zan::ref_ptr<zan::RigidBody> SceneReader::readBody(const json& item) {
         auto v = numbers(item.at("inertia"), 6, "inertia");
         mp->setInertiaTensor(zan::SPDMatrix3x3(v[0], v[1], v[2], v[3], v[4], v[5]));
     }
-    if (item.contains("autoGenerateMask")) mp->setAutoGenerateMask(unsigned(number(item.at("autoGenerateMask"), "autoGenerateMask")));
+    if (item.contains("autoGenerateMask"))
+        mp->setAutoGenerateMask(unsigned(wholeNumber(item.at("autoGenerateMask"), "autoGenerateMask", 0, zan::MassProperties::ALL)));
     bodies_.emplace(b->getName().str(), b);
     return b;
 }
 
 void SceneReader::readController(const json& item, zan::Constraint& constraint) {
     std::string kind = kindOf(item, "a controller");
-    int dof = int(numberOr(item, "dof", 0));
+    int dof = item.contains("dof") ? int(wholeNumber(item.at("dof"), "dof", std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) : 0;
     zan::BasicControllerConstraint* controller = nullptr;
     auto* one = dynamic_cast<zan::Constraint1DOF*>(&constraint);
     auto* two = dynamic_cast<zan::Constraint2DOF*>(&constraint);
@@ -363,7 +392,10 @@ zan::ref_ptr<zan::Constraint> SceneReader::readConstraint(const json& item) {
     readName(item, *c);
     readIdentity(item, *c);
     c->setEnable(boolOr(item, "enabled", true));
-    if (item.contains("solveType")) c->setSolveType(zan::Constraint::SolveType(int(number(item.at("solveType"), "solveType"))));
+    if (item.contains("solveType"))
+        c->setSolveType(enumValue(item.at("solveType"), "solveType",
+                                  {zan::Constraint::AUTOMATIC, zan::Constraint::DIRECT, zan::Constraint::ITERATIVE,
+                                   zan::Constraint::DIRECT_AND_ITERATIVE}));
     if (item.contains("compliance"))
         rowValues(item.at("compliance"), "compliance", [&](zan::Real v) { c->setCompliance(v); },
                   [&](zan::Real v, std::size_t row) { c->setCompliance(v, row); });

@@ -14,7 +14,7 @@ namespace Korvo {
 
 namespace {
 
-std::shared_ptr<Type> declaredType(const std::shared_ptr<SymbolTreeNode>& node) {
+std::shared_ptr<Type> declaredType(const SymbolTreeNode* node) {
     return node && node->getDeclaration() ? node->getDeclaration()->getType() : nullptr;
 }
 
@@ -153,7 +153,7 @@ std::shared_ptr<Type> SymbolTree::lookupTypeWalking(const PathPtr& path, std::si
         return nullptr;
     if (path->length() == 1)
         return path->getType();
-    return declaredType(root->followPath(path, n));
+    return declaredType(root->followPath(path, n).get());
 }
 
 std::shared_ptr<Type> SymbolTree::lookupTypeFromPath(const PathPtr& path) const {
@@ -175,15 +175,14 @@ std::vector<std::shared_ptr<Type>> SymbolTree::lookupTypesFromPath(const PathPtr
 
 std::shared_ptr<Type> SymbolTree::lookupTypeFromIdentifier(const PathPtr& path, const Token& token) const {
     auto node = followPath(path);
-    auto* child = node ? node->childNamed(token.lexeme) : nullptr;
-    return child && child->getDeclaration() ? child->getDeclaration()->getType() : nullptr;
+    return declaredType(node ? node->childNamed(token.lexeme) : nullptr);
 }
 
 std::shared_ptr<Type> SymbolTree::lookupTypeFromMemberAccess(const PathPtr& path,
                                                              const std::shared_ptr<MemberAccess>& memberAccess,
                                                              std::size_t start) const {
     auto node = followPath(path);
-    return node ? declaredType(node->followMemberAccess(memberAccess, start)) : nullptr;
+    return node ? declaredType(node->followMemberAccess(memberAccess, start).get()) : nullptr;
 }
 
 SymbolTree::Paths SymbolTree::lookupMaximalValuedPaths() const {
@@ -197,15 +196,6 @@ SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromPath(const PathPtr& pa
     Paths result;
     if (auto node = followPath(path))
         node->collectMaximalValuedPaths(result);
-    return result;
-}
-
-SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromFromIdentifier(const PathPtr& path,
-                                                                        const Token& token) const {
-    Paths result;
-    auto node = followPath(path);
-    if (auto* child = node ? node->childNamed(token.lexeme) : nullptr)
-        child->collectMaximalValuedPaths(result);
     return result;
 }
 

@@ -59,7 +59,6 @@ public:
 
     Paths lookupMaximalValuedPaths() const;
     Paths lookupMaximalValuedPathsFromPath(const PathPtr& path) const;
-    Paths lookupMaximalValuedPathsFromFromIdentifier(const PathPtr& path, const Token& token) const;
     Paths lookupMaximalValuedPathsFromMemberAccess(const PathPtr& path,
                                                    const std::shared_ptr<MemberAccess>& memberAccess,
                                                    std::size_t start) const;

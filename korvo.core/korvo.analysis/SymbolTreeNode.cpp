@@ -329,20 +329,27 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
         reportCycle(model, *path.path(), openModelPaths);
         return;
     }
-    openModelPaths.push_back({path.length(), model.get()});
     std::vector<std::shared_ptr<Annotation>> annotations;
     for (const auto& annotation : model->getAnnotations())
         if (annotation->getIdentifier().lexeme != "doc")
             annotations.push_back(annotation);
+    growModel(path, *model, stopModel, openModelPaths, &SymbolTreeNode::grow_outer_types, [&] {
+        grow_outer_types_from_members(path, annotations, model->getMembers());
+        grow_outer_types_from_types(path, model->getMembers(), openModelPaths);
+    });
+}
 
+template <typename GrowMembers>
+void SymbolTreeNode::growModel(WorkingPath& path, const ModelDeclaration& model,
+                               const std::shared_ptr<ModelDeclaration>& stopModel, OpenPaths& openModelPaths,
+                               GrowPhase phase, GrowMembers growMembers) {
     const auto length = path.length();
-    grow_outer_types_from_members(path, annotations, model->getMembers());
-    grow_outer_types_from_types(path, model->getMembers(), openModelPaths);
-
-    auto base = model->getExtends();
+    openModelPaths.push_back({length, &model});
+    growMembers();
+    auto base = model.getExtends();
     if (base && base != stopModel) {
         Step step(path, base);
-        grow_outer_types(path, stopModel, openModelPaths);
+        (this->*phase)(path, stopModel, openModelPaths);
     }
     closePath(openModelPaths, length);
 }
@@ -414,18 +421,10 @@ void SymbolTreeNode::grow_max_paths(WorkingPath& path, const std::shared_ptr<Mod
     auto model = last->asModelDeclaration();
     if (isOpen(openModelPaths, model.get()))
         return;  // reported by the first phase
-    openModelPaths.push_back({path.length(), model.get()});
-
-    const auto length = path.length();
-    grow_max_paths_from_members(path, model->getMembers(), tree->newScope());
-    grow_max_paths_from_types(path, model->getMembers(), openModelPaths);
-
-    auto base = model->getExtends();
-    if (base && base != stopModel) {
-        Step step(path, base);
-        grow_max_paths(path, stopModel, openModelPaths);
-    }
-    closePath(openModelPaths, length);
+    growModel(path, *model, stopModel, openModelPaths, &SymbolTreeNode::grow_max_paths, [&] {
+        grow_max_paths_from_members(path, model->getMembers(), tree->newScope());
+        grow_max_paths_from_types(path, model->getMembers(), openModelPaths);
+    });
 }
 
 template <typename MemberList>

@@ -89,6 +89,13 @@ public:
     template <typename MemberList>
     void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
 
+    // One phase's step into a model: the model is open while growMembers
+    // grows its own members and the phase then grows its base, up to stopModel.
+    using GrowPhase = void (SymbolTreeNode::*)(WorkingPath&, const std::shared_ptr<ModelDeclaration>&, OpenPaths&);
+    template <typename GrowMembers>
+    void growModel(WorkingPath& path, const ModelDeclaration& model, const std::shared_ptr<ModelDeclaration>& stopModel,
+                   OpenPaths& openModelPaths, GrowPhase phase, GrowMembers growMembers);
+
     // The named child; the shared pointer keeps the whole tree.
     std::shared_ptr<SymbolTreeNode> getChild(const std::string& name) const;
     // The named child, or null; the tree keeps it.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -123,13 +124,12 @@ void FileStamps::add(const fs::path& path) {
     }
 }
 
-bool FileStamps::allHold(const std::vector<Stamp>& expected) const {
-    for (const auto& stamp : expected) {
-        if (!(stampOf(stamp.path) == stamp)) {
-            return false;
-        }
-    }
-    return true;
+bool FileStamps::holds(const Stamp& stamp) {
+    return stampOf(stamp.path) == stamp;
+}
+
+bool FileStamps::allHold(const std::vector<Stamp>& expected) {
+    return std::all_of(expected.begin(), expected.end(), holds);
 }
 
 // While no watched path changed since the stamps were last known to hold,
@@ -138,12 +138,9 @@ bool FileStamps::unchanged() const {
     if (watching) {
         const std::uint64_t generation = FileWatch::instance().generation();
         if (generation == watching->verified) {
-            for (const std::size_t index : unwatched) {
-                if (!(stampOf(stamps[index].path) == stamps[index])) {
-                    return false;
-                }
-            }
-            return allHold(watching->linkedAbove);
+            const bool unwatchedHold = std::all_of(unwatched.begin(), unwatched.end(),
+                                                   [this](std::size_t index) { return holds(stamps[index]); });
+            return unwatchedHold && allHold(watching->linkedAbove);
         }
         if (!allHold(stamps) || !allHold(watching->linkedAbove)) {
             return false;

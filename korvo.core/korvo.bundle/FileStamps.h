@@ -72,7 +72,9 @@ private:
     // Watches the directories above the path that are not watched yet, then
     // the path; false when a change of the path could go unreported.
     bool watchAlong(const std::string& path);
-    bool allHold(const std::vector<Stamp>& expected) const;
+    // Whether the path's stamp is still the one recorded.
+    static bool holds(const Stamp& stamp);
+    static bool allHold(const std::vector<Stamp>& expected);
 
     std::vector<Stamp> stamps;
     std::vector<std::size_t> unwatched;  // stamps compared even when no change was reported

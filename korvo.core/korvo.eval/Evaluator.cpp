@@ -62,17 +62,14 @@ std::string describe(const TopologicalPath& path, std::size_t count) {
 
 // True when every element at the positions [from, to) of the path is a model element.
 bool onlyModelsBetween(const TopologicalPath& path, std::size_t from, std::size_t to) {
-    struct Range {
-        std::size_t from, to;
-        bool models;
-    } range{from, to, true};
-    path.visitBackward([&range](const PathNode& element, std::size_t position) {
-        if (position >= range.to) return true;
-        if (position < range.from) return false;
-        if (!element.isModel()) range.models = false;
-        return range.models;
+    bool models = true;
+    path.visitBackward([&](const PathNode& element, std::size_t position) {
+        if (position >= to) return true;
+        if (position < from) return false;
+        models = element.isModel();
+        return models;
     });
-    return range.models;
+    return models;
 }
 
 }  // namespace
@@ -264,25 +261,18 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
     }
     // The elements to walk, back to the deepest one reached before; the
     // buffer is taken for the walk, so that walks make no vector of their own.
-    struct Back {
-        std::vector<Step>& steps;
-        std::shared_ptr<Object>& current;
-        WalkCache* cache;
-        std::size_t count;
-    };
     std::vector<Step> steps = std::exchange(stepBuffer, {});
     steps.clear();
-    Back back{steps, current, cache, count};
-    path.visitBackward([&back](const PathNode& element, std::size_t position) {
-        if (position >= back.count) return true;
+    path.visitBackward([&](const PathNode& element, std::size_t position) {
+        if (position >= count) return true;
         if (position == 0) return false;
-        if (back.cache && !element.isModel()) {
-            if (auto reached = back.cache->find(element)) {
-                back.current = std::move(reached);
+        if (cache && !element.isModel()) {
+            if (auto reached = cache->find(element)) {
+                current = std::move(reached);
                 return false;
             }
         }
-        back.steps.push_back({&element, position});
+        steps.push_back({&element, position});
         return true;
     });
     auto result = walkSteps(root, path, named, steps, current, cache, ended);

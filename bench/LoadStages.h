@@ -1,9 +1,10 @@
 #pragma once
 // Korvo's load of model text into a new simulation, as load_korvo_string
 // makes it, timed stage by stage: the bundles and the model text found, read
-// and parsed; the analysis with the topological sort; the evaluation; the
-// snapping that initialises the tree; the mapping onto the engine. The
-// benchmark reports each stage's milliseconds per load as a counter.
+// and parsed (what it imports included); the analysis with the topological sort; the evaluation; the
+// snapping that initialises the tree; the mapping onto the engine; the
+// freeing of everything the load made, simulation included. The benchmark
+// reports each stage's milliseconds per load as a counter.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include "korvo.runtime/Object.h"
 #include "korvo.zan/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
+#include "korvo.zan/ZanCache.h"
 #include "zanSDK/Simulation.h"
 
 namespace KorvoBench {
@@ -39,63 +41,87 @@ inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-enum LoadStage { Bundles, Analysis, Evaluation, Snapping, Mapping, LoadStageCount };
+enum LoadStage { Bundles, Analysis, Evaluation, Snapping, Mapping, Freeing, LoadStageCount };
 
-// One load, each stage timed apart; false when a stage failed.
-inline bool loadByStages(const std::string& text, double seconds[LoadStageCount]) {
+// Everything one load makes, declared in the order the load makes it, so
+// that it is freed in the reverse order, as a load's own locals are.
+struct StagedLoad {
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
-    Korvo::Core::Api::KorvoContext context(KorvoZan::Internal::resolve_bundle_paths(standardBundlePath()));
-    KorvoZan::register_bundles(context);
-    auto reporter = context.internal->getErrorReporter();
+    Korvo::Core::Api::KorvoContext context{KorvoZan::Internal::resolve_bundle_paths(standardBundlePath())};
+    std::shared_ptr<KorvoZan::ZanCache> cache = std::make_shared<KorvoZan::ZanCache>();
+    std::shared_ptr<Korvo::ErrorReporter> reporter;
+    std::shared_ptr<Korvo::Document> document;
+    std::shared_ptr<Korvo::ModelDeclaration> declaration;
+    std::shared_ptr<Korvo::Analysis::AnalysisContext> analysis;
+    std::unique_ptr<Korvo::Core::Evaluator> evaluator;
+    std::shared_ptr<Korvo::Core::Object> root;
+    std::shared_ptr<KorvoZan::KorvoToZanMapper> mapper;
+};
+
+// Runs the stages of one load on `load`; false when a stage failed.
+inline bool runStages(StagedLoad& load, const std::string& text, double seconds[LoadStageCount]) {
+    KorvoZan::register_bundles(load.context);
+    KorvoZan::register_plugins(load.context, load.cache);
+    load.reporter = load.context.internal->getErrorReporter();
 
     auto start = Clock::now();
-    context.internal->claimForLoad();
-    auto document = context.internal->parseString(text);
+    load.context.internal->claimForLoad();
+    load.document = load.context.internal->parseString(text);
     seconds[Bundles] = secondsSince(start);
-    auto model = document ? document->findLastMemberOfType(Korvo::NodeType::ModelDeclaration) : nullptr;
+    auto model = load.document ? load.document->findLastMemberOfType(Korvo::NodeType::ModelDeclaration) : nullptr;
     if (!model) {
         return false;
     }
 
     start = Clock::now();
-    auto declaration = model->asModelDeclaration();
-    auto analysis = Korvo::Core::Api::analyze(context, declaration);
-    if (!analysis) {
+    load.declaration = model->asModelDeclaration();
+    load.analysis = Korvo::Core::Api::analyze(load.context, load.declaration);
+    if (!load.analysis) {
         return false;
     }
-    Korvo::TopologicalSort::sortForModelDeclaration(declaration, analysis->getSymbolTree(), reporter);
+    Korvo::TopologicalSort::sortForModelDeclaration(load.declaration, load.analysis->getSymbolTree(), load.reporter);
     seconds[Analysis] = secondsSince(start);
 
     start = Clock::now();
-    Korvo::Core::Evaluator evaluator(context.internal->evaluatorContext(), reporter);
-    auto root = evaluator.evalModel(declaration);
+    load.evaluator = std::make_unique<Korvo::Core::Evaluator>(load.context.internal->evaluatorContext(), load.reporter);
+    load.root = load.evaluator->evalModel(load.declaration);
     seconds[Evaluation] = secondsSince(start);
-    if (!root || context.hasErrors()) {
+    if (!load.root || load.context.hasErrors()) {
         return false;
     }
 
     start = Clock::now();
-    root->triggerOnInit();
+    load.root->triggerOnInit();
     seconds[Snapping] = secondsSince(start);
 
     start = Clock::now();
-    auto mapper = std::make_shared<KorvoZan::KorvoToZanMapper>(simulation.get(), "<unknown>");
-    auto assembly = mapper->mapObject(root);
+    load.mapper = std::make_shared<KorvoZan::KorvoToZanMapper>(load.simulation.get(), "<unknown>", load.cache);
+    auto assembly = load.mapper->mapObject(load.root);
     seconds[Mapping] = secondsSince(start);
     benchmark::DoNotOptimize(assembly);
-    return mapper->getErrorReporter()->getErrors().empty();
+    return load.mapper->getErrorReporter()->getErrors().empty();
 }
 
-// The chain of state.range(0) links, loaded by stages.
-inline void KorvoLoadStages(benchmark::State& state) {
+// One load, each stage timed apart, the freeing of all it made included;
+// false when a stage failed.
+inline bool loadByStages(const std::string& text, double seconds[LoadStageCount]) {
+    auto load = std::make_unique<StagedLoad>();
+    const bool loaded = runStages(*load, text, seconds);
+    const auto start = Clock::now();
+    load.reset();
+    seconds[Freeing] = secondsSince(start);
+    return loaded;
+}
+
+// Loads of the model text (its last model), stage by stage.
+inline void loadTextByStages(benchmark::State& state, const std::string& text) {
     static const char* const names[LoadStageCount] = {"bundles_ms", "analysis_ms", "evaluation_ms", "snapping_ms",
-                                                      "mapping_ms"};
-    const std::string text = chainModel(static_cast<int>(state.range(0)));
+                                                      "mapping_ms", "freeing_ms"};
     double totals[LoadStageCount] = {};
     for (auto _ : state) {
         double seconds[LoadStageCount] = {};
         if (!loadByStages(text, seconds)) {
-            state.SkipWithError("a stage of the chain's load failed");
+            state.SkipWithError("a stage of the load failed");
             break;
         }
         double sum = 0;
@@ -108,6 +134,11 @@ inline void KorvoLoadStages(benchmark::State& state) {
     for (int i = 0; i < LoadStageCount; ++i) {
         state.counters[names[i]] = benchmark::Counter(totals[i] * 1e3, benchmark::Counter::kAvgIterations);
     }
+}
+
+// The chain of state.range(0) links, loaded by stages.
+inline void KorvoLoadStages(benchmark::State& state) {
+    loadTextByStages(state, chainModel(static_cast<int>(state.range(0))));
 }
 
 // The chain lengths and units the stage benchmark runs with, in every program that registers it.

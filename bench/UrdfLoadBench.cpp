@@ -4,7 +4,8 @@
 // file, the assembly added to a new simulation), by DART's URDF loader
 // (DartLoader::parseSkeleton, the skeleton added to a new world) and by
 // MuJoCo's model compiler (mj_loadXML on the same file, then mj_makeData).
-// BM_KorvoImport times the URDF import's own share of Korvo's load. Each
+// BM_KorvoImport times the URDF import's own share of Korvo's load, and
+// BM_KorvoStages times Korvo's load stage by stage. Each
 // loader loads a small robot once before the benchmarks run, so that every
 // timed load is a load in a warm process. After the table it prints each
 // time and Korvo's ratio against the two.
@@ -28,6 +29,7 @@
 #include <dart/utils/urdf/DartLoader.hpp>
 #include <mujoco/mujoco.h>
 
+#include "LoadStages.h"
 #include "MedianReporter.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.error/ErrorReporter.h"
@@ -36,8 +38,6 @@
 #include "zanSDK/Simulation.h"
 
 namespace {
-
-const std::string bundlePath = std::string(KORVO_SOURCE_DIR) + "/bundles";
 
 std::string link(int i) {
     const std::string name = "link" + std::to_string(i);
@@ -102,7 +102,7 @@ Files& files() {
 // load every link (and, for MuJoCo, every joint) of it.
 bool loadKorvo(const std::string& model, int links) {
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
-    auto result = KorvoZan::load_korvo_file(simulation.get(), model, bundlePath);
+    auto result = KorvoZan::load_korvo_file(simulation.get(), model, KorvoBench::standardBundlePath());
     if (!result.errors().empty() || result.assembly()->getRigidBodies().size() != std::size_t(links)) {
         return false;
     }
@@ -163,6 +163,14 @@ void BM_KorvoImport(benchmark::State& state) {
     }
 }
 
+// BM_Korvo stage by stage (LoadStages.h): the import is part of the first
+// stage, with the bundles.
+void BM_KorvoStages(benchmark::State& state) {
+    std::ifstream file(files().model(static_cast<int>(state.range(0))));
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    KorvoBench::loadTextByStages(state, text);
+}
+
 void BM_Dart(benchmark::State& state) {
     const int links = static_cast<int>(state.range(0));
     const auto uri = dart::common::Uri::createFromPath(files().urdf(links));
@@ -200,6 +208,7 @@ void warmUp() {
 
 BENCHMARK(BM_Korvo)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KorvoImport)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KorvoStages)->Arg(10)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dart)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuJoCo)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -33,6 +32,7 @@
 #include "MedianReporter.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.error/ErrorReporter.h"
+#include "korvo.utils/Files.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
@@ -149,8 +149,7 @@ void BM_Korvo(benchmark::State& state) {
 // The import's own share of BM_Korvo: urdfdom reads the text and the plugin
 // builds the document.
 void BM_KorvoImport(benchmark::State& state) {
-    std::ifstream file(files().urdf(static_cast<int>(state.range(0))));
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = Korvo::Internal::fileGetContents(files().urdf(static_cast<int>(state.range(0))));
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
     Korvo::ErrorReporter reporter;
     for (auto _ : state) {
@@ -166,9 +165,8 @@ void BM_KorvoImport(benchmark::State& state) {
 // BM_Korvo stage by stage (LoadStages.h): the import is part of the first
 // stage, with the bundles.
 void BM_KorvoStages(benchmark::State& state) {
-    std::ifstream file(files().model(static_cast<int>(state.range(0))));
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    KorvoBench::loadTextByStages(state, text);
+    KorvoBench::loadTextByStages(state,
+                                 Korvo::Internal::fileGetContents(files().model(static_cast<int>(state.range(0)))));
 }
 
 void BM_Dart(benchmark::State& state) {

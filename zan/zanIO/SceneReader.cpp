@@ -68,13 +68,18 @@ long wholeNumber(const json& j, const char* what, long low, long high) {
     return long(value);
 }
 
+// Any whole number an int holds.
+int wholeInt(const json& j, const char* what) {
+    return int(wholeNumber(j, what, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 // One of an enum's listed values; an unlisted one is refused, as a value the
 // enum does not name cannot be stored in it.
 template <typename Enum>
 Enum enumValue(const json& j, const char* what, std::initializer_list<Enum> values) {
-    long value = wholeNumber(j, what, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    const int value = wholeInt(j, what);
     for (Enum known : values)
-        if (long(known) == value) return known;
+        if (int(known) == value) return known;
     fail(std::string(what) + " " + std::to_string(value) + " is not a known value");
 }
 
@@ -333,7 +338,7 @@ zan::ref_ptr<zan::RigidBody> SceneReader::readBody(const json& item) {
 
 void SceneReader::readController(const json& item, zan::Constraint& constraint) {
     std::string kind = kindOf(item, "a controller");
-    int dof = item.contains("dof") ? int(wholeNumber(item.at("dof"), "dof", std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) : 0;
+    int dof = item.contains("dof") ? wholeInt(item.at("dof"), "dof") : 0;
     zan::BasicControllerConstraint* controller = nullptr;
     auto* one = dynamic_cast<zan::Constraint1DOF*>(&constraint);
     auto* two = dynamic_cast<zan::Constraint2DOF*>(&constraint);

@@ -9,6 +9,7 @@
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/ImportedFileNotFound.h"
+#include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Import.h"
 #include "korvo.utils/Files.h"
@@ -43,8 +44,19 @@ std::shared_ptr<DocumentContext> ImportResolver::resolveOne(const ImportPtr& imp
                                            import->getSourceIdOrDefault()));
         return nullptr;
     }
-    const std::string key =
-        plugin->second->keyShouldBeSource() ? Korvo::Internal::fileGetContents(fs::path(path)) : path;
+    std::string key = path;
+    if (plugin->second->keyShouldBeSource()) {
+        try {
+            key = Korvo::Internal::fileGetContents(fs::path(path));
+        } catch (const std::runtime_error& error) {
+            // A file that exists but cannot be read (a device, a pipe, one
+            // too large) is the import's fault, like one that is missing.
+            reporter.reportError(StringParameterError::create(SyntaxError::ImportedFileUnreadable, token.line,
+                                                              token.column, import->getSourceIdOrDefault(), path,
+                                                              error.what()));
+            return nullptr;
+        }
+    }
     auto document = plugin->second->parse(key, import, reporter);
     return document ? DocumentContext::create(loaded, path, key, document) : nullptr;
 }

@@ -53,7 +53,8 @@ std::string ErrorFormatter::visitStringParameterError(const StringParameterError
     const std::string message =
         text ? fmt::format(fmt::runtime(text), param, param.empty() ? "" : " ")
              : fmt::format("Unknown StringParameterError with error code {}", error.getErrorCode());
-    return formatMessage(message, error);
+    const std::string reason = error.getReason();
+    return formatMessage(reason.empty() ? message : message + ": " + reason, error);
 }
 
 }  // namespace Korvo

@@ -4,45 +4,74 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
 namespace Korvo::Internal {
 
-// Straight from the descriptor, in as few calls as a file takes: a regular
-// file in one read of one byte more than its size, which comes back short
-// at its end; a file without a size (a pipe) and whatever a growing file
-// gained meanwhile are read to the end. What cannot be read (a directory)
-// reads as empty.
+namespace {
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
+[[noreturn]] void refuse(const std::filesystem::path& path, const std::string& why) {
+    throw std::runtime_error("Failed to read file \"" + path.string() + "\": " + why);
+}
+
+}  // namespace
+
+// Straight from the descriptor that was checked, in as few calls as a file
+// takes: a regular file in one read of one byte more than its size, which
+// comes back short at its end; a file without a size (as under /proc) and
+// whatever a growing file gained meanwhile are read to the end, up to the
+// limit. Opened without blocking, so that a pipe is refused at once.
 std::string fileGetContents(const std::filesystem::path& path) {
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.fd < 0) {
         throw std::runtime_error("Failed to open file \"" + path.string() + "\"");
     }
     struct stat status {};
-    const bool sized = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
-    const std::size_t size = sized && status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
-    std::string contents(size + 1, '\0');
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        refuse(path, "it is not a regular file");
+    }
+    if (static_cast<unsigned long long>(status.st_size) > maxFileSize) {
+        refuse(path, "it is larger than 256 MiB");
+    }
+    std::string contents(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t length = 0;
     for (;;) {
         if (length == contents.size()) {
-            contents.resize(contents.size() * 2 + 4096);
+            if (length > maxFileSize) {
+                refuse(path, "it is larger than 256 MiB");
+            }
+            contents.resize(std::min(maxFileSize + 1, contents.size() * 2 + 4096));
         }
-        const ssize_t got = ::read(file, contents.data() + length, contents.size() - length);
+        const ssize_t got = ::read(file.fd, contents.data() + length, contents.size() - length);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (got < 0) {
+            refuse(path, std::strerror(errno));
+        }
+        if (got == 0) {
             break;
         }
         length += static_cast<std::size_t>(got);
-        if (sized && length < contents.size()) {
-            break;
-        }
     }
-    ::close(file);
     contents.resize(length);
     if (contents.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         contents.erase(0, 3);

@@ -1,6 +1,7 @@
 #pragma once
 // File reading and string helpers shared by the whole system.
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,8 +12,14 @@ namespace Korvo::Internal {
 // Separator of path lists (the bundle path).
 static const std::string path_sep = ":";
 
+// The most bytes a file read by name may hold: 256 MiB.
+constexpr std::size_t maxFileSize = std::size_t(256) << 20;
+
 // The file's bytes, without a leading UTF-8 byte order mark. Throws
-// std::runtime_error "Failed to open file \"<path>\"" when it cannot be opened.
+// std::runtime_error "Failed to open file \"<path>\"" when it cannot be
+// opened, and "Failed to read file \"<path>\": <why>" when it is not a
+// regular file (a directory, a device, a pipe) or holds more than
+// maxFileSize bytes; such a file is never read, nor waited for.
 std::string fileGetContents(const std::filesystem::path& path);
 // As above, for the path made absolute first.
 std::string fileGetContents(const std::string& path);

@@ -1,5 +1,8 @@
 #include "internal/ObjFile.h"
 
+#include "internal/RegularFile.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -69,13 +72,14 @@ bool readLine(const std::string& line, ObjMesh& mesh, std::string& reason) {
 } // namespace
 
 bool readObjFile(const std::string& path, ObjMesh& mesh, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::string line;
-    for (std::size_t number = 1; std::getline(file, line); ++number) {
+    std::string text;
+    if (!readRegularFile(path, text, error)) return false;
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size(); ) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
         std::string reason;
         if (!readLine(line, mesh, reason)) {
             error = "line " + std::to_string(number) + ": " + reason;

@@ -12,8 +12,8 @@ struct ObjMesh {
     UInt32Vector indices;
 };
 
-// False, with "line N: reason" or why the file cannot be opened, when the
-// file does not give a mesh.
+// False, with "line N: reason" or why the file cannot be read (it must be a
+// regular file of at most MaxFileSize bytes), when it does not give a mesh.
 bool readObjFile(const std::string& path, ObjMesh& mesh, std::string& error);
 bool writeObjFile(const std::string& path, const Vec3Vector& vertices, const UInt32Vector& indices,
                   std::string& error);

@@ -60,36 +60,63 @@ zan::Real Trimesh::getVolume() const {
     return six / 6;
 }
 
+// ODE's collider takes no vertex that no triangle uses (its preprocessing
+// wants at most three vertices per triangle), and finds nothing in a tree of
+// a single triangle: it is given the used vertices only, renumbered, and a
+// lone triangle twice.
+void Trimesh::buildOdeLists() const {
+    std::vector<zan::UInt32> renumbered(vertices_.size(), ~zan::UInt32(0));
+    odeVertices_.clear();
+    odeIndices_.clear();
+    odeIndices_.reserve(indices_.size() == 3 ? 6 : indices_.size());
+    for (zan::UInt32 index : indices_) {
+        if (renumbered[index] == ~zan::UInt32(0)) {
+            renumbered[index] = zan::UInt32(odeVertices_.size());
+            odeVertices_.push_back(vertices_[index]);
+        }
+        odeIndices_.push_back(renumbered[index]);
+    }
+    if (odeIndices_.size() == 3) odeIndices_.insert(odeIndices_.end(), {odeIndices_[0], odeIndices_[1], odeIndices_[2]});
+}
+
 dxTriMeshData* Trimesh::getOdeData() const {
-    if (!odeData_) {
-        zan::Internal::ensureOde();
-        odeData_ = dGeomTriMeshDataCreate();
-        // ODE's tree of a single triangle finds nothing against another
-        // mesh: such a mesh is given to ODE with its triangle twice.
-        if (indices_.size() == 3) odeIndices_ = {indices_[0], indices_[1], indices_[2], indices_[0], indices_[1], indices_[2]};
-        const zan::UInt32Vector& indices = odeIndices_.empty() ? indices_ : odeIndices_;
-        dGeomTriMeshDataBuildDouble(odeData_, vertices_.data(), int(sizeof(zan::Vec3)), int(vertices_.size()),
-                                    indices.data(), int(indices.size()), int(3 * sizeof(zan::UInt32)));
+    if (odeData_) return odeData_;
+    zan::Internal::ensureOde();
+    buildOdeLists();
+    odeData_ = dGeomTriMeshDataCreate();
+    try {
+        dGeomTriMeshDataBuildDouble(odeData_, odeVertices_.data(), int(sizeof(zan::Vec3)), int(odeVertices_.size()),
+                                    odeIndices_.data(), int(odeIndices_.size()), int(3 * sizeof(zan::UInt32)));
         // The capsule collider reads the concave edges and the convex one the
         // face angles; without them ODE's colliders fail on such pairs.
         dGeomTriMeshDataPreprocess2(
             odeData_, (1U << dTRIDATAPREPROCESS_BUILD_CONCAVE_EDGES) | (1U << dTRIDATAPREPROCESS_BUILD_FACE_ANGLES),
             nullptr);
+    } catch (const zan::Internal::OdeError&) {
+        // Logged where ODE raised it; the mesh then collides with nothing.
+        dGeomTriMeshDataDestroy(odeData_);
+        odeData_ = nullptr;
+        odeRefused_ = true;
     }
     return odeData_;
 }
 
 dxGeom* Trimesh::createOdeGeom() const {
-    if (!valid_) {
+    if (!valid_ || odeRefused_) {
         SPDLOG_ERROR("Triangle mesh {} is invalid and takes no part in collisions", getUuid().str());
         return nullptr;
     }
-    return dCreateTriMesh(nullptr, getOdeData(), nullptr, nullptr, nullptr);
+    dxTriMeshData* data = getOdeData();
+    if (!data) {
+        SPDLOG_ERROR("Triangle mesh {} is refused by the collider and takes no part in collisions", getUuid().str());
+        return nullptr;
+    }
+    return dCreateTriMesh(nullptr, data, nullptr, nullptr, nullptr);
 }
 
 bool Trimesh::computeMass(dMass& mass, zan::Real density) const {
     zan::Real volume = getVolume();
-    if (!valid_ || volume == 0) return false;
+    if (!valid_ || volume == 0 || odeRefused_ || !getOdeData()) return false;
     dGeomID geom = dCreateTriMesh(nullptr, getOdeData(), nullptr, nullptr, nullptr);
     dMassSetTrimesh(&mass, density, geom);
     dGeomDestroy(geom);

@@ -39,6 +39,7 @@ protected:
     Trimesh(const Trimesh& other);
     ~Trimesh() override;
 
+    // Null when ODE refuses the mesh (logged); it then collides with nothing.
     dxTriMeshData* getOdeData() const;
 
 private:
@@ -47,8 +48,13 @@ private:
     std::string sourceName_;
     unsigned options_;
     bool valid_;
+    void buildOdeLists() const;
+
     mutable dxTriMeshData* odeData_ = nullptr;
-    // The indices ODE reads where they differ from the mesh's own.
+    mutable bool odeRefused_ = false;
+    // What ODE reads, which it does not copy: the used vertices and the
+    // triangles renumbered onto them.
+    mutable zan::Vec3Vector odeVertices_;
     mutable zan::UInt32Vector odeIndices_;
 };
 

@@ -5,9 +5,10 @@
 // constraints, observer frames and sub-assemblies (into `assembly`, which
 // also takes the file's assembly name, UUID and placement), SELECT_MATERIALS
 // the materials and contact materials, SELECT_COLLISION_GROUPS the disabled
-// group pairs (both into `simulation`). A file that cannot be read, is not
-// valid JSON, or names an unknown kind or object is logged and changes
-// nothing; the result is then false.
+// group pairs (both into `simulation`). A file that cannot be read (it must
+// be a regular file of at most 256 MiB), is not valid JSON, or holds a value
+// of the wrong kind, one the engine does not take, or an unknown kind or
+// object, is logged and changes nothing; the result is then false.
 
 #include <string>
 
@@ -27,5 +28,8 @@ enum Selection : unsigned {
 
 bool readFile(const std::string& path, zanSDK::Simulation* simulation, zanSDK::Assembly* assembly,
               unsigned selection = SELECT_ALL);
+// As above; on false, why the file was not read is in `error` as well.
+bool readFile(const std::string& path, zanSDK::Simulation* simulation, zanSDK::Assembly* assembly,
+              unsigned selection, std::string& error);
 
 } // namespace zanIO

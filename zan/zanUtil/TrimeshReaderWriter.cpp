@@ -24,15 +24,18 @@ void removeDuplicateVertices(zan::Vec3Vector& vertices, zan::UInt32Vector& indic
 
 zan::ref_ptr<zanCollide::Trimesh> build(const zan::Vec3Vector& vertices, const zan::UInt32Vector& indices,
                                         unsigned options, const zan::Matrix3x3& transform,
-                                        const zan::Vec3& translation, const std::string& sourceName) {
-    std::string error = zanCollide::Trimesh::findIndexError(vertices, indices);
-    if (!error.empty()) {
-        SPDLOG_ERROR("Cannot build a triangle mesh: {}", error);
-        return nullptr;
-    }
+                                        const zan::Vec3& translation, const std::string& sourceName,
+                                        std::string* reason = nullptr) {
     zan::Vec3Vector placed;
     placed.reserve(vertices.size());
     for (const zan::Vec3& v : vertices) placed.push_back(v * transform + translation);
+    // Checked as placed: a scale can carry a vertex out of the engine's reach.
+    std::string error = zanCollide::Trimesh::findIndexError(placed, indices);
+    if (!error.empty()) {
+        SPDLOG_ERROR("Cannot build a triangle mesh: {}", error);
+        if (reason) *reason = error;
+        return nullptr;
+    }
     zan::UInt32Vector triangles = indices;
     if (options & TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES) removeDuplicateVertices(placed, triangles);
     return new zanCollide::Trimesh(placed, triangles, sourceName, options);
@@ -62,14 +65,16 @@ zan::ref_ptr<zanCollide::Trimesh> TrimeshReaderWriter::createTrimesh(const zan::
 
 zan::ref_ptr<zanCollide::Trimesh> TrimeshReaderWriter::createTrimesh(const std::string& filename, unsigned options,
                                                                      const zan::Matrix3x3& transform,
-                                                                     const zan::Vec3& translation) {
+                                                                     const zan::Vec3& translation,
+                                                                     std::string* error) {
     zan::Internal::ObjMesh mesh;
-    std::string error;
-    if (!zan::Internal::readObjFile(filename, mesh, error)) {
-        SPDLOG_ERROR("Cannot read OBJ file {}: {}", filename, error);
+    std::string reason;
+    if (!zan::Internal::readObjFile(filename, mesh, reason)) {
+        SPDLOG_ERROR("Cannot read OBJ file {}: {}", filename, reason);
+        if (error) *error = reason;
         return nullptr;
     }
-    return build(mesh.vertices, mesh.indices, options, transform, translation, filename);
+    return build(mesh.vertices, mesh.indices, options, transform, translation, filename, error);
 }
 
 bool TrimeshReaderWriter::exportTrimesh(const zanCollide::Trimesh* trimesh, const std::string& filename) {

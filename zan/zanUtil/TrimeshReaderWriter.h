@@ -33,11 +33,14 @@ public:
                                                            const zan::Matrix3x3& transform = zan::Matrix3x3(),
                                                            const zan::Vec3& translation = zan::Vec3());
     // Reads an OBJ file: "v" lines and polygonal "f" lines (fanned into
-    // triangles, with 1-based, negative-relative and slash forms).
+    // triangles, with 1-based, negative-relative and slash forms). The file
+    // must be a regular file of at most 256 MiB. When no mesh comes of it,
+    // why is logged and, given `error`, also put there.
     static zan::ref_ptr<zanCollide::Trimesh> createTrimesh(const std::string& filename,
                                                            unsigned options = REMOVE_DUPLICATE_VERTICES,
                                                            const zan::Matrix3x3& transform = zan::Matrix3x3(),
-                                                           const zan::Vec3& translation = zan::Vec3());
+                                                           const zan::Vec3& translation = zan::Vec3(),
+                                                           std::string* error = nullptr);
 
     // Writes the mesh's vertices and triangles; false, logged, when the
     // file cannot be written or there is no mesh.

@@ -55,12 +55,14 @@ std::string assemblyName(const std::string& path, const Korvo::ImportPtr& import
     return std::filesystem::path(path).stem().string();
 }
 
-void reportUnreadable(const std::string& path, const Korvo::ImportPtr& import, Korvo::ErrorReporter& reporter) {
+void reportUnreadable(const std::string& path, const Korvo::ImportPtr& import, Korvo::ErrorReporter& reporter,
+                      const std::string& reason) {
+    SPDLOG_ERROR("Scene file {} cannot be imported: {}", path, reason);
     const Korvo::Token at = import ? import->getPathToken() : Korvo::Token();
     reporter.reportError(Korvo::StringParameterError::create(Korvo::SyntaxError::ImportedFileUnreadable, at.line,
                                                              at.column,
                                                              import ? import->getSourceIdOrDefault() : std::string(),
-                                                             path));
+                                                             path, reason));
 }
 
 }  // namespace
@@ -78,10 +80,11 @@ std::shared_ptr<Korvo::Document> ZanPlugin::parse(const std::string& key, std::s
                                 static_cast<std::uint32_t>(precision), switches.discard_rigid_body_positions,
                                 switches.regenerate_shape_uuids);
         zanSDK::AssemblyRef assembly = new zanSDK::Assembly();
-        // The reader logs why a file cannot be read.
-        if (!zanIO::readFile(key, simulation.get(), assembly.get(), zanIO::SELECT_ALL)) {
-            SPDLOG_ERROR("Scene file {} cannot be imported", key);
-            reportUnreadable(key, importNode, reporter);
+        // The reader leaves the simulation and the assembly as they were
+        // when the file cannot be read, so nothing of it is imported.
+        std::string reason;
+        if (!zanIO::readFile(key, simulation.get(), assembly.get(), zanIO::SELECT_ALL, reason)) {
+            reportUnreadable(key, importNode, reporter, reason);
             return nullptr;
         }
         assembly->setName(assemblyName(key, importNode));
@@ -92,8 +95,7 @@ std::shared_ptr<Korvo::Document> ZanPlugin::parse(const std::string& key, std::s
         }
         return document;
     } catch (const std::exception& error) {
-        SPDLOG_ERROR("Scene file {} cannot be imported: {}", key, error.what());
-        reportUnreadable(key, importNode, reporter);
+        reportUnreadable(key, importNode, reporter, error.what());
         return nullptr;
     }
 }

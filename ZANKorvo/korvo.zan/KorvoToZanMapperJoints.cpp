@@ -155,11 +155,14 @@ JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::
             debugRenderFrame(*side->body, *side->frame, false);
         }
     }
-    // The second side is the joint's first attachment, with two bodies or
-    // one, so that the joint's angle is always the second charge's turn (or
-    // travel) relative to the first's, as the snapping places it; a side
-    // without a body is the world side.
-    JointRef joint = new Joint(second.body.get(), second.frame.get(), first.body.get(), first.frame.get());
+    // With two connectors the second side is the joint's first attachment,
+    // with two bodies or one, so that the joint's angle is always the second
+    // charge's turn (or travel) relative to the first's, as the snapping
+    // places it; a side without a body is the world side. A lone connector
+    // is the first attachment itself, so that the angle follows its body.
+    JointRef joint = second.connector
+                         ? new Joint(second.body.get(), second.frame.get(), first.body.get(), first.frame.get())
+                         : new Joint(first.body.get(), first.frame.get(), nullptr, nullptr);
     joint->setEnable(interaction->enabled());
     if (auto solveType = annotatedSolveType(*interaction)) {
         joint->setSolveType(*solveType);

@@ -29,7 +29,7 @@ bool readRegularFile(const std::string& path, std::string& contents, std::string
     // a regular file reads the same either way.
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.fd < 0) {
-        error = std::string("it cannot be opened: ") + std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
     struct stat status {};
@@ -53,7 +53,7 @@ bool readRegularFile(const std::string& path, std::string& contents, std::string
         const ssize_t got = ::read(file.fd, &contents[length], contents.size() - length);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = std::string("it cannot be read: ") + std::strerror(errno);
+            error = std::strerror(errno);
             return false;
         }
         if (got == 0) break;

@@ -2,6 +2,7 @@
 // geometry (and one visual model per shape with render data), owned by a
 // member of the body's model or, for a geometry without body, the root's.
 
+#include <stdexcept>
 #include <utility>
 
 #include "korvo.nodes/Annotation.h"
@@ -45,6 +46,19 @@ std::string fileStem(const std::string& name) {
         }
     }
     return stem;
+}
+
+// A file's absolute path as model text names it: a one-line string, or, for
+// a path with a quote or a line feed, which a one-line string cannot hold, a
+// triple-quoted one, which holds either as it is.
+Korvo::Token absolutePathToken(const std::string& path) {
+    if (path.find_first_of("\"\n") == std::string::npos) {
+        return Korvo::Token(Korvo::TokenType::StringLiteral, "\"" + path + "\"", 0, 0);
+    }
+    if (path.find("\"\"\"") == std::string::npos && path.back() != '"') {
+        return Korvo::Token(Korvo::TokenType::MultilineString, "\"\"\"" + path + "\"\"\"", 0, 0);
+    }
+    throw std::runtime_error("The mesh file " + path + " cannot be named in model text");
 }
 
 }  // namespace
@@ -211,12 +225,11 @@ std::string ZanToKorvoMapper::objFileName(const std::string& model_name) {
 void ZanToKorvoMapper::mapMeshToObjFile(const zanCollide::ShapeRef& shape, const Korvo::ModelDeclPtr& model) {
     const std::string file = objFileName(model->getName());
     const std::filesystem::path path = export_folder / file;
+    // The reference names the file written, whatever the folder's name holds.
+    const Korvo::Token token = obj_relative_path
+                                   ? Korvo::Token(Korvo::TokenType::AtString, "@\"" + file + "\"", 0, 0)
+                                   : absolutePathToken(std::filesystem::absolute(path).string());
     zanUtil::TrimeshReaderWriter::exportTrimesh(static_cast<const zanCollide::Trimesh*>(shape.get()), path.string());
-    const Korvo::Token token =
-        obj_relative_path
-            ? Korvo::Token(Korvo::TokenType::AtString, "@\"" + file + "\"", 0, 0)
-            : Korvo::Token(Korvo::TokenType::StringLiteral, "\"" + std::filesystem::absolute(path).string() + "\"", 0,
-                           0);
     model->appendToMembers(Internal::valueMember({identifier("path")}, Korvo::Constant::create(token)));
 }
 

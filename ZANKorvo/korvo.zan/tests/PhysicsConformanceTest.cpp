@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo.zan/tests/SignalFixture.h"
 #include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.zan/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
@@ -522,6 +523,72 @@ INSTANTIATE_TEST_SUITE_P(
                     OrderCase{"TwoBodiesMovingFirst", "[bar.top, base.pivot]", "[block.guide, base.rail]"},
                     OrderCase{"WorldFirst", "[pivot, bar.top]", "[rail, block.guide]"},
                     OrderCase{"BodyFirst", "[bar.top, pivot]", "[block.guide, rail]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DrivenJointCase {
+    const char* name;
+    bool hinge;             // else a prismatic joint
+    const char* charges;    // of the joint and of its velocity motor
+    double bodyDirection;   // +1 where the body moves with the joint's coordinate
+};
+
+class DrivenJoint : public testing::TestWithParam<DrivenJointCase> {};
+
+// A free body on a hinge about the world's z axis, or on a rail along its x
+// axis, driven by a velocity motor whose input receives +0.2: the joint's
+// output runs at +0.2 (rad or m per second), and so does the body, about or
+// along its connector's axis, where the joint's coordinate is the body's own
+// (a lone charge, or the body's connector second); with the body's connector
+// first, the coordinate is the world side's relative to the body, which then
+// moves at -0.2.
+TEST_P(DrivenJoint, ItsVelocityInputMovesTheBodyAndItsOutputFollows) {
+    const DrivenJointCase& c = GetParam();
+    const std::string axis = c.hinge ? "Math.Vec3.Z_AXIS()" : "Math.Vec3.X_AXIS()";
+    const std::string motor = c.hinge ? "RotationalVelocityMotor" : "LinearVelocityMotor";
+    KorvoZanTest::SignalScene scene(
+        "T is Physics3D.System:\n"
+        "    anchor is Physics3D.Charges.MateConnector:\n"
+        "        main_axis: " + axis + "\n"
+        "        normal: Math.Vec3.Y_AXIS()\n"
+        "    part is Physics3D.Bodies.RigidBody:\n"
+        "        shape is Physics3D.Charges.Box:\n"
+        "            size: Math.Vec3.fromXYZ(0.4, 0.1, 0.1)\n"
+        "        seat is Physics3D.Charges.MateConnector:\n"
+        "            main_axis: " + axis + "\n"
+        "            normal: Math.Vec3.Y_AXIS()\n"
+        "    joint is Physics3D.Interactions." + (c.hinge ? "Hinge" : "Prismatic") + ":\n"
+        "        charges: " + c.charges + "\n"
+        "    drive is Physics3D.Interactions." + motor + ":\n"
+        "        charges: " + c.charges + "\n"
+        "    speed is Physics3D.Signals." + motor + "VelocityInput:\n"
+        "        motor: drive\n"
+        "    coordinate is Physics3D.Signals." +
+        (c.hinge ? "HingeAngleOutput:\n        hinge" : "PrismaticPositionOutput:\n        prismatic") + ": joint\n");
+    zan::RigidBody& part = *scene.model.body("part");
+    const int steps = 60;
+    const double seconds = steps * scene.model.simulation->getTimeStep();
+    scene.send("speed", 0.2);
+    scene.step(steps);
+    EXPECT_NEAR(scene.real("coordinate"), 0.2 * seconds, 1e-6);
+    const double moved = c.bodyDirection * 0.2 * seconds;
+    if (c.hinge) {
+        const zan::Vec3 x = part.getFrame()->transformVectorToWorld(zan::Vec3::X_AXIS());
+        EXPECT_NEAR(std::atan2(x[1], x[0]), moved, 1e-6);
+        EXPECT_NEAR(part.getAngularVelocity()[2], c.bodyDirection * 0.2, 1e-6);
+    } else {
+        EXPECT_NEAR(part.getPosition()[0], moved, 1e-6);
+        EXPECT_NEAR(part.getVelocity()[0], c.bodyDirection * 0.2, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsConformance, DrivenJoint,
+    testing::Values(DrivenJointCase{"HingeOfOneCharge", true, "[part.seat]", 1},
+                    DrivenJointCase{"HingeWorldFirst", true, "[anchor, part.seat]", 1},
+                    DrivenJointCase{"HingeBodyFirst", true, "[part.seat, anchor]", -1},
+                    DrivenJointCase{"PrismaticOfOneCharge", false, "[part.seat]", 1},
+                    DrivenJointCase{"PrismaticWorldFirst", false, "[anchor, part.seat]", 1},
+                    DrivenJointCase{"PrismaticBodyFirst", false, "[part.seat, anchor]", -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The mass alone does not make the tensor: the bar's own inertia, scaled to

@@ -327,26 +327,30 @@ TEST_F(ShapeScene, AnOrientedFrictionModelFollowsItsBodyAgain) {
     expectNear(oriented->getPrimaryDirection(), zan::Vec3(0, 1, 0), "primary direction");
 }
 
+// Into folders whose names a one-line string of model text cannot hold, too.
 TEST_F(ShapeScene, MeshesWrittenToFilesComeBackFromThem) {
-    for (bool relative : {true, false}) {
-        KorvoTest::TempTree folder;
-        ZanToKorvoMapper mapper(folder.root.string(), relative, 17);
-        const std::string model = folder.write("scene.korvo", mapper.assemblyToKorvo(assembly)).string();
-        zan::ref_ptr<zanSDK::Simulation> again = new zanSDK::Simulation();
-        KorvoZan::Result result =
-            KorvoZan::load_korvo_file(again.get(), model, std::string(KORVO_SOURCE_DIR) + "/bundles");
-        ASSERT_TRUE(result.errors().empty()) << KorvoZanTest::fileText(model);
-        const zan::RigidBody* mesh = result.assembly()->getRigidBody("scene.mesh");
-        ASSERT_NE(mesh, nullptr);
-        const auto* trimesh = dynamic_cast<const zanCollide::Trimesh*>(mesh->getGeometries()[0]->getShape());
-        ASSERT_NE(trimesh, nullptr);
-        const auto* original =
-            dynamic_cast<const zanCollide::Trimesh*>(assembly->getRigidBody("mesh")->getGeometries()[0]->getShape());
-        ASSERT_EQ(trimesh->getVertices().size(), original->getVertices().size());
-        for (std::size_t i = 0; i < original->getVertices().size(); ++i) {
-            expectNear(trimesh->getVertices()[i], original->getVertices()[i], "vertex");
+    const auto* original =
+        dynamic_cast<const zanCollide::Trimesh*>(assembly->getRigidBody("mesh")->getGeometries()[0]->getShape());
+    for (const std::string name : {"plain", "we\"ird", "two\nlines"}) {
+        for (bool relative : {true, false}) {
+            SCOPED_TRACE(name + (relative ? ", relative" : ", absolute"));
+            KorvoTest::TempTree tree;
+            ZanToKorvoMapper mapper(tree.dir(name).string(), relative, 17);
+            const std::string model = tree.write(name + "/scene.korvo", mapper.assemblyToKorvo(assembly)).string();
+            zan::ref_ptr<zanSDK::Simulation> again = new zanSDK::Simulation();
+            KorvoZan::Result result =
+                KorvoZan::load_korvo_file(again.get(), model, std::string(KORVO_SOURCE_DIR) + "/bundles");
+            ASSERT_TRUE(result.errors().empty()) << KorvoZanTest::fileText(model);
+            const zan::RigidBody* mesh = result.assembly()->getRigidBody("scene.mesh");
+            ASSERT_NE(mesh, nullptr);
+            const auto* trimesh = dynamic_cast<const zanCollide::Trimesh*>(mesh->getGeometries()[0]->getShape());
+            ASSERT_NE(trimesh, nullptr);
+            ASSERT_EQ(trimesh->getVertices().size(), original->getVertices().size());
+            for (std::size_t i = 0; i < original->getVertices().size(); ++i) {
+                expectNear(trimesh->getVertices()[i], original->getVertices()[i], "vertex");
+            }
+            EXPECT_EQ(trimesh->getIndices(), original->getIndices());
         }
-        EXPECT_EQ(trimesh->getIndices(), original->getIndices());
     }
 }
 

@@ -284,7 +284,7 @@ TEST_F(SceneImport, AFileThatCannotBeReadGivesNoDocumentAndNamesTheFile) {
     ASSERT_EQ(reporter.getErrors().size(), 1u);
     EXPECT_EQ(reporter.getErrors()[0]->getErrorCode(), Korvo::SyntaxError::ImportedFileUnreadable);
     EXPECT_TRUE(log.contains("[error] Scene file " + path("nowhere.zan") + " cannot be imported"));
-    EXPECT_TRUE(log.contains("it cannot be opened"));
+    EXPECT_TRUE(log.contains("No such file or directory"));
 }
 
 // The scene fuzzer's seeds import, print as model text and evaluate

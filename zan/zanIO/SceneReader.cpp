@@ -62,6 +62,11 @@ std::string shown(zan::Real value) {
     return fmt::format("{}", value);
 }
 
+// A bound of what the engine takes, short: 1e+06, 1e+12.
+std::string bound(zan::Real value) {
+    return fmt::format("{:g}", value);
+}
+
 std::string shown(const zan::Vec3& v) {
     return "(" + shown(v[0]) + ", " + shown(v[1]) + ", " + shown(v[2]) + ")";
 }
@@ -86,7 +91,7 @@ zan::Real length(const json& j, const char* what, bool zeroTaken = false) {
     const zan::Real value = finite(j, what);
     if (!(zan::isLength(value) || (zeroTaken && value == 0)))
         fail(std::string(what) + " " + shown(value) + " must be " + (zeroTaken ? "from 0" : "above 0") +
-             " and at most " + shown(zan::MaxLength));
+             " and at most " + bound(zan::MaxLength));
     return value;
 }
 
@@ -110,6 +115,11 @@ const json& required(const json& item, const char* key) {
 zan::Real numberOr(const json& item, const char* key, zan::Real fallback) {
     const json* value = find(item, key);
     return value ? number(*value, key) : fallback;
+}
+
+zan::Real finiteOr(const json& item, const char* key, zan::Real fallback) {
+    const json* value = find(item, key);
+    return value ? finite(*value, key) : fallback;
 }
 
 // A whole number from low to high; anything else, such as 1.5, 1e300 or
@@ -191,7 +201,7 @@ zan::Vec3 lengths(const json& j, const char* what) {
     const zan::Vec3 v = vec3(j, what);
     for (std::size_t i = 0; i < 3; ++i)
         if (!zan::isLength(v[i]))
-            fail(std::string(what) + " " + shown(v) + " must be above 0 and at most " + shown(zan::MaxLength));
+            fail(std::string(what) + " " + shown(v) + " must be above 0 and at most " + bound(zan::MaxLength));
     return v;
 }
 
@@ -199,7 +209,7 @@ zan::Vec3 lengths(const json& j, const char* what) {
 zan::Vec3 speedOr(const json& item, const char* key) {
     const zan::Vec3 v = vec3Or(item, key, zan::Vec3());
     if (!(v.length() <= zan::MaxSpeed))
-        fail(std::string(key) + " " + shown(v) + " must be a speed of at most " + shown(zan::MaxSpeed));
+        fail(std::string(key) + " " + shown(v) + " must be a speed of at most " + bound(zan::MaxSpeed));
     return v;
 }
 
@@ -222,13 +232,6 @@ zan::AffineMatrix4x4 placement(const json& item) {
     return zan::AffineMatrix4x4(q, vec3Or(item, "position", zan::Vec3()));
 }
 
-// A frame of a constraint: an object with its placement, or null (or none)
-// for the frame the constraint places itself.
-zan::ref_ptr<zan::Frame> frame(const json& item) {
-    if (item.is_null()) return nullptr;
-    expectObject(item, "a frame");
-    return new zan::Frame(placement(item));
-}
 
 void readIdentity(const json& item, zan::Referenced& object) {
     const json* value = find(item, "uuid");
@@ -303,6 +306,7 @@ zan::Material* SceneReader::material(const json& name) {
     return found->second.get();
 }
 
+// A body by its name; none for null, the world.
 zan::RigidBody* SceneReader::body(const json& name) const {
     if (name.is_null()) return nullptr;
     auto found = bodies_.find(text(name, "a body"));
@@ -316,7 +320,7 @@ void SceneReader::readMaterials(const json& scene) {
         zan::MaterialRef m = new zan::Material();
         readName(item, *m);
         readIdentity(item, *m);
-        m->getBulkMaterial()->setDensity(numberOr(item, "density", m->getBulkMaterial()->getDensity()));
+        m->getBulkMaterial()->setDensity(finiteOr(item, "density", m->getBulkMaterial()->getDensity()));
         m->getBulkMaterial()->setYoungsModulus(
             numberOr(item, "youngsModulus", m->getBulkMaterial()->getYoungsModulus()));
         // Geometries name their material, so one name must mean one material.
@@ -326,12 +330,15 @@ void SceneReader::readMaterials(const json& scene) {
     });
 }
 
+// The frame whose axes an oriented friction model's direction is given in:
+// a named body's or geometry's; the world's when neither is named.
 const zan::Frame* SceneReader::referenceFrame(const json& item) {
     const zan::Frame* reference = nullptr;
     if (const json* name = find(item, "referenceBody")) {
-        if (zan::RigidBody* b = body(*name)) reference = b->getFrame();
+        if (!name->is_string()) fail("referenceBody must be the name of a body, not " + shown(*name));
+        reference = body(*name)->getFrame();
     }
-    if (const json* name = find(item, "referenceGeometry"); name && !name->is_null()) {
+    if (const json* name = find(item, "referenceGeometry")) {
         auto found = geometries_.find(text(*name, "referenceGeometry"));
         if (found == geometries_.end()) fail("unknown geometry " + shown(*name));
         reference = found->second->getFrame();
@@ -375,7 +382,7 @@ zan::ref_ptr<zan::ContactMaterial> SceneReader::readContactMaterial(const json& 
     c->setYoungsModulus(numberOr(item, "youngsModulus", c->getYoungsModulus()));
     c->setDamping(numberOr(item, "damping", c->getDamping()));
     c->setUseContactAreaApproach(boolOr(item, "useContactAreaApproach", false));
-    c->setRestitution(numberOr(item, "restitution", c->getRestitution()));
+    c->setRestitution(finiteOr(item, "restitution", c->getRestitution()));
     if (const json* f = find(item, "friction")) {
         std::vector<zan::Real> v =
             f->is_array() ? numbers(*f, 2, "friction") : std::vector<zan::Real>(2, number(*f, "friction"));
@@ -383,12 +390,12 @@ zan::ref_ptr<zan::ContactMaterial> SceneReader::readContactMaterial(const json& 
         c->setFrictionCoefficient(v[1], zan::ContactMaterial::SECONDARY_DIRECTION);
     }
     if (const json* t = find(item, "tangentialRestitution")) {
-        auto v = numbers(*t, 2, "tangentialRestitution");
+        auto v = finiteNumbers(*t, 2, "tangentialRestitution");
         c->setTangentialRestitution(v[0], zan::ContactMaterial::PRIMARY_DIRECTION);
         c->setTangentialRestitution(v[1], zan::ContactMaterial::SECONDARY_DIRECTION);
     }
     if (const json* a = find(item, "adhesion")) {
-        auto v = numbers(*a, 2, "adhesion");
+        auto v = finiteNumbers(*a, 2, "adhesion");
         c->setAdhesion(v[0], v[1]);
     }
     if (const json* model = find(item, "frictionModel")) {
@@ -487,7 +494,7 @@ void SceneReader::readMassProperties(const json& item, zan::RigidBody& b) {
     if (const json* mass = find(item, "mass")) {
         const zan::Real value = finite(*mass, "mass");
         if (!(value > 0 && value <= zan::MaxMass))
-            fail("mass " + shown(value) + " must be above 0 and at most " + shown(zan::MaxMass));
+            fail("mass " + shown(value) + " must be above 0 and at most " + bound(zan::MaxMass));
         mp->setMass(value);
     }
     if (const json* inertia = find(item, "inertia")) {
@@ -529,7 +536,7 @@ void SceneReader::readController(const json& item, zan::Constraint& constraint) 
         auto* motor = one ? one->getMotor1D() : two->getMotor1D(d);
         const zan::Real speed = numberOr(item, "speed", 0);
         if (!(std::abs(speed) <= zan::MaxSpeed))
-            fail("speed " + shown(speed) + " must be a speed of at most " + shown(zan::MaxSpeed));
+            fail("speed " + shown(speed) + " must be a speed of at most " + bound(zan::MaxSpeed));
         motor->setSpeed(speed);
         motor->setLockedAtZeroSpeed(boolOr(item, "lockedAtZeroSpeed", false));
         controller = motor;
@@ -570,7 +577,8 @@ zan::ref_ptr<zan::Constraint> SceneReader::readConstraint(const json& item) {
         if (i < frames.size()) {
             At inFrames(place_, "frames");
             At atFrame(place_, std::to_string(i));
-            f[i] = frame(frames[i]);
+            expectObject(frames[i], "a frame");
+            f[i] = new zan::Frame(placement(frames[i]));
         }
     }
     // The engine would keep such a joint, acting on nothing.

@@ -20,6 +20,24 @@
 
 namespace KorvoZanTest {
 
+// How near a value that went through a scene file comes back.
+constexpr double roundTripTolerance = 1e-9;
+
+inline void expectNear(const zan::AffineMatrix4x4& actual, const zan::AffineMatrix4x4& expected,
+                       const std::string& what) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_NEAR(actual(r, c), expected(r, c), roundTripTolerance) << what << " [" << r << "][" << c << "]";
+        }
+    }
+}
+
+inline void expectNear(const zan::Vec3& actual, const zan::Vec3& expected, const std::string& what) {
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(actual[i], expected[i], roundTripTolerance) << what << " [" << i << "]";
+    }
+}
+
 // The UUID 00000000-0000-4000-8000-<n as twelve digits>.
 inline zan::Uuid fixedUuid(unsigned n) {
     char text[40];

@@ -39,23 +39,10 @@ using KorvoZanTest::namedBody;
 using KorvoZanTest::namedGeometry;
 using KorvoZanTest::ReloadedScene;
 
-constexpr double tolerance = 1e-9;
+using KorvoZanTest::expectNear;
+using KorvoZanTest::roundTripTolerance;
 
-void expectNear(const zan::AffineMatrix4x4& actual, const zan::AffineMatrix4x4& expected, const std::string& what) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(actual(r, c), expected(r, c), tolerance) << what << " [" << r << "][" << c << "]";
-        }
-    }
-}
-
-void expectNear(const zan::Vec3& actual, const zan::Vec3& expected, const std::string& what) {
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " [" << i << "]";
-    }
-}
-
-zan::Vec3Vector tetrahedron() { return {{0, 0, 0}, {0.3, 0, 0}, {0, 0.3, 0}, {0, 0, 0.3}}; }
+zan::Vec3Vector tetrahedronCorners() { return {{0, 0, 0}, {0.3, 0, 0}, {0, 0.3, 0}, {0, 0, 0.3}}; }
 zan::UInt32Vector tetrahedronFaces() { return {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}; }
 
 // Every kind of shape on bodies at turned poses, a free geometry, two
@@ -85,9 +72,9 @@ protected:
         add("ball", new zanCollide::Sphere(0.2), zan::Vec3(0, 0, 1))->getGeometries()[0]->setMaterial(wood.get());
         add("can", new zanCollide::Cylinder(0.1, 0.4), zan::Vec3(1, 0, 1));
         add("pill", new zanCollide::Capsule(0.1, 0.3), zan::Vec3(-1, 0, 1));
-        add("rock", zanUtil::ConvexReaderWriter::createConvex(tetrahedron()).get(), zan::Vec3(0, 1, 1));
+        add("rock", zanUtil::ConvexReaderWriter::createConvex(tetrahedronCorners()).get(), zan::Vec3(0, 1, 1));
         add("mesh",
-            zanUtil::TrimeshReaderWriter::createTrimesh(tetrahedron(), tetrahedronFaces(), 0).get(),
+            zanUtil::TrimeshReaderWriter::createTrimesh(tetrahedronCorners(), tetrahedronFaces(), 0).get(),
             zan::Vec3(0, -1, 1));
         zan::RigidBody* pair = add("pair", new zanCollide::Box(zan::Vec3(0.1, 0.1, 0.1)), zan::Vec3(2, 2, 1));
         pair->getGeometries()[0]->add(new zanCollide::Sphere(0.05),
@@ -133,7 +120,7 @@ TEST_F(ShapeScene, BodiesShapesAndMaterialsComeBackInline) {
         ASSERT_NE(body, nullptr) << name << "\n" << text;
         expectNear(body->getLocalTransform(), original->getLocalTransform(), name);
         expectNear(body->getCmFrame()->getLocalMatrix(), original->getCmFrame()->getLocalMatrix(), name + " cm");
-        EXPECT_NEAR(body->getMassProperties()->getMass(), 2, tolerance) << name;
+        EXPECT_NEAR(body->getMassProperties()->getMass(), 2, roundTripTolerance) << name;
         expectNear(body->getMassProperties()->getInertiaTensor().getDiagonal(), zan::Vec3(1, 2, 3), name);
         const bool kinematic = original->getMotionControl() != zan::RigidBody::DYNAMICS;
         EXPECT_EQ(body->getMotionControl() != zan::RigidBody::DYNAMICS, kinematic) << name;
@@ -147,7 +134,7 @@ TEST_F(ShapeScene, BodiesShapesAndMaterialsComeBackInline) {
         ASSERT_EQ(shapes.size(), originalShapes.size()) << name;
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             EXPECT_STREQ(shapes[i]->getTypeName(), originalShapes[i]->getTypeName()) << name;
-            EXPECT_NEAR(shapes[i]->getVolume(), originalShapes[i]->getVolume(), tolerance) << name;
+            EXPECT_NEAR(shapes[i]->getVolume(), originalShapes[i]->getVolume(), roundTripTolerance) << name;
             const zanCollide::Geometry* geometry = shapes[i]->getGeometry();
             expectNear(shapes[i]->getLocalTransform() * geometry->getLocalTransform(),
                        originalShapes[i]->getLocalTransform() * original->getGeometries()[0]->getLocalTransform(),
@@ -159,9 +146,9 @@ TEST_F(ShapeScene, BodiesShapesAndMaterialsComeBackInline) {
     const auto& contacts = reloaded.simulation->getMaterialManager()->getContactMaterialVector();
     ASSERT_EQ(contacts.size(), 1u) << text;
     EXPECT_NEAR(contacts[0]->getYoungsModulus(), 1e9, 1e-9 * 1e9);
-    EXPECT_NEAR(contacts[0]->getDamping(), 0.05, tolerance);
-    EXPECT_NEAR(contacts[0]->getRestitution(), 0.25, tolerance);
-    EXPECT_NEAR(contacts[0]->getFrictionCoefficient(), 0.4, tolerance);
+    EXPECT_NEAR(contacts[0]->getDamping(), 0.05, roundTripTolerance);
+    EXPECT_NEAR(contacts[0]->getRestitution(), 0.25, roundTripTolerance);
+    EXPECT_NEAR(contacts[0]->getFrictionCoefficient(), 0.4, roundTripTolerance);
 }
 
 // Bodies joined by every kind of joint, with controllers on and off and
@@ -249,8 +236,8 @@ void expectSameJoint(const zan::Constraint& original, const zan::Constraint& rel
     EXPECT_EQ(reloaded.getSolveType(), original.getSolveType()) << name;
     ASSERT_EQ(reloaded.getNumRows(), original.getNumRows()) << name;
     for (std::size_t row = 0; row < original.getNumRows(); ++row) {
-        EXPECT_NEAR(reloaded.getCompliance(row) / original.getCompliance(row), 1, tolerance) << name << row;
-        EXPECT_NEAR(reloaded.getDamping(row), original.getDamping(row), tolerance) << name << row;
+        EXPECT_NEAR(reloaded.getCompliance(row) / original.getCompliance(row), 1, roundTripTolerance) << name << row;
+        EXPECT_NEAR(reloaded.getDamping(row), original.getDamping(row), roundTripTolerance) << name << row;
     }
 }
 
@@ -260,8 +247,8 @@ void expectSameController(const Controller& original, const Controller& reloaded
     if (!original.getEnable()) {
         return;
     }
-    EXPECT_NEAR(reloaded.getCompliance(0) / original.getCompliance(0), 1, tolerance) << what;
-    EXPECT_NEAR(reloaded.getDamping(0), original.getDamping(0), tolerance) << what;
+    EXPECT_NEAR(reloaded.getCompliance(0) / original.getCompliance(0), 1, roundTripTolerance) << what;
+    EXPECT_NEAR(reloaded.getDamping(0), original.getDamping(0), roundTripTolerance) << what;
     const auto force = original.getForceRange(0);
     EXPECT_EQ(reloaded.getForceRange(0).lower(), force.lower()) << what;
     EXPECT_EQ(reloaded.getForceRange(0).upper(), force.upper()) << what;
@@ -378,12 +365,12 @@ TEST(SceneExportRoundTrip, TheExampleArmMovesTheSameWayAfterItsExport) {
         const zan::RigidBody* again = reloaded.body(name);
         ASSERT_NE(again, nullptr) << name;
         EXPECT_EQ(again->getMotionControl(), body->getMotionControl()) << name;
-        EXPECT_NEAR(again->getMassProperties()->getMass(), body->getMassProperties()->getMass(), tolerance) << name;
+        EXPECT_NEAR(again->getMassProperties()->getMass(), body->getMassProperties()->getMass(), roundTripTolerance) << name;
         expectNear(again->getCmFrame()->getLocalMatrix(), body->getCmFrame()->getLocalMatrix(), name + " cm");
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {
                 EXPECT_NEAR(again->getMassProperties()->getInertiaTensor()(r, c),
-                            body->getMassProperties()->getInertiaTensor()(r, c), tolerance)
+                            body->getMassProperties()->getInertiaTensor()(r, c), roundTripTolerance)
                     << name;
             }
         }

@@ -9,6 +9,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "korvo.zan/tests/SceneExportFixture.h"
 #include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.core.api/KorvoContext.h"
@@ -27,13 +28,8 @@
 namespace {
 
 using KorvoTest::bundles;
-constexpr double tolerance = 1e-9;
-
-void expectNear(const zan::AffineMatrix4x4& actual, const zan::AffineMatrix4x4& expected, const std::string& what) {
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_NEAR(actual.ptr()[i], expected.ptr()[i], tolerance) << what << " [" << i << "]";
-    }
-}
+using KorvoZanTest::expectNear;
+using KorvoZanTest::roundTripTolerance;
 
 // A model on the engine, and the engine scene of a model that imports its
 // scene file. `digits` sets the import's precision; 0 leaves the plugin's.
@@ -109,7 +105,7 @@ void expectSameBodies(const ImportRoundTrip& trip) {
         ASSERT_NE(again, nullptr) << name;
         expectNear(again->getTransform(), body->getTransform(), name);
         expectNear(again->getCmFrame()->getLocalMatrix(), body->getCmFrame()->getLocalMatrix(), name + " cm");
-        EXPECT_NEAR(again->getMassProperties()->getMass(), body->getMassProperties()->getMass(), tolerance) << name;
+        EXPECT_NEAR(again->getMassProperties()->getMass(), body->getMassProperties()->getMass(), roundTripTolerance) << name;
         EXPECT_EQ(again->getMotionControl() == zan::RigidBody::DYNAMICS,
                   body->getMotionControl() == zan::RigidBody::DYNAMICS)
             << name;
@@ -119,7 +115,7 @@ void expectSameBodies(const ImportRoundTrip& trip) {
             const zanCollide::Geometry& b = *body->getGeometries()[g];
             ASSERT_NE(a.getShape(), nullptr) << name;
             EXPECT_STREQ(a.getShape()->getTypeName(), b.getShape()->getTypeName()) << name;
-            EXPECT_NEAR(a.getShape()->getVolume(), b.getShape()->getVolume(), tolerance) << name;
+            EXPECT_NEAR(a.getShape()->getVolume(), b.getShape()->getVolume(), roundTripTolerance) << name;
             expectNear(a.getShape()->getLocalTransform() * a.getLocalTransform(),
                        b.getShape()->getLocalTransform() * b.getLocalTransform(), name + " shape");
             EXPECT_EQ(a.getMaterial() ? a.getMaterial()->getBulkMaterial()->getDensity() : -1.0,
@@ -222,13 +218,13 @@ TEST(SceneImportRoundTrip, TheExampleArmComesBackAndMovesAlike) {
                            b.getAttachment(side)->getFrame()->getLocalMatrix(), b.getName().str());
             }
             for (std::size_t row = 0; row < b.getNumRows(); ++row) {
-                EXPECT_NEAR(a.getCompliance(row) / b.getCompliance(row), 1, tolerance);
-                EXPECT_NEAR(a.getDamping(row), b.getDamping(row), tolerance);
+                EXPECT_NEAR(a.getCompliance(row) / b.getCompliance(row), 1, roundTripTolerance);
+                EXPECT_NEAR(a.getDamping(row), b.getDamping(row), roundTripTolerance);
             }
         }
         if (digits == 40) {
             trip.step(100);
-            expectSamePoses(trip, tolerance);
+            expectSamePoses(trip, roundTripTolerance);
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using namespace Korvo::Internal;
 namespace fs = std::filesystem;
 
@@ -65,6 +67,31 @@ TEST_F(FilesTest, ReturnsTheBytesWithoutALeadingByteOrderMark) {
 TEST_F(FilesTest, AFileWithoutAKnownSizeIsReadToItsEnd) {
     const std::string status = fileGetContents(fs::path("/proc/self/status"));
     EXPECT_NE(status.find("Name:"), std::string::npos);
+}
+
+// Only a regular file is read, and not one past the limit: a device, a link
+// to one, a pipe (which would block) or a folder is refused before it is read.
+TEST_F(FilesTest, WhatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+    fs::create_symlink("/dev/zero", dir / "zero.korvo");
+    ::mkfifo((dir / "pipe.korvo").c_str(), 0600);
+    fs::create_directory(dir / "folder.korvo");
+    const fs::path huge = write("huge.korvo", "");
+    fs::resize_file(huge, maxFileSize + 1);  // sparse: it takes no room
+    struct Case {
+        fs::path path;
+        const char* why;
+    };
+    for (const Case& c : {Case{"/dev/zero", "it is not a regular file"}, Case{dir / "zero.korvo", "it is not a regular file"},
+                          Case{dir / "pipe.korvo", "it is not a regular file"},
+                          Case{dir / "folder.korvo", "it is not a regular file"},
+                          Case{huge, "it is larger than 256 MiB"}}) {
+        try {
+            fileGetContents(c.path);
+            ADD_FAILURE() << c.path << ": nothing thrown";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Failed to read file \"" + c.path.string() + "\": " + c.why);
+        }
+    }
 }
 
 TEST_F(FilesTest, AMissingFileThrowsWithItsPath) {

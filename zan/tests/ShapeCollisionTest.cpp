@@ -60,19 +60,26 @@ TEST(ShapeCollision, CylinderTurnedUprightRestsOnItsEnd) {
     EXPECT_NEAR(restingHeight(new zanCollide::Cylinder(0.2, 0.6), upright), 0.3, 2e-3);
 }
 
+// Vertices that no triangle uses, more than three per triangle, are no
+// matter to the collider.
 TEST(ShapeCollision, SphereRestsOnTriangleMeshFloor) {
-    auto sim = zanTest::simulation();
-    zan::ref_ptr<zan::RigidBody> floor = new zan::RigidBody();
-    floor->setMotionControl(zan::RigidBody::STATIC);
-    floor->add(new zanCollide::Geometry(zanUtil::TrimeshReaderWriter::createTrimesh(
-        zan::Vec3Vector{{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}}, zan::UInt32Vector{0, 1, 2, 0, 2, 3}).get()));
-    sim->add(floor.get());
-    zan::ref_ptr<zan::RigidBody> ball = new zan::RigidBody();
-    ball->add(new zanCollide::Geometry(new zanCollide::Sphere(0.25)));
-    ball->setPosition({0.3, 0.2, 1});
-    sim->add(ball.get());
-    zanTest::step(*sim, 180);
-    EXPECT_NEAR(ball->getPosition().z(), 0.25, 2e-3);
+    zan::Vec3Vector corners{{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}};
+    zan::Vec3Vector withUnused = corners;
+    for (int i = 0; i < 9; ++i) withUnused.push_back({double(i), 7, -3});
+    for (const zan::Vec3Vector& vertices : {corners, withUnused}) {
+        auto sim = zanTest::simulation();
+        zan::ref_ptr<zan::RigidBody> floor = new zan::RigidBody();
+        floor->setMotionControl(zan::RigidBody::STATIC);
+        floor->add(new zanCollide::Geometry(
+            zanUtil::TrimeshReaderWriter::createTrimesh(vertices, zan::UInt32Vector{0, 1, 2, 0, 2, 3}).get()));
+        EXPECT_NO_THROW(sim->add(floor.get()));
+        zan::ref_ptr<zan::RigidBody> ball = new zan::RigidBody();
+        ball->add(new zanCollide::Geometry(new zanCollide::Sphere(0.25)));
+        ball->setPosition({0.3, 0.2, 1});
+        sim->add(ball.get());
+        zanTest::step(*sim, 180);
+        EXPECT_NEAR(ball->getPosition().z(), 0.25, 2e-3) << vertices.size() << " vertices";
+    }
 }
 
 TEST(ShapeCollision, SecondShapeMakesACompositeThatCollidesWithBothParts) {

@@ -291,7 +291,7 @@ TEST_F(SceneImport, AFileThatCannotBeReadGivesNoDocumentAndNamesTheFile) {
 // cleanly, as the fuzzer demands of every input that gives a document; and
 // imported by a model they map onto the engine without an error.
 TEST_F(SceneImport, TheFuzzersSeedScenesLoadAsModelText) {
-    for (const char* seed : {"arm.zan", "cell.zan", "rig.azan"}) {
+    for (const char* seed : {"arm.zan", "cell.zan", "rig.azan", "every-field.zan", "unused-vertices.zan"}) {
         const std::string file = std::string(KORVO_SOURCE_DIR) + "/fuzz/seeds/scene/" + seed;
         auto document = plugin->parse(file, nullptr, reporter);
         ASSERT_NE(document, nullptr) << seed;

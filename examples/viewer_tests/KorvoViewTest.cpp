@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -211,23 +212,30 @@ TEST(KorvoView, WritesAScreenshotAfterTheGivenSimulatedTime) {
 TEST(KorvoView, ServesAControllerInLockStep) {
     KorvoTest::TempTree tree;
     const std::string png = (tree / "served.png").string();
-    const std::string endpoint = "ipc://" + (tree / "zimo.ipc").string();
+    const auto socketFile = tree / "zimo.ipc";
+    const std::string endpoint = "ipc://" + socketFile.string();
     ProgramRun run;
-    // Ended by `timeout` should the exchange fail: it waits for controls.
+    std::atomic<bool> ended{false};
+    // Ended by `timeout` only should the exchange hang: it waits for controls.
     std::thread program([&] {
         run = runView(tree, "'" + kArm + "' --serve '" + endpoint + "' --seconds 0.05 --screenshot '" + png + "'",
-                      "timeout 60 ");
+                      "timeout 300 ");
+        ended = true;
     });
-    // A sanitized program under a loaded machine may take many seconds to
-    // load the model and bind: the first request waits for the socket file.
-    const auto socketFile = tree / "zimo.ipc";
-    for (int wait = 0; wait < 1200 && !std::filesystem::exists(socketFile); ++wait) {
+    // However long the program takes to load the model and bind (a
+    // sanitized one on a loaded machine takes many seconds), the test waits
+    // for it: for the endpoint before the first request, then for each reply,
+    // as long as the program runs.
+    while (!ended && !std::filesystem::exists(socketFile)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     int replies = 0;
     try {
         KorvoZanTest::Controller controller(endpoint);
         auto reply = [&] {
+            while (!controller.replyWaiting()) {
+                if (ended) throw std::runtime_error("the program ended without replying");
+            }
             const auto type = controller.replyMessage()->messageType();
             ++replies;
             return type;

@@ -51,8 +51,10 @@ std::string shown(const json& j) {
         case json::value_t::array: return "a list";
         case json::value_t::object: return "an object";
         case json::value_t::string: {
+            // Cut short, a text may end inside a character: it is shown replaced.
             const std::string& text = j.get_ref<const std::string&>();
-            return text.size() <= 40 ? json(text).dump() : json(text.substr(0, 40)).dump() + "...";
+            const std::string head = json(text.substr(0, 40)).dump(-1, ' ', false, json::error_handler_t::replace);
+            return text.size() <= 40 ? head : head + "...";
         }
         default: return j.dump();
     }
@@ -171,20 +173,22 @@ std::string kindOf(const json& item, const char* what) {
     return text(required(item, "kind"), "kind");
 }
 
-std::vector<zan::Real> finiteNumbers(const json& j, std::size_t count, const char* what) {
+// A list of `count` numbers, each read by `read` (number or finite).
+std::vector<zan::Real> numberList(const json& j, std::size_t count, const char* what,
+                                  zan::Real (*read)(const json&, const char*)) {
     if (!j.is_array() || j.size() != count)
         fail(std::string(what) + " must be a list of " + std::to_string(count) + " numbers, not " + shown(j));
     std::vector<zan::Real> values;
-    for (const json& e : j) values.push_back(finite(e, what));
+    for (const json& e : j) values.push_back(read(e, what));
     return values;
 }
 
+std::vector<zan::Real> finiteNumbers(const json& j, std::size_t count, const char* what) {
+    return numberList(j, count, what, finite);
+}
+
 std::vector<zan::Real> numbers(const json& j, std::size_t count, const char* what) {
-    if (!j.is_array() || j.size() != count)
-        fail(std::string(what) + " must be a list of " + std::to_string(count) + " numbers, not " + shown(j));
-    std::vector<zan::Real> values;
-    for (const json& e : j) values.push_back(number(e, what));
-    return values;
+    return numberList(j, count, what, number);
 }
 
 zan::Vec3 vec3(const json& j, const char* what) {
@@ -325,7 +329,7 @@ void SceneReader::readMaterials(const json& scene) {
             numberOr(item, "youngsModulus", m->getBulkMaterial()->getYoungsModulus()));
         // Geometries name their material, so one name must mean one material.
         if (!materials_.emplace(m->getName().str(), m).second)
-            fail("a material named " + json(m->getName().str()).dump() + " is defined twice");
+            fail("a material named " + shown(json(m->getName().str())) + " is defined twice");
         materialOrder_.push_back(m);
     });
 }

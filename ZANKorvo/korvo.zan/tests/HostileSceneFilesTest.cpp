@@ -28,7 +28,6 @@
 #include <spdlog/spdlog.h>
 
 #include "korvo.bundle/tests/TempTree.h"
-#include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/Document.h"

@@ -71,6 +71,18 @@ TEST(UrdfRobot, AVelocityMotorTurnsItsJointAtItsSpeed) {
     EXPECT_NEAR(scene.joint("Scene.joint4.mate")->getAngle(), 0.8, 0.02);
 }
 
+TEST(UrdfRobot, EveryMotorTurnsItsJointAtItsSpeedWhileTheArmStandsUnderGravity) {
+    const std::vector<double> speeds = {0.3, -0.2, 0.25, 0.5, -0.4, 0.6};
+    RobotScene scene(UrdfTest::sixAxisArm(), armScene(speeds));
+    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
+    scene.run(1.0);
+    for (std::size_t i = 0; i < speeds.size(); ++i) {
+        const std::string joint = "Scene.joint" + std::to_string(i + 1) + ".mate";
+        EXPECT_NEAR(scene.joint(joint)->getAngle(), speeds[i] * 1.0, 1e-3) << joint;
+    }
+    EXPECT_NEAR(height(scene.body("Scene.base_link")), 0.05, 0.005);
+}
+
 TEST(UrdfRobot, WithoutMotorsTheArmFallsUntilALimitStopsIt) {
     // The reaching links fall about joint2 and joint3; joint2 may turn 0.5
     // either way, joint3 2.
@@ -122,30 +134,17 @@ TEST(UrdfRobot, ThePendulumSwingsAtItsPeriodWithItsToolFramesLockedOn) {
     for (int column = 0; column < 3; ++column) {
         EXPECT_NEAR(camera(0, column), tool(1, column), 1e-6) << column;
     }
-    const zan::Constraint1DOF* swing = scene.joint("Scene.swing.mate");
-    ASSERT_NE(swing, nullptr);
-    // Upward zero crossings of the angle, interpolated between steps.
-    std::vector<double> crossings;
-    double previous = swing->getAngle();
-    for (int step = 1; step <= 300; ++step) {
-        scene.run(1.0 / 60.0);
-        const double angle = swing->getAngle();
-        if (previous < 0 && angle >= 0) {
-            crossings.push_back((step - 1 + previous / (previous - angle)) / 60.0);
-        }
-        previous = angle;
+    const double period = UrdfTest::swingPeriod(scene, "Scene.swing.mate", 5.0, [&](int step) {
         // The tool frames stay where the rod carries them.
         const zan::Vec3 rod = scene.body("Scene.rod")->getPosition();
         const zan::Vec3 tool = scene.body("Scene.tool0")->getPosition();
         const zan::Vec3 camera = scene.body("Scene.camera")->getPosition();
         ASSERT_NEAR((tool - rod).length(), 1.0, 1e-3) << step;
         ASSERT_NEAR((camera - rod).length(), 1.1, 1e-3) << step;
-    }
-    ASSERT_GE(crossings.size(), 3u);
+    });
     // A rod of 2 kg with its centre 0.5 m below the axis: T = 2 pi sqrt(I / (m g d))
     // with I = 0.001 + 2 * 0.5^2, lengthened by 1 + theta^2 / 16 at 0.1 rad.
-    const double period = 2 * M_PI * std::sqrt(0.501 / (2 * 9.80665 * 0.5)) * (1 + 0.01 / 16);
-    EXPECT_NEAR((crossings.back() - crossings.front()) / (crossings.size() - 1), period, 0.01);
+    EXPECT_NEAR(period, 2 * M_PI * std::sqrt(0.501 / (2 * 9.80665 * 0.5)) * (1 + 0.01 / 16), 0.01);
 }
 
 TEST(UrdfRobot, AMeshUnderAPackageIsFoundAndRestsOnTheGround) {

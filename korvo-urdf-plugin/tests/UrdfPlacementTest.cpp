@@ -1,0 +1,78 @@
+// Where an imported robot starts and what holds it: the root link at the
+// model's origin, every other link where its chain of joint origins puts it,
+// and a link named "world" as the world itself.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "UrdfFixtures.h"
+#include "zan/MergedBody.h"
+#include "zanSDK/Assembly.h"
+
+namespace {
+
+using UrdfTest::RobotScene;
+
+// A link of the given mass whose centre of mass lies at `cm`, with a box
+// collision there.
+std::string linkWithMass(const std::string& name, double mass, const std::string& cm = "0 0 0") {
+    return UrdfTest::boxLink(name, mass, "0.1 0.1 0.1", cm);
+}
+
+void expectAt(const zan::RigidBody* body, const zan::Vec3& position, const zan::Quat& rotation) {
+    ASSERT_NE(body, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(body->getPosition()[i], position[i], 1e-12) << body->getName().str() << " " << i;
+    }
+    // A quaternion and its negative turn alike.
+    const zan::Quat q = body->getRotation();
+    const double sign = q[3] * rotation[3] + q[0] * rotation[0] + q[1] * rotation[1] + q[2] * rotation[2] < 0 ? -1 : 1;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(sign * q[i], rotation[i], 1e-12) << body->getName().str() << " " << i;
+    }
+}
+
+TEST(UrdfPlacement, TheRootLinkStartsAtTheOriginAndTheOthersWhereTheirJointsPutThem) {
+    // The root sorts last by name, so the first joint in name order is not
+    // one of its own.
+    const std::string limit = "lower=\"-1\" upper=\"1\" effort=\"10\" velocity=\"1\"";
+    RobotScene scene(UrdfTest::robot(linkWithMass("zroot", 1) + linkWithMass("link1", 1) + linkWithMass("link2", 1) +
+                                     UrdfTest::joint("a", "revolute", "zroot", "link1", "1 0 0", "0 0 1", limit,
+                                                     "0.3 0 0") +
+                                     UrdfTest::joint("b", "revolute", "link1", "link2", "0 0 -0.2", "0 1 0", limit)),
+                     "Scene is Robot\n");
+    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
+    const zan::Quat turned(std::sin(0.15), 0, 0, std::cos(0.15));
+    expectAt(scene.body("Scene.zroot"), zan::Vec3(0, 0, 0), zan::Quat(0, 0, 0, 1));
+    expectAt(scene.body("Scene.link1"), zan::Vec3(1, 0, 0), turned);
+    expectAt(scene.body("Scene.link2"), zan::Vec3(1, 0.2 * std::sin(0.3), -0.2 * std::cos(0.3)), turned);
+}
+
+TEST(UrdfPlacement, AWorldLinkHoldsTheRobotAndItsArmSwingsAsACompoundPendulum) {
+    // The base is bolted to the world; an arm of 2 kg with its centre of
+    // mass 0.4 m below a hinge about y swings from 0.1 rad.
+    RobotScene scene(UrdfTest::robot("  <link name=\"world\"/>\n" + linkWithMass("base", 5) +
+                                     "  <link name=\"arm\">\n    <inertial><origin xyz=\"0 0 -0.4\"/><mass value=\"2\"/>"
+                                     "<inertia ixx=\"0.02\" ixy=\"0\" ixz=\"0\" iyy=\"0.02\" iyz=\"0\" izz=\"0.001\"/>"
+                                     "</inertial>\n  </link>\n" +
+                                     UrdfTest::joint("bolt", "fixed", "world", "base", "0 0 1", "") +
+                                     UrdfTest::joint("swing", "continuous", "base", "arm", "0 0 -0.1", "0 1 0")),
+                     "Scene is Robot:\n    swing.mate.initial_angle: 0.1\n");
+    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
+    EXPECT_EQ(scene.body("Scene.world"), nullptr);
+    const zan::RigidBody* base = scene.body("Scene.base");
+    ASSERT_NE(base, nullptr);
+    expectAt(base, zan::Vec3(0, 0, 1), zan::Quat(0, 0, 0, 1));
+    const double period = UrdfTest::swingPeriod(scene, "Scene.swing.mate", 5.0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(base->getPosition()[i], i == 2 ? 1.0 : 0.0, 1e-6) << i;
+    }
+    // T = 2 pi sqrt(I / (m g d)) about the hinge, I = 0.02 + 2 * 0.4^2,
+    // lengthened by 1 + theta^2 / 16 at 0.1 rad.
+    const double expected = 2 * M_PI * std::sqrt((0.02 + 2 * 0.16) / (2 * 9.80665 * 0.4)) * (1 + 0.01 / 16);
+    EXPECT_NEAR(period, expected, 0.01 * expected);
+}
+
+}  // namespace

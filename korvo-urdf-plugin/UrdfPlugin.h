@@ -9,9 +9,10 @@
 // resolved against the URDF file's folder; the Urdf bundle's PackagePath
 // resolves "package://" paths later.
 //
-// Joints are written from the robot's root link outwards, so that snapping
-// keeps the root where the model puts the robot and places every other link
-// where its joints put it.
+// The root link is given the robot's origin as its pose, which snapping
+// keeps, so that every other link goes where its chain of joints puts it.
+// Joints are written from the root outwards: each link takes the first joint
+// that reaches it as its parent.
 //
 // The document is built from syntax-tree nodes only. Names become plain,
 // unique identifiers (UrdfSymbols) and strings are written so that their
@@ -85,6 +86,7 @@ private:
 
     // Links (UrdfPluginLinks.cpp).
     void mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, const DocPtr& document);
+    void placeRoot(const ModelDeclPtr& rootModel) const;
     void mapInertial(const urdf::Link& link, const ModelDeclPtr& linkModel);
     void mapCollision(const urdf::Link& link, const ModelDeclPtr& linkModel) const;
     void setNegligibleMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const;

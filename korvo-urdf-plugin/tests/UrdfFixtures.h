@@ -143,8 +143,11 @@ inline std::string documentText(const std::string& urdf, const std::string& impo
 class RobotScene {
 public:
     // `model` is the model text after the import line; it names the robot
-    // `Robot`.
-    RobotScene(const std::string& urdf, const std::string& model) : result(load(urdf, model)) {
+    // `Robot`. `beside` are further files by their paths relative to the
+    // URDF file's folder, and their texts.
+    RobotScene(const std::string& urdf, const std::string& model,
+               const std::vector<std::pair<std::string, std::string>>& beside = {})
+        : result(load(urdf, model, beside)) {
         simulation->add(result.assembly());
     }
 
@@ -181,7 +184,11 @@ public:
     KorvoZan::Result result;
 
 private:
-    KorvoZan::Result load(const std::string& urdf, const std::string& model) {
+    KorvoZan::Result load(const std::string& urdf, const std::string& model,
+                          const std::vector<std::pair<std::string, std::string>>& beside) {
+        for (const auto& [path, text] : beside) {
+            files.write(path, text);
+        }
         const auto urdfPath = files.write("robot.urdf", urdf);
         const auto scene = files.write("scene.korvo", "import \"" + urdfPath.string() + "\" as Robot\n" + model);
         testing::internal::CaptureStdout();

@@ -70,7 +70,9 @@ TEST(UrdfMass, AMasslessLinkBetweenTwoHingesMovesWithBoth) {
                                      UrdfTest::joint("roll", "continuous", "gimbal", "weight", "0 0 0", "1 0 0")),
                      hangFromTheMount);
     ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
-    EXPECT_TRUE(scene.log.contains("gimbal")) << scene.log.text();
+    EXPECT_TRUE(scene.log.contains("[warning] Link gimbal has no mass, nor a link with mass locked to it: it moves "
+                                   "with 1e-05 kg and moments of inertia of 1e-07 kg m^2"))
+        << scene.log.text();
     for (const char* joint : {"Scene.pitch.mate", "Scene.roll.mate"}) {
         ASSERT_NE(scene.joint(joint), nullptr) << joint;
     }
@@ -80,9 +82,11 @@ TEST(UrdfMass, AMasslessLinkBetweenTwoHingesMovesWithBoth) {
     }
 }
 
-TEST(UrdfMass, ALinkWithMassAndAZeroTensorTakesItsBoxes) {
+class UrdfTensorOfNoUse : public testing::TestWithParam<const char*> {};
+
+TEST_P(UrdfTensorOfNoUse, ALinkWithMassTakesItsBoxesInstead) {
     // A box of 1 kg, 0.1 x 0.1 x 1 m, hanging from its top edge.
-    RobotScene scene(UrdfTest::robot(mount + link("bar", inertial("1", "0 0 0", "0 0 -0.5") +
+    RobotScene scene(UrdfTest::robot(mount + link("bar", inertial("1", GetParam(), "0 0 -0.5") +
                                                              "<collision><origin xyz=\"0 0 -0.5\"/><geometry>"
                                                              "<box size=\"0.1 0.1 1\"/></geometry></collision>") +
                                      UrdfTest::joint("swing", "continuous", "mount", "bar", "0 0 0", "0 1 0")),
@@ -93,14 +97,18 @@ TEST(UrdfMass, ALinkWithMassAndAZeroTensorTakesItsBoxes) {
     EXPECT_NEAR(UrdfTest::swingPeriod(scene, "Scene.swing.mate", 5.0), period, 0.01 * period);
 }
 
+// Moments ixx, iyy, izz: none at all, or a rod's without the one about its
+// axis, which no body has.
+INSTANTIATE_TEST_SUITE_P(Tensors, UrdfTensorOfNoUse, testing::Values("0 0 0", "0.08 0.08 0"));
+
 TEST(UrdfMass, AMovingLinkWithoutMassKeepsItsSpheresWhenAFrameHangsOnIt) {
     // A ball of radius 0.03 on a rod of 0.3 that weighs nothing, with a
-    // tool frame at the ball.
+    // frame at the ball whose name sorts first.
     RobotScene scene(UrdfTest::robot(mount + link("ball", "<collision><origin xyz=\"0 0 -0.3\"/><geometry>"
                                                          "<sphere radius=\"0.03\"/></geometry></collision>") +
-                                     link("tool0") +
+                                     link("antenna") +
                                      UrdfTest::joint("swing", "continuous", "mount", "ball", "0 0 0", "0 1 0") +
-                                     UrdfTest::joint("flange", "fixed", "ball", "tool0", "0 0 -0.3", "")),
+                                     UrdfTest::joint("flange", "fixed", "ball", "antenna", "0 0 -0.3", "")),
                      std::string(hangFromTheMount) + "    swing.mate.initial_angle: 0.1\n");
     ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
     // The engine's density, 1000 kg/m^3.

@@ -21,36 +21,62 @@ std::string linkWithMass(const std::string& name, double mass, const std::string
     return UrdfTest::boxLink(name, mass, "0.1 0.1 0.1", cm);
 }
 
-void expectAt(const zan::RigidBody* body, const zan::Vec3& position, const zan::Quat& rotation) {
+void expectAt(const zan::RigidBody* body, const zan::AffineMatrix4x4& pose) {
     ASSERT_NE(body, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(body->getPosition()[i], position[i], 1e-12) << body->getName().str() << " " << i;
-    }
-    // A quaternion and its negative turn alike.
-    const zan::Quat q = body->getRotation();
-    const double sign = q[3] * rotation[3] + q[0] * rotation[0] + q[1] * rotation[1] + q[2] * rotation[2] < 0 ? -1 : 1;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(sign * q[i], rotation[i], 1e-12) << body->getName().str() << " " << i;
+    const zan::AffineMatrix4x4 at = body->getTransform();
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_NEAR(at(row, column), pose(row, column), 1e-12) << body->getName().str() << " " << row << column;
+        }
     }
 }
 
-TEST(UrdfPlacement, TheRootLinkStartsAtTheOriginAndTheOthersWhereTheirJointsPutThem) {
-    // The root sorts last by name, so the first joint in name order is not
-    // one of its own.
+// The root sorts last by name, so the first joint in name order is not one
+// of its own; a joint the model makes its own comes first among its members.
+std::string threeLinks() {
     const std::string limit = "lower=\"-1\" upper=\"1\" effort=\"10\" velocity=\"1\"";
-    RobotScene scene(UrdfTest::robot(linkWithMass("zroot", 1) + linkWithMass("link1", 1) + linkWithMass("link2", 1) +
-                                     UrdfTest::joint("a", "revolute", "zroot", "link1", "1 0 0", "0 0 1", limit,
-                                                     "0.3 0 0") +
-                                     UrdfTest::joint("b", "revolute", "link1", "link2", "0 0 -0.2", "0 1 0", limit)),
-                     "Scene is Robot\n");
-    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
-    const zan::Quat turned(std::sin(0.15), 0, 0, std::cos(0.15));
-    expectAt(scene.body("Scene.zroot"), zan::Vec3(0, 0, 0), zan::Quat(0, 0, 0, 1));
-    expectAt(scene.body("Scene.link1"), zan::Vec3(1, 0, 0), turned);
-    expectAt(scene.body("Scene.link2"), zan::Vec3(1, 0.2 * std::sin(0.3), -0.2 * std::cos(0.3)), turned);
+    return UrdfTest::robot(linkWithMass("zroot", 1) + linkWithMass("link1", 1) + linkWithMass("link2", 1) +
+                           UrdfTest::joint("a", "revolute", "zroot", "link1", "1 0 0", "0 0 1", limit, "0.3 0 0") +
+                           UrdfTest::joint("b", "revolute", "link1", "link2", "0 0 -0.2", "0 1 0", limit));
 }
 
-TEST(UrdfPlacement, AWorldLinkHoldsTheRobotAndItsArmSwingsAsACompoundPendulum) {
+struct PlacementCase {
+    const char* name;
+    std::string model;
+    zan::AffineMatrix4x4 root;  // where the root link starts
+};
+
+const PlacementCase placementCases[] = {
+    {"AsImported", "Scene is Robot\n", zan::AffineMatrix4x4()},
+    {"WithAJointOfTheModel",
+     "Scene is Robot:\n    b becomes Robotics.Joints.VelocityHingeJoint\n    b.actuator.desired_speed: 1\n",
+     zan::AffineMatrix4x4()},
+    {"MovedByTheModel", "Scene is Robot:\n    zroot.kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 2)\n",
+     zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, 2))},
+    {"TurnedByTheModel",
+     "Scene is Robot:\n    zroot.kinematics.local_transform.rotation: Math.Quat.angleAxis(0.5, "
+     "Math.Vec3.fromXYZ(0, 0, 1))\n",
+     zan::AffineMatrix4x4::rotate(zan::Quat(0.5, zan::Vec3(0, 0, 1)))},
+};
+
+class UrdfPlacement : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(UrdfPlacement, TheRootLinkStartsWhereTheModelPutsTheRobotAndTheOthersWhereTheirJointsPutThem) {
+    const PlacementCase& c = GetParam();
+    RobotScene scene(threeLinks(), c.model);
+    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
+    const zan::AffineMatrix4x4 link1 =
+        zan::AffineMatrix4x4(zan::Quat(0.3, zan::Vec3(1, 0, 0)), zan::Vec3(1, 0, 0));
+    const zan::AffineMatrix4x4 link2 = zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, -0.2)) * link1;
+    expectAt(scene.body("Scene.zroot"), c.root);
+    expectAt(scene.body("Scene.link1"), link1 * c.root);
+    expectAt(scene.body("Scene.link2"), link2 * c.root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, UrdfPlacement, testing::ValuesIn(placementCases),
+                         [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
+
+TEST(UrdfWorld, AWorldLinkHoldsTheRobotAndItsArmSwingsAsACompoundPendulum) {
     // The base is bolted to the world; an arm of 2 kg with its centre of
     // mass 0.4 m below a hinge about y swings from 0.1 rad.
     RobotScene scene(UrdfTest::robot("  <link name=\"world\"/>\n" + linkWithMass("base", 5) +
@@ -64,7 +90,7 @@ TEST(UrdfPlacement, AWorldLinkHoldsTheRobotAndItsArmSwingsAsACompoundPendulum) {
     EXPECT_EQ(scene.body("Scene.world"), nullptr);
     const zan::RigidBody* base = scene.body("Scene.base");
     ASSERT_NE(base, nullptr);
-    expectAt(base, zan::Vec3(0, 0, 1), zan::Quat(0, 0, 0, 1));
+    expectAt(base, zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, 1)));
     const double period = UrdfTest::swingPeriod(scene, "Scene.swing.mate", 5.0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(base->getPosition()[i], i == 2 ? 1.0 : 0.0, 1e-6) << i;

@@ -158,16 +158,7 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
     for (const auto& link : links) {
         mapLink(link, robotModel, document);
     }
-    if (model.root_link_ && !isWorld(model.root_link_->name)) {
-        placeRoot(linkModels.at(model.root_link_->name));
-    }
-    // From the root outwards, then what no joint reaches from it.
-    if (model.root_link_) {
-        mapJointsFrom(model.root_link_, model, robotModel);
-    }
-    for (const auto& entry : model.links_) {
-        mapJointsFrom(entry.second, model, robotModel);
-    }
+    mapJoints(model, robotModel);
     // Links with mass become lock roots before massless ones can, and those
     // that weigh what their shape gives before bare frames.
     for (const auto& link : links) {

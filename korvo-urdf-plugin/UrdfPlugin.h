@@ -22,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -86,7 +87,6 @@ private:
 
     // Links (UrdfPluginLinks.cpp).
     void mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, const DocPtr& document);
-    void placeRoot(const ModelDeclPtr& rootModel) const;
     void mapInertial(const urdf::Link& link, const ModelDeclPtr& linkModel);
     void mapCollision(const urdf::Link& link, const ModelDeclPtr& linkModel) const;
     void setNegligibleMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const;
@@ -96,7 +96,11 @@ private:
     static bool weighsByItsShape(const urdf::Link& link);
 
     // Joints and kinematic locks (UrdfPluginJoints.cpp).
-    void mapJointsFrom(const LinkPtr& start, const urdf::ModelInterface& model, const ModelDeclPtr& robotModel);
+    // A link whose joints to map, where its chain of joint origins puts it.
+    using Start = std::pair<LinkPtr, std::optional<urdf::Pose>>;
+    void mapJoints(const urdf::ModelInterface& model, const ModelDeclPtr& robotModel);
+    void mapJointsFrom(const Start& start, const urdf::ModelInterface& model, const ModelDeclPtr& robotModel,
+                       std::vector<Start>& starts);
     bool mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel);
     bool takesChild(const urdf::Joint& joint, const std::string& name);
     void mapConnectors(const urdf::Joint& joint, const std::string& name, const ModelDeclPtr& parentModel,

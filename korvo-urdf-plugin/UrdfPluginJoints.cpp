@@ -67,25 +67,59 @@ bool isIdentity(const urdf::Rotation& q) {
     return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
 }
 
+// The pose of a frame at `local` in a frame at `outer`.
+urdf::Pose chained(const urdf::Pose& outer, const urdf::Pose& local) {
+    urdf::Pose pose;
+    pose.rotation = outer.rotation * local.rotation;
+    const urdf::Vector3 turned = outer.rotation * local.position;
+    pose.position = urdf::Vector3(outer.position.x + turned.x, outer.position.y + turned.y,
+                                  outer.position.z + turned.z);
+    return pose;
+}
+
 bool isFixed(const std::shared_ptr<urdf::Joint>& joint) {
     return joint && joint->type == urdf::Joint::FIXED;
 }
 
 }  // namespace
 
+// From the root outwards, then from the child of each joint that is not
+// mapped (a prismatic one, say), then from what no joint reaches from those:
+// links in loops of their own.
+void UrdfPlugin::mapJoints(const urdf::ModelInterface& model, const ModelDeclPtr& robotModel) {
+    std::vector<Start> starts;
+    if (model.root_link_) {
+        starts.push_back({model.root_link_, urdf::Pose()});
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const Start start = starts[i];
+        mapJointsFrom(start, model, robotModel, starts);
+    }
+    for (const auto& entry : model.links_) {
+        mapJointsFrom({entry.second, std::nullopt}, model, robotModel, starts);
+    }
+}
+
 // Depth first, a link's joints in its own order, each child's joints before
 // the next joint of its parent; kept on a stack of its own so that no chain
-// of links is too long for it.
-void UrdfPlugin::mapJointsFrom(const LinkPtr& start, const urdf::ModelInterface& model,
-                               const ModelDeclPtr& robotModel) {
+// of links is too long for it. A start with a pose is given it: the root's
+// is the robot's origin, the child of a joint left out starts where that
+// joint would hold it. Given, the pose is one that snapping keeps, so that
+// every other link goes where its joints put it.
+void UrdfPlugin::mapJointsFrom(const Start& start, const urdf::ModelInterface& model,
+                               const ModelDeclPtr& robotModel, std::vector<Start>& starts) {
     struct Visit {
         LinkPtr link;
+        urdf::Pose pose;  // in the robot's frame, every joint at zero
         std::size_t nextJoint = 0;
     };
-    if (!walked.insert(start->name).second) {
+    if (!walked.insert(start.first->name).second) {
         return;
     }
-    std::vector<Visit> stack{{start}};
+    if (start.second && !isWorld(start.first->name)) {
+        mapPose(*start.second, {"kinematics", "local_transform"}, linkModels.at(start.first->name));
+    }
+    std::vector<Visit> stack{{start.first, start.second.value_or(urdf::Pose())}};
     while (!stack.empty()) {
         Visit& visit = stack.back();
         const auto& joints = visit.link->child_joints;
@@ -94,12 +128,18 @@ void UrdfPlugin::mapJointsFrom(const LinkPtr& start, const urdf::ModelInterface&
             continue;
         }
         const JointPtr joint = joints[visit.nextJoint++];
-        if (!mapJoint(joint, robotModel)) {
+        auto child = model.links_.find(joint->child_link_name);
+        if (child == model.links_.end()) {
+            mapJoint(joint, robotModel);
             continue;
         }
-        auto child = model.links_.find(joint->child_link_name);
-        if (child != model.links_.end() && walked.insert(child->first).second) {
-            stack.push_back({child->second});
+        const urdf::Pose pose = chained(visit.pose, joint->parent_to_joint_origin_transform);
+        if (mapJoint(joint, robotModel)) {
+            if (walked.insert(child->first).second) {
+                stack.push_back({child->second, pose});
+            }
+        } else if (!jointType(joint->type).first) {
+            starts.push_back({child->second, pose});
         }
     }
 }

@@ -96,12 +96,6 @@ void UrdfPlugin::mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, co
     }
 }
 
-// The root link starts at the robot's origin: given, its pose is one that
-// snapping keeps, so that every other link goes where its joints put it.
-void UrdfPlugin::placeRoot(const ModelDeclPtr& rootModel) const {
-    mapPose(urdf::Pose(), {"kinematics", "local_transform"}, rootModel);
-}
-
 // A mass of 0 makes a massless frame, as a link without inertial data is. A
 // positive mass whose tensor is of no use takes its collision shape's tensor.
 void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkModel) {

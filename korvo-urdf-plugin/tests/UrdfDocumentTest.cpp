@@ -279,10 +279,14 @@ TEST(UrdfDocument, UnsupportedJointKindsAreSkippedWithAnError) {
     const std::string text = documentText(
         robot(link("a") + link("b") +
               "<joint name=\"slide\" type=\"prismatic\"><parent link=\"a\"/><child link=\"b\"/>"
-              "<limit lower=\"0\" upper=\"1\" effort=\"10\" velocity=\"1\"/></joint>"));
+              "<origin xyz=\"0 0 2\"/><limit lower=\"0\" upper=\"1\" effort=\"10\" velocity=\"1\"/></joint>"));
     EXPECT_TRUE(log.contains("[error] Skipping unsupported joint type PrismaticJoint for joint slide"));
     EXPECT_THAT(text, HasSubstr("    b is b\n"));
-    EXPECT_THAT(text, HasSubstr("b is Robotics.Links.RigidLink\n"));
+    // The child starts where the joint would hold it.
+    EXPECT_THAT(text, HasSubstr("b is Robotics.Links.RigidLink:\n"
+                                "    kinematics.local_transform.position.x: 0.0000000000\n"
+                                "    kinematics.local_transform.position.y: 0.0000000000\n"
+                                "    kinematics.local_transform.position.z: 2.0000000000\n"));
     EXPECT_THAT(text, Not(HasSubstr("slide")));
     EXPECT_THAT(text, Not(HasSubstr("start.")));
 }

@@ -76,29 +76,56 @@ TEST_P(UrdfPlacement, TheRootLinkStartsWhereTheModelPutsTheRobotAndTheOthersWher
 INSTANTIATE_TEST_SUITE_P(Models, UrdfPlacement, testing::ValuesIn(placementCases),
                          [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
-TEST(UrdfWorld, AWorldLinkHoldsTheRobotAndItsArmSwingsAsACompoundPendulum) {
-    // The base is bolted to the world; an arm of 2 kg with its centre of
-    // mass 0.4 m below a hinge about y swings from 0.1 rad.
-    RobotScene scene(UrdfTest::robot("  <link name=\"world\"/>\n" + linkWithMass("base", 5) +
-                                     "  <link name=\"arm\">\n    <inertial><origin xyz=\"0 0 -0.4\"/><mass value=\"2\"/>"
-                                     "<inertia ixx=\"0.02\" ixy=\"0\" ixz=\"0\" iyy=\"0.02\" iyz=\"0\" izz=\"0.001\"/>"
-                                     "</inertial>\n  </link>\n" +
-                                     UrdfTest::joint("bolt", "fixed", "world", "base", "0 0 1", "") +
-                                     UrdfTest::joint("swing", "continuous", "base", "arm", "0 0 -0.1", "0 1 0")),
-                     "Scene is Robot:\n    swing.mate.initial_angle: 0.1\n");
+// An arm of 2 kg with its centre of mass 0.4 m below a hinge about y, held
+// by the world: on a base bolted to it, or by the hinge itself.
+struct WorldCase {
+    const char* name;
+    std::string links;   // besides the world and the arm
+    std::string joints;
+    std::string model;   // members of the robot's model
+    zan::Vec3 hinge;     // where the arm's frame starts and stays
+};
+
+const std::string arm =
+    "  <link name=\"arm\">\n    <inertial><origin xyz=\"0 0 -0.4\"/><mass value=\"2\"/>"
+    "<inertia ixx=\"0.02\" ixy=\"0\" ixz=\"0\" iyy=\"0.02\" iyz=\"0\" izz=\"0.001\"/></inertial>\n  </link>\n";
+
+const WorldCase worldCases[] = {
+    {"OnABaseBoltedToIt", linkWithMass("base", 5),
+     UrdfTest::joint("bolt", "fixed", "world", "base", "0 0 1", "") +
+         UrdfTest::joint("swing", "continuous", "base", "arm", "0 0 -0.1", "0 1 0"),
+     "", zan::Vec3(0, 0, 0.9)},
+    {"HingedToItWhereTheModelPutsTheRobot", "",
+     UrdfTest::joint("swing", "continuous", "world", "arm", "0 0 1", "0 1 0"),
+     "    local_transform.position: Math.Vec3.fromXYZ(1, 0, 0)\n", zan::Vec3(1, 0, 1)},
+};
+
+class UrdfWorld : public testing::TestWithParam<WorldCase> {};
+
+TEST_P(UrdfWorld, AWorldLinkHoldsTheRobotAndItsArmSwingsAsACompoundPendulum) {
+    const WorldCase& c = GetParam();
+    RobotScene scene(UrdfTest::robot("  <link name=\"world\"/>\n" + c.links + arm + c.joints),
+                     "Scene is Robot:\n    swing.mate.initial_angle: 0.1\n" + c.model);
     ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
     EXPECT_EQ(scene.body("Scene.world"), nullptr);
-    const zan::RigidBody* base = scene.body("Scene.base");
-    ASSERT_NE(base, nullptr);
-    expectAt(base, zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, 1)));
-    const double period = UrdfTest::swingPeriod(scene, "Scene.swing.mate", 5.0);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(base->getPosition()[i], i == 2 ? 1.0 : 0.0, 1e-6) << i;
-    }
+    const double period = UrdfTest::swingPeriod(scene, "Scene.swing.mate", 5.0, [&](int step) {
+        for (const char* held : {"Scene.base", "Scene.arm"}) {
+            if (const zan::RigidBody* body = scene.body(held)) {
+                const zan::Vec3 at = body->getPosition();
+                const zan::Vec3 expected = std::string(held) == "Scene.arm" ? c.hinge : c.hinge + zan::Vec3(0, 0, 0.1);
+                // The joints hold to what ODE's error reduction leaves: well
+                // under a millimetre.
+                ASSERT_NEAR((at - expected).length(), 0.0, 1e-4) << held << " " << step;
+            }
+        }
+    });
     // T = 2 pi sqrt(I / (m g d)) about the hinge, I = 0.02 + 2 * 0.4^2,
     // lengthened by 1 + theta^2 / 16 at 0.1 rad.
     const double expected = 2 * M_PI * std::sqrt((0.02 + 2 * 0.16) / (2 * 9.80665 * 0.4)) * (1 + 0.01 / 16);
     EXPECT_NEAR(period, expected, 0.01 * expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Holds, UrdfWorld, testing::ValuesIn(worldCases),
+                         [](const testing::TestParamInfo<WorldCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -84,6 +84,16 @@ std::string roundTripText(double value) {
     return lexeme;
 }
 
+// Why urdfdom did not take the description, or took it with errors, in
+// its own words.
+std::string urdfdomFault(bool taken, const std::vector<std::string>& reasons) {
+    std::string fault = taken ? "urdfdom reads it with errors" : "it is not a robot description that can be imported";
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        fault += (i == 0 ? ": " : "; ") + reasons[i];
+    }
+    return fault;
+}
+
 }  // namespace
 
 bool UrdfPlugin::isWorld(const std::string& linkName) {
@@ -116,17 +126,14 @@ DocPtr UrdfPlugin::parse(const std::string& key, ImportPtr importNode, ErrorRepo
             model = urdf::parseURDF(key);
         } catch (const std::exception& error) {
             SPDLOG_ERROR("urdfdom failed on the robot description: {}", error.what());
+            reasons.push_back(error.what());
         }
-        reasons = log.errors();
+        reasons.insert(reasons.begin(), log.errors().begin(), log.errors().end());
     }
     // urdfdom may also take a description in spite of errors, leaving out or
     // changing what it could not read.
-    std::string reason = model ? "urdfdom reads it with errors" : "it is not a robot description that can be imported";
-    for (std::size_t i = 0; i < reasons.size(); ++i) {
-        reason += (i == 0 ? ": " : "; ") + reasons[i];
-    }
     if (!model || !reasons.empty()) {
-        importSite.fault(reason);
+        importSite.fault(urdfdomFault(model != nullptr, reasons));
     }
     if (!model) {
         return nullptr;

@@ -126,7 +126,7 @@ private:
     std::unordered_set<std::string> linksWithEnd;  // links whose end connector a joint took
     std::unordered_map<std::string, std::string> parentJoints;  // child link -> the joint that took it
     std::unordered_set<std::string> walked;                     // links whose joints are mapped or waiting
-    std::unordered_set<const urdf::Link*> massive;               // links whose mass the document gives
+    std::unordered_set<const urdf::Link*> massive;               // links with a mass of their own, above 0 or below
     // Lock root -> the links merged into it, roots in the order they were
     // first entered, so the locks come out the same on every run.
     std::vector<std::pair<LinkPtr, std::vector<LinkPtr>>> lockGroups;

@@ -83,8 +83,8 @@ bool isFixed(const std::shared_ptr<urdf::Joint>& joint) {
 
 }  // namespace
 
-// From the root outwards, then from the child of each joint that is not
-// mapped (a prismatic one, say), then from what no joint reaches from those:
+// From the root outwards, then from the child of each joint that is left
+// out (a prismatic one, say), then from what no joint reaches from those:
 // links in loops of their own.
 void UrdfPlugin::mapJoints(const urdf::ModelInterface& model, const ModelDeclPtr& robotModel) {
     std::vector<Start> starts;
@@ -138,7 +138,7 @@ void UrdfPlugin::mapJointsFrom(const Start& start, const urdf::ModelInterface& m
             if (walked.insert(child->first).second) {
                 stack.push_back({child->second, pose});
             }
-        } else if (!jointType(joint->type).first) {
+        } else if (parentJoints.count(child->first) == 0) {
             starts.push_back({child->second, pose});
         }
     }

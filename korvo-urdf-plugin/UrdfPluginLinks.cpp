@@ -214,6 +214,7 @@ void UrdfPlugin::chooseLeastMassAndInertia(const std::vector<LinkPtr>& links) {
     leastMoment = (largestMoment > 0 ? largestMoment : 1.0) / leastDivisor;
 }
 
+// The least mass and moments of inertia, as members of the robot.
 void UrdfPlugin::setNegligibleMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const {
     const std::string symbol = symbols->linkSymbol(link->name);
     robotModel->appendToMembers(realAssignment({symbol, "inertia", "mass"}, leastMass));

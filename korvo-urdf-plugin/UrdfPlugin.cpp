@@ -160,6 +160,8 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
     for (const auto& entry : model.links_) {
         if (!isWorld(entry.second->name)) {
             links.push_back(entry.second);
+        } else if (entry.second->inertial || entry.second->collision) {
+            SPDLOG_WARN("Link world is the world: its inertial and collision elements are left out");
         }
     }
     for (const auto& link : links) {

@@ -85,11 +85,13 @@ bool isFixed(const std::shared_ptr<urdf::Joint>& joint) {
 
 // From the root outwards, then from the child of each joint that is left
 // out (a prismatic one, say), then from what no joint reaches from those:
-// links in loops of their own.
+// links in loops of their own. The root starts at the robot's origin, unless
+// a joint to the world below it places the robot.
 void UrdfPlugin::mapJoints(const urdf::ModelInterface& model, const ModelDeclPtr& robotModel) {
     std::vector<Start> starts;
     if (model.root_link_) {
-        starts.push_back({model.root_link_, urdf::Pose()});
+        const bool heldBelow = !isWorld(model.root_link_->name) && model.links_.count("world") != 0;
+        starts.push_back({model.root_link_, heldBelow ? std::nullopt : std::optional<urdf::Pose>(urdf::Pose())});
     }
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const Start start = starts[i];

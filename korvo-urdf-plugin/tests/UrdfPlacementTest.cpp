@@ -95,6 +95,11 @@ const WorldCase worldCases[] = {
      UrdfTest::joint("bolt", "fixed", "world", "base", "0 0 1", "") +
          UrdfTest::joint("swing", "continuous", "base", "arm", "0 0 -0.1", "0 1 0"),
      "", zan::Vec3(0, 0, 0.9)},
+    // The world below the base: the base stands where the world puts it.
+    {"OnABaseItIsTheChildOf", linkWithMass("base", 5),
+     UrdfTest::joint("bolt", "fixed", "base", "world", "0 0 -1", "") +
+         UrdfTest::joint("swing", "continuous", "base", "arm", "0 0 -0.1", "0 1 0"),
+     "", zan::Vec3(0, 0, 0.9)},
     {"HingedToItWhereTheModelPutsTheRobot", "",
      UrdfTest::joint("swing", "continuous", "world", "arm", "0 0 1", "0 1 0"),
      "    local_transform.position: Math.Vec3.fromXYZ(1, 0, 0)\n", zan::Vec3(1, 0, 1)},

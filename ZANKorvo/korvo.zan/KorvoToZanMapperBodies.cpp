@@ -113,6 +113,7 @@ zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
         reportAtDeclaration(ZANKorvoError::MissingMassAndInertia, body);
         return nullptr;
     }
+    // A kinematic body's dynamics take no mass.
     if (massMapped && !isKinematicallyControlled(body)) {
         checkIntegrable(*engineBody->getMassProperties(), *inertia);
     }
@@ -181,8 +182,7 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
 
 // What the model gives and the geometries leave: the engine's dynamics
 // would keep mass properties from before in place of ones they cannot take
-// (a mass of 0 without geometries to give one, say), so those are errors. A
-// kinematic body's dynamics take no mass.
+// (a mass of 0 without geometries to give one, say), so those are errors.
 bool KorvoToZanMapper::checkIntegrable(const zan::MassProperties& massProperties, const Bodies::Inertia& inertia) {
     if (massProperties.isIntegrable()) {
         return true;

@@ -1,10 +1,12 @@
 #pragma once
 // The syntax-tree pieces the URDF plugin writes again and again: identifier
-// tokens without a position, member paths of plain names, and plain
-// "path: value" assignments.
+// tokens, member paths of plain names, and plain "path: value" assignments.
+// Every token stands where the import of the robot stands, so that whatever
+// is reported about the robot's members points at that import.
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,8 +18,14 @@
 
 namespace Korvo::Plugins::Urdf::Internal {
 
-inline Token identifier(const std::string& name) {
-    return Token(TokenType::Identifier, name, 0, 0);
+// A position in the importing text; line 0 where there is none.
+struct At {
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
+
+inline Token identifier(const std::string& name, At at) {
+    return Token(TokenType::Identifier, name, at.line, at.column);
 }
 
 // The plain names of a path, up to six, viewed in texts that outlive it: the
@@ -35,10 +43,10 @@ public:
         longer.add(name);
         return longer;
     }
-    TokenPath path() const {
+    TokenPath path(At at) const {
         TokenPath::Builder builder;
         for (std::size_t i = 0; i < count; ++i) {
-            builder.add(TokenType::Identifier, names[i], 0, 0);
+            builder.add(TokenType::Identifier, names[i], at.line, at.column);
         }
         return builder.finish();
     }
@@ -50,13 +58,13 @@ private:
     std::size_t count = 0;
 };
 
-inline TokenPath identifiers(const Names& names) {
-    return names.path();
+inline TokenPath identifiers(const Names& names, At at) {
+    return names.path(at);
 }
 
 // "a.b.c: value", with no type and no owning model.
-inline VarAssignPtr plainAssignment(const Names& path, const Token& value) {
-    return VarAssignment::create(path.path(), Token::None(), TokenPath(), {}, {}, Constant::create(value));
+inline VarAssignPtr plainAssignment(const Names& path, const Token& value, At at) {
+    return VarAssignment::create(path.path(at), Token::None(), TokenPath(), {}, {}, Constant::create(value));
 }
 
 }  // namespace Korvo::Plugins::Urdf::Internal

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 
 #include <spdlog/spdlog.h>
+#include <urdf_model/link.h>
 #include <urdf_parser/urdf_parser.h>
 
 #include "korvo-urdf-plugin/UrdfNodes.h"
 #include "korvo-urdf-plugin/UrdfdomLog.h"
+#include "korvo-urdf-plugin/XmlNesting.h"
 #include "korvo.nodes/Constant.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Import.h"
@@ -51,7 +54,51 @@ std::vector<std::string> modelNamesOf(const ImportPtr& importNode) {
     return names;
 }
 
+// What a string stream in fixed notation writes, without a stream per
+// number: a double has no digit past the 1074th after the point, so
+// further digits are zeros.
+std::string fixedText(double value, int precision) {
+    constexpr int lastDigit = 1074;
+    const int wanted = std::max(precision, 0);
+    const int digits = std::min(wanted, lastDigit);
+    char text[lastDigit + 320];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
+    std::string lexeme(text, written.ptr);
+    lexeme.append(static_cast<std::size_t>(wanted - digits), '0');
+    return lexeme;
+}
+
+// The shortest text that reads back as the value, in a form the lexer
+// takes as a real: no "e+" (a number that large has an exact fixed form)
+// and a point or an exponent always.
+std::string roundTripText(double value) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    std::string lexeme(text, written.ptr);
+    if (lexeme.find("e+") != std::string::npos) {
+        return fixedText(value, 0) + ".0";
+    }
+    if (std::isfinite(value) && lexeme.find_first_of(".e") == std::string::npos) {
+        lexeme += ".0";
+    }
+    return lexeme;
+}
+
+// Why urdfdom did not take the description, or took it with errors, in
+// its own words.
+std::string urdfdomFault(bool taken, const std::vector<std::string>& reasons) {
+    std::string fault = taken ? "urdfdom reads it with errors" : "it is not a robot description that can be imported";
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        fault += (i == 0 ? ": " : "; ") + reasons[i];
+    }
+    return fault;
+}
+
 }  // namespace
+
+bool UrdfPlugin::isWorld(const std::string& linkName) {
+    return linkName == "world";
+}
 
 std::vector<std::string> UrdfPlugin::extensions() {
     return {".urdf"};
@@ -65,57 +112,82 @@ bool UrdfPlugin::keyShouldBeSource() {
     return true;
 }
 
-DocPtr UrdfPlugin::parse(const std::string& key, ImportPtr importNode, ErrorReporter&) {
+DocPtr UrdfPlugin::parse(const std::string& key, ImportPtr importNode, ErrorReporter& reporter) {
+    const UrdfImportSite importSite(importNode, &reporter);
+    if (XmlNesting::deepest(key, maxNesting) > maxNesting) {
+        importSite.fault("its elements nest more than " + std::to_string(maxNesting) + " levels deep");
+        return nullptr;
+    }
     std::shared_ptr<urdf::ModelInterface> model;
+    std::vector<std::string> reasons;
     {
         UrdfdomLog log;
         try {
             model = urdf::parseURDF(key);
         } catch (const std::exception& error) {
             SPDLOG_ERROR("urdfdom failed on the robot description: {}", error.what());
+            reasons.push_back(error.what());
         }
+        reasons.insert(reasons.begin(), log.errors().begin(), log.errors().end());
+    }
+    // urdfdom may also take a description in spite of errors, leaving out or
+    // changing what it could not read.
+    if (!model || !reasons.empty()) {
+        importSite.fault(urdfdomFault(model != nullptr, reasons));
     }
     if (!model) {
-        SPDLOG_ERROR("{} is not a robot description that can be imported",
-                     importNode ? importNode->getPath() : std::string("The URDF text"));
         return nullptr;
     }
-    return mapModel(*model, importNode);
+    return mapModel(*model, importNode, &reporter);
 }
 
-DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& importNode) {
+DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& importNode,
+                            ErrorReporter* reporter) {
     clearTables();
+    site = std::make_unique<UrdfImportSite>(importNode, reporter);
     const bool named = importNode && !importNode->getTypeSegments().empty();
     const std::string robotName =
         named ? importNode->getTypeSegments().back().lexeme : UrdfSymbols::plainModelName(model.getName());
     symbols = std::make_unique<UrdfSymbols>(robotName, modelNamesOf(importNode));
 
-    auto robotModel = ModelDeclaration::create(Token::None(), identifier(robotName), Token::None(),
-                                               identifiers({"Robotics", "Robots", "Robot"}), {}, {});
-    auto document = Document::create("urdf", {robotModel});
+    const Internal::At at = site->at();
+    auto robotModel = ModelDeclaration::create(Token::None(), identifier(robotName, at), Token::None(),
+                                               identifiers({"Robotics", "Robots", "Robot"}, at), {}, {});
+    // Errors in the document point at the import, in the importing text.
+    auto document = Document::create(importNode ? site->sourceId() : std::string("urdf"), {robotModel});
 
     std::vector<LinkPtr> links;
     for (const auto& entry : model.links_) {
-        links.push_back(entry.second);
+        if (!isWorld(entry.second->name)) {
+            links.push_back(entry.second);
+        } else if (entry.second->inertial || entry.second->collision) {
+            SPDLOG_WARN("Link world is the world: its inertial and collision elements are left out");
+        }
     }
     for (const auto& link : links) {
         mapLink(link, robotModel, document);
     }
+    mapJoints(model, robotModel);
+    // Links with mass become lock roots before massless ones can, and those
+    // that weigh what their shape gives before bare frames.
     for (const auto& link : links) {
-        mapChildJointsOf(link, robotModel, document);
-    }
-    // Links with mass become lock roots before massless ones can.
-    for (const auto& link : links) {
-        if (link->inertial) {
+        if (hasMass(*link)) {
             traverse(link, link);
         }
     }
     for (const auto& link : links) {
-        if (!link->inertial) {
+        if (!hasMass(*link) && weighsByItsShape(*link)) {
             traverse(link, link);
         }
     }
+    for (const auto& link : links) {
+        if (!hasMass(*link)) {
+            traverse(link, link);
+        }
+    }
+    chooseLeastMassAndInertia(links);
     mapKinematicLocks(robotModel);
+    weighMasslessLinks(links, robotModel);
     clearTables();
     return document;
 }
@@ -123,27 +195,28 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
 void UrdfPlugin::clearTables() {
     linkModels.clear();
     linksWithEnd.clear();
+    parentJoints.clear();
+    walked.clear();
+    massive.clear();
     lockGroups.clear();
     lockRoots.clear();
     symbols.reset();
+    site.reset();
 }
 
 Token UrdfPlugin::realToken(double value) const {
-    // What a string stream in fixed notation writes, without a stream per
-    // number: a double has no digit past the 1074th after the point, so
-    // further digits are zeros.
-    constexpr int lastDigit = 1074;
-    const int wanted = std::max(precision, 0);
-    const int digits = std::min(wanted, lastDigit);
-    char text[lastDigit + 320];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
-    std::string lexeme(text, written.ptr);
-    lexeme.append(static_cast<std::size_t>(wanted - digits), '0');
-    return Token(TokenType::Number, std::move(lexeme), 0, 0);
+    const Internal::At at = site ? site->at() : Internal::At();
+    std::string lexeme = fixedText(value, precision);
+    double read = 0;
+    const auto parsed = std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), read);
+    if (parsed.ec != std::errc() || read != value) {
+        lexeme = roundTripText(value);
+    }
+    return Token(TokenType::Number, std::move(lexeme), at.line, at.column);
 }
 
 VarAssignPtr UrdfPlugin::realAssignment(const Names& path, double value) const {
-    return plainAssignment(path, realToken(value));
+    return plainAssignment(path, realToken(value), site ? site->at() : Internal::At());
 }
 
 Token UrdfPlugin::stringToken(const std::string& text) {

@@ -1,14 +1,19 @@
 // Joints: revolute and continuous joints become hinge joints, fixed joints
 // fixed joints, each a robot member with its two links; the joint frame
 // becomes the parent link's end connector and the child link's start
-// connector. Then links without mass on fixed joints are merged into
-// kinematic locks.
+// connector, or a connector of the robot where the other link is the world.
+// Joints are mapped from the root outwards, each link taking the first joint
+// that reaches it as its parent. Then links without mass on fixed joints are
+// merged into kinematic locks.
 
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include <spdlog/spdlog.h>
 #include <urdf_model/joint.h>
 #include <urdf_model/link.h>
+#include <urdf_model/model.h>
 
 #include "bundles/Math/Math.h"
 #include "korvo-urdf-plugin/UrdfNodes.h"
@@ -62,37 +67,113 @@ bool isIdentity(const urdf::Rotation& q) {
     return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1;
 }
 
+// The pose of a frame at `local` in a frame at `outer`.
+urdf::Pose chained(const urdf::Pose& outer, const urdf::Pose& local) {
+    urdf::Pose pose;
+    pose.rotation = outer.rotation * local.rotation;
+    const urdf::Vector3 turned = outer.rotation * local.position;
+    pose.position = urdf::Vector3(outer.position.x + turned.x, outer.position.y + turned.y,
+                                  outer.position.z + turned.z);
+    return pose;
+}
+
 bool isFixed(const std::shared_ptr<urdf::Joint>& joint) {
     return joint && joint->type == urdf::Joint::FIXED;
 }
 
 }  // namespace
 
-void UrdfPlugin::mapChildJointsOf(const LinkPtr& link, const ModelDeclPtr& robotModel, const DocPtr& document) {
-    for (const auto& joint : link->child_joints) {
-        mapJoint(joint, robotModel, document);
+// From the root outwards, then from the child of each joint that is left
+// out (a prismatic one, say), then from what no joint reaches from those:
+// links in loops of their own. The root starts at the robot's origin, unless
+// a joint to the world below it places the robot.
+void UrdfPlugin::mapJoints(const urdf::ModelInterface& model, const ModelDeclPtr& robotModel) {
+    std::vector<Start> starts;
+    if (model.root_link_) {
+        const bool heldBelow = !isWorld(model.root_link_->name) && model.links_.count("world") != 0;
+        starts.push_back({model.root_link_, heldBelow ? std::nullopt : std::optional<urdf::Pose>(urdf::Pose())});
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const Start start = starts[i];
+        mapJointsFrom(start, model, robotModel, starts);
+    }
+    for (const auto& entry : model.links_) {
+        mapJointsFrom({entry.second, std::nullopt}, model, robotModel, starts);
     }
 }
 
-void UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel, const DocPtr&) {
+// Depth first, a link's joints in its own order, each child's joints before
+// the next joint of its parent; kept on a stack of its own so that no chain
+// of links is too long for it. A start with a pose is given it: the root's
+// is the robot's origin, the child of a joint left out starts where that
+// joint would hold it. Given, the pose is one that snapping keeps, so that
+// every other link goes where its joints put it.
+void UrdfPlugin::mapJointsFrom(const Start& start, const urdf::ModelInterface& model,
+                               const ModelDeclPtr& robotModel, std::vector<Start>& starts) {
+    struct Visit {
+        LinkPtr link;
+        urdf::Pose pose;  // in the robot's frame, every joint at zero
+        std::size_t nextJoint = 0;
+    };
+    if (!walked.insert(start.first->name).second) {
+        return;
+    }
+    if (start.second && !isWorld(start.first->name)) {
+        mapPose(*start.second, {"kinematics", "local_transform"}, linkModels.at(start.first->name));
+    }
+    std::vector<Visit> stack{{start.first, start.second.value_or(urdf::Pose())}};
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        const auto& joints = visit.link->child_joints;
+        if (visit.nextJoint == joints.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const JointPtr joint = joints[visit.nextJoint++];
+        auto child = model.links_.find(joint->child_link_name);
+        if (child == model.links_.end()) {
+            mapJoint(joint, robotModel);
+            continue;
+        }
+        const urdf::Pose pose = chained(visit.pose, joint->parent_to_joint_origin_transform);
+        if (mapJoint(joint, robotModel)) {
+            if (walked.insert(child->first).second) {
+                stack.push_back({child->second, pose});
+            }
+        } else if (parentJoints.count(child->first) == 0) {
+            starts.push_back({child->second, pose});
+        }
+    }
+}
+
+bool UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel) {
     const auto [type, kindWord] = jointType(joint->type);
     if (!type) {
         SPDLOG_ERROR("Skipping unsupported joint type {} for joint {}", kindWord, joint->name);
-        return;
+        return false;
+    }
+    const bool toWorld = isWorld(joint->parent_link_name) || isWorld(joint->child_link_name);
+    if (isWorld(joint->parent_link_name) && isWorld(joint->child_link_name)) {
+        SPDLOG_ERROR("Skipping joint {}: it joins the world to itself", joint->name);
+        return false;
     }
     auto parent = linkModels.find(joint->parent_link_name);
     auto child = linkModels.find(joint->child_link_name);
-    if (parent == linkModels.end() || child == linkModels.end()) {
+    if ((parent == linkModels.end() && !isWorld(joint->parent_link_name)) ||
+        (child == linkModels.end() && !isWorld(joint->child_link_name))) {
         SPDLOG_ERROR("Skipping joint {}: its link {} has no link model", joint->name,
                      parent == linkModels.end() ? joint->parent_link_name : joint->child_link_name);
-        return;
+        return false;
     }
     const bool hinge = joint->type != urdf::Joint::FIXED;
     const HingeAxes axes(*joint);
     if (hinge && !axes.finite()) {
         SPDLOG_ERROR("Skipping joint {}: its axis ({}, {}, {}) gives no finite direction", joint->name, joint->axis.x,
                      joint->axis.y, joint->axis.z);
-        return;
+        return false;
+    }
+    if (!takesChild(*joint, joint->name)) {
+        return false;
     }
 
     std::string wanted = UrdfSymbols::plain(joint->name);
@@ -106,36 +187,29 @@ void UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel,
         SPDLOG_WARN("URDF joint name \"{}\" is written as {}", joint->name, name);
     }
 
-    std::vector<ExprPtr> linkNames = {Constant::create(identifier(symbols->linkSymbol(joint->parent_link_name))),
-                                      Constant::create(identifier(symbols->linkSymbol(joint->child_link_name)))};
-    auto links = VarAssignment::create(identifiers({name, "links"}), Token::None(), TokenPath(), {}, {},
+    const Internal::At at = site->at();
+    std::vector<ExprPtr> linkNames;
+    for (const std::string* link : {&joint->parent_link_name, &joint->child_link_name}) {
+        if (!isWorld(*link)) {
+            linkNames.push_back(Constant::create(identifier(symbols->linkSymbol(*link), at)));
+        }
+    }
+    auto links = VarAssignment::create(identifiers({name, "links"}, at), Token::None(), TokenPath(), {}, {},
                                        Array::create(linkNames, Token::None(), Token::None()));
     robotModel->appendToMembers(links);
     links->setOwningModel(robotModel);
     auto declaration =
-        VarAssignment::create(identifiers({name}), Token::Keyword(TokenType::Is),
-                              identifiers({"Robotics", "Joints", type}), {}, {}, nullptr);
+        VarAssignment::create(identifiers({name}, at), Token::Keyword(TokenType::Is),
+                              identifiers({"Robotics", "Joints", type}, at), {}, {}, nullptr);
     robotModel->appendToMembers(declaration);
     declaration->setOwningModel(robotModel);
 
-    const ModelDeclPtr& parentModel = parent->second;
-    const ModelDeclPtr& childModel = child->second;
-    const std::string end = parentConnector(*joint, name, parentModel, robotModel);
-    const urdf::Pose& origin = joint->parent_to_joint_origin_transform;
-    mapVector(origin.position, {end, "position"}, parentModel);
-    if (!hinge) {
-        // The child's frame is the joint frame, also when it is turned.
-        if (!isIdentity(origin.rotation)) {
-            mapVector(origin.rotation * urdf::Vector3(0, 0, 1), {end, "main_axis"}, parentModel);
-            mapVector(origin.rotation * urdf::Vector3(1, 0, 0), {end, "normal"}, parentModel);
-        }
-        return;
+    if (toWorld) {
+        mapWorldJoint(*joint, name, robotModel);
+    } else {
+        mapConnectors(*joint, name, parent->second, child->second, robotModel);
     }
-    mapVector(axes.parentAxis, {end, "main_axis"}, parentModel);
-    mapVector(axes.parentNormal, {end, "normal"}, parentModel);
-    mapVector(axes.axis, {"start", "main_axis"}, childModel);
-    mapVector(axes.normal, {"start", "normal"}, childModel);
-    if (const auto& limits = joint->limits) {
+    if (const auto& limits = joint->limits; hinge && limits) {
         // A continuous joint has no range: its limit element gives an effort
         // only, and the lower and upper limit it reads as 0 would lock it.
         if (joint->type == urdf::Joint::REVOLUTE) {
@@ -145,29 +219,122 @@ void UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel,
         robotModel->appendToMembers(realAssignment({name, "actuator", "min_effort"}, -limits->effort));
         robotModel->appendToMembers(realAssignment({name, "actuator", "max_effort"}, limits->effort));
     }
+    return true;
+}
+
+// A link takes one parent joint: a second one would write its start
+// connector again. That joint is reported and left out.
+bool UrdfPlugin::takesChild(const urdf::Joint& joint, const std::string& name) {
+    const auto [taken, added] = parentJoints.emplace(joint.child_link_name, name);
+    if (!added) {
+        site->fault(fmt::format("joint {} is left out: link {} is the child of joint {} already", name,
+                                joint.child_link_name, taken->second));
+    }
+    return added;
+}
+
+// The joint frame on both links: the parent's end connector (or one of its
+// own) and the child's start connector.
+void UrdfPlugin::mapConnectors(const urdf::Joint& joint, const std::string& name, const ModelDeclPtr& parentModel,
+                               const ModelDeclPtr& childModel, const ModelDeclPtr& robotModel) {
+    const std::string end = endConnector(joint, name, parentModel);
+    if (end != "end") {
+        mapCharges(name, {joint.parent_link_name, end}, {joint.child_link_name, "start"}, robotModel);
+    }
+    mapParentSide(joint, {end}, parentModel);
+    mapChildSide(joint, {"start"}, childModel);
+}
+
+// The joint frame as the parent link sees it: at the joint's origin, with
+// the axis and its normal turned by it. A fixed joint's child frame is the
+// joint frame, also when it is turned.
+void UrdfPlugin::mapParentSide(const urdf::Joint& joint, const Internal::Names& connector,
+                               const ModelDeclPtr& model) {
+    const urdf::Pose& origin = joint.parent_to_joint_origin_transform;
+    mapVector(origin.position, connector.then("position"), model);
+    if (joint.type == urdf::Joint::FIXED) {
+        if (!isIdentity(origin.rotation)) {
+            mapVector(origin.rotation * urdf::Vector3(0, 0, 1), connector.then("main_axis"), model);
+            mapVector(origin.rotation * urdf::Vector3(1, 0, 0), connector.then("normal"), model);
+        }
+        return;
+    }
+    const HingeAxes axes(joint);
+    mapVector(axes.parentAxis, connector.then("main_axis"), model);
+    mapVector(axes.parentNormal, connector.then("normal"), model);
+}
+
+// The joint frame as the child link sees it: its own frame, with a hinge's
+// axis and normal. A fixed joint writes nothing: the defaults are that frame.
+void UrdfPlugin::mapChildSide(const urdf::Joint& joint, const Internal::Names& connector,
+                              const ModelDeclPtr& model) {
+    if (joint.type == urdf::Joint::FIXED) {
+        return;
+    }
+    const HingeAxes axes(joint);
+    mapVector(axes.axis, connector.then("main_axis"), model);
+    mapVector(axes.normal, connector.then("normal"), model);
+}
+
+// The world's side of the joint is a connector of the robot, where the world
+// link's frame would have it; the mate holds the other link to it.
+void UrdfPlugin::mapWorldJoint(const urdf::Joint& joint, const std::string& name, const ModelDeclPtr& robotModel) {
+    const Internal::At at = site->at();
+    const std::string world = symbols->addMember("world_" + UrdfSymbols::plain(joint.name), joint.name);
+    auto declaration = VarAssignment::create(identifiers({world}, at), Token::Keyword(TokenType::Is),
+                                             identifiers({"Physics3D", "Charges", "MateConnector"}, at), {}, {},
+                                             nullptr);
+    robotModel->appendToMembers(declaration);
+    declaration->setOwningModel(robotModel);
+    if (isWorld(joint.parent_link_name)) {
+        mapCharges(name, {"", world}, {joint.child_link_name, "start"}, robotModel);
+        mapParentSide(joint, {world}, robotModel);
+        mapChildSide(joint, {"start"}, linkModels.at(joint.child_link_name));
+        return;
+    }
+    const ModelDeclPtr& parentModel = linkModels.at(joint.parent_link_name);
+    const std::string end = endConnector(joint, name, parentModel);
+    mapCharges(name, {joint.parent_link_name, end}, {"", world}, robotModel);
+    mapParentSide(joint, {end}, parentModel);
+    mapChildSide(joint, {world}, robotModel);
 }
 
 // The first joint on a link uses the link's end connector; each further
 // one gets a connector of its own, "end_<joint>", which the joint's mate
-// then joins to its child's start.
-std::string UrdfPlugin::parentConnector(const urdf::Joint& joint, const std::string& name,
-                                        const ModelDeclPtr& parentModel, const ModelDeclPtr& robotModel) {
+// then joins to the other side.
+std::string UrdfPlugin::endConnector(const urdf::Joint& joint, const std::string& name,
+                                     const ModelDeclPtr& parentModel) {
     if (linksWithEnd.insert(joint.parent_link_name).second) {
         return "end";
     }
     const std::string connector = "end_" + name;
-    auto declaration = VarAssignment::create(identifiers({connector}), Token::Keyword(TokenType::Is),
-                                             identifiers({"Physics3D", "Charges", "MateConnector"}), {}, {}, nullptr);
+    const Internal::At at = site->at();
+    auto declaration = VarAssignment::create(identifiers({connector}, at), Token::Keyword(TokenType::Is),
+                                             identifiers({"Physics3D", "Charges", "MateConnector"}, at), {}, {},
+                                             nullptr);
     parentModel->appendToMembers(declaration);
     declaration->setOwningModel(parentModel);
-    const std::vector<ExprPtr> charges = {
-        NodeBuilder::reference({identifier(symbols->linkSymbol(joint.parent_link_name)), identifier(connector)}),
-        NodeBuilder::reference({identifier(symbols->linkSymbol(joint.child_link_name)), identifier("start")})};
-    auto mate = VarAssignment::create(identifiers({name, "mate", "charges"}), Token::None(), TokenPath(), {}, {},
+    return connector;
+}
+
+// "<joint>.mate.charges: [first, second]", each a connector of a link (or of
+// the robot, with an empty link).
+void UrdfPlugin::mapCharges(const std::string& name, const ConnectorOf& first, const ConnectorOf& second,
+                            const ModelDeclPtr& robotModel) {
+    const Internal::At at = site->at();
+    std::vector<ExprPtr> charges;
+    for (const ConnectorOf* side : {&first, &second}) {
+        std::vector<Token> path;
+        if (!side->first.empty()) {
+            path.push_back(identifier(symbols->linkSymbol(side->first), at));
+        }
+        path.push_back(identifier(side->second, at));
+        charges.push_back(NodeBuilder::reference(path));
+    }
+    auto mate = VarAssignment::create(identifiers({name, "mate", "charges"}, at), Token::None(), TokenPath(), {}, {},
                                       Array::create(charges, Token::None(), Token::None()));
     robotModel->appendToMembers(mate);
     mate->setOwningModel(robotModel);
-    return connector;
 }
 
 void UrdfPlugin::addToLockGroup(const LinkPtr& root, const LinkPtr& member) {
@@ -192,6 +359,8 @@ void UrdfPlugin::traverse(const LinkPtr& start, const LinkPtr& root) {
         bool parentDone = false;
     };
     std::vector<Visit> stack{{start}};
+    // The world is no link to merge, and a link with mass stays its own.
+    auto mergeable = [&](const urdf::Link& link) { return !isWorld(link.name) && !hasMass(link); };
     auto merge = [&](Visit& visit, const LinkPtr& link) {
         lockRoots.emplace(link.get(), root);
         addToLockGroup(root, link);
@@ -206,7 +375,7 @@ void UrdfPlugin::traverse(const LinkPtr& start, const LinkPtr& root) {
         const auto& children = visit.link->child_links;
         if (visit.nextChild < children.size()) {
             const LinkPtr child = children[visit.nextChild++];
-            if (lockRoots.count(child.get()) == 0 && isFixed(child->parent_joint) && !child->inertial) {
+            if (lockRoots.count(child.get()) == 0 && isFixed(child->parent_joint) && mergeable(*child)) {
                 merge(visit, child);
             }
             continue;
@@ -214,7 +383,7 @@ void UrdfPlugin::traverse(const LinkPtr& start, const LinkPtr& root) {
         if (!visit.parentDone) {
             visit.parentDone = true;
             const LinkPtr parent = visit.link->getParent();
-            if (isFixed(visit.link->parent_joint) && parent && !parent->inertial &&
+            if (isFixed(visit.link->parent_joint) && parent && mergeable(*parent) &&
                 lockRoots.count(parent.get()) == 0) {
                 merge(visit, parent);
             }
@@ -224,26 +393,27 @@ void UrdfPlugin::traverse(const LinkPtr& start, const LinkPtr& root) {
     }
 }
 
+// A lock root without mass gets the least mass unless its shape gives it
+// one; the links merged into it have none.
 void UrdfPlugin::mapKinematicLocks(const ModelDeclPtr& robotModel) {
+    const Internal::At at = site->at();
     for (const auto& [root, members] : lockGroups) {
         std::string lockName = symbols->linkSymbol(root->name);
-        std::vector<ExprPtr> bodies = {Constant::create(identifier(lockName))};
-        if (!root->inertial) {
+        std::vector<ExprPtr> bodies = {Constant::create(identifier(lockName, at))};
+        if (!hasMass(*root) && !weighsByItsShape(*root)) {
             setNegligibleMassAndInertia(root, robotModel);
         }
         for (const auto& member : members) {
             const std::string symbol = symbols->linkSymbol(member->name);
             lockName += "_" + symbol;
-            bodies.push_back(Constant::create(identifier(symbol)));
-            if (!member->inertial) {
-                setNegligibleMassAndInertia(member, robotModel);
-            }
+            bodies.push_back(Constant::create(identifier(symbol, at)));
+            setNegligibleMassAndInertia(member, robotModel);
         }
         lockName = symbols->addMember(lockName + "_kinematic_lock", lockName + "_kinematic_lock");
-        auto bodiesMember = VarAssignment::create(identifiers({"bodies"}), Token::None(), TokenPath(), {}, {},
+        auto bodiesMember = VarAssignment::create(identifiers({"bodies"}, at), Token::None(), TokenPath(), {}, {},
                                                   Array::create(bodies, Token::None(), Token::None()));
-        robotModel->appendToMembers(VarAssignment::create(identifiers({lockName}), Token::Keyword(TokenType::Is),
-                                                          identifiers({"Physics", "KinematicLock"}), {},
+        robotModel->appendToMembers(VarAssignment::create(identifiers({lockName}, at), Token::Keyword(TokenType::Is),
+                                                          identifiers({"Physics", "KinematicLock"}, at), {},
                                                           {bodiesMember}, nullptr));
     }
 }

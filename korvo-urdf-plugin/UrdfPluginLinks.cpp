@@ -1,6 +1,11 @@
 // Links: each becomes a RigidLink model with its inertia and the first of its
 // collision geometries, and a member of the robot of that model's type.
+// Links without mass of their own get the least mass the engine integrates.
 
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include <urdf_model/link.h>
 
@@ -23,12 +28,35 @@ namespace {
 // cylinder here, onto the z axis, the axis of a URDF cylinder.
 constexpr double quarterTurn = 0.7071;
 
-// Negligible mass properties of a link without mass that a lock carries.
-const char* const negligibleMass = "0.00000000000001";
-const char* const negligibleMoment = "0.000000000001";
+// A link without mass gets the heaviest link's mass, and the largest moment
+// of inertia, divided by this: ten times above the ratio of masses (a
+// millionth) up to which the engine's exact solver integrates an island, so
+// that a massless frame never leaves a robot to the far less accurate
+// iterative solver. A division keeps round numbers round.
+constexpr double leastDivisor = 1e5;
 
-VarAssignPtr numberAssignment(const Names& path, const char* lexeme) {
-    return Internal::plainAssignment(path, Token(TokenType::Number, lexeme, 0, 0));
+bool isPositiveDefinite(const urdf::Inertial& i) {
+    const double minor2 = i.ixx * i.iyy - i.ixy * i.ixy;
+    const double determinant = i.ixx * (i.iyy * i.izz - i.iyz * i.iyz) - i.ixy * (i.ixy * i.izz - i.iyz * i.ixz) +
+                               i.ixz * (i.ixy * i.iyz - i.iyy * i.ixz);
+    return i.ixx > 0 && minor2 > 0 && determinant > 0;
+}
+
+std::string tensorText(const urdf::Inertial& i) {
+    return fmt::format("(ixx {}, ixy {}, ixz {}, iyy {}, iyz {}, izz {})", i.ixx, i.ixy, i.ixz, i.iyy, i.iyz, i.izz);
+}
+
+bool hasShape(const urdf::Link& link) {
+    if (!link.collision || !link.collision->geometry) {
+        return false;
+    }
+    switch (link.collision->geometry->type) {
+        case urdf::Geometry::SPHERE:
+        case urdf::Geometry::BOX:
+        case urdf::Geometry::CYLINDER:
+        case urdf::Geometry::MESH: return true;
+        default: return false;
+    }
 }
 
 // r = q * (0.7071, 0, 0, 0.7071), written out.
@@ -44,18 +72,19 @@ urdf::Rotation turnedForCylinder(const urdf::Rotation& q) {
 }  // namespace
 
 void UrdfPlugin::mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, const DocPtr& document) {
+    const Internal::At at = site->at();
     const std::string symbol = symbols->addLink(link->name);
     if (symbol != link->name) {
         SPDLOG_WARN("URDF link name \"{}\" is written as {}", link->name, symbol);
     }
-    auto linkModel = ModelDeclaration::create(Token::None(), identifier(symbol), Token::None(),
-                                              identifiers({"Robotics", "Links", "RigidLink"}), {}, {});
+    auto linkModel = ModelDeclaration::create(Token::None(), identifier(symbol, at), Token::None(),
+                                              identifiers({"Robotics", "Links", "RigidLink"}, at), {}, {});
     linkModels.emplace(link->name, linkModel);
     document->appendToMembers(linkModel);
     linkModel->setOwningDocument(document);
 
-    auto member = VarAssignment::create(identifiers({symbol}), Token::Keyword(TokenType::Is), identifiers({symbol}),
-                                        {}, {}, nullptr);
+    auto member = VarAssignment::create(identifiers({symbol}, at), Token::Keyword(TokenType::Is),
+                                        identifiers({symbol}, at), {}, {}, nullptr);
     robotModel->appendToMembers(member);
     member->setOwningModel(robotModel);
 
@@ -67,14 +96,33 @@ void UrdfPlugin::mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, co
     }
 }
 
-void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkModel) const {
+// A mass of 0 makes a massless frame, as a link without inertial data is. A
+// positive mass whose tensor is of no use takes its collision shape's tensor.
+void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkModel) {
     const urdf::Inertial& inertial = *link.inertial;
-    if (inertial.mass < 0 || inertial.ixx < 0 || inertial.iyy < 0 || inertial.izz < 0) {
-        SPDLOG_ERROR("Link {} has a negative mass or moment of inertia (mass {}, ixx {}, iyy {}, izz {})", link.name,
-                     inertial.mass, inertial.ixx, inertial.iyy, inertial.izz);
+    if (inertial.mass == 0) {
+        return;
+    }
+    massive.insert(&link);
+    if (inertial.mass < 0) {
+        site->fault(fmt::format("link {}: its mass {} is negative", link.name, inertial.mass));
+        return;
+    }
+    const bool tensorUsable = isPositiveDefinite(inertial);
+    if (!tensorUsable && !hasShape(link)) {
+        site->fault(fmt::format("link {}: its inertia tensor {} is not positive definite, and it has no collision "
+                                "shape to take one from",
+                                link.name, tensorText(inertial)));
+        return;
     }
     mapPose(inertial.origin, {"kinematics", "local_cm_transform"}, linkModel);
     linkModel->appendToMembers(realAssignment({"inertia", "mass"}, inertial.mass));
+    if (!tensorUsable) {
+        SPDLOG_WARN("Link {} has an inertia tensor {} that is not positive definite; it takes its collision "
+                    "shape's, scaled to its mass of {} kg",
+                    link.name, tensorText(inertial), inertial.mass);
+        return;
+    }
     const std::pair<const char*, double> tensor[] = {
         {"e00", inertial.ixx}, {"e11", inertial.iyy}, {"e22", inertial.izz},
         {"e01", inertial.ixy}, {"e10", inertial.ixy}, {"e02", inertial.ixz},
@@ -85,6 +133,7 @@ void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkMod
 }
 
 void UrdfPlugin::mapCollision(const urdf::Link& link, const ModelDeclPtr& linkModel) const {
+    const Internal::At at = site->at();
     const urdf::Collision& collision = *link.collision;
     std::vector<VarAssignPtr> nested;
     auto real = [&](const Names& path, double value) { nested.push_back(realAssignment(path, value)); };
@@ -123,7 +172,7 @@ void UrdfPlugin::mapCollision(const urdf::Link& link, const ModelDeclPtr& linkMo
         case urdf::Geometry::MESH: {
             const auto& mesh = static_cast<const urdf::Mesh&>(*collision.geometry);
             kind = "ExternalTriMeshGeometry";
-            nested.push_back(Internal::plainAssignment({"path"}, stringToken(mesh.filename)));
+            nested.push_back(Internal::plainAssignment({"path"}, stringToken(site->meshPath(mesh.filename)), at));
             transform(rotation);
             vector({"scale"}, mesh.scale);
             break;
@@ -131,17 +180,66 @@ void UrdfPlugin::mapCollision(const urdf::Link& link, const ModelDeclPtr& linkMo
         default:
             return;
     }
-    auto geometry = VarAssignment::create(identifiers({"contact_geometry"}), Token::Keyword(TokenType::Becomes),
-                                          identifiers({"Physics3D", "Charges", kind}), {}, nested, nullptr);
+    auto geometry = VarAssignment::create(identifiers({"contact_geometry"}, at), Token::Keyword(TokenType::Becomes),
+                                          identifiers({"Physics3D", "Charges", kind}, at), {}, nested, nullptr);
     linkModel->appendToMembers(geometry);
     geometry->setOwningModel(linkModel);
 }
 
+bool UrdfPlugin::hasMass(const urdf::Link& link) const {
+    return massive.count(&link) != 0;
+}
+
+// A link without inertial data takes its mass from its collision shape.
+bool UrdfPlugin::weighsByItsShape(const urdf::Link& link) {
+    return !link.inertial && hasShape(link);
+}
+
+void UrdfPlugin::chooseLeastMassAndInertia(const std::vector<LinkPtr>& links) {
+    double heaviest = 0;
+    double largestMoment = 0;
+    for (const auto& link : links) {
+        if (!hasMass(*link) || !std::isfinite(link->inertial->mass)) {
+            continue;
+        }
+        const urdf::Inertial& inertial = *link->inertial;
+        heaviest = std::max(heaviest, inertial.mass);
+        if (isPositiveDefinite(inertial)) {
+            for (double moment : {inertial.ixx, inertial.iyy, inertial.izz}) {
+                largestMoment = std::isfinite(moment) ? std::max(largestMoment, moment) : largestMoment;
+            }
+        }
+    }
+    leastMass = (heaviest > 0 ? heaviest : 1.0) / leastDivisor;
+    leastMoment = (largestMoment > 0 ? largestMoment : 1.0) / leastDivisor;
+}
+
+// The least mass and moments of inertia, as members of the robot.
 void UrdfPlugin::setNegligibleMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const {
     const std::string symbol = symbols->linkSymbol(link->name);
-    robotModel->appendToMembers(numberAssignment({symbol, "inertia", "mass"}, negligibleMass));
+    robotModel->appendToMembers(realAssignment({symbol, "inertia", "mass"}, leastMass));
     for (const char* element : {"e00", "e11", "e22"}) {
-        robotModel->appendToMembers(numberAssignment({symbol, "inertia", "tensor", element}, negligibleMoment));
+        robotModel->appendToMembers(realAssignment({symbol, "inertia", "tensor", element}, leastMoment));
+    }
+}
+
+// The links that no lock ties to a link with mass move on their own; one
+// without mass gets the least, which the user should hear of. A lock whose
+// links all lack mass was given it with the lock.
+void UrdfPlugin::weighMasslessLinks(const std::vector<LinkPtr>& links, const ModelDeclPtr& robotModel) const {
+    for (const auto& link : links) {
+        if (hasMass(*link) || weighsByItsShape(*link)) {
+            continue;
+        }
+        const auto lock = lockRoots.find(link.get());
+        if (lock == lockRoots.end()) {
+            setNegligibleMassAndInertia(link, robotModel);
+        } else if (lock->second != link) {
+            continue;
+        }
+        SPDLOG_WARN("Link {} has no mass, nor a link with mass locked to it: it moves with {} kg and moments of "
+                    "inertia of {} kg m^2, the least the engine integrates beside the robot's heaviest link",
+                    link->name, leastMass, leastMoment);
     }
 }
 

@@ -7,11 +7,20 @@ namespace Korvo::Plugins::Urdf {
 
 namespace {
 
+// Where this thread's urdfdom errors are kept: console_bridge has one
+// handler for the whole process, so each thread's parse keeps its own.
+// Set and restored by UrdfdomLog alone.
+thread_local std::vector<std::string>* keptErrors = nullptr;
+
 class ToDefaultLogger : public console_bridge::OutputHandler {
 public:
     void log(const std::string& text, console_bridge::LogLevel level, const char* filename, int line) override {
-        spdlog::default_logger_raw()->log(spdlog::source_loc{filename, line, "urdf::parseURDF"}, toSpdlog(level),
-                                          "{}", text);
+        const auto spdlogLevel = toSpdlog(level);
+        spdlog::default_logger_raw()->log(spdlog::source_loc{filename, line, "urdf::parseURDF"}, spdlogLevel, "{}",
+                                          text);
+        if (spdlogLevel == spdlog::level::err && keptErrors) {
+            keptErrors->push_back(text);
+        }
     }
 
 private:
@@ -34,11 +43,13 @@ console_bridge::OutputHandler& toDefaultLogger() {
 
 }  // namespace
 
-UrdfdomLog::UrdfdomLog() : previous(console_bridge::getOutputHandler()) {
+UrdfdomLog::UrdfdomLog() : previous(console_bridge::getOutputHandler()), outer(keptErrors) {
     console_bridge::useOutputHandler(&toDefaultLogger());
+    keptErrors = &errorTexts;
 }
 
 UrdfdomLog::~UrdfdomLog() {
+    keptErrors = outer;
     console_bridge::useOutputHandler(previous);
 }
 

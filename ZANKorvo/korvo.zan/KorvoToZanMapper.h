@@ -283,9 +283,11 @@ public:
     zan::RigidBodyRef mapBody(const Korvo::Physics3D::Bodies::RigidBody& body);
     bool checkBody(const Korvo::Physics3D::Bodies::RigidBody& body);
     // The mass properties the model gives; what it leaves is generated from
-    // the geometries the engine body holds already.
+    // the geometries the engine body holds already. Mass properties the
+    // engine cannot integrate are reported at the inertia's member.
     bool mapMassProperties(const zan::RigidBodyRef& engine_body, const Korvo::Physics3D::Bodies::Inertia& inertia,
                            const Korvo::Physics3D::Transform& cm_transform);
+    bool checkIntegrable(const zan::MassProperties& massProperties, const Korvo::Physics3D::Bodies::Inertia& inertia);
     // The body's cached shapes and contact geometries onto the engine body.
     void mapBodyGeometries(const Korvo::Physics3D::Bodies::RigidBody& body, zan::RigidBody& engineBody);
     void mapVelocities(zan::RigidBody* engine_body, const Korvo::Physics3D::Bodies::RigidBodyKinematics& kinematics);

@@ -18,19 +18,6 @@ namespace {
 
 namespace Bodies = Korvo::Physics3D::Bodies;
 
-// Strictly positive leading minors, no entry NaN.
-bool isPositiveDefinite(const zan::SPDMatrix3x3& m) {
-    const double a00 = m(0, 0), a01 = m(0, 1), a02 = m(0, 2), a11 = m(1, 1), a12 = m(1, 2), a22 = m(2, 2);
-    for (double entry : {a00, a01, a02, a11, a12, a22}) {
-        if (std::isnan(entry)) {
-            return false;
-        }
-    }
-    const double determinant =
-        a00 * a11 * a22 - a00 * a12 * a12 - a01 * a01 * a22 + 2 * a01 * a02 * a12 - a02 * a02 * a11;
-    return a00 > 0 && a00 * a11 - a01 * a01 > 0 && determinant > 0;
-}
-
 bool isDefaultMember(const std::shared_ptr<Korvo::Core::Object>& object, std::initializer_list<const char*> names) {
     if (!object) {
         return true;
@@ -54,6 +41,22 @@ bool tensorIsAssigned(const Bodies::Inertia& inertia) {
 // True when the model assigned any component of the centre-of-mass pose.
 bool centerOfMassIsGiven(const Korvo::Physics3D::Transform& cm) {
     return !isDefaultMember(cm.position(), {"x", "y", "z"}) || !isDefaultMember(cm.rotation(), {"x", "y", "z", "w"});
+}
+
+// Listed in the kinematically_controlled of a system it sits in.
+bool isKinematicallyControlled(const Bodies::RigidBody& body) {
+    for (auto owner = body.getOwner(); owner; owner = owner->getOwner()) {
+        auto* system = dynamic_cast<const Korvo::Physics3D::System*>(owner.get());
+        if (!system) {
+            continue;
+        }
+        for (const auto& listed : system->kinematically_controlled()) {
+            if (listed.get() == &body) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // A row vector in the frame's axes, turned into world axes.
@@ -98,9 +101,7 @@ zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
     // The geometries come first: what the model leaves of the mass
     // properties is taken from them.
     mapBodyGeometries(body, *engineBody);
-    if (inertia) {
-        mapMassProperties(engineBody, *inertia, *cm);
-    }
+    const bool massMapped = inertia && mapMassProperties(engineBody, *inertia, *cm);
     if (kinematics && kinematics->local_transform()) {
         mapLocalTransform(*engineBody->getFrame(), *kinematics->local_transform());
     }
@@ -108,12 +109,16 @@ zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
     if (kinematics) {
         mapVelocities(engineBody.get(), *kinematics);
     }
-    if (!engineBody->getGeometries().empty() || tensorSet) {
-        debugRenderFrame(*engineBody, *engineBody->getFrame(), true);
-        return engineBody;
+    if (engineBody->getGeometries().empty() && !tensorSet) {
+        reportAtDeclaration(ZANKorvoError::MissingMassAndInertia, body);
+        return nullptr;
     }
-    reportAtDeclaration(ZANKorvoError::MissingMassAndInertia, body);
-    return nullptr;
+    // A kinematic body's dynamics take no mass.
+    if (massMapped && !isKinematicallyControlled(body)) {
+        checkIntegrable(*engineBody->getMassProperties(), *inertia);
+    }
+    debugRenderFrame(*engineBody, *engineBody->getFrame(), true);
+    return engineBody;
 }
 
 void KorvoToZanMapper::mapBodyGeometries(const Bodies::RigidBody& body, zan::RigidBody& engineBody) {
@@ -154,7 +159,7 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
     }
     if (tensorGiven) {
         zan::SPDMatrix3x3 tensor(mapMatrix3x3(inertia.tensor()));
-        if (!isPositiveDefinite(tensor)) {
+        if (!tensor.isPositiveDefinite()) {
             reportAtDeclaration(ZANKorvoError::InertiaNotPositiveDefinite,
                                 owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
             return false;
@@ -173,6 +178,21 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
     }
     massProperties->setAutoGenerateMask(mask);
     return true;
+}
+
+// What the model gives and the geometries leave: the engine's dynamics
+// would keep mass properties from before in place of ones they cannot take
+// (a mass of 0 without geometries to give one, say), so those are errors.
+bool KorvoToZanMapper::checkIntegrable(const zan::MassProperties& massProperties, const Bodies::Inertia& inertia) {
+    if (massProperties.isIntegrable()) {
+        return true;
+    }
+    if (checkPositive(inertia, "mass", massProperties.getMass(), zan::MaxMass)) {
+        auto owner = inertia.getOwner();
+        reportAtDeclaration(ZANKorvoError::InertiaNotPositiveDefinite,
+                            owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
+    }
+    return false;
 }
 
 void KorvoToZanMapper::mapVelocities(zan::RigidBody* engine_body, const Bodies::RigidBodyKinematics& kinematics) {

@@ -46,6 +46,13 @@ Korvo::VarAssignPtr findPath(const Korvo::ModelDeclPtr& model, const std::vector
     return nullptr;
 }
 
+// True when positions in `document` are positions in the model text of the
+// load: it is that text's document, or one imported into it whose nodes
+// stand at its import (the URDF import's, say), under the same source id.
+bool isInModelText(const Korvo::DocPtr& document, const Korvo::DocPtr& modelText) {
+    return document && modelText && (document == modelText || document->getSourceId() == modelText->getSourceId());
+}
+
 // A value as the model would write it; every NaN reads "nan".
 std::string formatted(double value) {
     return std::isnan(value) ? std::string("nan") : fmt::format("{}", value);
@@ -91,7 +98,7 @@ Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const 
             if (!model || levelPath.size() <= shorten) continue;
             levelPath.resize(levelPath.size() - shorten);
             for (; model; model = model->getExtends()) {
-                if (!modelDocument || model->getOwningDocument() != modelDocument) break;
+                if (!isInModelText(model->getOwningDocument(), modelDocument)) break;
                 if (auto found = findPath(model, levelPath)) return found;
             }
         }

@@ -1,10 +1,14 @@
 // Robot descriptions that are wrong in one way each, imported into a model
-// and loaded: each gives its clear error record or warning, the load reports
-// an error where the robot cannot be built as written, and nothing crashes.
+// and loaded: each gives its clear log record, the load reports an error at
+// the import where the robot cannot be built as written, and nothing
+// crashes.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <urdf_model/model.h>
@@ -28,45 +32,74 @@ struct BadInput {
     const char* name;
     std::string urdf;
     std::string record;  // "[level] text" the log must hold
-    bool loadFails;      // the load reports an error
+    // The load's first error, at the import of the file (line 1, column 8);
+    // empty where the robot loads.
+    std::string error;
 };
 
+// The error of the imported file, at its import.
+std::string importFault(const std::string& reason) {
+    return "scene.korvo:1:8 Imported file \"robot.urdf\": " + reason;
+}
+
 const BadInput badInputs[] = {
-    {"NotXml", "this is { not xml", "[error] Error document empty.", true},
+    {"NotXml", "this is { not xml", "[error] Error document empty.",
+     importFault("it is not a robot description that can be imported: Error document empty.")},
     {"RejectedByUrdfdom",
      robot(twoLinks + "<joint name=\"j\" type=\"revolute\"><parent link=\"a\"/><child link=\"b\"/></joint>"),
-     "[error] Joint [j] is of type REVOLUTE but it does not specify limits", true},
+     "[error] Joint [j] is of type REVOLUTE but it does not specify limits",
+     importFault("it is not a robot description that can be imported: Joint [j] is of type REVOLUTE but it does "
+                 "not specify limits; joint xml is not initialized correctly")},
     {"JointNamingAMissingLink",
      robot(massiveLink("a", "1", "1") + "<joint name=\"j\" type=\"fixed\"><parent link=\"a\"/><child link=\"ghost\"/>"
                                           "</joint>"),
-     "[error] Failed to build tree: child link [ghost] of joint [j] not found", true},
+     "[error] Failed to build tree: child link [ghost] of joint [j] not found",
+     importFault("it is not a robot description that can be imported: Failed to build tree: child link [ghost] of "
+                 "joint [j] not found")},
     {"Loop",
      robot(twoLinks + "<joint name=\"j\" type=\"fixed\"><parent link=\"a\"/><child link=\"b\"/></joint>"
                       "<joint name=\"k\" type=\"fixed\"><parent link=\"b\"/><child link=\"a\"/></joint>"),
-     "[error] Failed to find root link: No root link found. The robot xml is not a valid tree.", true},
+     "[error] Failed to find root link: No root link found. The robot xml is not a valid tree.",
+     importFault("it is not a robot description that can be imported: Failed to find root link: No root link "
+                 "found. The robot xml is not a valid tree.")},
     // urdfdom keeps the link with a mass of 0 and without its collision.
-    {"NaNMass", robot(massiveLink("a", "nan", "1")), "[error] Inertial: mass [nan] is not a float", true},
+    {"NaNMass", robot(massiveLink("a", "nan", "1")), "[error] Inertial: mass [nan] is not a float",
+     importFault("urdfdom reads it with errors: Inertial: mass [nan] is not a float; Could not parse inertial "
+                 "element for Link [a]")},
     {"NaNInertia", robot(massiveLink("a", "1", "nan")), "[error] Could not parse inertial element for Link [a]",
-     true},
-    {"NegativeMass", robot(massiveLink("a", "-1", "1")),
-     "[error] Link a has a negative mass or moment of inertia (mass -1, ixx 1, iyy 1, izz 1)", true},
-    {"NegativeInertia", robot(massiveLink("a", "1", "-1")),
-     "[error] Link a has a negative mass or moment of inertia (mass 1, ixx -1, iyy 1, izz 1)", true},
+     importFault("urdfdom reads it with errors: Inertial: inertia element ixx is not a valid double; Could not "
+                 "parse inertial element for Link [a]")},
+    {"NegativeMass", robot(massiveLink("a", "-1", "1")), "[error] ", importFault("link a: its mass -1 is negative")},
+    {"TensorNotPositiveDefiniteWithoutAShape",
+     robot("<link name=\"a\"><inertial><mass value=\"1\"/><inertia ixx=\"0\" ixy=\"0\" ixz=\"0\" iyy=\"0\" "
+           "iyz=\"0\" izz=\"0\"/></inertial></link>"),
+     "[error] ",
+     importFault("link a: its inertia tensor (ixx 0, ixy 0, ixz 0, iyy 0, iyz 0, izz 0) is not positive definite, "
+                 "and it has no collision shape to take one from")},
+    {"TensorNotPositiveDefiniteTakesTheShapes", robot(massiveLink("a", "1", "-1")),
+     "[warning] Link a has an inertia tensor (ixx -1, ixy 0, ixz 0, iyy 1, iyz 0, izz 1) that is not positive "
+     "definite; it takes its collision shape's, scaled to its mass of 1 kg",
+     ""},
+    // The engine mapping's own errors of the robot's members point at the
+    // import as well.
+    {"BoxWithoutVolume",
+     robot("<link name=\"a\"><collision><geometry><box size=\"0 1 1\"/></geometry></collision></link>"), "",
+     "scene.korvo:1:8 Invalid value Scene.a.contact_geometry.size = (0, 1, 1): it must be a positive number"},
     {"MeshLeavingItsPackage",
      robot("<link name=\"a\"><collision><geometry><mesh filename=\"package://arm/../../etc/passwd\"/></geometry>"
            "</collision></link>"),
      "[warning] Mesh path package://arm/../../etc/passwd leaves the directory of package arm; it is left unresolved",
-     true},
+     "scene.korvo:1:8 Path package://arm/../../etc/passwd is not absolute"},
     {"AxisWithoutAFiniteDirection",
      robot(twoLinks + "<joint name=\"j\" type=\"revolute\"><parent link=\"a\"/><child link=\"b\"/>"
                       "<axis xyz=\"1.7e308 1.7e308 1.7e308\"/><origin rpy=\"1 1 1\"/>"
                       "<limit lower=\"0\" upper=\"1\" effort=\"1\" velocity=\"1\"/></joint>"),
-     "[error] Skipping joint j: its axis (1.7e+308, 1.7e+308, 1.7e+308) gives no finite direction", false},
+     "[error] Skipping joint j: its axis (1.7e+308, 1.7e+308, 1.7e+308) gives no finite direction", ""},
     {"NamesThatAreNoIdentifiers",
      robot(massiveLink("left wheel", "1", "1") + massiveLink("2nd.link", "1", "1") +
            "<joint name=\"a-\\&quot;j\" type=\"fixed\"><parent link=\"left wheel\"/><child link=\"2nd.link\"/>"
            "</joint>"),
-     "[warning] URDF link name \"2nd.link\" is written as _2nd_link", false},
+     "[warning] URDF link name \"2nd.link\" is written as _2nd_link", ""},
 };
 
 class UrdfBadInput : public testing::TestWithParam<BadInput> {};
@@ -79,12 +112,61 @@ TEST_P(UrdfBadInput, GivesItsRecordAndNeverACrash) {
                                "        name: \"arm\"\n"
                                "        path: \"/data/arm\"\n");
     EXPECT_TRUE(scene.log.contains(c.record)) << scene.log.text();
-    EXPECT_EQ(!scene.result.errors().empty(), c.loadFails) << scene.printed;
+    const auto errors = scene.errorTexts();
+    if (c.error.empty()) {
+        EXPECT_THAT(errors, testing::IsEmpty());
+    } else {
+        ASSERT_THAT(errors, testing::Not(testing::IsEmpty()));
+        EXPECT_EQ(errors.front(), c.error);
+    }
     scene.run(0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, UrdfBadInput, testing::ValuesIn(badInputs),
                          [](const testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+// Loads the robot in a child process, which ends with 0 when the load's
+// errors hold `error`, and prints them otherwise.
+void expectErrorInAChild(const std::string& urdf, const std::string& error) {
+    EXPECT_EXIT(
+        {
+            UrdfTest::RobotScene scene(urdf, "Scene is Robot\n");
+            const auto errors = scene.errorTexts();
+            for (const auto& text : errors) {
+                std::fprintf(stderr, "%s\n", text.c_str());
+            }
+            std::exit(std::find(errors.begin(), errors.end(), error) != errors.end() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(UrdfBadInput, ASecondJointToALinkIsLeftOutWithAnError) {
+    // urdfdom takes both: the robot has a root.
+    const std::string limit = "lower=\"-1\" upper=\"1\" effort=\"1\" velocity=\"1\"";
+    expectErrorInAChild(robot(massiveLink("root", "1", "1") + massiveLink("a", "1", "1") +
+                              UrdfTest::joint("j", "revolute", "root", "a", "0 0 0", "0 0 1", limit) +
+                              UrdfTest::joint("k", "revolute", "a", "a", "0 0 1", "0 0 1", limit)),
+                        importFault("joint k is left out: link a is the child of joint j already"));
+    expectErrorInAChild(robot(massiveLink("root", "1", "1") + massiveLink("a", "1", "1") +
+                              massiveLink("b", "1", "1") + massiveLink("c", "1", "1") +
+                              UrdfTest::joint("j", "fixed", "root", "a", "0 0 0", "") +
+                              UrdfTest::joint("ab", "fixed", "a", "b", "0 0 1", "") +
+                              UrdfTest::joint("bc", "fixed", "b", "c", "0 0 1", "") +
+                              UrdfTest::joint("ca", "fixed", "c", "a", "0 0 1", "")),
+                        importFault("joint ca is left out: link a is the child of joint j already"));
+}
+
+TEST(UrdfBadInput, ElementsNestedTooDeepAreRefusedBeforeUrdfdomReadsThem) {
+    std::string deep;
+    for (int i = 0; i < 40000; ++i) {
+        deep += "<x>";
+    }
+    for (int i = 0; i < 40000; ++i) {
+        deep += "</x>";
+    }
+    expectErrorInAChild(robot("<link name=\"a\">" + deep + "</link>"),
+                        importFault("its elements nest more than 256 levels deep"));
+}
 
 TEST(UrdfBadInput, AJointWhoseLinkHasNoModelIsReportedAndSkipped) {
     // A joint to a link the model does not hold: urdfdom never hands over
@@ -104,13 +186,14 @@ TEST(UrdfBadInput, AJointWhoseLinkHasNoModelIsReportedAndSkipped) {
 
     KorvoTest::LogCapture log;
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
-    auto document = plugin.mapModel(model, nullptr);
+    auto document = plugin.mapModel(model, nullptr, nullptr);
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(log.contains("[error] Skipping joint j: its link ghost has no link model"));
     Korvo::NodeToStringVisitor printer;
     document->accept(printer);
     document->unbind();
-    EXPECT_EQ(printer.getText(), "r is Robotics.Robots.Robot:\n    a is a\n\na is Robotics.Links.RigidLink\n\n");
+    EXPECT_THAT(printer.getText(), testing::EndsWith("\n\na is Robotics.Links.RigidLink\n\n"));
+    EXPECT_THAT(printer.getText(), testing::Not(testing::HasSubstr("ghost")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "UrdfFixtures.h"
+#include "korvo.error/ErrorFormatter.h"
 
 namespace {
 
@@ -17,11 +18,8 @@ using testing::HasSubstr;
 using testing::Not;
 using UrdfTest::documentText;
 
+using UrdfTest::link;
 using UrdfTest::robot;
-
-std::string link(const std::string& name, const std::string& inside = "") {
-    return "<link name=\"" + name + "\">" + inside + "</link>\n";
-}
 
 std::string mass(const std::string& value) {
     return "<inertial><mass value=\"" + value +
@@ -111,6 +109,14 @@ TEST(UrdfDocument, TwoLinksAndAHingeGiveTheRobotAndLinkModelsInOrder) {
               "        size.y: 2.0000000000\n"
               "        size.z: 3.0000000000\n"
               "\n"
+              // The root starts at the robot's origin.
+              "    kinematics.local_transform.position.x: 0.0000000000\n"
+              "    kinematics.local_transform.position.y: 0.0000000000\n"
+              "    kinematics.local_transform.position.z: 0.0000000000\n"
+              "    kinematics.local_transform.rotation.x: 0.0000000000\n"
+              "    kinematics.local_transform.rotation.y: 0.0000000000\n"
+              "    kinematics.local_transform.rotation.z: 0.0000000000\n"
+              "    kinematics.local_transform.rotation.w: 1.0000000000\n"
               "    end.position.x: 0.0000000000\n"
               "    end.position.y: 0.0000000000\n"
               "    end.position.z: 1.0000000000\n"
@@ -152,19 +158,25 @@ TEST(UrdfDocument, SpheresMeshesAndLinksWithoutDataAsTheyAreWritten) {
     EXPECT_THAT(text, testing::EndsWith("\nc is Robotics.Links.RigidLink\n\n"));
 }
 
-TEST(UrdfDocument, RealsCarryThePrecisionAndNegligibleMassesDoNot) {
-    const std::string urdf = robot(link("a", mass("1.5")) + link("b") + fixed("a", "b") +
-                                   "<link name=\"c\">" + mass("0.00000000001") + "</link>" + fixed("a", "c"));
+TEST(UrdfDocument, RealsCarryThePrecisionWhereItKeepsThemAndTheirDigitsWhereNot) {
+    const std::string urdf =
+        robot(link("a", mass("1.5")) + link("b") + fixed("a", "b") + link("c", mass("0.00000000001")) +
+              fixed("a", "c") + link("d", "<inertial><mass value=\"0.123456789012345\"/><inertia ixx=\"4e-11\" "
+                                          "ixy=\"0\" ixz=\"0\" iyy=\"3.3333e-9\" iyz=\"0\" izz=\"1e-20\"/>"
+                                          "</inertial>") +
+              fixed("a", "d"));
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
-    EXPECT_THAT(documentText(urdf, "", &plugin), HasSubstr("    inertia.mass: 1.5000000000\n"));
-    EXPECT_THAT(documentText(urdf, "", &plugin), HasSubstr("    inertia.mass: 0.0000000000\n"));
-    plugin.setPrecision(3);
     const std::string text = documentText(urdf, "", &plugin);
-    EXPECT_THAT(text, HasSubstr("    inertia.mass: 1.500\n"));
-    EXPECT_THAT(text, HasSubstr("    b.inertia.mass: 0.00000000000001\n"
-                                "    b.inertia.tensor.e00: 0.000000000001\n"
-                                "    b.inertia.tensor.e11: 0.000000000001\n"
-                                "    b.inertia.tensor.e22: 0.000000000001\n"));
+    for (const char* member : {"    inertia.mass: 1.5000000000\n", "    inertia.mass: 1e-11\n",
+                               "    inertia.mass: 0.123456789012345\n", "    inertia.tensor.e00: 4e-11\n",
+                               "    inertia.tensor.e11: 3.3333e-09\n", "    inertia.tensor.e22: 1e-20\n",
+                               // A hundred-thousandth of the heaviest link's mass.
+                               "    b.inertia.mass: 0.0000150000\n"}) {
+        EXPECT_THAT(text, HasSubstr(member));
+    }
+    plugin.setPrecision(3);
+    EXPECT_THAT(documentText(urdf, "", &plugin), HasSubstr("    inertia.mass: 1.500\n"));
+    EXPECT_THAT(documentText(urdf, "", &plugin), HasSubstr("    inertia.mass: 0.123456789012345\n"));
 }
 
 // The hinge axis as the child and the parent see it, and its normal.
@@ -267,10 +279,14 @@ TEST(UrdfDocument, UnsupportedJointKindsAreSkippedWithAnError) {
     const std::string text = documentText(
         robot(link("a") + link("b") +
               "<joint name=\"slide\" type=\"prismatic\"><parent link=\"a\"/><child link=\"b\"/>"
-              "<limit lower=\"0\" upper=\"1\" effort=\"10\" velocity=\"1\"/></joint>"));
+              "<origin xyz=\"0 0 2\"/><limit lower=\"0\" upper=\"1\" effort=\"10\" velocity=\"1\"/></joint>"));
     EXPECT_TRUE(log.contains("[error] Skipping unsupported joint type PrismaticJoint for joint slide"));
     EXPECT_THAT(text, HasSubstr("    b is b\n"));
-    EXPECT_THAT(text, HasSubstr("b is Robotics.Links.RigidLink\n"));
+    // The child starts where the joint would hold it.
+    EXPECT_THAT(text, HasSubstr("b is Robotics.Links.RigidLink:\n"
+                                "    kinematics.local_transform.position.x: 0.0000000000\n"
+                                "    kinematics.local_transform.position.y: 0.0000000000\n"
+                                "    kinematics.local_transform.position.z: 2.0000000000\n"));
     EXPECT_THAT(text, Not(HasSubstr("slide")));
     EXPECT_THAT(text, Not(HasSubstr("start.")));
 }
@@ -285,13 +301,13 @@ TEST(UrdfDocument, AJointNamedLikeALinkIsRenamed) {
 }
 
 // One lock case: the links, with or without mass, the fixed joints between
-// them, and the locks and negligible masses the robot gets.
+// them, and the locks the robot gets and the links it gives the least mass.
 struct LockCase {
     const char* name;
     std::string links;
     std::string joints;
     std::vector<std::string> locks;
-    std::vector<std::string> negligible;
+    std::vector<std::string> least;
 };
 
 std::string massive(const std::string& name) {
@@ -307,7 +323,16 @@ const LockCase lockCases[] = {
      fixed("y", "m") + fixed("m", "x"), {"x_m_kinematic_lock: [x, m]"}, {"m"}},
     {"MasslessOnlyRootedAtTheFirstByName", link("p") + link("q"), fixed("q", "p"), {"p_q_kinematic_lock: [p, q]"},
      {"p", "q"}},
-    {"MasslessOnRevoluteJointsOnly", massive("a") + link("b"), hingeJoint("j", "0 0 1"), {}, {}},
+    {"MassZeroIsMassless", massive("base") + link("tool0", mass("0")), fixed("base", "tool0"),
+     {"base_tool0_kinematic_lock: [base, tool0]"}, {"tool0"}},
+    {"MasslessOnRevoluteJointsOnlyMovesAlone", massive("a") + link("b"), hingeJoint("j", "0 0 1"), {}, {"b"}},
+    {"AShapeWithoutInertialWeighsAlone", massive("a") + link("b", collision("<sphere radius=\"0.1\"/>")),
+     hingeJoint("j", "0 0 1"), {}, {}},
+    // The shape's link roots the lock, whatever the names, and keeps its weight.
+    {"AMovingShapeCarriesTheFrameOnIt", massive("a") + link("z", collision("<sphere radius=\"0.1\"/>")) + link("f"),
+     "<joint name=\"j\" type=\"revolute\"><parent link=\"a\"/><child link=\"z\"/><axis xyz=\"0 0 1\"/>"
+     "<limit lower=\"-1\" upper=\"1\" effort=\"10\" velocity=\"1\"/></joint>\n" + fixed("z", "f"),
+     {"z_f_kinematic_lock: [z, f]"}, {"f"}},
 };
 
 class UrdfKinematicLocks : public testing::TestWithParam<LockCase> {};
@@ -323,13 +348,17 @@ TEST_P(UrdfKinematicLocks, MasslessLinksOnFixedJointsJoinTheFirstRootWithMass) {
         locks.push_back(text.substr(start, at - start) + ": " + text.substr(bodies, text.find('\n', bodies) - bodies));
     }
     EXPECT_EQ(locks, c.locks);
-    std::vector<std::string> negligible;
-    for (auto at = text.find(".inertia.mass: 0.00000000000001\n"); at != std::string::npos;
-         at = text.find(".inertia.mass: 0.00000000000001\n", at + 1)) {
+    // The robot's heaviest link has 1 kg and moments of 1 kg m^2.
+    std::vector<std::string> least;
+    for (auto at = text.find(".inertia.mass: 0.0000100000\n"); at != std::string::npos;
+         at = text.find(".inertia.mass: 0.0000100000\n", at + 1)) {
         const auto start = text.rfind("\n    ", at) + 5;
-        negligible.push_back(text.substr(start, at - start));
+        least.push_back(text.substr(start, at - start));
+        const std::string members =
+            ".inertia.mass: 0.0000100000\n    " + least.back() + ".inertia.tensor.e00: 0.0000100000\n";
+        EXPECT_EQ(text.compare(at, members.size(), members), 0) << least.back();
     }
-    EXPECT_EQ(negligible, c.negligible);
+    EXPECT_EQ(least, c.least);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, UrdfKinematicLocks, testing::ValuesIn(lockCases),
@@ -338,11 +367,15 @@ INSTANTIATE_TEST_SUITE_P(Locks, UrdfKinematicLocks, testing::ValuesIn(lockCases)
 TEST(UrdfDocument, TextUrdfdomRejectsGivesNoDocumentAndThePluginGoesOn) {
     KorvoTest::LogCapture log;
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
-    EXPECT_EQ(documentText("<robot name=\"r\"></robot>", "", &plugin), "");
-    EXPECT_TRUE(log.contains("[error] No link elements found in urdf file"));
-    EXPECT_TRUE(log.contains("[error] robot.urdf is not a robot description that can be imported"));
-    EXPECT_EQ(documentText(robot(link("a")), "", &plugin), "r is Robotics.Robots.Robot:\n    a is a\n\n"
-                                                         "a is Robotics.Links.RigidLink\n\n");
+    Korvo::ErrorReporter reporter;
+    EXPECT_EQ(plugin.parse("<robot name=\"r\"></robot>", nullptr, reporter), nullptr);
+    ASSERT_EQ(reporter.getErrorCount(), 1u);
+    Korvo::ErrorFormatter formatter;
+    EXPECT_EQ(formatter.format(*reporter.getErrors()[0]),
+              ":0:0 Imported file \"The URDF text\": it is not a robot description that can be imported: No link "
+              "elements found in urdf file");
+    EXPECT_THAT(documentText(robot(link("a")), "", &plugin),
+                testing::StartsWith("r is Robotics.Robots.Robot:\n    a is a\n"));
 }
 
 TEST(UrdfDocument, ThePluginTakesUrdfTextUnderOneExtension) {

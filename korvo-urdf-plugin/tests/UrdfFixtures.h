@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "korvo.nodes/Import.h"
 #include "korvo.parser/NodeToStringVisitor.h"
 #include "korvo.zan/KorvoZanApi.h"
+#include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
@@ -25,6 +27,10 @@ namespace UrdfTest {
 
 // A robot named "r" around the given links and joints.
 inline std::string robot(const std::string& body) { return "<robot name=\"r\">\n" + body + "</robot>\n"; }
+
+inline std::string link(const std::string& name, const std::string& inside = "") {
+    return "<link name=\"" + name + "\">" + inside + "</link>\n";
+}
 
 inline const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
 
@@ -137,8 +143,11 @@ inline std::string documentText(const std::string& urdf, const std::string& impo
 class RobotScene {
 public:
     // `model` is the model text after the import line; it names the robot
-    // `Robot`.
-    RobotScene(const std::string& urdf, const std::string& model) : result(load(urdf, model)) {
+    // `Robot`. `beside` are further files by their paths relative to the
+    // URDF file's folder, and their texts.
+    RobotScene(const std::string& urdf, const std::string& model,
+               const std::vector<std::pair<std::string, std::string>>& beside = {})
+        : result(load(urdf, model, beside)) {
         simulation->add(result.assembly());
     }
 
@@ -152,6 +161,21 @@ public:
         return dynamic_cast<zan::Constraint1DOF*>(result.assembly()->getConstraint(name));
     }
     zan::RigidBody* body(const std::string& name) const { return result.assembly()->getRigidBody(name); }
+    // The load's errors as the user reads them, with the files named
+    // without their temporary directory.
+    std::vector<std::string> errorTexts() const {
+        KorvoZan::ZanKorvoErrorFormatter formatter;
+        std::vector<std::string> texts;
+        const std::string directory = files.root.string() + "/";
+        for (const auto& error : result.errors()) {
+            std::string text = formatter.format(*error);
+            for (auto at = text.find(directory); at != std::string::npos; at = text.find(directory)) {
+                text.erase(at, directory.size());
+            }
+            texts.push_back(text);
+        }
+        return texts;
+    }
 
     KorvoTest::TempTree files;
     KorvoTest::LogCapture log;
@@ -160,7 +184,11 @@ public:
     KorvoZan::Result result;
 
 private:
-    KorvoZan::Result load(const std::string& urdf, const std::string& model) {
+    KorvoZan::Result load(const std::string& urdf, const std::string& model,
+                          const std::vector<std::pair<std::string, std::string>>& beside) {
+        for (const auto& [path, text] : beside) {
+            files.write(path, text);
+        }
         const auto urdfPath = files.write("robot.urdf", urdf);
         const auto scene = files.write("scene.korvo", "import \"" + urdfPath.string() + "\" as Robot\n" + model);
         testing::internal::CaptureStdout();
@@ -169,5 +197,37 @@ private:
         return loaded;
     }
 };
+
+// The mean period of the joint's swing over `seconds` of steps: the time
+// between upward zero crossings of its angle, interpolated between steps.
+// `eachStep` runs after every step. NaN when it crossed fewer than twice.
+template <typename EachStep>
+double swingPeriod(RobotScene& scene, const std::string& joint, double seconds, EachStep eachStep) {
+    const zan::Constraint1DOF* swing = scene.joint(joint);
+    EXPECT_NE(swing, nullptr) << joint;
+    if (!swing) {
+        return std::nan("");
+    }
+    const double step = scene.simulation->getTimeStep();
+    std::vector<double> crossings;
+    double previous = swing->getAngle();
+    for (int i = 1; i * step <= seconds + step / 2; ++i) {
+        scene.simulation->stepForward();
+        const double angle = swing->getAngle();
+        if (previous < 0 && angle >= 0) {
+            crossings.push_back((i - 1 + previous / (previous - angle)) * step);
+        }
+        previous = angle;
+        eachStep(i);
+    }
+    if (crossings.size() < 2) {
+        return std::nan("");
+    }
+    return (crossings.back() - crossings.front()) / static_cast<double>(crossings.size() - 1);
+}
+
+inline double swingPeriod(RobotScene& scene, const std::string& joint, double seconds) {
+    return swingPeriod(scene, joint, seconds, [](int) {});
+}
 
 }  // namespace UrdfTest

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "UrdfFixtures.h"
@@ -58,7 +59,7 @@ TEST(UrdfNames, EveryNameBecomesOnePlainIdentifierOfItsOwn) {
                                 "    r_2 is r_2\n"
                                 "    this_ is this_\n"
                                 "    wrist is wrist\n"));
-    // Joints in the order of their names too.
+    // Joints from the root outwards, each link's in their order.
     EXPECT_THAT(text, HasSubstr("    j_1.links: [a_b, a_b_2]\n"));
     EXPECT_THAT(text, HasSubstr("    j_1_2.links: [a_b, a_b_3]\n"));
     EXPECT_THAT(text, HasSubstr("    `Joint wrist`.range.start: -1.0000000000\n"));
@@ -79,9 +80,11 @@ TEST(UrdfNames, TheModelTextReadsBackAsItselfAndLoadsWithEveryStringIntact) {
     auto [robot, errors] = KorvoZan::parse_and_evaluate_string(UrdfTest::bundles, text, "r");
     ASSERT_TRUE(errors.empty()) << errors.size();
     ASSERT_NE(robot, nullptr);
-    EXPECT_EQ(robot->getString("a_b.contact_geometry.path"), "meshes/a\"b\\c.obj");
-    EXPECT_EQ(robot->getString("a_b_3.contact_geometry.path"), "\"quoted.obj");
-    EXPECT_EQ(robot->getString("a_b_2.contact_geometry.path"), "@at.obj");
+    // Relative to the folder of the imported file, here the working directory.
+    const std::string folder = std::filesystem::current_path().generic_string() + "/";
+    EXPECT_EQ(robot->getString("a_b.contact_geometry.path"), folder + "meshes/a\"b\\c.obj");
+    EXPECT_EQ(robot->getString("a_b_3.contact_geometry.path"), folder + "\"quoted.obj");
+    EXPECT_EQ(robot->getString("a_b_2.contact_geometry.path"), folder + "@at.obj");
     for (const char* link : {"_1st", "is_", "this_", "Physics3D_2", "local_transform_2", "r_2", "wrist"}) {
         EXPECT_NE(robot->getObject(link), nullptr) << link;
     }

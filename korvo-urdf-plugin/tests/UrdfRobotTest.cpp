@@ -1,9 +1,9 @@
 // Robots imported from URDF files into a model, loaded with load_korvo_file
-// and run in the engine: an arm stands and holds under its motors, a motor
-// turns its joint at its speed, the falling arm lies on a joint's limit, a
-// rover drives on its
-// wheels, a pendulum swings with its tool frames locked on, and a mesh under
-// package:// is found and stands on the ground.
+// and run in the engine: an arm stands and holds under its motors, its
+// motors turn their joints at their speeds, the falling arm lies on a
+// joint's limit, a rover drives on its wheels, a pendulum swings with its
+// tool frames locked on, and a mesh under package:// or beside the file is
+// found and stands on the ground.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,12 +63,16 @@ TEST(UrdfRobot, TheArmStandsOnItsBaseWithItsMotorsHolding) {
     EXPECT_NEAR(height(scene.body("Scene.tool0")), reach, 0.02);
 }
 
-TEST(UrdfRobot, AVelocityMotorTurnsItsJointAtItsSpeed) {
-    RobotScene scene(UrdfTest::sixAxisArm(), armScene({0.5, 0, 0, 0.8, 0, 0}));
+TEST(UrdfRobot, EveryMotorTurnsItsJointAtItsSpeedWhileTheArmStandsUnderGravity) {
+    const std::vector<double> speeds = {0.3, -0.2, 0.25, 0.5, -0.4, 0.6};
+    RobotScene scene(UrdfTest::sixAxisArm(), armScene(speeds));
     ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
     scene.run(1.0);
-    EXPECT_NEAR(scene.joint("Scene.joint1.mate")->getAngle(), 0.5, 0.02);
-    EXPECT_NEAR(scene.joint("Scene.joint4.mate")->getAngle(), 0.8, 0.02);
+    for (std::size_t i = 0; i < speeds.size(); ++i) {
+        const std::string joint = "Scene.joint" + std::to_string(i + 1) + ".mate";
+        EXPECT_NEAR(scene.joint(joint)->getAngle(), speeds[i] * 1.0, 1e-3) << joint;
+    }
+    EXPECT_NEAR(height(scene.body("Scene.base_link")), 0.05, 0.005);
 }
 
 TEST(UrdfRobot, WithoutMotorsTheArmFallsUntilALimitStopsIt) {
@@ -122,55 +126,49 @@ TEST(UrdfRobot, ThePendulumSwingsAtItsPeriodWithItsToolFramesLockedOn) {
     for (int column = 0; column < 3; ++column) {
         EXPECT_NEAR(camera(0, column), tool(1, column), 1e-6) << column;
     }
-    const zan::Constraint1DOF* swing = scene.joint("Scene.swing.mate");
-    ASSERT_NE(swing, nullptr);
-    // Upward zero crossings of the angle, interpolated between steps.
-    std::vector<double> crossings;
-    double previous = swing->getAngle();
-    for (int step = 1; step <= 300; ++step) {
-        scene.run(1.0 / 60.0);
-        const double angle = swing->getAngle();
-        if (previous < 0 && angle >= 0) {
-            crossings.push_back((step - 1 + previous / (previous - angle)) / 60.0);
-        }
-        previous = angle;
+    const double period = UrdfTest::swingPeriod(scene, "Scene.swing.mate", 5.0, [&](int step) {
         // The tool frames stay where the rod carries them.
         const zan::Vec3 rod = scene.body("Scene.rod")->getPosition();
         const zan::Vec3 tool = scene.body("Scene.tool0")->getPosition();
         const zan::Vec3 camera = scene.body("Scene.camera")->getPosition();
         ASSERT_NEAR((tool - rod).length(), 1.0, 1e-3) << step;
         ASSERT_NEAR((camera - rod).length(), 1.1, 1e-3) << step;
-    }
-    ASSERT_GE(crossings.size(), 3u);
+    });
     // A rod of 2 kg with its centre 0.5 m below the axis: T = 2 pi sqrt(I / (m g d))
     // with I = 0.001 + 2 * 0.5^2, lengthened by 1 + theta^2 / 16 at 0.1 rad.
-    const double period = 2 * M_PI * std::sqrt(0.501 / (2 * 9.80665 * 0.5)) * (1 + 0.01 / 16);
-    EXPECT_NEAR((crossings.back() - crossings.front()) / (crossings.size() - 1), period, 0.01);
+    EXPECT_NEAR(period, 2 * M_PI * std::sqrt(0.501 / (2 * 9.80665 * 0.5)) * (1 + 0.01 / 16), 0.01);
 }
+
+// A cube of edge 0.2 about its origin.
+const char* const cubeObj =
+    "v -0.1 -0.1 -0.1\nv 0.1 -0.1 -0.1\nv 0.1 0.1 -0.1\nv -0.1 0.1 -0.1\n"
+    "v -0.1 -0.1 0.1\nv 0.1 -0.1 0.1\nv 0.1 0.1 0.1\nv -0.1 0.1 0.1\n"
+    "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\n"
+    "f 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\nf 4 1 5\nf 4 5 8\n";
+
+// A block whose collision is the mesh of that file name, on the ground.
+std::string blockOfMesh(const std::string& filename) {
+    return "<robot name=\"block\">\n"
+           "  <link name=\"block\">\n    <inertial><mass value=\"1\"/>"
+           "<inertia ixx=\"0.007\" ixy=\"0\" ixz=\"0\" iyy=\"0.007\" iyz=\"0\" izz=\"0.007\"/></inertial>\n"
+           "    <collision><geometry><mesh filename=\"" +
+           filename + "\"/></geometry></collision>\n  </link>\n</robot>\n";
+}
+
+const std::string blockOnTheGround = std::string(ground) +
+                                     "Scene is Robot:\n"
+                                     "    ground is Ground\n"
+                                     "    kinematically_controlled: [ground]\n"
+                                     "    block.kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.3)\n";
 
 TEST(UrdfRobot, AMeshUnderAPackageIsFoundAndRestsOnTheGround) {
     KorvoTest::TempTree packages;
-    // A cube of edge 0.2 about its origin.
-    packages.write("arm/meshes/cube.obj",
-                   "v -0.1 -0.1 -0.1\nv 0.1 -0.1 -0.1\nv 0.1 0.1 -0.1\nv -0.1 0.1 -0.1\n"
-                   "v -0.1 -0.1 0.1\nv 0.1 -0.1 0.1\nv 0.1 0.1 0.1\nv -0.1 0.1 0.1\n"
-                   "f 1 3 2\nf 1 4 3\nf 5 6 7\nf 5 7 8\nf 1 2 6\nf 1 6 5\n"
-                   "f 2 3 7\nf 2 7 6\nf 3 4 8\nf 3 8 7\nf 4 1 5\nf 4 5 8\n");
-    const std::string urdf =
-        "<robot name=\"block\">\n"
-        "  <link name=\"block\">\n    <inertial><mass value=\"1\"/>"
-        "<inertia ixx=\"0.007\" ixy=\"0\" ixz=\"0\" iyy=\"0.007\" iyz=\"0\" izz=\"0.007\"/></inertial>\n"
-        "    <collision><geometry><mesh filename=\"package://arm/meshes/cube.obj\"/></geometry></collision>\n"
-        "  </link>\n</robot>\n";
-    RobotScene scene(urdf, std::string(ground) + "Scene is Robot:\n"
-                                                 "    ground is Ground\n"
-                                                 "    kinematically_controlled: [ground]\n"
-                                                 "    block.kinematics.local_transform.position: "
-                                                 "Math.Vec3.fromXYZ(0, 0, 0.3)\n"
-                                                 "    arm_package is Urdf.PackagePath:\n"
-                                                 "        name: \"arm\"\n"
-                                                 "        path: \"" +
-                                                 (packages / "arm").string() + "\"\n");
+    packages.write("arm/meshes/cube.obj", cubeObj);
+    RobotScene scene(blockOfMesh("package://arm/meshes/cube.obj"), blockOnTheGround +
+                                                                       "    arm_package is Urdf.PackagePath:\n"
+                                                                       "        name: \"arm\"\n"
+                                                                       "        path: \"" +
+                                                                       (packages / "arm").string() + "\"\n");
     ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
     EXPECT_EQ(scene.result.korvo_object()->getString("block.contact_geometry.path"),
               (packages / "arm").string() + "/meshes/cube.obj");
@@ -178,6 +176,14 @@ TEST(UrdfRobot, AMeshUnderAPackageIsFoundAndRestsOnTheGround) {
     EXPECT_NEAR(height(scene.body("Scene.block")), 0.1, 0.01);
 }
 
+TEST(UrdfRobot, AMeshNamedRelativeToTheFileIsFoundThereAndRestsOnTheGround) {
+    RobotScene scene(blockOfMesh("meshes/../meshes/cube.obj"), blockOnTheGround, {{"meshes/cube.obj", cubeObj}});
+    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
+    EXPECT_EQ(scene.result.korvo_object()->getString("block.contact_geometry.path"),
+              (scene.files / "meshes/cube.obj").string());
+    scene.run(1.5);
+    EXPECT_NEAR(height(scene.body("Scene.block")), 0.1, 0.01);
+}
 
 TEST(UrdfRobot, AUrdfFileByItselfBecomesModelTextThatLoads) {
     KorvoTest::TempTree files;

@@ -41,6 +41,11 @@ SPDMatrix3x3 MassProperties::getInertiaTensor() const {
     return SPDMatrix3x3(generated.asMatrix3x3() * (mass_ / generatedMass));
 }
 
+bool MassProperties::isIntegrable() const {
+    const Real mass = getMass();
+    return mass > 0 && isFinite(mass) && getInertiaTensor().isPositiveDefinite();
+}
+
 void MassProperties::setAutoGenerateMask(unsigned mask) {
     mask_ = mask & ALL;
     body_->massPropertiesChanged();

@@ -30,6 +30,11 @@ public:
     void setAutoGenerateMask(unsigned mask);
     unsigned getAutoGenerateMask() const { return mask_; }
 
+    // Whether the dynamics can take the mass and tensor in use: a finite
+    // positive mass and a positive definite tensor. Mass properties that
+    // cannot be taken leave the body's dynamics with the ones before.
+    bool isIntegrable() const;
+
     // What the geometries give, whatever the mask.
     Real getGeneratedMass() const;
     SPDMatrix3x3 getGeneratedInertiaTensor() const;

@@ -167,7 +167,7 @@ void RigidBody::applyMassToOde() {
     SPDMatrix3x3 I = massProperties_.getInertiaTensor();
     dMass m;
     dMassSetParameters(&m, mass, 0, 0, 0, I(0, 0), I(1, 1), I(2, 2), I(0, 1), I(0, 2), I(1, 2));
-    if (!(mass > 0) || !dMassCheck(&m)) {
+    if (!massProperties_.isIntegrable() || !dMassCheck(&m)) {
         SPDLOG_ERROR("Rigid body {} has mass {} and an inertia tensor that is not positive definite; its "
                      "dynamics keep the previous mass properties",
                      getName().str(), mass);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "korvo.zan/tests/MapperFixture.h"
 
 namespace {
@@ -65,10 +66,30 @@ TEST_F(MapperFixture, AGivenTensorReachesTheEngine) {
     EXPECT_EQ(engineBody->getMassProperties()->getAutoGenerateMask(), 2u);
 }
 
-TEST_F(MapperFixture, ABodyWithoutGeometriesButWithATensorIsMappedEvenWithMassZero) {
-    load("Test is Physics3D.Bodies.RigidBody:\n    inertia.mass: 0\n");
-    EXPECT_TRUE(mapper->mapBody(*std::dynamic_pointer_cast<Bodies::RigidBody>(root)));
-    EXPECT_TRUE(errors().empty());
+// The engine's dynamics would go on with mass properties from before in
+// place of what they cannot take: the mass, or the tensor, is an error.
+TEST_F(MapperFixture, MassPropertiesTheEngineCannotTakeAreErrorsAtTheirMember) {
+    struct Case {
+        const char* members;
+        const char* error;
+    };
+    const Case cases[] = {
+        // A tensor passes the body's check; nothing gives a mass.
+        {"    inertia.mass: 0\n", "2:13 Invalid value Test.inertia.mass = 0: it must be a positive number"},
+        // A flat mesh holds no volume: no tensor to scale to the mass.
+        {"    inertia.mass: 2\n    flat is Physics3D.Charges.TriMesh:\n        vertices: [Math.Vec3.fromXYZ(0, 0, 0), "
+         "Math.Vec3.fromXYZ(1, 0, 0), Math.Vec3.fromXYZ(0, 1, 0)]\n        indices: [0, 1, 2]\n",
+         "1:1 A rigid body's inertia tensor must be positive definite"},
+    };
+    for (const Case& c : cases) {
+        load(std::string("Test is Physics3D.Bodies.RigidBody:\n") + c.members);
+        zan::RigidBodyRef engineBody = mapper->mapBody(*std::dynamic_pointer_cast<Bodies::RigidBody>(root));
+        EXPECT_TRUE(engineBody) << c.members;
+        KorvoZan::ZanKorvoErrorFormatter formatter;
+        ASSERT_EQ(errors().size(), 1u) << c.members;
+        const std::string text = formatter.format(*errors()[0]);
+        EXPECT_EQ(text.substr(text.find(':') + 1), c.error);
+    }
 }
 
 TEST_F(MapperFixture, VelocitiesTurnWithTheBodysOwnRotationOnly) {

@@ -152,6 +152,8 @@ TEST(ErrorMessages, ClassedRecordsCarryTheirParameter) {
         {StringParameterError::create(SyntaxError::ImportedFileUnreadable, 1, 1, "s", "cell.zan",
                                       "/materials/1: a material named \"steel\" is defined twice"),
          10025, "s:1:1 Imported file \"cell.zan\" could not be read: /materials/1: a material named \"steel\" is defined twice"},
+        {StringParameterError::create(SyntaxError::ImportedFileFault, 1, 1, "s", "arm.urdf", "link a: it moves"),
+         10026, "s:1:1 Imported file \"arm.urdf\": link a: it moves"},
         {VariableNotFound::create(1, 1, "s", "x"), 20002, "s:1:1 Variable \"x\" not found"},
         {SymbolAlreadyDefined::create(1, 1, "s", "a.b"), 20006, "s:1:1 Symbol \"a.b\" already defined"},
         {MissingAssignmentError::create(1, 1, "s", "arm.mass"), 30003,

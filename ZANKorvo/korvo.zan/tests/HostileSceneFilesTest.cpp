@@ -139,8 +139,10 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
     return text;
 }
 
+// A static body, so that a flat mesh, which gives no mass, loads without one.
 std::string bodyWithShape(const std::string& shape) {
-    return R"({"assembly": {"bodies": [{"name": "b", "geometries": [{"shapes": [)" + shape + "]}]}]}}";
+    return R"({"assembly": {"bodies": [{"name": "b", "motionControl": "static", "geometries": [{"shapes": [)" + shape +
+           "]}]}]}}";
 }
 
 std::string meshFromFile(const std::string& file) {

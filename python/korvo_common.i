@@ -7,6 +7,27 @@
 // Only the type of each argument is given in the docstrings' signatures.
 %feature("autodoc", "3");
 
+// No native exception ends the interpreter: each arrives as RuntimeError
+// with its text, from the standard containers and iterators too (so it
+// comes before them). An exception raised by a Python method that native
+// code called (a director) keeps its own Python error.
+%exception {
+  try {
+    $action
+  }
+%#ifdef SWIG_DIRECTORS
+  catch (const Swig::DirectorException&) {
+    SWIG_fail;
+  }
+%#endif
+  catch (const std::exception& error) {
+    SWIG_exception(SWIG_RuntimeError, error.what());
+  }
+  catch (...) {
+    SWIG_exception(SWIG_RuntimeError, "unknown native exception");
+  }
+}
+
 // Nothing native ends the interpreter: None (or an empty pointer) where
 // native code needs an object is refused before native code runs, with the
 // argument's name, number and type. Pointers are refused when null, smart
@@ -63,6 +84,19 @@ bool korvoIsDestructor(const char* function) {
 }
 %typemap(freearg) SWIGTYPE && ""
 
+// The iterator members that move an iterator return that iterator: its
+// own Python object, not a second one that would point at it once the
+// first was gone (as in v.begin().incr().value()). (The in-place
+// operators hand the ownership over to their result already.)
+%typemap(out, noblock=1) swig::SwigPyIterator *incr, swig::SwigPyIterator *decr, swig::SwigPyIterator *advance {
+  if (static_cast<void*>($1) == static_cast<void*>(arg1)) {
+    Py_INCREF(swig_obj[0]);
+    $result = swig_obj[0];
+  } else {
+    $result = SWIG_NewPointerObj($1, $descriptor, $owner);
+  }
+}
+
 // The iterators' own native errors ("bad iterator type" for iterators of
 // two lists) arrive as RuntimeError with their text, like every other one.
 %typemap(throws, noblock=1) std::invalid_argument {
@@ -78,26 +112,6 @@ bool korvoIsDestructor(const char* function) {
 // Base classes of other bundles are declared for their type-table entries
 // only; their Python classes live elsewhere or nowhere.
 #pragma SWIG nowarn=401
-
-// No native exception ends the interpreter: each arrives as RuntimeError
-// with its text. An exception raised by a Python method that native code
-// called (a director) keeps its own Python error.
-%exception {
-  try {
-    $action
-  }
-%#ifdef SWIG_DIRECTORS
-  catch (const Swig::DirectorException&) {
-    SWIG_fail;
-  }
-%#endif
-  catch (const std::exception& error) {
-    SWIG_exception(SWIG_RuntimeError, error.what());
-  }
-  catch (...) {
-    SWIG_exception(SWIG_RuntimeError, "unknown native exception");
-  }
-}
 
 %include "korvo_list.i"
 

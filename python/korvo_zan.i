@@ -107,13 +107,11 @@ from .korvo_object import (Any, AnyType_Array, AnyType_Bool, AnyType_Int, AnyTyp
   $result = Py_BuildValue("(NN)", object, swig::from($1.second));
 }
 
-// The loading functions' docstring, written by hand; SWIG gives it once for
-// each of their three prototypes.
-%define %korvo_load_docstring(FUNCTION)
-%feature("autodoc", "0") KorvoZan::FUNCTION;
-%feature("docstring") KorvoZan::FUNCTION
-#FUNCTION "(simulation, korvo_file, bundle_paths, modelname=\"\", debug_tnc_path=\"\") -> Result
-
+// The docstring of load_korvo_file, written by hand, after the signature
+// that SWIG gives for its three prototypes.
+%feature("autodoc", "0") KorvoZan::load_korvo_file;
+%feature("docstring") KorvoZan::load_korvo_file
+"
 Load korvofile and return the KORVO model and corresponding ZAN assembly
 
 Parameters
@@ -128,8 +126,6 @@ Returns
 -------
 Result { assembly(), korvo_object(), errors() }
 ";
-%enddef
-%korvo_load_docstring(load_korvo_file)
 
 // Arguments for which None (an empty pointer) has a meaning: no shape
 // cache; an empty signal, which the listeners skip; an empty pair.

@@ -12,7 +12,7 @@
 
 // OpenSceneGraph counts its nodes by reference, as the engine does.
 %feature("ref") osg::Group "$this->ref();"
-%feature("unref") osg::Group "$this->unref();"
+%feature("unref") osg::Group "if ($this) $this->unref();"
 %typemap(out) osg::Group* {
   // A constructor's new group has its first reference taken by the
   // constructor; any other result takes one here.

@@ -424,7 +424,7 @@ protected:
 %pythoncode %{
 for _member in ("set_autostepping_enabled", "is_autostepping_enabled", "is_zimo_signal_available",
                 "setSensorRequestCallback", "updateScene", "getScene"):
-    setattr(OsgZimoInputListener, _member, getattr(ZimoInputListener, _member))
+    setattr(OsgZimoInputListener, _member, vars(ZimoInputListener)[_member])
 del _member
 %}
 

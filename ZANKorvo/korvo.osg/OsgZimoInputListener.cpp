@@ -51,7 +51,7 @@ void OsgZimoInputListener::resetCallback() {
         return;
     }
     app->reloadScene();
-    if (app && app->getController()) {
+    if (app->getController()) {
         app->pushFrameToRemoteViewer();
     }
 }

@@ -87,7 +87,7 @@ class Samples:
     def __init__(self):
         from korvo import (korvo_object, korvo_physics1d, korvo_robotics, korvo_terrain, korvo_urdf, korvo_vehicles,
                            korvo_zan, zan)
-        self.zan, self.kz, self.ko = zan, korvo_zan, korvo_object
+        self.zan, self.kz = zan, korvo_zan
         self.modules = [korvo_object, zan, korvo_zan, korvo_robotics, korvo_vehicles, korvo_physics1d, korvo_terrain,
                         korvo_urdf]
         korvo_zan.set_log_level("off")
@@ -225,13 +225,11 @@ class Samples:
         if element:
             return self.argument(element.group(1), None)
         if base.startswith("std::vector<"):
-            lists = {"std::vector< std::shared_ptr< Korvo::Core::Object > >": kz.ObjectVector,
-                     "std::vector< std::pair< std::string,Korvo::Core::Any > >": kz.EntryVector,
-                     "std::vector< Korvo::Core::Any >": kz.AnyVector}
-            if owner is not None and base.split(",std::allocator")[0] + " >" == base and type(owner).__name__.endswith(
-                    "Vector"):
-                return type(owner)()
-            return lists[base]() if base in lists else []
+            if "const" in kind or "&" not in kind:
+                return []  # any sequence converts
+            filled = {"std::vector< std::shared_ptr< Korvo::Core::Object > >": kz.ObjectVector,
+                      "std::vector< std::pair< std::string,Korvo::Core::Any > >": kz.EntryVector}
+            return filled[base]() if base in filled else type(owner)()  # a list's swap takes another of its class
         shared = re.match(r"^std::shared_ptr< (.*) >$", base)
         if shared:
             return self.shared(shared.group(1))
@@ -294,13 +292,14 @@ def call(samples, extension, module, name, owner, parameters, position):
     elsewhere; a missing sample is reported as such, not as an outcome."""
     try:
         arguments = []
-        self_object = None
+        # An instance of the method's class, whose kin the other arguments
+        # are made from (another list of its class, an iterator of it).
+        instance = samples.instance(owner, module) if owner is not None and parameters else None
         if owner is not None:
-            self_object = None if position == 0 else samples.instance(owner, module)
-            arguments.append(self_object)
+            arguments.append(None if position == 0 else instance)
         for index, (parameter, kind) in enumerate(parameters):
             at = index + (owner is not None)
-            arguments.append(None if at == position else samples.argument(kind, self_object, parameter))
+            arguments.append(None if at == position else samples.argument(kind, instance, parameter))
     except LookupError as missing:
         return MissingSample(str(missing))
     getattr(extension, name)(*arguments)

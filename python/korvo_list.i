@@ -5,7 +5,8 @@
 // changed meanwhile. The members that take or return positions (begin, end,
 // rbegin, rend, erase, insert, iterator) and those that need an element
 // (front, back, pop_back) replace the standard library's, which trust
-// their arguments.
+// their arguments; get_allocator gives an allocator that Python need not
+// free.
 //
 // Errors: IndexError "index out of range" for a position or element that
 // the list does not have, "pop from empty container" for pop_back of an
@@ -19,6 +20,7 @@
 %#include <cstdint>
 %#include <memory>
 %#include <stdexcept>
+%#include <type_traits>
 
 namespace {
 
@@ -134,6 +136,7 @@ void korvoRequireElement(const List& list) {
 %ignore std::vector::pop_back;
 %ignore std::vector::erase;
 %ignore std::vector::insert;
+%ignore std::vector::get_allocator;
 %rename(begin) std::vector::korvo_begin;
 %rename(end) std::vector::korvo_end;
 %rename(rbegin) std::vector::korvo_rbegin;
@@ -143,6 +146,7 @@ void korvoRequireElement(const List& list) {
 %rename(pop_back) std::vector::korvo_pop_back;
 %rename(erase) std::vector::korvo_erase;
 %rename(insert) std::vector::korvo_insert;
+%rename(get_allocator) std::vector::korvo_get_allocator;
 %newobject std::vector::korvo_begin;
 %newobject std::vector::korvo_end;
 %newobject std::vector::korvo_rbegin;
@@ -210,6 +214,12 @@ void korvoRequireElement(const List& list) {
     }
     void korvo_insert(const swig::SwigPyIterator* pos, size_type n, const value_type& x) {
         $self->insert($self->begin() + korvoListPosition(*$self, pos, false), n, x);
+    }
+    // The list's allocator, which has no state: one for all lists of the
+    // class, which lives as long as the module, so that Python owns nothing.
+    allocator_type* korvo_get_allocator(PyObject** PYTHON_SELF) const {
+        static std::decay_t<decltype(*$self)>::allocator_type shared;
+        return &shared;
     }
 }
 

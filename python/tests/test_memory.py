@@ -70,7 +70,7 @@ def test_a_bundle_module_alone_frees_every_value_it_returns():
     "import sys\nsys.modules['held'] = [result, result.assembly(), result.assembly().getRigidBodies(),"
     " result.korvo_object()]",
     "held = [korvo_zan.Any(1.0), korvo_zan.ObjectVector([korvo_zan.Object()]), zan.Group(), zan.Uuid(),\n"
-    "        korvo_zan.AnyVector().get_allocator(), korvo_zan.ObjectVector([None]).begin()]",
+    "        korvo_zan.AnyVector().get_allocator(), korvo_zan.ObjectVector(1).begin()]",
 ])
 def test_a_script_that_ends_holding_objects_prints_no_leak(holding):
     for first in ("korvo_robotics", "korvo_zan", "zan"):

@@ -61,7 +61,7 @@ KorvoViewScene::~KorvoViewScene() = default;
 void KorvoViewScene::serve(const std::string& endpoint) {
     endpoint_ = endpoint;
     if (!adapter_) {
-        adapter_ = std::make_unique<KorvoZan::OsgZimoAdapter>();
+        adapter_ = new KorvoZan::OsgZimoAdapter;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "korvo.zan/Result.h"
+#include "zan/ref_ptr.h"
 
 namespace zanOSG {
 class ExampleApplication;
@@ -47,7 +48,7 @@ private:
     std::optional<KorvoZan::Result> lastResult_;
     std::string endpoint_;
     std::string serveError_;
-    std::unique_ptr<KorvoZan::OsgZimoAdapter> adapter_;
+    zan::ref_ptr<KorvoZan::OsgZimoAdapter> adapter_;
 };
 
 }  // namespace KorvoExamples

@@ -1,23 +1,16 @@
 // What every Korvo module shares: standard containers and strings, one
-// translation of native exceptions, and the rule by which a runtime object
-// is returned as the most derived class that the shared type table knows.
+// translation of native exceptions, the refusal of None where native code
+// needs an object, lists and iterators that no use can take outside their
+// list, and the rule by which a runtime object is returned as the most
+// derived class that the shared type table knows.
 
 // Only the type of each argument is given in the docstrings' signatures.
 %feature("autodoc", "3");
 
-%include <exception.i>
-%include <std_string.i>
-%include <std_shared_ptr.i>
-%include <std_vector.i>
-%include <std_pair.i>
-
-// Base classes of other bundles are declared for their type-table entries
-// only; their Python classes live elsewhere or nowhere.
-#pragma SWIG nowarn=401
-
 // No native exception ends the interpreter: each arrives as RuntimeError
-// with its text. An exception raised by a Python method that native code
-// called (a director) keeps its own Python error.
+// with its text, from the standard containers and iterators too (so it
+// comes before them). An exception raised by a Python method that native
+// code called (a director) keeps its own Python error.
 %exception {
   try {
     $action
@@ -35,16 +28,181 @@
   }
 }
 
+// Nothing native ends the interpreter: None (or an empty pointer) where
+// native code needs an object is refused before native code runs, with the
+// argument's name, number and type. Pointers are refused when null, smart
+// pointers when empty; other values pass. An argument for which None has a
+// meaning of its own says so with %korvo_accept_none.
+%fragment("korvo_null_check", "header") {
+%#include <cstring>
+
+namespace {
+template <typename T>
+bool korvoIsNull(T* const& pointer, int) {
+    return pointer == nullptr;
+}
+template <typename T>
+auto korvoIsNull(const T& smart, int) -> decltype(smart.get() == nullptr) {
+    return smart.get() == nullptr;
+}
+template <typename T>
+bool korvoIsNull(const T&, long) {
+    return false;
+}
+// A destructor takes an empty pointer: there is nothing to free.
+bool korvoIsDestructor(const char* function) {
+    return std::strncmp(function, "delete_", 7) == 0;
+}
+}  // namespace
+}
+%define %korvo_refuse_null(VALUE)
+  if (korvoIsNull(VALUE, 0) && !korvoIsDestructor("$symname")) {
+    SWIG_exception_fail(SWIG_ValueError, "invalid null pointer in method '$symname', argument $argnum ($1_name) of type '$1_type'");
+  }
+%enddef
+%typemap(check, noblock=1, fragment="korvo_null_check") SWIGTYPE *, SWIGTYPE { %korvo_refuse_null($1) }
+%typemap(check, noblock=1, fragment="korvo_null_check") SWIGTYPE &, SWIGTYPE && { %korvo_refuse_null(*$1) }
+
+// PARAMETER (a type and a name) takes None: native code gives an empty
+// pointer a meaning of its own there.
+%define %korvo_accept_none(PARAMETER...)
+%typemap(check) PARAMETER "";
+%enddef
+
+// A value that native code takes by rvalue reference is moved from a copy:
+// the Python value it came from stays valid and unchanged.
+%typemap(in, noblock=1) SWIGTYPE && (void* argp = 0, int res = 0, $*1_ltype copy) {
+  res = SWIG_ConvertPtr($input, &argp, $descriptor, %convertptr_flags);
+  if (!SWIG_IsOK(res)) {
+    %argument_fail(res, "$type", $symname, $argnum);
+  }
+  if (!argp) {
+    %argument_nullref("$type", $symname, $argnum);
+  }
+  copy = *%reinterpret_cast(argp, $ltype);
+  $1 = &copy;
+}
+%typemap(freearg) SWIGTYPE && ""
+
+// The iterator members that move an iterator return that iterator: its
+// own Python object, not a second one that would point at it once the
+// first was gone (as in v.begin().incr().value()). (The in-place
+// operators hand the ownership over to their result already.)
+%typemap(out, noblock=1) swig::SwigPyIterator *incr, swig::SwigPyIterator *decr, swig::SwigPyIterator *advance {
+  if (static_cast<void*>($1) == static_cast<void*>(arg1)) {
+    Py_INCREF(swig_obj[0]);
+    $result = swig_obj[0];
+  } else {
+    $result = SWIG_NewPointerObj($1, $descriptor, $owner);
+  }
+}
+
+// The iterators' own native errors ("bad iterator type" for iterators of
+// two lists) arrive as RuntimeError with their text, like every other one.
+%typemap(throws, noblock=1) std::invalid_argument {
+  SWIG_exception_fail(SWIG_RuntimeError, $1.what());
+}
+
+%include <exception.i>
+%include <std_string.i>
+%include <std_shared_ptr.i>
+%include <std_vector.i>
+%include <std_pair.i>
+
+// Base classes of other bundles are declared for their type-table entries
+// only; their Python classes live elsewhere or nowhere.
+#pragma SWIG nowarn=401
+
+%include "korvo_list.i"
+
+// Every module's owning pointer objects hold the shared type table (its
+// capsule), whichever module published it, so that the table, and with it
+// every class's destructor, lasts as long as the last object that needs
+// one: an object still held when the interpreter ends is freed, not
+// reported as a leak. The publishing module holds it already.
+%init %{
+  if (!Swig_Capsule_global) {
+    PyObject* carrier = PyImport_AddModule("swig_runtime_data" SWIG_RUNTIME_VERSION);
+    PyObject* capsule = carrier ? PyObject_GetAttrString(carrier, SWIGPY_CAPSULE_ATTR_NAME) : 0;
+    if (capsule) {
+      Swig_Capsule_global = capsule;  // this module's reference, for its whole life
+    } else {
+      PyErr_Clear();
+    }
+  }
+%}
+
+// A Python callable that native code holds and calls: called with the
+// interpreter lock taken, its Python error thrown as a native
+// std::runtime_error with the error's text.
+%fragment("korvo_python_callable", "header") {
+%#include <stdexcept>
+%#include <string>
+
+namespace {
+
+class KorvoPythonCallable {
+public:
+    explicit KorvoPythonCallable(PyObject* callable) : callable(callable) { Py_INCREF(callable); }
+    KorvoPythonCallable(const KorvoPythonCallable& other) : callable(other.callable) { Py_INCREF(callable); }
+    KorvoPythonCallable& operator=(const KorvoPythonCallable&) = delete;
+    ~KorvoPythonCallable() {
+        if (Py_IsInitialized()) {
+            PyGILState_STATE state = PyGILState_Ensure();
+            Py_DECREF(callable);
+            PyGILState_Release(state);
+        }
+    }
+
+    // Calls it with `argument` (a new reference, taken over); `failure`
+    // words the error when the Python one has no text.
+    void operator()(PyObject* argument, const char* failure) const {
+        PyGILState_STATE state = PyGILState_Ensure();
+        PyObject* result = argument ? PyObject_CallFunctionObjArgs(callable, argument, nullptr) : nullptr;
+        Py_XDECREF(argument);
+        if (result) {
+            Py_DECREF(result);
+            PyGILState_Release(state);
+            return;
+        }
+        const std::string message = fetchErrorText(failure);
+        PyGILState_Release(state);
+        throw std::runtime_error(message);
+    }
+
+private:
+    static std::string fetchErrorText(const char* failure) {
+        PyObject *type, *value, *traceback;
+        PyErr_Fetch(&type, &value, &traceback);
+        PyObject* text = value ? PyObject_Str(value) : nullptr;
+        const char* utf8 = text && PyUnicode_Check(text) ? PyUnicode_AsUTF8(text) : nullptr;
+        std::string message = utf8 && *utf8 ? utf8 : failure;
+        PyErr_Clear();
+        Py_XDECREF(text);
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+        return message;
+    }
+
+    PyObject* callable;
+};
+
+}  // namespace
+}
+
 %{
 #include "korvo.runtime/Object.h"
 %}
 
 // The type-list result rule: a runtime object comes back as the most
-// derived class of its type list whose shared pointer the type table knows
-// with a Python class; without one, as the root class. An empty pointer is
-// None. The new shared pointer is stored as the found class's: every model
-// class derives singly from Korvo::Core::Object, so the object sits at the
-// same address under each of them.
+// derived class of its type list that the type table knows, so that it
+// passes wherever that class (or a base) is expected, and it offers the
+// interface of the nearest class from there towards the root that has a
+// Python class. An empty pointer is None. The new shared pointer is stored
+// as the found classes': every model class derives singly from
+// Korvo::Core::Object, so the object sits at the same address under each
+// of them.
 %fragment("korvo_object_result", "header") {
 namespace {
 
@@ -63,29 +221,71 @@ swig_type_info* korvoSharedPtrType(const std::string& type) {
     return SWIG_TypeQuery(("std::shared_ptr< " + type + " > *").c_str());
 }
 
+// The one place that decides how a runtime object comes back: `pointer`,
+// the most derived class of its type list that the type table knows, and
+// `proxy`, the class whose Python class the result is an instance of.
+struct KorvoResultType {
+    swig_type_info* pointer = nullptr;
+    swig_type_info* proxy = nullptr;
+};
+
+KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
+    KorvoResultType found;
+    const auto& types = object.getTypeList();
+    for (auto name = types.rbegin(); name != types.rend() && !found.proxy; ++name) {
+        swig_type_info* type = korvoSharedPtrType(*name);
+        if (!type) {
+            continue;
+        }
+        if (!found.pointer) {
+            found.pointer = type;
+        }
+        if (type->clientdata && (type == found.pointer || SWIG_TypeCheckStruct(found.pointer, type))) {
+            found.proxy = type;
+        }
+    }
+    if (!found.proxy) {
+        found.proxy = found.pointer ? found.pointer : korvoSharedPtrType("Korvo::Core::Object");
+    }
+    if (!found.pointer) {
+        found.pointer = found.proxy;
+    }
+    return found;
+}
+
 PyObject* korvoObjectResult(std::shared_ptr<Korvo::Core::Object> object) {
     if (!object) {
         Py_RETURN_NONE;
     }
-    swig_type_info* found = nullptr;
-    const auto& types = object->getTypeList();
-    for (auto name = types.rbegin(); name != types.rend() && !found; ++name) {
-        swig_type_info* type = korvoSharedPtrType(*name);
-        if (type && type->clientdata) {
-            found = type;
+    const KorvoResultType type = korvoResultType(*object);
+    auto* held = new std::shared_ptr<Korvo::Core::Object>(std::move(object));
+    PyObject* result = SWIG_NewPointerObj(held, type.proxy, SWIG_POINTER_OWN);
+    if (result && type.pointer != type.proxy) {
+        // The more derived class rides along in the proxy's chain of
+        // pointer objects, which argument conversion walks; it owns nothing.
+        PyObject* derived = SWIG_NewPointerObj(held, type.pointer, SWIG_POINTER_NOSHADOW);
+        SwigPyObject* proxied = SWIG_Python_GetSwigThis(result);
+        PyObject* appended = proxied && derived ? SwigPyObject_append((PyObject*)proxied, derived) : nullptr;
+        Py_XDECREF(appended);
+        Py_XDECREF(derived);
+        if (!appended) {
+            Py_DECREF(result);
+            return nullptr;
         }
     }
-    if (!found) {
-        found = korvoSharedPtrType("Korvo::Core::Object");
-    }
-    return SWIG_NewPointerObj(new std::shared_ptr<Korvo::Core::Object>(std::move(object)), found, SWIG_POINTER_OWN);
+    return result;
 }
 
 template <typename T>
 PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) {
     PyObject* list = PyList_New(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        PyList_SET_ITEM(list, i, korvoObjectResult(objects[i]));
+    for (size_t i = 0; list && i < objects.size(); ++i) {
+        PyObject* item = korvoObjectResult(objects[i]);
+        if (!item) {
+            Py_DECREF(list);
+            return nullptr;
+        }
+        PyList_SET_ITEM(list, i, item);
     }
     return list;
 }
@@ -97,17 +297,17 @@ PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) 
 // vectors of them as new Python lists, by value; or both, and references.
 %define %korvo_object_value_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::shared_ptr< TYPE >, std::shared_ptr< TYPE > const
-  "$result = korvoObjectResult($1);"
+  "$result = korvoObjectResult($1); if (!$result) SWIG_fail;"
 %enddef
 %define %korvo_object_list_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::vector< std::shared_ptr< TYPE > >
-  "$result = korvoObjectListResult(static_cast<const std::vector< std::shared_ptr< TYPE > >&>($1));"
+  "$result = korvoObjectListResult(static_cast<const std::vector< std::shared_ptr< TYPE > >&>($1)); if (!$result) SWIG_fail;"
 %enddef
 %define %korvo_object_result(TYPE...)
 %korvo_object_value_result(TYPE)
 %korvo_object_list_result(TYPE)
 %typemap(out, fragment="korvo_object_result") std::shared_ptr< TYPE >&, std::shared_ptr< TYPE > const&
-  "$result = korvoObjectResult(*$1);"
+  "$result = korvoObjectResult(*$1); if (!$result) SWIG_fail;"
 %typemap(out, fragment="korvo_object_result") std::vector< std::shared_ptr< TYPE > >&, std::vector< std::shared_ptr< TYPE > > const&
-  "$result = korvoObjectListResult(*$1);"
+  "$result = korvoObjectListResult(*$1); if (!$result) SWIG_fail;"
 %enddef

@@ -62,7 +62,7 @@ public:
 
 }  // namespace Korvo
 
-%template(ErrorVector) std::vector<std::shared_ptr<Korvo::Error>>;
+%korvo_list(ErrorVector, std::shared_ptr<Korvo::Error>)
 
 %extend Korvo::Error {
     std::string __str__() {

@@ -1,6 +1,7 @@
-// Model classes that the main module's functions take or return but whose
-// Python classes, if any, come from the bundle modules: declared here for
-// their entries in the shared type table only.
+// Model classes that the main module's functions take or return and that
+// no bundle module has a Python class for: declared here for their entries
+// in the shared type table and their (empty) Python classes, which offer
+// the interface of Object.
 
 %{
 #include "bundles/Physics/Physics.h"
@@ -11,7 +12,6 @@
 %shared_ptr(Korvo::Physics::Signals::InputSignal)
 %shared_ptr(Korvo::Physics::Signals::OutputSignal)
 %shared_ptr(Korvo::Physics3D::Bodies::RigidBody)
-%shared_ptr(Korvo::Terrain::Terrain)
 %korvo_object_result(Korvo::Physics::Signals::InputSignal)
 %korvo_object_result(Korvo::Physics::Signals::OutputSignal)
 %korvo_object_result(Korvo::Physics3D::Bodies::RigidBody)
@@ -23,7 +23,4 @@ class OutputSignal : public Korvo::Core::Object {};
 }
 namespace Korvo::Physics3D::Bodies {
 class RigidBody : public Korvo::Core::Object {};
-}
-namespace Korvo::Terrain {
-class Terrain : public Korvo::Core::Object {};
 }

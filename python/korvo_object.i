@@ -1,8 +1,14 @@
-// The runtime object model as Python sees it: Object, the base of every
-// model object, with its dynamic members; Any, the tagged value they take
-// and give; and the vectors of those that the dynamic members fill. The
-// main module wraps them; the bundle modules import them for the type
-// table only.
+// The runtime object model as Python sees it (korvo.korvo_object, extension
+// _korvo_object): Object, the base of every model object, with its dynamic
+// members; Any, the tagged value they take and give; and the vectors of
+// those that the dynamic members fill. Every other module imports it, so
+// that each of these classes is one Python class, whichever modules a
+// script imports and in whatever order, and every model class of every
+// module derives from this Object.
+
+%module(package="korvo") korvo_object
+
+%include "korvo_common.i"
 
 %{
 #include <sstream>
@@ -17,11 +23,32 @@
 
 %template(StringVector) std::vector<std::string>;
 
+// An Any that native code hands out by pointer or reference (an element of
+// a list, a member of a pair) comes back as a copy of its own, so that no
+// Python value points into storage that native code may change or free.
+// An Any has no members that change it, so the copy is seen as the same.
+%typemap(out, noblock=1) Korvo::Core::Any*, Korvo::Core::Any&, Korvo::Core::Any const& {
+  $result = SWIG_NewPointerObj(($owner & SWIG_POINTER_OWN) || !$1 ? $1 : new Korvo::Core::Any(*$1),
+                               $descriptor(Korvo::Core::Any *), SWIG_POINTER_OWN | ($owner & SWIG_POINTER_NOSHADOW));
+}
+
+// The lists that the dynamic members take and fill, declared before the
+// classes so that their members convert Python sequences too.
+namespace Korvo::Core {
+class Any;
+class Object;
+}
+%template(AnyVector) std::vector<Korvo::Core::Any>;
+%korvo_list(ObjectVector, std::shared_ptr<Korvo::Core::Object>)
+%template(Entry) std::pair<std::string, Korvo::Core::Any>;
+%template(EntryVector) std::vector<std::pair<std::string, Korvo::Core::Any>>;
+
+// An Any of kind Object may hold no object: an unset member.
+%korvo_accept_none(std::shared_ptr<Korvo::Core::Object> value)
+
 namespace Korvo::Core {
 
 enum class AnyType : int { Int = 0, Real = 1, Bool = 2, String = 3, Object = 4, Array = 5, Undefined = 6 };
-
-class Object;
 
 // A value of one of the kinds Int, Real, Bool, String, Object, Array or
 // Undefined (the default).
@@ -44,29 +71,28 @@ public:
     long asInt() const;
     bool asBool() const;
     std::string asString() const;
-    const std::vector<Korvo::Core::Any>& asArray() const;
     std::shared_ptr<Korvo::Core::Object> asObject() const;
 };
 
 }  // namespace Korvo::Core
 
-%template(AnyVector) std::vector<Korvo::Core::Any>;
-%template(ObjectVector) std::vector<std::shared_ptr<Korvo::Core::Object>>;
-%template(Entry) std::pair<std::string, Korvo::Core::Any>;
-%template(EntryVector) std::vector<std::pair<std::string, Korvo::Core::Any>>;
-
 %extend Korvo::Core::Any {
     Any(const std::string& value) { return new Korvo::Core::Any(std::string(value)); }
     Any(std::shared_ptr<Korvo::Core::Object> value) { return new Korvo::Core::Any(std::move(value)); }
+    // An Array of copies of the values, from an AnyVector or a sequence of Any.
     Any(const std::vector<Korvo::Core::Any>& values) {
         return new Korvo::Core::Any(std::vector<Korvo::Core::Any>(values));
     }
+    // The elements, as a tuple of copies.
+    std::vector<Korvo::Core::Any> asArray() const { return $self->asArray(); }
     std::string __repr__() const {
         std::ostringstream text;
         text << *$self;
         return text.str();
     }
 }
+
+%clear std::shared_ptr<Korvo::Core::Object> value;
 
 namespace Korvo::Core {
 

@@ -1,8 +1,10 @@
 // The main module (korvo.korvo_zan, extension _korvo_zan): loading models
 // into an engine simulation, the load result, the signal queues and
 // listeners, scene export, the shape cache and the viewer helpers; and, for
-// what a script cannot make otherwise, the runtime object model (Object,
-// Any), loading contexts, errors and import plugins.
+// what a script cannot make otherwise, loading contexts, errors, import
+// plugins and new objects of the standard model types. The runtime object
+// model (Object, Any and their lists) is korvo.korvo_object's; this module
+// offers its names too.
 
 %module(package="korvo") korvo_zan
 
@@ -11,6 +13,14 @@
 %include <std_unordered_set.i>
 
 %import "zan.i"
+%import "korvo_object.i"
+%import "korvo_bundle_types.i"
+
+%pythoncode %{
+from .korvo_object import (Any, AnyType_Array, AnyType_Bool, AnyType_Int, AnyType_Object, AnyType_Real,
+                           AnyType_String, AnyType_Undefined, AnyVector, Entry, EntryVector, Object, ObjectVector,
+                           StringVector)
+%}
 
 %{
 #include <optional>
@@ -37,13 +47,35 @@
 #include "korvo.zan/signals/Signals.h"
 %}
 
-%include "korvo_object.i"
 %include "korvo_model_types.i"
 %include "korvo_core_api.i"
 
 %shared_ptr(KorvoZan::ZanCache)
 %shared_ptr(KorvoZan::KorvoToZanMapper)
 
+// A set of names, for EnsureUniqueId. Its members that take or give
+// positions in the set (begin, end, find, equal_range, erase of a position)
+// are left out, as no position can be checked against the set; a loop over
+// the set runs over a tuple of its names at that moment.
+%ignore std::unordered_set::begin;
+%ignore std::unordered_set::end;
+%ignore std::unordered_set::find;
+%ignore std::unordered_set::equal_range;
+%ignore std::unordered_set::erase(iterator);
+%ignore std::unordered_set::erase(iterator, iterator);
+%ignore std::unordered_set::insert;
+%extend std::unordered_set<std::string> {
+    // True when the name was not in the set.
+    bool add(const std::string& name) { return $self->insert(name).second; }
+    std::vector<std::string> names() const { return std::vector<std::string>($self->begin(), $self->end()); }
+    %pythoncode %{
+    def iterator(self):
+        return iter(self.names())
+
+    def __iter__(self):
+        return iter(self.names())
+    %}
+}
 %template(StringSet) std::unordered_set<std::string>;
 
 // Optional engine results: None when empty.
@@ -68,28 +100,43 @@
 }
 // The evaluated object, by the type-list rule, and the errors.
 %typemap(out, fragment="korvo_object_result") std::pair<std::shared_ptr<Korvo::Core::Object>, Korvo::Errors> {
-  $result = Py_BuildValue("(NN)", korvoObjectResult($1.first), swig::from($1.second));
+  PyObject* object = korvoObjectResult($1.first);
+  if (!object) {
+    SWIG_fail;
+  }
+  $result = Py_BuildValue("(NN)", object, swig::from($1.second));
 }
 
-%feature("autodoc", "load_korvo_file(simulation, korvo_file, bundle_paths, modelname=\"\", debug_tnc_path=\"\") -> Result")
-    KorvoZan::load_korvo_file;
+// The docstring of load_korvo_file, written by hand, after the signature
+// that SWIG gives for its three prototypes.
+%feature("autodoc", "0") KorvoZan::load_korvo_file;
 %feature("docstring") KorvoZan::load_korvo_file
-"Load korvofile and return the KORVO model and corresponding ZAN assembly
+"
+Load korvofile and return the KORVO model and corresponding ZAN assembly
 
 Parameters
 ----------
-simulation: the simulation the model is mapped for; the caller adds the
-    result's assembly to it
+simulation: the simulation the model is mapped for; the caller adds the result's assembly to it
 korvo_file: path to the korvo file
 bundle_paths: the bundle directories, separated by \":\"
-modelname: optional name of the model that should be returned, if not
-    provided the last model in the file is returned
+modelname: optional name of the model that should be returned, if not provided the last model in the file is returned
 debug_tnc_path: optional path for the mapping's debug drawing
 
 Returns
 -------
 Result { assembly(), korvo_object(), errors() }
 ";
+
+// Arguments for which None (an empty pointer) has a meaning: no shape
+// cache; an empty signal, which the listeners skip; an empty pair.
+%korvo_accept_none(std::shared_ptr<KorvoZan::ZanCache> cache)
+%korvo_accept_none(std::shared_ptr<KorvoZan::ZanCache> zan_cache)
+%korvo_accept_none(std::shared_ptr<Korvo::Physics::Signals::InputSignal> signal)
+%korvo_accept_none(std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal)
+%korvo_accept_none(std::shared_ptr<Korvo::Core::Object> first)
+%korvo_accept_none(std::shared_ptr<Korvo::Core::Object> const& first)
+%korvo_accept_none(zanSDK::AssemblyRef second)
+%korvo_accept_none(zanSDK::AssemblyRef const& second)
 
 namespace KorvoZan {
 
@@ -153,6 +200,14 @@ public:
 
 enum class ZanToKorvoTrimeshMode { OBJ_EXPORT = 0, INLINE = 1, CACHED = 2 };
 
+}  // namespace KorvoZan
+
+// An exporter without a simulation exports the assembly without the
+// simulation's materials and collision groups.
+%korvo_accept_none(zanSDK::Simulation* simulation)
+
+namespace KorvoZan {
+
 class ZanToKorvoMapper {
 public:
     ZanToKorvoMapper(zanSDK::Simulation* simulation, KorvoZan::ZanToKorvoTrimeshMode trimesh_mode,
@@ -176,6 +231,12 @@ public:
         });
     }
 }
+
+}  // namespace KorvoZan
+
+%clear zanSDK::Simulation* simulation;
+
+namespace KorvoZan {
 
 // The two process-wide signal queues; every member is static.
 class Signals {
@@ -247,9 +308,11 @@ struct AssemblyKorvoObjectPair {
 
 // The remote-control session: the server end of the connection, the input
 // listener that serves the controller's requests and the output listener
-// that answers them after a step, and the viewer's adapter and keys.
+// that answers them after a step, and the viewer's adapter, input listener
+// and keys.
 %{
 #include "korvo.osg/OsgZimoAdapter.h"
+#include "korvo.osg/OsgZimoInputListener.h"
 #include "korvo.osg/ZimoKeyboardEventListener.h"
 #include "korvo.zan/remote/ZimoInputListener.h"
 #include "korvo.zan/remote/ZimoOutputListener.h"
@@ -258,6 +321,11 @@ struct AssemblyKorvoObjectPair {
 
 %shared_ptr(zimo::Server)
 %shared_ptr(KorvoZan::ZimoInputListener)
+
+// No scene (or no output listener) is a state of its own for the remote
+// control: it answers every request that needs one with an error reply.
+%korvo_accept_none(std::shared_ptr<Korvo::Core::Object> const& korvo_scene)
+%korvo_accept_none(KorvoZan::OutputSignalListener* output_signal_listener)
 
 %rename(ZimoServer) zimo::Server;
 namespace zimo {
@@ -271,6 +339,18 @@ public:
     virtual void terminate();
     virtual bool must_send();
 };
+}
+
+// The sensor-request callback: any Python callable, called with the
+// frame's time stamp; it must send the reply (as a rule by measuring the
+// outputs and calling the output listener's last). An error it raises is
+// answered with an error reply to the controller.
+%fragment("korvo_python_callable");
+%typemap(in) PyObject* callback {
+  if (!PyCallable_Check($input)) {
+    SWIG_exception_fail(SWIG_TypeError, "in method '$symname', argument $argnum (callback) must be callable");
+  }
+  $1 = $input;
 }
 
 namespace KorvoZan {
@@ -292,6 +372,19 @@ public:
     virtual void resetCallback();
 };
 
+}  // namespace KorvoZan
+
+%extend KorvoZan::ZimoInputListener {
+    void setSensorRequestCallback(PyObject* callback) {
+        const KorvoPythonCallable call(callback);
+        $self->setSensorRequestCallback([call](const zan::TimeStamp& time) {
+            call(PyFloat_FromDouble(time), "the sensor request callback failed");
+        });
+    }
+}
+
+namespace KorvoZan {
+
 class ZimoOutputListener : public zanSDK::StepEventListener {
 public:
     static const int RECOMMENDED_PRIO = 90;
@@ -302,6 +395,40 @@ public:
 protected:
     ~ZimoOutputListener();
 };
+
+// The input listener of a viewer application (added to it with
+// addListener), counted by reference like every engine listener. It is a
+// ZimoInputListener too: it passes where one is expected, and offers that
+// class's members.
+class OsgZimoInputListener : public zanOSG::ExampleApplicationListener {
+public:
+    OsgZimoInputListener(std::shared_ptr<zimo::Server>& server, const std::shared_ptr<Korvo::Core::Object>& korvo_scene,
+                         double time_step, bool autostepping_enabled);
+    void preFrame(zanOSG::ExampleApplication* app);
+    void autostepOffCallback();
+    void autostepOnCallback();
+    void stopApplicationCallback();
+    void resetCallback();
+protected:
+    ~OsgZimoInputListener();
+};
+
+}  // namespace KorvoZan
+
+%types(KorvoZan::OsgZimoInputListener = std::shared_ptr< KorvoZan::ZimoInputListener >) %{
+    *newmemory = SWIG_CAST_NEW_MEMORY;
+    return new std::shared_ptr<KorvoZan::ZimoInputListener>(
+        KorvoZan::OsgZimoInputListener::shared(static_cast<KorvoZan::OsgZimoInputListener*>($from)));
+%}
+
+%pythoncode %{
+for _member in ("set_autostepping_enabled", "is_autostepping_enabled", "is_zimo_signal_available",
+                "setSensorRequestCallback", "updateScene", "getScene"):
+    setattr(OsgZimoInputListener, _member, vars(ZimoInputListener)[_member])
+del _member
+%}
+
+namespace KorvoZan {
 
 class OsgZimoAdapter;
 
@@ -315,7 +442,8 @@ protected:
     ~ZimoKeyboardEventListener();
 };
 
-class OsgZimoAdapter {
+// Counted by reference: the keyboard listeners it adds keep it alive.
+class OsgZimoAdapter : public zan::Referenced {
 public:
     OsgZimoAdapter();
     void sendResetMessage();
@@ -325,6 +453,8 @@ public:
                        KorvoZan::OutputSignalListener* output_signal_listener);
     std::shared_ptr<KorvoZan::ZimoInputListener> createZimoInputListener(
         const std::shared_ptr<Korvo::Core::Object>& korvo_scene, double time_step, bool auto_stepping);
+protected:
+    ~OsgZimoAdapter();
 };
 
 }  // namespace KorvoZan

@@ -63,6 +63,9 @@ bool removeListener(zanSDK::Simulation* simulation, zanSDK::EventListener* liste
 // Drops a simulation's reference; when it is the last, the listeners
 // written in Python are removed first, so that none stays alive.
 void releaseSimulation(zanSDK::Simulation* simulation) {
+    if (!simulation) {
+        return;
+    }
     if (simulation->getReferenceCount() == 1) {
         for (const auto& listener : simulation->getEventListeners()) {
             if (scriptSelf(listener.get())) {

@@ -12,7 +12,7 @@
 
 // OpenSceneGraph counts its nodes by reference, as the engine does.
 %feature("ref") osg::Group "$this->ref();"
-%feature("unref") osg::Group "$this->unref();"
+%feature("unref") osg::Group "if ($this) $this->unref();"
 %typemap(out) osg::Group* {
   // A constructor's new group has its first reference taken by the
   // constructor; any other result takes one here.
@@ -39,43 +39,7 @@ protected:
 %zan_referenced(zanOSG::ExampleApplicationListener)
 
 %fragment("zan_handles");
-%{
-namespace {
-
-// Calls a Python callable with the application, under the interpreter
-// lock that the frame loop's caller holds; a Python error becomes a native
-// one, which the application logs.
-class SceneBuilderCall {
-public:
-    explicit SceneBuilderCall(PyObject* callable) : callable(callable) { Py_INCREF(callable); }
-    SceneBuilderCall(const SceneBuilderCall& other) : callable(other.callable) { Py_INCREF(callable); }
-    SceneBuilderCall& operator=(const SceneBuilderCall&) = delete;
-    ~SceneBuilderCall() { Py_DECREF(callable); }
-
-    void operator()(zanOSG::ExampleApplication& app) const {
-        PyObject* handle = zanHandle(&app, SWIG_TypeQuery("zanOSG::ExampleApplication *"));
-        PyObject* result = PyObject_CallFunctionObjArgs(callable, handle, nullptr);
-        Py_DECREF(handle);
-        if (!result) {
-            PyObject *type, *value, *traceback;
-            PyErr_Fetch(&type, &value, &traceback);
-            PyObject* text = value ? PyObject_Str(value) : nullptr;
-            std::string message = text && PyUnicode_Check(text) ? PyUnicode_AsUTF8(text) : "error in the scene builder";
-            Py_XDECREF(text);
-            Py_XDECREF(type);
-            Py_XDECREF(value);
-            Py_XDECREF(traceback);
-            throw std::runtime_error(message);
-        }
-        Py_DECREF(result);
-    }
-
-private:
-    PyObject* callable;
-};
-
-}  // namespace
-%}
+%fragment("korvo_python_callable");
 
 namespace zanOSG {
 
@@ -117,11 +81,15 @@ protected:
 %extend zanOSG::ExampleApplication {
     // The scene builder: a callable that takes the application and builds
     // the scene into its simulation and scene root, at loadScene and at
-    // every reload.
+    // every reload. An error it raises becomes a native one, which the
+    // application logs.
     void setSceneBuilder(PyObject* builder) {
         if (!PyCallable_Check(builder)) {
             throw std::invalid_argument("the scene builder must be callable");
         }
-        $self->setSceneBuilder(SceneBuilderCall(builder));
+        const KorvoPythonCallable call(builder);
+        $self->setSceneBuilder([call](zanOSG::ExampleApplication& app) {
+            call(zanHandle(&app, SWIG_TypeQuery("zanOSG::ExampleApplication *")), "error in the scene builder");
+        });
     }
 }

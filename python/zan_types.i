@@ -300,9 +300,9 @@ typedef zan::ref_ptr<zanTerrain::Terrain> TerrainRef;
 
 // Every engine object is counted by reference: a proxy made by a
 // constructor holds the first reference, and dropping a proxy releases the
-// reference it holds.
+// reference it holds (an empty one holds none).
 %feature("ref") zan::Referenced "$this->ref();"
-%feature("unref") zan::Referenced "$this->unref();"
+%feature("unref") zan::Referenced "if ($this) $this->unref();"
 
 namespace zan {
 

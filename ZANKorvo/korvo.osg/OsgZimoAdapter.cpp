@@ -47,15 +47,11 @@ void OsgZimoAdapter::add_listeners(zanOSG::ExampleApplication* app, zanSDK::Simu
 
 std::shared_ptr<ZimoInputListener> OsgZimoAdapter::createZimoInputListener(
     const std::shared_ptr<Korvo::Core::Object>& korvo_scene, double time_step, bool auto_stepping) {
+    // The listener outlives neither the application nor the adapter (and
+    // the keyboard listeners) that still use it.
     zan::ref_ptr<OsgZimoInputListener> listener =
         new OsgZimoInputListener(server, korvo_scene, time_step, auto_stepping);
-    // The pointer holds an engine reference of its own, given back when its
-    // last copy goes: the listener outlives neither the application nor the
-    // adapter (and the keyboard listeners) that still use it.
-    listener->ref();
-    return std::shared_ptr<ZimoInputListener>(listener.get(), [](ZimoInputListener* input) {
-        static_cast<OsgZimoInputListener*>(input)->unref();
-    });
+    return OsgZimoInputListener::shared(listener.get());
 }
 
 void OsgZimoAdapter::sendResetMessage() {

@@ -5,12 +5,16 @@
 // the controller once per frame; every call, one per loaded scene, adds the
 // scene's output listener and a keyboard listener to the scene's
 // simulation. The application and the adapter share the input listener:
-// it lives while either holds it.
+// it lives while either holds it. The adapter is counted by reference, as
+// engine objects are: the keyboard listeners hold it, so it lives while a
+// simulation has one of them.
 
 #include <memory>
 #include <string>
 
 #include "korvo.zan/remote/ZimoAdapter.h"
+#include "zan/Referenced.h"
+#include "zan/ref_ptr.h"
 
 namespace zanOSG {
 class ExampleApplication;
@@ -18,10 +22,9 @@ class ExampleApplication;
 
 namespace KorvoZan {
 
-class OsgZimoAdapter : private ZimoAdapter {
+class OsgZimoAdapter : public zan::Referenced, private ZimoAdapter {
 public:
     OsgZimoAdapter();
-    ~OsgZimoAdapter() override;
 
     // The handshake reports the time step of the application's simulation
     // (0 without a dynamics system) and the input listener starts with the
@@ -36,6 +39,11 @@ public:
                                                                double time_step, bool auto_stepping) override;
     void sendResetMessage() override;
     bool willSendResetMessage() override;
+
+protected:
+    ~OsgZimoAdapter() override;
 };
+
+using OsgZimoAdapterRef = zan::ref_ptr<OsgZimoAdapter>;
 
 }  // namespace KorvoZan

@@ -11,6 +11,16 @@ OsgZimoInputListener::OsgZimoInputListener(std::shared_ptr<zimo::Server>& server
 
 OsgZimoInputListener::~OsgZimoInputListener() = default;
 
+std::shared_ptr<ZimoInputListener> OsgZimoInputListener::shared(OsgZimoInputListener* listener) {
+    if (!listener) {
+        return nullptr;
+    }
+    listener->ref();
+    return std::shared_ptr<ZimoInputListener>(listener, [](ZimoInputListener* input) {
+        static_cast<OsgZimoInputListener*>(input)->unref();
+    });
+}
+
 void OsgZimoInputListener::preFrame(zanOSG::ExampleApplication* app) {
     this->app = app;
     if (app) {

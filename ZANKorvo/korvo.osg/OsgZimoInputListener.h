@@ -5,9 +5,13 @@
 // in the last preFrame: a control request switches auto-stepping on (while
 // enabled), a frame without one off, so the viewer steps in lock-step with
 // the controller; a reset request reloads the scene; an error message stops
-// the application.
+// the application. The application is observed, not held: once it is
+// gone, the hooks have none to act on.
+
+#include <memory>
 
 #include "korvo.zan/remote/ZimoInputListener.h"
+#include "zan/observer_ptr.h"
 #include "zanOSG/ExampleApplicationListener.h"
 
 namespace KorvoZan {
@@ -29,11 +33,16 @@ public:
     void stopApplicationCallback() override;
     void resetCallback() override;
 
+    // The listener seen as its ZimoInputListener part, through a shared
+    // pointer that holds an engine reference of its own and gives it back
+    // when its last copy goes; empty for null.
+    static std::shared_ptr<ZimoInputListener> shared(OsgZimoInputListener* listener);
+
 protected:
     ~OsgZimoInputListener() override;
 
 private:
-    zanOSG::ExampleApplication* app = nullptr;
+    zan::observer_ptr<zanOSG::ExampleApplication> app;
 };
 
 }  // namespace KorvoZan

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "korvo.osg/OsgZimoAdapter.h"
 #include "zan/observer_ptr.h"
 #include "zanSDK/GuiEventListener.h"
 
@@ -18,7 +19,6 @@ class ExampleApplication;
 
 namespace KorvoZan {
 
-class OsgZimoAdapter;
 class ZimoInputListener;
 
 class ZimoKeyboardEventListener : public zanSDK::GuiEventListener {
@@ -26,7 +26,8 @@ public:
     // Add the listener to the simulation at this priority.
     static constexpr int RECOMMENDED_PRIO = 99;
 
-    // The adapter must outlive the simulation the listener is added to.
+    // The listener holds the adapter (a reference) and the input listener;
+    // it observes the application.
     ZimoKeyboardEventListener(std::shared_ptr<ZimoInputListener> zimo_input_listener, zanOSG::ExampleApplication* app,
                               OsgZimoAdapter* zimo_adapter);
 
@@ -38,7 +39,7 @@ protected:
 
 private:
     std::shared_ptr<ZimoInputListener> zimo_input_listener;
-    OsgZimoAdapter* zimo_adapter;
+    OsgZimoAdapterRef zimo_adapter;
     zan::observer_ptr<zanOSG::ExampleApplication> app;
 };
 

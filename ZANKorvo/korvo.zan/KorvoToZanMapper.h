@@ -173,7 +173,7 @@ public:
     KorvoToZanMapper& operator=(const KorvoToZanMapper&) = delete;
 
     // Accessors and lookups: none of them maps or changes anything.
-    zanSDK::Simulation* getSimulation() const { return simulation; }
+    zanSDK::Simulation* getSimulation() const { return simulation.get(); }
     std::shared_ptr<Korvo::ErrorReporter> getErrorReporter() const { return error_reporter; }
     std::shared_ptr<ZanCache> getZanCache() const { return zan_cache; }
     const zan::Vector<zanSDK::EventListenerRef>& getEventListeners() const { return event_listeners; }
@@ -607,7 +607,9 @@ private:
     zanCollide::GeometryRef finishGeometry(zanCollide::Shape* shape,
                                            const Korvo::Physics3D::Charges::ContactGeometry& geometry);
 
-    zanSDK::Simulation* simulation;
+    // Held: a mapper (and the load result that keeps it) outlives no
+    // simulation it maps for.
+    zan::ref_ptr<zanSDK::Simulation> simulation;
     zanPowerLine::PowerLineRef power_line;
     std::string source_id;
     std::shared_ptr<Korvo::ErrorReporter> error_reporter;

@@ -19,7 +19,7 @@ void KorvoToZanMapper::mapShovel(const Korvo::Terrain::Shovel& shovel) {
         return;
     }
     zan::ref_ptr<zanTerrain::Shovel> engineShovel = new zanTerrain::Shovel(body.get(), top, cut, direction, nullptr);
-    zan::Vector<zanTerrain::Terrain*> terrains = zanTerrain::Terrain::findAll(simulation);
+    zan::Vector<zanTerrain::Terrain*> terrains = zanTerrain::Terrain::findAll(simulation.get());
     if (terrains.empty()) {
         SPDLOG_WARN("No terrains found to add shovel to!");
     }

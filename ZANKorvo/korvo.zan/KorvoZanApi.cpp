@@ -84,6 +84,10 @@ std::unique_ptr<Korvo::Core::Api::KorvoContext> makeContext(const std::string& b
 template <typename Load>
 Result load(zanSDK::Simulation* simulation, const std::string& bundle_paths, const std::string& source_id,
             const std::string& debug_tnc_path, Load&& loadModel) {
+    // The mapping builds the model's engine objects for this simulation.
+    if (!simulation) {
+        throw std::invalid_argument("A model is loaded into a simulation, but none was given");
+    }
     auto context = makeContext(bundle_paths);
     auto cache = std::make_shared<ZanCache>();
     register_plugins(*context, cache);
@@ -149,6 +153,9 @@ std::pair<std::shared_ptr<Korvo::Core::Object>, Korvo::Errors> parse_and_evaluat
 }
 
 std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const std::string& key) {
+    if (!plugin) {
+        throw std::invalid_argument("A file is parsed with a plugin, but none was given");
+    }
     const std::string input = plugin->keyShouldBeSource() ? Korvo::Internal::fileGetContents(key) : key;
     const Korvo::Token path(Korvo::TokenType::StringLiteral, "\"" + key + "\"", 0, 0);
     auto importNode = Korvo::Import::create(path, {}, {});

@@ -114,7 +114,12 @@ def test_docstrings_give_the_native_signature():
         "----------",
         "log_level_name: std::string const &",
     ]
-    doc = korvo_zan.load_korvo_file.__doc__
-    assert "Load korvofile and return the KORVO model and corresponding ZAN assembly" in doc
-    assert "korvo_file: path to the korvo file" in doc
-    assert "Result { assembly(), korvo_object(), errors() }" in doc
+    lines = korvo_zan.load_korvo_file.__doc__.strip().splitlines()
+    assert lines[0] == 'load_korvo_file(simulation, korvo_file, bundle_paths, modelname="", debug_tnc_path="") -> Result'
+    assert lines[1:4] == ["", "Load korvofile and return the KORVO model and corresponding ZAN assembly", ""]
+    for line in ["korvo_file: path to the korvo file",
+                 "modelname: optional name of the model that should be returned, if not provided the last model in "
+                 "the file is returned",
+                 "Result { assembly(), korvo_object(), errors() }"]:
+        assert line in lines
+    assert sum(line.startswith("load_korvo_file(") for line in lines) == 1

@@ -37,7 +37,10 @@ def test_each_bundle_module_imports_alone(module):
     """) == "0 False PyCapsule\n"
 
 
-# What a script sees of a loaded robot, whatever the modules' import order.
+# What a script sees of a loaded robot and a terrain: the object model's
+# interface on every result, and the same classes whatever the modules'
+# import order.
+TERRAIN = "Site is Physics3D.System:\n    ground is Terrain.Terrain:\n        num_elements_x: 20\n"
 FINGERPRINT = f"""
     from korvo import korvo_zan, zan
     korvo_zan.set_log_level("error")
@@ -45,17 +48,31 @@ FINGERPRINT = f"""
     result = korvo_zan.load_korvo_file(simulation, {ROBOT_ARM!r}, {BUNDLES!r})
     arm = result.korvo_object().getObject("arm")
     member = lambda name: arm.getDynamic(name).asObject()
-    print(type(arm).__name__, type(member("joint1")).__name__, type(member("command")).__name__)
+    for part in (arm, member("joint1"), member("command"), member("state"), arm.getObject("link1.start")):
+        print(type(part).__name__, part.getName(), type(part.getOwner()).__name__, part.toJson()[:1])
+    print(type(arm.getObject("joint2.mate")).__name__, type(member("joint2").getObject("mate")).__name__)
     print(type(korvo_zan.Any(korvo_urdf.PackagePath()).asObject()).__name__)
+    ground = korvo_zan.load_korvo_string(simulation, {TERRAIN!r}, {BUNDLES!r}).korvo_object().getObject("ground")
+    print(type(ground).__name__, ground.num_elements_x(), ground.getName())
 """
 
 
-def test_import_order_changes_nothing():
-    orders = [MODULES, MODULES[::-1], MODULES[2:] + MODULES[:2]]
+def test_results_offer_the_object_model_and_keep_their_classes_in_any_import_order():
+    orders = [MODULES, MODULES[::-1], MODULES[2:] + MODULES[:2],
+              ["korvo_terrain", "korvo_robotics", "korvo_zan", "korvo_urdf", "korvo_vehicles", "korvo_physics1d"]]
     seen = [run("\n".join(f"from korvo import {name}" for name in order) + textwrap.dedent(FINGERPRINT))
             for order in orders]
-    assert seen[0] == seen[1] == seen[2]
-    assert seen[0] == "Robots_Robot Joints_VelocityHingeJoint Signals_RobotInput\nPackagePath\n"
+    assert seen[1:] == seen[:1] * 3
+    assert seen[0].splitlines() == [
+        "Robots_Robot Workcell.arm Object {",
+        "Joints_VelocityHingeJoint Workcell.arm.joint1 Robots_Robot {",
+        "Signals_RobotInput Workcell.arm.command Robots_Robot {",
+        "Signals_RobotOutput Workcell.arm.state Robots_Robot {",
+        "Object Workcell.arm.link1.start Links_RigidLink {",
+        "Object Object",
+        "PackagePath",
+        "Terrain 20 Site.ground",
+    ]
 
 
 def test_objects_cross_between_the_modules():
@@ -210,6 +227,34 @@ def test_robot_signal_helpers_take_lists_and_list_classes():
     assert sensor.name() == "tool" and sensor.values() == []
     processed = target.process(made)
     assert isinstance(processed, list)
+
+
+def value(key, number):
+    made = korvo_zan.create_object(key)
+    made.setDynamic("value", korvo_zan.Any(number))
+    return made
+
+
+def test_values_without_a_python_class_pass_as_their_own_class():
+    angle, real = value("Physics.Signals.AngleValue", 0.25), value("Physics.Signals.RealValue", 2.0)
+    assert type(angle) is korvo_zan.Object  # the nearest class with a Python class
+    target = korvo_robotics.Signals_RobotInput()
+    made = korvo_robotics.Signals_RobotInputSignal.fromValues([angle, real], [True], target)
+    again = korvo_robotics.Signals_RobotInputSignal.fromValues(made.values(), made.control_events(), target)
+    assert [v.getNumber("value") for v in again.values()] == [0.25, 2.0]
+    sensor = korvo_robotics.Signals_SensorValues.create("tool", made.values())
+    assert [v.getNumber("value") for v in korvo_robotics.Signals_SensorValues.create("tool", sensor.values()).values()] == [
+        0.25, 2.0]
+    measured = korvo_zan.create_object("Physics.Signals.ValueOutputSignal")
+    measured.setDynamic("value", korvo_zan.Any(angle))
+    source = korvo_robotics.Signals_RobotOutput()
+    frame = korvo_robotics.Signals_RobotOutputSignal.create([measured], [], [], made.values(), [sensor], source)
+    copied = korvo_robotics.Signals_RobotOutputSignal.create([measured], [], [], frame.object_values(), frame.sensor_values(),
+                                                      source)
+    assert copied.angles() == (0.25,) and len(copied.object_values()) == 2
+    assert [s.name() for s in copied.sensor_values()] == ["tool"]
+    with pytest.raises(TypeError):  # a value of another class still does not pass
+        korvo_robotics.Signals_RobotInputSignal.fromValues([measured], [], target)
 
 
 def terrain(elements):

@@ -1,8 +1,10 @@
-"""The free functions of korvo_zan with good input, and the native
-exceptions they raise as RuntimeError with the native text."""
+"""The free functions of korvo_zan with good input, the native exceptions
+they raise as RuntimeError with the native text, and what their results
+keep alive."""
 
 import pytest
 
+import child_cases
 from conftest import ARM, BUNDLES
 from korvo import korvo_zan, zan
 
@@ -116,3 +118,29 @@ def test_viewer_helpers_draw_the_model_under_a_group(tmp_path):
     assert application.addListener(listener)
     listener.preFrame(application)
     listener.postFrame(application)
+
+
+# What a script holds keeps alive what it was made with: a load result and
+# an exporter hold their simulation. Each case runs in a child process.
+HOLDING_SETUP = f"""
+import gc
+from korvo import korvo_zan, zan
+korvo_zan.set_log_level("off")
+result = korvo_zan.load_korvo_file(zan.Simulation(), {ARM!r}, {BUNDLES!r})
+exporter = korvo_zan.ZanToKorvoMapper(zan.Simulation(), korvo_zan.ZanToKorvoTrimeshMode_INLINE)
+gc.collect()
+"""
+HOLDING = {
+    "the mapper of a result whose simulation the script let go": (
+        "result.korvo_to_zan_mapper().getSimulation().getTimeStep()", repr(1 / 60)),
+    "a second mapping for that simulation": (
+        "result.korvo_to_zan_mapper().mapObject(result.korvo_object()).getName()", "'Arm'"),
+    "an exporter whose simulation the script let go": (
+        "'is Physics3D.System' in exporter.assemblyToKorvo(result.assembly())", "True"),
+}
+
+
+def test_results_and_exporters_keep_their_simulation(tmp_path):
+    outcomes = child_cases.run(HOLDING_SETUP, {name: code for name, (code, _) in HOLDING.items()}, tmp_path)
+    for name, (_, expected) in HOLDING.items():
+        assert outcomes[name].get("value") == expected, (name, outcomes[name])

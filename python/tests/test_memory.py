@@ -1,5 +1,13 @@
-"""Loads released from Python are freed: the process's resident memory stays
-flat over a thousand loads of the example arm."""
+"""What Python releases is freed: the process's resident memory stays flat
+over a thousand loads of the example arm and over many values that a bundle
+module returns alone, and objects still held when the interpreter ends are
+freed too, without a leak message."""
+
+import subprocess
+import sys
+import textwrap
+
+import pytest
 
 from conftest import ARM, BUNDLES, resident_kib
 from korvo import korvo_zan, zan
@@ -24,3 +32,47 @@ def test_a_thousand_loads_keep_resident_memory_flat():
     grown = resident_kib() - before
     # One leaked load of the arm holds far more than 8 KiB.
     assert grown < 8 * 1024, f"resident memory grew by {grown} KiB over 900 loads"
+
+
+def run(script):
+    """What a fresh interpreter running `script` printed, on both streams."""
+    completed = subprocess.run([sys.executable, "-c", textwrap.dedent(script)], capture_output=True, text=True)
+    assert completed.returncode == 0, completed.stderr
+    return completed.stdout + completed.stderr
+
+
+def test_a_bundle_module_alone_frees_every_value_it_returns():
+    printed = run("""
+        import sys
+        from korvo import korvo_terrain
+        assert "korvo.korvo_zan" not in sys.modules
+        def resident_kib():
+            with open("/proc/self/statm") as statm:
+                return int(statm.read().split()[1]) * 4
+        terrain = korvo_terrain.Terrain()
+        for _ in range(1000):
+            terrain.getDynamic("num_elements_x")
+        before = resident_kib()
+        for _ in range(100000):
+            terrain.getDynamic("num_elements_x").asInt()
+        print("grown", resident_kib() - before)
+    """)
+    assert "memory leak" not in printed
+    # One leaked value per call would be several megabytes.
+    assert int(printed.split()[-1]) < 512, printed
+
+
+@pytest.mark.parametrize("holding", [
+    # engine objects in a module that outlives the script's own
+    "import sys\nsys.modules['held'] = [zan.Assembly('kept'), zan.RigidBody('body'), zan.Simulation()]",
+    # a loaded robot and its engine objects, with a bundle module imported first
+    f"result = korvo_zan.load_korvo_file(zan.Simulation(), {ARM!r}, {BUNDLES!r})\n"
+    "import sys\nsys.modules['held'] = [result, result.assembly(), result.assembly().getRigidBodies(),"
+    " result.korvo_object()]",
+    "held = [korvo_zan.Any(1.0), korvo_zan.ObjectVector([korvo_zan.Object()]), zan.Group(), zan.Uuid(),\n"
+    "        korvo_zan.AnyVector().get_allocator(), korvo_zan.ObjectVector(1).begin()]",
+])
+def test_a_script_that_ends_holding_objects_prints_no_leak(holding):
+    for first in ("korvo_robotics", "korvo_zan", "zan"):
+        printed = run(f"from korvo import {first}\nfrom korvo import korvo_zan, zan\n" + holding)
+        assert "memory leak" not in printed, (first, printed)

@@ -1,12 +1,16 @@
 """The remote-control session driven from Python: a controller on a local
 endpoint hand-shakes, sends joint speeds, and gets the robot's joint angles
-back after each step that the script takes."""
+back after each step that the script takes, and its sensor values on
+request; values that are not finite numbers are refused; the viewer's
+input listener and keys."""
 
+import math
 import os
 import sys
 
 import pytest
 
+import child_cases
 from conftest import BUNDLES, SOURCE_DIR
 from korvo import korvo_zan, zan
 
@@ -28,8 +32,8 @@ class Session:
         assembly, scene = self.result.assembly(), self.result.korvo_object()
         self.simulation.add(assembly)
         self.simulation.add(korvo_zan.InputSignalListener(assembly), korvo_zan.InputSignalListener.RECOMMENDED_PRIO)
-        self.simulation.add(korvo_zan.OutputSignalListener(assembly, scene),
-                            korvo_zan.OutputSignalListener.RECOMMENDED_PRIO)
+        self.measure = korvo_zan.OutputSignalListener(assembly, scene)
+        self.simulation.add(self.measure, korvo_zan.OutputSignalListener.RECOMMENDED_PRIO)
         self.server = korvo_zan.ZimoServer()
         endpoint = f"ipc://{directory}/zimo.ipc"
         self.server.bind(endpoint)
@@ -103,3 +107,116 @@ def test_listener_switches_and_the_adapter(session):
     assert adapter.willSendResetMessage()
     with pytest.raises(RuntimeError):
         korvo_zan.ZimoServer().bind("no-such-transport://x")
+
+
+def control(speeds):
+    message = wire.ControlMessage(messageType=wire.ControlMessageType)
+    message.objects["arm"].angularVelocities.extend(speeds)
+    return message.SerializeToString()
+
+
+def step_under_control(session, speeds, steps):
+    for _ in range(steps):
+        session.client.send(control(speeds))
+        session.serve_one()
+        session.simulation.stepForward()
+        session.reply(wire.SensorMessage)
+
+
+def test_a_python_host_answers_sensor_requests_with_the_tools_values(session):
+    session.inputs.setSensorRequestCallback(
+        lambda time: (session.measure.syncOutputSignals(), session.outputs.last(time)))
+    step_under_control(session, [0.0, 0.5, 0.0, 0.0, 0.0, 0.0], 20)
+    session.client.send(wire.SensorRequestMessage(messageType=wire.SensorRequestMessageType).SerializeToString())
+    session.serve_one()
+    tool = session.reply(wire.SensorMessage).objects["arm"].sensors["tool"].sensor
+    link6 = session.result.assembly().getRigidBody("Workcell.arm.link6")
+    tip = link6.getFrame().transformPointToWorld((0.0, 0.0, 0.05))  # the end of the 0.1 m link
+    assert list(tool[0].position.arr) == pytest.approx(tip, abs=1e-9)
+    assert math.hypot(tip[0], tip[1]) > 0.15  # joint 2 turned the arm from upright
+    assert len(tool[1].rpy.arr) == 3
+
+    def failing(time):
+        raise ValueError("no sensors at %g" % time)
+
+    session.inputs.setSensorRequestCallback(failing)
+    session.client.send(wire.SensorRequestMessage(messageType=wire.SensorRequestMessageType).SerializeToString())
+    session.serve_one()
+    assert session.reply(wire.ErrorMessage).errormessage.startswith(
+        "Sorry, but your message could not be handled: no sensors at")
+    with pytest.raises(TypeError):
+        session.inputs.setSensorRequestCallback("not callable")
+
+
+@pytest.mark.parametrize("refused", [math.nan, math.inf])
+def test_a_control_value_that_is_not_a_finite_number_is_refused_and_the_session_goes_on(session, capfd, refused):
+    korvo_zan.set_log_level("warn")
+    step_under_control(session, [refused, 0.0, 0.0, 0.0, 0.0, 0.0], 5)
+    printed = capfd.readouterr().out
+    assert f"ControlMessage for robot arm holds {refused}, which is not a finite number - will not propagate " \
+           "signal!" in printed
+    assert "[error]" not in printed
+    step_under_control(session, [0.5, 0.0, 0.0, 0.0, 0.0, 0.0], 30)
+    joint1 = session.result.assembly().getAssemblies()[0].getConstraint("Workcell.arm.joint1.mate")
+    assert joint1.getAngle() == pytest.approx(0.5 * 30 * session.simulation.getTimeStep(), abs=2e-3)
+
+
+def test_the_viewer_input_listener_serves_the_controller_from_its_application(session):
+    application = zan.ExampleApplication()
+    viewer = korvo_zan.OsgZimoInputListener(session.server, session.result.korvo_object(),
+                                            session.simulation.getTimeStep(), False)
+    assert application.addListener(viewer)
+    session.client.send(wire.HandshakeInitMessage(messageType=wire.HandshakeInitMessageType,
+                                                  version=wire.CURRENT_VERSION).SerializeToString())
+    for _ in range(2000):
+        viewer.preFrame(application)
+        if session.client.poll(1):
+            break
+    assert list(session.reply(wire.HandshakeMessage).objects) == ["arm"]
+    # It is a ZimoInputListener: that class's members take it, and so does the keyboard listener.
+    assert not korvo_zan.ZimoInputListener.is_autostepping_enabled(viewer)
+    keys = korvo_zan.ZimoKeyboardEventListener(viewer, application, korvo_zan.OsgZimoAdapter())
+    assert keys.keyboard(ord("e"), 0, 0.0, 0.0, True)
+    assert viewer.is_autostepping_enabled() and application.getAutoStepping()
+    assert isinstance(viewer.getScene(), korvo_zan.Object)
+
+
+# The keys of a viewer, pressed after the script let go of the adapter or
+# the application: the keyboard listener holds its adapter and observes its
+# application, so no key reaches an object that is gone. Each case runs in
+# a child process (child_cases).
+KEYS_SETUP = """
+import gc
+from korvo import korvo_zan, zan
+korvo_zan.set_log_level("off")
+held = {"adapter": korvo_zan.OsgZimoAdapter(), "application": zan.ExampleApplication()}
+server = korvo_zan.ZimoServer()
+keys = korvo_zan.ZimoKeyboardEventListener(korvo_zan.ZimoInputListener(server, None, 0.0, False),
+                                           held["application"], held["adapter"])
+def press(key, *released):
+    for name in released:
+        del held[name]
+    gc.collect()
+    return keys.keyboard(ord(key), 0, 0.0, 0.0, True)
+def press_in_a_served_scene(key):
+    simulation = zan.Simulation()
+    adapter = korvo_zan.OsgZimoAdapter()
+    adapter.add_listeners(held["application"], simulation, "ipc://keys.ipc", None, None)
+    del adapter
+    gc.collect()
+    return simulation.keyboard(ord(key), 0, 0.0, 0.0, True)
+"""
+KEYS = {
+    "a reload key after the adapter was released": ("press('3', 'adapter')", "False"),
+    "'N' after the adapter was released": ("press('N', 'adapter')", "False"),
+    "'e' after the application was released": ("press('e', 'application')", "True"),
+    "'e' after both were released": ("press('e', 'adapter', 'application')", "True"),
+    "'r' after both were released": ("press('r', 'application', 'adapter')", "False"),
+    "a reload key in a scene whose adapter the script released": ("press_in_a_served_scene('1')", "False"),
+}
+
+
+def test_keys_reach_no_adapter_or_application_that_is_gone(tmp_path):
+    outcomes = child_cases.run(KEYS_SETUP, {name: code for name, (code, _) in KEYS.items()}, tmp_path)
+    for name, (_, expected) in KEYS.items():
+        assert outcomes[name].get("value") == expected, (name, outcomes[name])

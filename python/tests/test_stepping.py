@@ -174,3 +174,18 @@ def test_the_engine_objects_of_a_load(arm):
     assert arm.result.korvo_to_zan_mapper().lookupZanRigidBody(arm.model.getObject("crate")).getName() == "Arm.crate"
     assert assembly.getSimulation().getTimeStep() == arm.simulation.getTimeStep()
     assert zan.Uuid(str(crate.getUuid())) == crate.getUuid()
+
+
+@pytest.mark.parametrize("refused", [math.nan, math.inf, -math.inf])
+def test_a_signal_value_that_is_not_a_finite_number_is_refused_and_the_arm_steps_on(arm, capfd, refused):
+    korvo_zan.set_log_level("warn")
+    simulation = arm.simulation
+    simulation.add(korvo_zan.InputSignalListener(arm.result.assembly()), korvo_zan.InputSignalListener.RECOMMENDED_PRIO)
+    Signals.sendInputSignal(real_input_signal(refused, arm.model.getObject("yaw_speed")))
+    simulation.stepForward(60)
+    printed = capfd.readouterr().out
+    assert printed.count(f"Input signal Korvo::Physics::Signals::RealInputSignal for Arm.yaw_speed holds {refused}, "
+                         "which is not a finite number - will not propagate signal!") == 1
+    assert "[error]" not in printed
+    # The turret's motor keeps its 0.6 rad/s.
+    assert arm.hinge_angles()["Arm.yaw"] == pytest.approx(0.6, abs=2e-3)

@@ -106,7 +106,7 @@ std::string SwigEmitter::basesInterface() const {
     out << "// Generated from the model text of the bundles that " << bundle.name
         << " builds on by korvo_bundlegen; do not edit.\n"
         << "// Imported by " << moduleName() << " for the shared type table only: no Python module.\n\n"
-        << "%module(noproxy=\"1\") korvo_model_bases\n\n%include \"korvo_object.i\"\n\n";
+        << "%module(noproxy=\"1\") korvo_model_bases\n\n%import \"korvo_object.i\"\n\n";
     auto ordered = basesFirst(bundle.foreignClasses);
     for (const ClassDecl* decl : ordered) {
         out << "%shared_ptr(" << qualified(*decl) << ")\n";
@@ -162,11 +162,14 @@ std::string SwigEmitter::moduleInterface(const std::string& basesFile) const {
         << "%{\n#include \"bundles/" << bundle.name << "/" << bundle.name << ".h\"\n%}\n\n"
         << "%import \"" << basesFile << "\"\n\n";
 
-    // The proxy classes of the other bundles' classes derive from object.
-    out << "%pythoncode %{\nclass korvo_model_bases:\n"
-        << "    \"\"\"Classes of other bundles, known to the type table only.\"\"\"\n    Object = object\n";
+    // The classes of the other bundles have no Python class here: the proxy
+    // classes that derive from them derive from the object model's Object,
+    // which every model object's interface comes from.
+    out << "%pythoncode %{\nfrom . import korvo_object\n\n\nclass korvo_model_bases:\n"
+        << "    \"\"\"Classes of other bundles, known to the type table only.\"\"\"\n"
+        << "    Object = korvo_object.Object\n";
     for (const auto& decl : bundle.foreignClasses) {
-        out << "    " << fullName(decl.key) << " = object\n";
+        out << "    " << fullName(decl.key) << " = Object\n";
     }
     out << "%}\n\n";
 
@@ -187,7 +190,7 @@ std::string SwigEmitter::moduleInterface(const std::string& basesFile) const {
     results("%korvo_object_value_result");
     out << "\n";
     for (const ClassDecl* decl : ordered) {
-        out << "%template(" << fullName(decl->key) << "_Vector) std::vector< " << sharedPtr(*decl) << " >;\n";
+        out << "%korvo_list(" << fullName(decl->key) << "_Vector, " << sharedPtr(*decl) << ")\n";
     }
     // Arrays of objects that getters and methods return are new Python lists.
     results("%korvo_object_list_result");

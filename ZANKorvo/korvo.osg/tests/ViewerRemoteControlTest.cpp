@@ -56,7 +56,7 @@ protected:
                             KorvoZan::InputSignalListener::RECOMMENDED_PRIO);
             outputs = new KorvoZan::OutputSignalListener(result.assembly(), result.korvo_object());
             simulation->add(outputs.get(), KorvoZan::OutputSignalListener::RECOMMENDED_PRIO);
-            adapter.add_listeners(&loading, simulation, endpoint, result.korvo_object(), outputs.get());
+            adapter->add_listeners(&loading, simulation, endpoint, result.korvo_object(), outputs.get());
         });
         app->setAutoStepping(true, false);
         app->loadScene();
@@ -98,7 +98,7 @@ protected:
     std::string endpoint = "ipc://" + (files / "zimo.ipc").string();
     zan::ref_ptr<RecordingApplication> app = new RecordingApplication;
     // After the application, so that it goes first.
-    KorvoZan::OsgZimoAdapter adapter;
+    KorvoZan::OsgZimoAdapterRef adapter = new KorvoZan::OsgZimoAdapter;
     zan::ref_ptr<KorvoZan::OutputSignalListener> outputs;
     int builds = 0;
 };
@@ -111,11 +111,11 @@ TEST_F(ViewerRemoteControl, OneInputListenerForTheApplicationAKeyboardListenerFo
     EXPECT_EQ(keys[0]->getName().str(), "SimulationListener");
     EXPECT_EQ(keys[0]->getMask(), zanSDK::GuiEventListener::KEYBOARD);
 
-    adapter.add_listeners(app.get(), app->getSimulation(), endpoint, nullptr, outputs.get());
+    adapter->add_listeners(app.get(), app->getSimulation(), endpoint, nullptr, outputs.get());
     EXPECT_EQ(app->getListeners().size(), 1u) << "no second application listener";
     EXPECT_EQ(keyboardListeners(*app->getSimulation()).size(), 2u) << "but a second keyboard listener";
 
-    EXPECT_THROW(adapter.add_listeners(nullptr, app->getSimulation(), endpoint, nullptr, outputs.get()),
+    EXPECT_THROW(adapter->add_listeners(nullptr, app->getSimulation(), endpoint, nullptr, outputs.get()),
                  std::invalid_argument);
 
     KorvoZan::OsgZimoInputListener* first = inputListener();
@@ -205,7 +205,7 @@ TEST_P(ViewerKeys, AskForAResetMessageOrDoNothing) {
     Korvo::Testing::LogCapture log;
     EXPECT_FALSE(press(key.key, key.down)) << "the application still sees the key";
     EXPECT_EQ(log.lines(), key.log);
-    EXPECT_EQ(adapter.willSendResetMessage(), key.resetPending);
+    EXPECT_EQ(adapter->willSendResetMessage(), key.resetPending);
     EXPECT_TRUE(app->switches.empty());
 }
 
@@ -262,7 +262,7 @@ TEST(ViewerRemoteControlLifetime, EitherTheApplicationOrTheAdapterMayGoFirst) {
     for (bool applicationFirst : {true, false}) {
         const std::string endpoint = "ipc://" + (files / (applicationFirst ? "a.ipc" : "b.ipc")).string();
         zan::ref_ptr<zanOSG::ExampleApplication> app = new zanOSG::ExampleApplication;
-        auto adapter = std::make_unique<KorvoZan::OsgZimoAdapter>();
+        KorvoZan::OsgZimoAdapterRef adapter = new KorvoZan::OsgZimoAdapter;
         testing::internal::CaptureStdout();
         auto model = std::make_unique<KorvoZanTest::LoadedModel>(kScene);
         testing::internal::GetCapturedStdout();
@@ -276,14 +276,34 @@ TEST(ViewerRemoteControlLifetime, EitherTheApplicationOrTheAdapterMayGoFirst) {
         if (applicationFirst) {
             app = nullptr;
             EXPECT_NE(input.get(), nullptr) << "the adapter still holds it";
-            adapter.reset();
+            adapter = nullptr;
         } else {
-            adapter.reset();
+            adapter = nullptr;
             EXPECT_NE(input.get(), nullptr) << "the application still holds it";
             app = nullptr;
         }
         EXPECT_EQ(input.get(), nullptr) << "gone with the last holder";
     }
+}
+
+// A scene's keyboard listener holds the adapter: a reset key pressed after
+// every other holder let go still reaches it, and it goes with the scene.
+TEST(ViewerRemoteControlLifetime, TheKeyboardListenerKeepsTheAdapterAlive) {
+    KorvoTest::TempTree files;
+    zan::ref_ptr<zanOSG::ExampleApplication> app = new zanOSG::ExampleApplication;
+    testing::internal::CaptureStdout();
+    auto model = std::make_unique<KorvoZanTest::LoadedModel>(kScene);
+    testing::internal::GetCapturedStdout();
+    KorvoZan::OsgZimoAdapterRef adapter = new KorvoZan::OsgZimoAdapter;
+    adapter->add_listeners(app.get(), model->simulation.get(), "ipc://" + (files / "keys.ipc").string(),
+                           model->result.korvo_object(), nullptr);
+    zan::observer_ptr<KorvoZan::OsgZimoAdapter> watched = adapter.get();
+    adapter = nullptr;
+    ASSERT_NE(watched.get(), nullptr);
+    EXPECT_FALSE(model->simulation->keyboard('N', 0, 0.0f, 0.0f, true));
+    EXPECT_TRUE(watched->willSendResetMessage());
+    model.reset();
+    EXPECT_EQ(watched.get(), nullptr);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "korvo.zan/export/EnsureUniqueId.h"
 #include "korvo.zan/export/ZanToKorvoTrimeshMode.h"
 #include "zan/AffineMatrix4x4.h"
+#include "zan/ref_ptr.h"
 #include "zan/CylindricalJoint.h"
 #include "zan/Frame.h"
 #include "zan/Hinge.h"
@@ -237,7 +238,8 @@ private:
     Korvo::VarAssignPtr chargesOf(const Korvo::VarAssignPtr& joint_member) const;
     Korvo::VarAssignPtr mechanicalDamping(const std::string& name, double damping);
 
-    zanSDK::Simulation* simulation;
+    // Held, so that an exporter outlives no simulation it reads.
+    zan::ref_ptr<zanSDK::Simulation> simulation;
     ZanToKorvoTrimeshMode trimesh_mode;
     bool obj_relative_path;
     std::filesystem::path export_folder;

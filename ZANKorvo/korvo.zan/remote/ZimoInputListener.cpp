@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "bundles/Robotics/Robotics.h"
 #include "korvo.zan/remote/ErrorReply.h"
 #include "korvo.zan/remote/RobotDiscovery.h"
+#include "korvo.zan/signals/AcceptSignalValue.h"
 #include "korvo.zan/signals/Signals.h"
 #include "zimo/ControlMessage.h"
 #include "zimo/HandshakeMessageBuilderImpl.h"
@@ -99,15 +99,10 @@ void addRobot(zimo::HandshakeMessageBuilderImpl& builder, const RobotAndInputOut
     }
 }
 
-// A control value the engine can take: a value that is not a finite number
-// would make the simulation, and so the server, fail.
+// A control value the engine can take; the robot's signal is dropped whole
+// for one that is not.
 bool usable(double value, const std::string& robot) {
-    if (std::isfinite(value)) {
-        return true;
-    }
-    SPDLOG_WARN("ControlMessage for robot {} holds {}, which is not a finite number - will not propagate signal!",
-                robot, value);
-    return false;
+    return Internal::acceptSignalValue(value, [&] { return "ControlMessage for robot " + robot; });
 }
 
 // The value of a value target of that kind, or null for a kind no control carries.

@@ -7,6 +7,7 @@
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Robotics/Robotics.h"
+#include "korvo.zan/signals/AcceptSignalValue.h"
 #include "korvo.zan/signals/Signals.h"
 #include "zan/Constraint.h"
 #include "zan/LockController.h"
@@ -35,6 +36,13 @@ double clampToEfforts(double value, const Korvo::Physics::Interactions::Interact
         effort = motor.min_effort();
     }
     return effort;
+}
+
+// "Input signal <name> for <target>", the signal named by its class when
+// it has no name of its own.
+std::string describe(const InputSignal& signal, const Korvo::Physics::Signals::Input& target) {
+    const std::string name = signal.getName();
+    return "Input signal " + (name.empty() ? signal.getTypeList().back() : name) + " for " + target.getName();
 }
 
 template <typename T>
@@ -171,8 +179,12 @@ void InputSignalListener::applyReal(const Korvo::Physics::Signals::RealInputSign
     if (!target) {
         return;
     }
+    const Action action = classOf(*target).real;
     const double value = signal.value();
-    switch (classOf(*target).real) {
+    if (action == Action::None || !Internal::acceptSignalValue(value, [&] { return describe(signal, *target); })) {
+        return;
+    }
+    switch (action) {
     case Action::LinearVelocity:
         setSpeed(static_cast<const Physics3DSignals::LinearVelocityMotorVelocityInput*>(target)->motor().get(), value);
         break;

@@ -6,7 +6,8 @@
 // motor's speed or effort, a spring's rest position, an engine's throttle, a
 // drive-train torque load, a one-dimensional motor's velocity, or a vacuum
 // gripper's pump. Engine objects are found by the names the mapping gave
-// them; a signal whose engine object is missing has no effect.
+// them; a signal whose engine object is missing has no effect, and a value
+// that is not a finite number is refused with a warning (AcceptSignalValue).
 
 #include <memory>
 #include <string>

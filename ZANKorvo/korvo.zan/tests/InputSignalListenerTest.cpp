@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "bundles/Robotics/Robotics.h"
 #include "korvo.bundle/tests/TempTree.h"
@@ -43,6 +47,24 @@ TEST(InputSignalListener, AVelocityInputTurnsTheHingeAtTheNewSpeedFromTheStepItP
     scene.step(60);
     EXPECT_NEAR(scene.real("angle"), 0.25, 1e-6) << "then one second at -0.25 rad/s";
     EXPECT_TRUE(Signals::popInputSignals().empty());
+}
+
+TEST(InputSignalListener, AValueThatIsNotAFiniteNumberIsRefusedWithAWarningAndTheHingeTurnsOn) {
+    for (double refused : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(refused);
+        SignalScene scene(discOnHinge(KorvoZanTest::velocityMotor()));
+        scene.send("speed", 0.5);
+        scene.step(30);
+        Korvo::Testing::LogCapture log;
+        scene.send("speed", refused);
+        scene.step(30);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{fmt::format(
+                                   "warning|Input signal Korvo::Physics::Signals::RealInputSignal for Test.speed holds "
+                                   "{}, which is not a finite number - will not propagate signal!",
+                                   refused)});
+        EXPECT_NEAR(scene.real("angle"), 0.5, 1e-6) << "one second at 0.5 rad/s: nothing else was applied";
+        EXPECT_NEAR(scene.real("rate"), 0.5, 1e-9);
+    }
 }
 
 TEST(InputSignalListener, ATorqueInputIsClampedToTheMotorsEfforts) {

@@ -151,6 +151,14 @@ TEST_F(LoadingApi, ValidationTellsWhetherTheFileLoadsWithoutErrors) {
     EXPECT_THROW(KorvoZan::validate_korvofile(simulation.get(), good, "no/such/bundles"), std::runtime_error);
 }
 
+TEST_F(LoadingApi, NoSimulationOrPluginIsRefusedBeforeAnythingLoads) {
+    const std::string model = "Arm is Physics3D.System\n";
+    EXPECT_THROW(KorvoZan::load_korvo_string(nullptr, model, bundles), std::invalid_argument);
+    EXPECT_THROW(KorvoZan::load_korvo_file(nullptr, "arm.korvo", bundles), std::invalid_argument);
+    EXPECT_THROW(KorvoZan::validate_korvofile(nullptr, "arm.korvo", bundles), std::invalid_argument);
+    EXPECT_THROW(KorvoZan::parseWithPlugin(nullptr, "robot.urdf"), std::invalid_argument);
+}
+
 TEST_F(LoadingApi, ParseAndEvaluateKeepsTheObjectAndPrintsNothing) {
     testing::internal::CaptureStdout();
     auto [object, errors] = KorvoZan::parse_and_evaluate_string(bundles, "A is Physics3D.System\nB is A\n", "A");

@@ -1,0 +1,232 @@
+// The list classes (the std::vector instantiations) with iterators that no
+// use takes outside their list. An iterator is a position in its list: it
+// keeps the list alive and checks the position against the list's size at
+// every use, so that it reads nothing outside the list however the list
+// changed meanwhile. The members that take or return positions (begin, end,
+// rbegin, rend, erase, insert, iterator) and those that need an element
+// (front, back, pop_back) replace the standard library's, which trust
+// their arguments; get_allocator gives an allocator that Python need not
+// free.
+//
+// Errors: IndexError "index out of range" for a position or element that
+// the list does not have, "pop from empty container" for pop_back of an
+// empty list; ValueError for an iterator of another list (or a reverse
+// one) where a position of this list is needed; StopIteration for the
+// value of an iterator outside the list; RuntimeError "bad iterator type"
+// for distance and equal of iterators of two lists.
+
+%fragment("korvo_list_iterator", "header", fragment="SwigPyIterator", fragment="StdTraits") {
+%#include <cstddef>
+%#include <cstdint>
+%#include <memory>
+%#include <stdexcept>
+%#include <type_traits>
+
+namespace {
+
+// An element as the iterators give it: an empty shared pointer as None.
+template <typename T>
+PyObject* korvoListItem(const std::shared_ptr<T>& item) {
+    if (!item) {
+        Py_RETURN_NONE;
+    }
+    return swig::from(item);
+}
+template <typename T>
+PyObject* korvoListItem(const T& item) {
+    return swig::from(item);
+}
+
+// A position may lie before the first element or past the end (after
+// moving there, or after the list shrank): moving never fails, reading
+// there raises StopIteration, and using it as a position of the list
+// IndexError.
+template <typename List>
+class KorvoListIterator : public swig::SwigPyIterator {
+public:
+    // `owner` is the Python object of the list, which the iterator holds.
+    KorvoListIterator(List& list, std::size_t position, bool reverse, PyObject* owner)
+        : swig::SwigPyIterator(owner), list(&list), position(static_cast<ptrdiff_t>(position)), reverse(reverse) {}
+
+    PyObject* value() const override {
+        if (position < 0 || static_cast<std::size_t>(position) >= list->size()) {
+            throw swig::stop_iteration();
+        }
+        const std::size_t index = reverse ? list->size() - 1 - position : position;
+        return korvoListItem((*list)[index]);
+    }
+    swig::SwigPyIterator* incr(size_t n = 1) override {
+        position = moved(position, n, true);
+        return this;
+    }
+    swig::SwigPyIterator* decr(size_t n = 1) override {
+        position = moved(position, n, false);
+        return this;
+    }
+    ptrdiff_t distance(const swig::SwigPyIterator& other) const override {
+        return ofThisList(other).position - position;
+    }
+    bool equal(const swig::SwigPyIterator& other) const override { return ofThisList(other).position == position; }
+    swig::SwigPyIterator* copy() const override { return new KorvoListIterator(*this); }
+
+    // The position of `iterator` in `of`, a forward iterator of that list;
+    // `element`: a position of an element, not the end.
+    static std::size_t positionIn(const List& of, const swig::SwigPyIterator* iterator, bool element) {
+        const auto* own = dynamic_cast<const KorvoListIterator*>(iterator);
+        if (!own || own->list != &of || own->reverse) {
+            throw std::invalid_argument("the iterator is not a forward iterator of this list");
+        }
+        const std::size_t limit = element ? of.size() : of.size() + 1;
+        if (own->position < 0 || static_cast<std::size_t>(own->position) >= limit) {
+            throw std::out_of_range("index out of range");
+        }
+        return static_cast<std::size_t>(own->position);
+    }
+
+private:
+    // Far beyond the list a move stops, so that positions stay representable.
+    static ptrdiff_t moved(ptrdiff_t from, size_t n, bool forward) {
+        const ptrdiff_t bound = PTRDIFF_MAX / 4;
+        const ptrdiff_t step = n > static_cast<size_t>(bound) ? bound : static_cast<ptrdiff_t>(n);
+        const ptrdiff_t to = forward ? from + step : from - step;
+        return to > bound ? bound : to < -bound ? -bound : to;
+    }
+
+    const KorvoListIterator& ofThisList(const swig::SwigPyIterator& other) const {
+        const auto* same = dynamic_cast<const KorvoListIterator*>(&other);
+        if (!same || same->list != list || same->reverse != reverse) {
+            throw std::invalid_argument("bad iterator type");
+        }
+        return *same;
+    }
+
+    List* list;
+    ptrdiff_t position;
+    bool reverse;
+};
+
+template <typename List>
+swig::SwigPyIterator* korvoListIterator(List& list, std::size_t position, bool reverse, PyObject* owner) {
+    return new KorvoListIterator<List>(list, position, reverse, owner);
+}
+
+template <typename List>
+std::size_t korvoListPosition(const List& list, const swig::SwigPyIterator* iterator, bool element) {
+    return KorvoListIterator<List>::positionIn(list, iterator, element);
+}
+
+template <typename List>
+void korvoRequireElement(const List& list) {
+    if (list.empty()) {
+        throw std::out_of_range("index out of range");
+    }
+}
+
+}  // namespace
+}
+
+%fragment("korvo_list_iterator");
+
+%ignore std::vector::begin;
+%ignore std::vector::end;
+%ignore std::vector::rbegin;
+%ignore std::vector::rend;
+%ignore std::vector::front;
+%ignore std::vector::back;
+%ignore std::vector::pop_back;
+%ignore std::vector::erase;
+%ignore std::vector::insert;
+%ignore std::vector::get_allocator;
+%rename(begin) std::vector::korvo_begin;
+%rename(end) std::vector::korvo_end;
+%rename(rbegin) std::vector::korvo_rbegin;
+%rename(rend) std::vector::korvo_rend;
+%rename(front) std::vector::korvo_front;
+%rename(back) std::vector::korvo_back;
+%rename(pop_back) std::vector::korvo_pop_back;
+%rename(erase) std::vector::korvo_erase;
+%rename(insert) std::vector::korvo_insert;
+%rename(get_allocator) std::vector::korvo_get_allocator;
+%newobject std::vector::korvo_begin;
+%newobject std::vector::korvo_end;
+%newobject std::vector::korvo_rbegin;
+%newobject std::vector::korvo_rend;
+%newobject std::vector::korvo_erase;
+%newobject std::vector::korvo_insert;
+%newobject std::vector::__iter__;
+%catches(std::out_of_range) std::vector::korvo_front;
+%catches(std::out_of_range) std::vector::korvo_back;
+%catches(std::out_of_range) std::vector::korvo_pop_back;
+%catches(std::out_of_range, std::invalid_argument) std::vector::korvo_erase;
+%catches(std::out_of_range, std::invalid_argument) std::vector::korvo_insert;
+
+%extend std::vector {
+    swig::SwigPyIterator* korvo_begin(PyObject** PYTHON_SELF) { return korvoListIterator(*$self, 0, false, *PYTHON_SELF); }
+    swig::SwigPyIterator* korvo_end(PyObject** PYTHON_SELF) {
+        return korvoListIterator(*$self, $self->size(), false, *PYTHON_SELF);
+    }
+    swig::SwigPyIterator* korvo_rbegin(PyObject** PYTHON_SELF) { return korvoListIterator(*$self, 0, true, *PYTHON_SELF); }
+    swig::SwigPyIterator* korvo_rend(PyObject** PYTHON_SELF) {
+        return korvoListIterator(*$self, $self->size(), true, *PYTHON_SELF);
+    }
+    // Iterates the list from its first element, as a Python loop does.
+    swig::SwigPyIterator* __iter__(PyObject** PYTHON_SELF) { return korvoListIterator(*$self, 0, false, *PYTHON_SELF); }
+    %pythoncode %{
+    def iterator(self):
+        return self.__iter__()
+    %}
+
+    // (The unused PYTHON_SELF, which Python does not pass, tells these
+    // apart from the standard members they replace.)
+    const value_type& korvo_front(PyObject** PYTHON_SELF) const {
+        korvoRequireElement(*$self);
+        return $self->front();
+    }
+    const value_type& korvo_back(PyObject** PYTHON_SELF) const {
+        korvoRequireElement(*$self);
+        return $self->back();
+    }
+    void korvo_pop_back(PyObject** PYTHON_SELF) {
+        if ($self->empty()) {
+            throw std::out_of_range("pop from empty container");
+        }
+        $self->pop_back();
+    }
+    swig::SwigPyIterator* korvo_erase(PyObject** PYTHON_SELF, const swig::SwigPyIterator* pos) {
+        const std::size_t at = korvoListPosition(*$self, pos, true);
+        $self->erase($self->begin() + at);
+        return korvoListIterator(*$self, at, false, *PYTHON_SELF);
+    }
+    swig::SwigPyIterator* korvo_erase(PyObject** PYTHON_SELF, const swig::SwigPyIterator* first,
+                                      const swig::SwigPyIterator* last) {
+        const std::size_t from = korvoListPosition(*$self, first, false);
+        const std::size_t to = korvoListPosition(*$self, last, false);
+        if (from > to) {
+            throw std::invalid_argument("the first iterator lies after the last");
+        }
+        $self->erase($self->begin() + from, $self->begin() + to);
+        return korvoListIterator(*$self, from, false, *PYTHON_SELF);
+    }
+    swig::SwigPyIterator* korvo_insert(PyObject** PYTHON_SELF, const swig::SwigPyIterator* pos, const value_type& x) {
+        const std::size_t at = korvoListPosition(*$self, pos, false);
+        $self->insert($self->begin() + at, x);
+        return korvoListIterator(*$self, at, false, *PYTHON_SELF);
+    }
+    void korvo_insert(const swig::SwigPyIterator* pos, size_type n, const value_type& x) {
+        $self->insert($self->begin() + korvoListPosition(*$self, pos, false), n, x);
+    }
+    // The list's allocator, which has no state: one for all lists of the
+    // class, which lives as long as the module, so that Python owns nothing.
+    allocator_type* korvo_get_allocator(PyObject** PYTHON_SELF) const {
+        static std::decay_t<decltype(*$self)>::allocator_type shared;
+        return &shared;
+    }
+}
+
+// A list of shared pointers, NAME in Python, whose elements may be empty
+// (None): a list made with a size holds empty elements, so every member
+// that stores an element takes None too.
+%define %korvo_list(NAME, TYPE...)
+%korvo_accept_none(std::vector< TYPE >::value_type const &)
+%template(NAME) std::vector< TYPE >;
+%enddef

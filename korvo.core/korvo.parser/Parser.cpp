@@ -81,12 +81,13 @@ void reportError(ParserState& s, unsigned long code, unsigned long line, unsigne
 }
 
 void reportExpressionErrorAfterPrevToken(ParserState& s) {
-    const SourceToken prev = peekPrevToken(s);
-    if (prev.type == TokenType::NoPreviousToken) {
-        reportError(s, Korvo::SyntaxError::InvalidExpression, 0, 0);
-        return;
-    }
-    reportError(s, Korvo::SyntaxError::InvalidExpression, prev.line, prev.column + prev.length);
+    // The no-previous-token marker stands at line 0, column 0, and is empty.
+    reportError(s, Korvo::SyntaxError::InvalidExpression, justAfter(peekPrevToken(s)));
+}
+
+unsigned long unexpectedEnd(ParserState& s) {
+    return peekType(s) == TokenType::EndOfFile ? Korvo::SyntaxError::UnexpectedEndOfFile
+                                                : Korvo::SyntaxError::UnexpectedEndOfLine;
 }
 
 // Skips whole lines, starting with the next token's line, while they start
@@ -105,6 +106,22 @@ void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column) {
     size_t line = s.next->line;
     while (has(s) && s.next->line == line && s.next->type != TokenType::EndOfFile) ++s.next;
     sync_from_curr_line_to_next_indent_leq(s, column);
+}
+
+std::nullptr_t reportAndSkip(ParserState& s, unsigned long code, Position where, size_t column) {
+    reportError(s, code, where);
+    return skip(s, column);
+}
+
+std::nullptr_t reportAndSkipLine(ParserState& s, unsigned long code, Position where, size_t column) {
+    reportError(s, code, where);
+    sync_from_next_line_to_next_indent_leq(s, column);
+    return nullptr;
+}
+
+std::nullptr_t skip(ParserState& s, size_t column) {
+    sync_from_curr_line_to_next_indent_leq(s, column);
+    return nullptr;
 }
 
 const SourceToken& absentToken() {
@@ -131,6 +148,8 @@ void resolve_at_string(ParserState& s, Token& token) {
     token.lexeme = "\"" + prefix + inner + "\"";
 }
 
+// document:
+//   document-member*
 Korvo::DocPtr document(ParserState& s) {
     // Gathered in blocks under the allocator's first large size: growing one
     // long array asks for ever larger blocks, and each such request first

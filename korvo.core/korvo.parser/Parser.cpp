@@ -15,11 +15,6 @@
 
 namespace ParserImpl {
 
-// Tokens lexed at a time. The window stays under the allocator's first
-// large size: a request that size or more first merges the small blocks the
-// last tree freed, on every parse of a small document.
-constexpr size_t kWindowTokens = 24;
-
 namespace {
 
 bool isAbsolutePath(const std::string& path) {
@@ -49,13 +44,10 @@ bool fetch(ParserState& s, size_t ahead) {
     const SourceToken* from = s.next - keep;
     size_t filled = static_cast<size_t>(s.end - from);
     std::copy(from, s.end, window);
+    // Rules look at most one token past the next, so a few places suffice.
     const size_t wanted = keep + ahead + 1;
-    if (s.window.size() < wanted + 1) {
-        s.window.resize(wanted + kWindowTokens);
-        window = s.window.data();
-    }
     while (filled < wanted && !s.lexer->finished()) {
-        filled += s.lexer->scanInto(window + filled, s.window.size() - filled);
+        filled += s.lexer->scanInto(window + filled, kWindowTokens - filled);
     }
     s.first = window;
     s.next = window + keep;
@@ -191,9 +183,6 @@ DocPtr Parser::parseDocument(const char* data, size_t size, std::string sourceId
     Lexer lexer(data, size, sourceId, reporter);
     ParserImpl::ParserState state(data, std::move(sourceId), parseErrors);
     state.lexer = &lexer;
-    // A short text takes a window near its own count of tokens; a denser
-    // text only refills it more often.
-    state.window.resize(std::min(ParserImpl::kWindowTokens, size / 3 + 2));
     ParserImpl::fetch(state, 0);
     return parseWith(state, reporter);
 }
@@ -208,14 +197,14 @@ DocPtr Parser::parseDocumentFromTokens(const std::vector<Token>& tokens, std::st
     std::string text;
     ErrorReporter parseErrors;
     ParserImpl::ParserState state(nullptr, std::move(sourceId), parseErrors);
-    state.window.reserve(tokens.size());
+    state.tokens.reserve(tokens.size());
     for (const Token& token : tokens) {
-        state.window.push_back(SourceToken::make(token.type, text.size(), token.lexeme.size(), token.line, token.column));
+        state.tokens.push_back(SourceToken::make(token.type, text.size(), token.lexeme.size(), token.line, token.column));
         text += token.lexeme;
     }
     state.text = text.data();
-    state.first = state.next = state.window.data();
-    state.end = state.first + state.window.size();
+    state.first = state.next = state.tokens.data();
+    state.end = state.first + state.tokens.size();
     return parseWith(state, reporter);
 }
 

@@ -8,6 +8,7 @@
 #include "korvo.parser/Parser.h"
 #include "korvo.parser/SourceToken.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ using Korvo::SourceToken;
 using Korvo::Token;
 using Korvo::TokenType;
 
+// Tokens the lexer gives at a time.
+constexpr size_t kWindowTokens = 64;
+
 // The cursor of one parse over a window of tokens: the lexer fills the
 // window as the cursor moves on, and the tokens behind the cursor are dropped
 // then, all but the one before it. So no pointer into the window outlives a
@@ -36,9 +40,12 @@ struct ParserState {
     const char* text;
     std::string sourceId;
     Korvo::ErrorReporter& reporter;
-    // Gives further tokens; null when the window holds all of them.
+    // Gives further tokens into `window`; null when `tokens` holds all of them.
     Korvo::Lexer* lexer = nullptr;
-    std::vector<SourceToken> window;
+    // Kept in the state rather than on the heap: a parse of a short document
+    // then takes no block for its tokens.
+    std::array<SourceToken, kWindowTokens> window;
+    std::vector<SourceToken> tokens;
     // Current recursion depth of nested rules, bounded by the nesting limit.
     size_t depth = 0;
     // Open brackets of the expression being parsed, innermost last.

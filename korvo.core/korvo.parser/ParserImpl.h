@@ -248,14 +248,17 @@ unsigned long unexpectedEnd(ParserState& s);
 void sync_from_curr_line_to_next_indent_leq(ParserState& s, size_t column);
 void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column);
 
-// A failed rule reports once, then skips what is left of its statement so
-// that parsing resumes at the next line at or left of `column`. Both return
-// null, for the rule to return.
-// Skips the lines, from the next token's on, that start right of `column`.
+// Report and recover: a failed rule reports once, then skips what is left
+// of its statement, so that parsing resumes at the next line that starts at
+// or left of `column`. Each returns null, for the rule to return.
+
+// Reports, then skips the lines, from the next token's on, that start right
+// of `column`.
 std::nullptr_t reportAndSkip(ParserState& s, unsigned long code, Position where, size_t column);
-// Skips the rest of the next token's line first, wherever it starts.
+// Reports, then skips the rest of the next token's line, wherever it starts,
+// and the lines after it that start right of `column`.
 std::nullptr_t reportAndSkipLine(ParserState& s, unsigned long code, Position where, size_t column);
-// Skips as `reportAndSkip`, for a rule whose callee has reported.
+// Skips as `reportAndSkip` does, for a rule whose callee has reported.
 std::nullptr_t skip(ParserState& s, size_t column);
 
 // The marker of an optional token that the text does not hold.

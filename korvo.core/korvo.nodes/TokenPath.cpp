@@ -114,7 +114,7 @@ TokenPath::Iterator TokenPath::end() const {
 }
 
 void TokenPath::Builder::add(TokenType type, std::string_view lexeme, std::uint32_t line, std::uint32_t column) {
-    const Piece next{TokenPosition{type, line, column}, lexeme};
+    const Piece next{type, line, column, lexeme.data(), lexeme.size()};
     if (count < inlineCount) {
         gathered[count] = next;
     } else {
@@ -131,9 +131,9 @@ TokenPath TokenPath::Builder::finish() {
     bool dotless = true;
     for (std::size_t i = 0; i < count; ++i) {
         const Piece& p = piece(i);
-        textSize += p.lexeme.size();
-        oneLine = oneLine && p.position.line == piece(0).position.line;
-        dotless = dotless && p.lexeme.find('.') == std::string_view::npos;
+        textSize += p.length;
+        oneLine = oneLine && p.line == piece(0).line;
+        dotless = dotless && p.lexeme().find('.') == std::string_view::npos;
     }
     if (count > UINT32_MAX || textSize > UINT32_MAX) throw std::length_error("dotted name too long");
     const bool isShort = oneLine && dotless && count <= shortCount && textSize <= shortTextSize;
@@ -146,8 +146,8 @@ TokenPath TokenPath::Builder::finish() {
     };
     if (isShort) {
         put(static_cast<std::uint32_t>(count | textSize << 8));
-        put(piece(0).position.line);
-        for (std::size_t i = 0; i < count; ++i) put(piece(i).position.column);
+        put(piece(0).line);
+        for (std::size_t i = 0; i < count; ++i) put(piece(i).column);
     } else {
         put(0);
         put(static_cast<std::uint32_t>(count));
@@ -155,16 +155,16 @@ TokenPath TokenPath::Builder::finish() {
         std::size_t offset = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const Piece& p = piece(i);
-            put(p.position.line);
-            put(p.position.column);
+            put(p.line);
+            put(p.column);
             put(static_cast<std::uint32_t>(offset));
-            offset += p.lexeme.size() + 1;
+            offset += p.length + 1;
         }
     }
-    for (std::size_t i = 0; i < count; ++i) *out++ = static_cast<std::uint8_t>(piece(i).position.type);
+    for (std::size_t i = 0; i < count; ++i) *out++ = static_cast<std::uint8_t>(piece(i).type);
     char* text = reinterpret_cast<char*>(out);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view lexeme = piece(i).lexeme;
+        const std::string_view lexeme = piece(i).lexeme();
         if (i > 0) *text++ = '.';
         if (!lexeme.empty()) std::memcpy(text, lexeme.data(), lexeme.size());
         text += lexeme.size();

@@ -100,9 +100,15 @@ public:
     TokenPath finish();
 
 private:
+    // Plain fields without initial values, so that making a builder leaves
+    // its eight places unwritten: a parse makes one for every dotted name.
     struct Piece {
-        TokenPosition position;
-        std::string_view lexeme;
+        TokenType type;
+        std::uint32_t line;
+        std::uint32_t column;
+        const char* text;
+        std::size_t length;
+        std::string_view lexeme() const { return {text, length}; }
     };
     const Piece& piece(std::size_t i) const { return i < inlineCount ? gathered[i] : overflow[i - inlineCount]; }
 

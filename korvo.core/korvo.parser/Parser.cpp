@@ -15,11 +15,6 @@
 
 namespace ParserImpl {
 
-// Tokens lexed at a time. The window stays under the allocator's first
-// large size: a request that size or more first merges the small blocks the
-// last tree freed, on every parse of a small document.
-constexpr size_t kWindowTokens = 24;
-
 namespace {
 
 bool isAbsolutePath(const std::string& path) {
@@ -49,13 +44,10 @@ bool fetch(ParserState& s, size_t ahead) {
     const SourceToken* from = s.next - keep;
     size_t filled = static_cast<size_t>(s.end - from);
     std::copy(from, s.end, window);
+    // Rules look at most one token past the next, so a few places suffice.
     const size_t wanted = keep + ahead + 1;
-    if (s.window.size() < wanted + 1) {
-        s.window.resize(wanted + kWindowTokens);
-        window = s.window.data();
-    }
     while (filled < wanted && !s.lexer->finished()) {
-        filled += s.lexer->scanInto(window + filled, s.window.size() - filled);
+        filled += s.lexer->scanInto(window + filled, kWindowTokens - filled);
     }
     s.first = window;
     s.next = window + keep;
@@ -81,12 +73,13 @@ void reportError(ParserState& s, unsigned long code, unsigned long line, unsigne
 }
 
 void reportExpressionErrorAfterPrevToken(ParserState& s) {
-    const SourceToken prev = peekPrevToken(s);
-    if (prev.type == TokenType::NoPreviousToken) {
-        reportError(s, Korvo::SyntaxError::InvalidExpression, 0, 0);
-        return;
-    }
-    reportError(s, Korvo::SyntaxError::InvalidExpression, prev.line, prev.column + prev.length);
+    // The no-previous-token marker stands at line 0, column 0, and is empty.
+    reportError(s, Korvo::SyntaxError::InvalidExpression, justAfter(peekPrevToken(s)));
+}
+
+unsigned long unexpectedEnd(ParserState& s) {
+    return peekType(s) == TokenType::EndOfFile ? Korvo::SyntaxError::UnexpectedEndOfFile
+                                                : Korvo::SyntaxError::UnexpectedEndOfLine;
 }
 
 // Skips whole lines, starting with the next token's line, while they start
@@ -105,6 +98,22 @@ void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column) {
     size_t line = s.next->line;
     while (has(s) && s.next->line == line && s.next->type != TokenType::EndOfFile) ++s.next;
     sync_from_curr_line_to_next_indent_leq(s, column);
+}
+
+std::nullptr_t reportAndSkip(ParserState& s, unsigned long code, Position where, size_t column) {
+    reportError(s, code, where);
+    return skip(s, column);
+}
+
+std::nullptr_t reportAndSkipLine(ParserState& s, unsigned long code, Position where, size_t column) {
+    reportError(s, code, where);
+    sync_from_next_line_to_next_indent_leq(s, column);
+    return nullptr;
+}
+
+std::nullptr_t skip(ParserState& s, size_t column) {
+    sync_from_curr_line_to_next_indent_leq(s, column);
+    return nullptr;
 }
 
 const SourceToken& absentToken() {
@@ -131,6 +140,8 @@ void resolve_at_string(ParserState& s, Token& token) {
     token.lexeme = "\"" + prefix + inner + "\"";
 }
 
+// document:
+//   document-member*
 Korvo::DocPtr document(ParserState& s) {
     // Gathered in blocks under the allocator's first large size: growing one
     // long array asks for ever larger blocks, and each such request first
@@ -172,9 +183,6 @@ DocPtr Parser::parseDocument(const char* data, size_t size, std::string sourceId
     Lexer lexer(data, size, sourceId, reporter);
     ParserImpl::ParserState state(data, std::move(sourceId), parseErrors);
     state.lexer = &lexer;
-    // A short text takes a window near its own count of tokens; a denser
-    // text only refills it more often.
-    state.window.resize(std::min(ParserImpl::kWindowTokens, size / 3 + 2));
     ParserImpl::fetch(state, 0);
     return parseWith(state, reporter);
 }
@@ -189,14 +197,14 @@ DocPtr Parser::parseDocumentFromTokens(const std::vector<Token>& tokens, std::st
     std::string text;
     ErrorReporter parseErrors;
     ParserImpl::ParserState state(nullptr, std::move(sourceId), parseErrors);
-    state.window.reserve(tokens.size());
+    state.tokens.reserve(tokens.size());
     for (const Token& token : tokens) {
-        state.window.push_back(SourceToken::make(token.type, text.size(), token.lexeme.size(), token.line, token.column));
+        state.tokens.push_back(SourceToken::make(token.type, text.size(), token.lexeme.size(), token.line, token.column));
         text += token.lexeme;
     }
     state.text = text.data();
-    state.first = state.next = state.window.data();
-    state.end = state.first + state.window.size();
+    state.first = state.next = state.tokens.data();
+    state.end = state.first + state.tokens.size();
     return parseWith(state, reporter);
 }
 

@@ -19,11 +19,14 @@ namespace SE = Korvo::SyntaxError;
 
 namespace {
 
+// import-declaration:
+//   'import' (string | at-string) ['as' dotted-name] [':' annotation*]
+// The annotations stand on the lines that follow, each starting with a dot.
 Korvo::NodePtr importRule(ParserState& s) {
     const SourceToken& keyword = consume(s);
     size_t line = keyword.line;
     if (!check2(s, TokenType::StringLiteral, TokenType::AtString, line)) {
-        reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+        reportError(s, SE::InvalidSyntax, atNext(s));
         return nullptr;
     }
     Token path = s.token(consume(s));
@@ -35,7 +38,7 @@ Korvo::NodePtr importRule(ParserState& s) {
         segments = symbolSegments(s, line, error);
         if (error) return nullptr;
         if (segments.empty()) {
-            reportError(s, SE::ExpectedIdentifier, as.line, as.column + as.length + 1);
+            reportError(s, SE::ExpectedIdentifier, afterBlanks(as, 1));
             return nullptr;
         }
     }
@@ -53,11 +56,13 @@ Korvo::NodePtr importRule(ParserState& s) {
     return Korvo::Import::create(std::move(path), std::move(segments), annotations.take());
 }
 
+// operator-declaration:
+//   'operator' ('+' | '-' | '*' | '/') signature
 Korvo::NodePtr operatorRule(ParserState& s) {
     const SourceToken& keyword = consume(s);
     size_t line = keyword.line;
     if (!check2(s, TokenType::Plus, TokenType::Minus, line) && !check2(s, TokenType::Star, TokenType::Slash, line)) {
-        reportError(s, SE::ExpectedOperator, line, keyword.column + 9);
+        reportError(s, SE::ExpectedOperator, afterBlanks(keyword, 1));
         return nullptr;
     }
     const SourceToken& symbol = consume(s);
@@ -67,37 +72,32 @@ Korvo::NodePtr operatorRule(ParserState& s) {
     return Korvo::OperatorOverload::create(s.token(symbol), params.take(), std::move(returnType));
 }
 
+// top-level-variable, after its colon:
+//   identifier 'is' type ':' value-to-line-end
+// A variable whose value fails is kept without it.
 Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, const SourceToken& name, const SourceToken& is,
                                 const SourceToken& colon, Korvo::TokenPath type) {
     if (qualifier.type == TokenType::Const) {
-        reportError(s, SE::MisplacedConstQualifier, qualifier.line, qualifier.column);
-        sync_from_next_line_to_next_indent_leq(s, 1);
-        return nullptr;
+        return reportAndSkipLine(s, SE::MisplacedConstQualifier, at(qualifier), 1);
     }
     Korvo::ExprPtr value;
     if (peekLine(s) == name.line) {
-        value = expression(s, name.line);
-        if (!value) {
-            sync_from_curr_line_to_next_indent_leq(s, name.column);
-        } else if (peekLine(s) == name.line && peekType(s) != TokenType::EndOfFile) {
-            reportError(s, SE::InvalidExpression, name.line, peekColumn(s));
-            sync_from_curr_line_to_next_indent_leq(s, name.column);
-            value = nullptr;
-        }
+        value = valueToLineEnd(s, name.line, name.column);
     } else if (peekColumn(s) > name.column) {
-        unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
-        reportError(s, code, name.line, name.column + name.length);
-        sync_from_curr_line_to_next_indent_leq(s, name.column);
+        reportAndSkip(s, unexpectedEnd(s), justAfter(name), name.column);
     } else {
-        reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
-        sync_from_curr_line_to_next_indent_leq(s, name.column);
+        reportAndSkip(s, SE::ExpectedValue, afterBlanks(colon, 1), name.column);
     }
     Korvo::TokenPath::Builder target;
     s.addTo(target, name);
     return Korvo::VarAssignment::create(target.finish(), s.token(is), std::move(type), {}, {}, std::move(value));
 }
 
-// After "is": an extended model, a model with a body, or a top-level variable.
+// extends-clause, after the declared name:
+//   'is' ['external'] type
+//   'is' ['external'] type ':' model-body
+//   'is' ['external'] type ':' value-to-line-end        (a top-level variable)
+// A model body starts on the next line; an array type always makes a variable.
 Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const SourceToken& name, size_t declColumn) {
     const SourceToken& is = consume(s);
     SourceToken extendsQualifier = absentToken();
@@ -105,12 +105,11 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
     bool error = false;
     Korvo::TokenPath type = typeSegments(s, is.line, error);
     if (error) {
-        sync_from_curr_line_to_next_indent_leq(s, declColumn);
+        skip(s, declColumn);
         return createSimpleModelDeclaration(s, qualifier, name);
     }
     if (type.empty()) {
-        reportError(s, SE::ExpectedModelReference, is.line, is.column + 3);
-        sync_from_curr_line_to_next_indent_leq(s, declColumn);
+        reportAndSkip(s, SE::ExpectedModelReference, afterBlanks(is, 1), declColumn);
         return createSimpleModelDeclaration(s, qualifier, name);
     }
     bool isArray = type.type(type.size() - 1) == TokenType::RightBracket;
@@ -121,16 +120,16 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
         }
         return topLevelVariable(s, qualifier, name, is, colon, std::move(type));
     }
-    if (isArray) {
-        const Token& bracket = type.back();
-        reportError(s, SE::ExpectedColon, bracket.line, bracket.column + 1);
-        sync_from_curr_line_to_next_indent_leq(s, declColumn);
-        return nullptr;
-    }
+    if (isArray) return reportAndSkip(s, SE::ExpectedColon, justAfter(type.back()), declColumn);
     return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(extendsQualifier),
                                            std::move(type), {}, {});
 }
 
+// declaration, after an optional 'const':
+//   identifier
+//   identifier extends-clause
+//   identifier ':' model-body
+// A name followed by anything else on its line stays declared, without body.
 Korvo::NodePtr declaration(ParserState& s, const SourceToken& qualifier) {
     const SourceToken& name = consume(s);
     size_t declColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
@@ -141,8 +140,7 @@ Korvo::NodePtr declaration(ParserState& s, const SourceToken& qualifier) {
         return modelDeclaration(s, qualifier, name, absentToken(), {});
     }
     unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::InvalidSyntax;
-    reportError(s, code, peekLine(s), peekColumn(s));
-    sync_from_next_line_to_next_indent_leq(s, 1);
+    reportAndSkipLine(s, code, atNext(s), 1);
     return createSimpleModelDeclaration(s, qualifier, name);
 }
 
@@ -165,84 +163,65 @@ bool isConstantValue(const Korvo::Expression& value) {
 bool closingParen(ParserState& s, const SourceToken& open) {
     if (peekLine(s) == open.line) {
         if (peekType(s) == TokenType::EndOfFile) {
-            reportError(s, SE::UnexpectedEndOfFile, open.line, peekColumn(s));
+            reportError(s, SE::UnexpectedEndOfFile, atNext(s));
             return false;
         }
         if (peekType(s) != TokenType::RightParen) {
-            reportError(s, SE::InvalidSyntax, open.line, peekColumn(s));
+            reportError(s, SE::InvalidSyntax, atNext(s));
             return false;
         }
         return true;
     }
-    const SourceToken prev = peekPrevToken(s);
-    reportError(s, SE::UnexpectedEndOfLine, open.line, prev.column + prev.length);
+    // The list ends with its line, so the token before the cursor is on it.
+    reportError(s, SE::UnexpectedEndOfLine, justAfter(peekPrevToken(s)));
     return false;
 }
 
 }  // namespace
 
+// document-member:
+//   import-declaration
+//   operator-declaration
+//   ['const'] declaration
+// Each starts in column 1; one indented further is reported and read as if it did.
 Korvo::NodePtr documentMember(ParserState& s) {
-    if (peekColumn(s) > 1) reportError(s, SE::UnexpectedIndentation, peekLine(s), peekColumn(s));
+    if (peekColumn(s) > 1) reportError(s, SE::UnexpectedIndentation, atNext(s));
     switch (peekType(s)) {
         case TokenType::ImportKeyword: {
             auto node = importRule(s);
-            if (!node) sync_from_curr_line_to_next_indent_leq(s, 1);
+            if (!node) skip(s, 1);
             return node;
         }
         case TokenType::Operator: {
             auto node = operatorRule(s);
-            if (!node) sync_from_curr_line_to_next_indent_leq(s, 1);
+            if (!node) skip(s, 1);
             return node;
         }
         case TokenType::Const: {
             const SourceToken& qualifier = consume(s);
-            if (peekLine(s) != qualifier.line) {
-                reportError(s, SE::MisplacedConstQualifier, qualifier.line, qualifier.column);
-                sync_from_curr_line_to_next_indent_leq(s, 1);
-                return nullptr;
-            }
-            if (peekType(s) != TokenType::Identifier) {
-                reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
-                sync_from_next_line_to_next_indent_leq(s, 1);
-                return nullptr;
-            }
+            if (peekLine(s) != qualifier.line) return reportAndSkip(s, SE::MisplacedConstQualifier, at(qualifier), 1);
+            if (peekType(s) != TokenType::Identifier) return reportAndSkipLine(s, SE::InvalidSyntax, atNext(s), 1);
             return declaration(s, qualifier);
         }
         case TokenType::Identifier: return declaration(s, absentToken());
-        default:
-            reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
-            sync_from_next_line_to_next_indent_leq(s, 1);
-            return nullptr;
+        default: return reportAndSkipLine(s, SE::InvalidSyntax, atNext(s), 1);
     }
 }
 
+// annotation:
+//   '.' identifier ':' value-to-line-end
+// The value is a constant: a string, a number, a negative number, true or false.
 Korvo::AnnotationPtr annotation(ParserState& s) {
     const SourceToken& dot = consume(s);
     size_t line = dot.line;
-    if (!check(s, TokenType::Identifier, line)) {
-        reportError(s, SE::ExpectedIdentifier, line, dot.column + 1);
-        sync_from_curr_line_to_next_indent_leq(s, dot.column);
-        return nullptr;
-    }
+    if (!check(s, TokenType::Identifier, line)) return reportAndSkip(s, SE::ExpectedIdentifier, justAfter(dot), dot.column);
     const SourceToken& name = consume(s);
-    if (!match(s, TokenType::Colon, line)) {
-        reportError(s, SE::ExpectedColon, line, name.column + name.length);
-        sync_from_curr_line_to_next_indent_leq(s, dot.column);
-        return nullptr;
-    }
-    Korvo::ExprPtr value = expression(s, line);
-    if (!value) {
-        sync_from_curr_line_to_next_indent_leq(s, dot.column);
-        return nullptr;
-    }
-    if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
-        reportError(s, SE::InvalidExpression, line, peekColumn(s));
-        sync_from_curr_line_to_next_indent_leq(s, dot.column);
-        return nullptr;
-    }
+    if (!match(s, TokenType::Colon, line)) return reportAndSkip(s, SE::ExpectedColon, justAfter(name), dot.column);
+    Korvo::ExprPtr value = valueToLineEnd(s, line, dot.column);
+    if (!value) return nullptr;
     if (!isConstantValue(*value)) {
-        const Token first = value->getFirstToken();
-        reportError(s, SE::AnnotationNotConstant, first.line, first.column);
+        // The line is read to its end: nothing is left to skip.
+        reportError(s, SE::AnnotationNotConstant, at(value->getFirstToken()));
         return nullptr;
     }
     return Korvo::Annotation::create(s.token(name), std::move(value));
@@ -257,7 +236,7 @@ void gatherSymbolSegments(ParserState& s, size_t line, bool& error, Korvo::Token
         if (!check(s, TokenType::Dot, line)) break;
         const SourceToken& dot = consume(s);
         if (!check(s, TokenType::Identifier, line)) {
-            reportError(s, SE::ExpectedIdentifier, dot.line, dot.column + 1);
+            reportError(s, SE::ExpectedIdentifier, justAfter(dot));
             error = true;
             break;
         }
@@ -266,12 +245,17 @@ void gatherSymbolSegments(ParserState& s, size_t line, bool& error, Korvo::Token
 
 }  // namespace
 
+// dotted-name:
+//   identifier ('.' identifier)*
+// Empty when no identifier comes; the callers decide whether that is an error.
 Korvo::TokenPath symbolSegments(ParserState& s, size_t line, bool& error) {
     Korvo::TokenPath::Builder segments;
     gatherSymbolSegments(s, line, error, segments);
     return segments.finish();
 }
 
+// type:
+//   dotted-name ['[' ']']
 Korvo::TokenPath typeSegments(ParserState& s, size_t line, bool& error) {
     Korvo::TokenPath::Builder segments;
     gatherSymbolSegments(s, line, error, segments);
@@ -281,25 +265,29 @@ Korvo::TokenPath typeSegments(ParserState& s, size_t line, bool& error) {
             s.addTo(segments, open);
             s.addTo(segments, consume(s));
         } else {
-            reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+            reportError(s, SE::InvalidSyntax, atNext(s));
             error = true;
         }
     }
     return segments.finish();
 }
 
-bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilder<Korvo::ParamPtr>& params) {
+// parameter-list, on the line of its '(':
+//   [parameter (',' parameter)* [',']]
+// parameter:
+//   identifier ':' type
+bool parameters(ParserState& s, const SourceToken& open, ListBuilder<Korvo::ParamPtr>& params) {
     while (true) {
         if (peekType(s) == TokenType::EndOfFile || peekLine(s) != open.line || peekType(s) == TokenType::RightParen) {
             return true;
         }
         const SourceToken& name = consume(s);
         if (name.type != TokenType::Identifier) {
-            reportError(s, SE::ExpectedIdentifier, line, name.column);
+            reportError(s, SE::ExpectedIdentifier, at(name));
             return false;
         }
         if (!check(s, TokenType::Colon, open.line)) {
-            reportError(s, SE::ExpectedColon, line, name.column + name.length);
+            reportError(s, SE::ExpectedColon, justAfter(name));
             return false;
         }
         const SourceToken& colon = consume(s);
@@ -307,7 +295,7 @@ bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilde
         Korvo::TokenPath type = typeSegments(s, colon.line, error);
         if (error) return false;
         if (type.empty()) {
-            reportError(s, SE::ExpectedType, line, colon.column + 1);
+            reportError(s, SE::ExpectedType, justAfter(colon));
             return false;
         }
         params.push(Korvo::Parameter::create(s.token(name), std::move(type)));
@@ -315,15 +303,18 @@ bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilde
     }
 }
 
+// signature, after the name of a method or operator:
+//   '(' parameter-list ')' ['->' type]
+// The arrow may stand on a later line.
 bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::ParamPtr>& params,
                Korvo::TokenPath& returnType) {
     const size_t line = name.line;
     if (!check(s, TokenType::LeftParen, line)) {
-        reportError(s, SE::InvalidSyntax, line, name.column + name.length);
+        reportError(s, SE::InvalidSyntax, justAfter(name));
         return false;
     }
     const SourceToken& open = consume(s);
-    if (!parameters(s, open, line, params)) return false;
+    if (!parameters(s, open, params)) return false;
     if (!closingParen(s, open)) return false;
     advance(s);
     if (peekType(s) != TokenType::Arrow) return true;
@@ -332,7 +323,8 @@ bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::Param
     returnType = typeSegments(s, arrow.line, error);
     if (error) return false;
     if (returnType.empty()) {
-        reportError(s, SE::ExpectedReturnType, line, arrow.column + 4);
+        // On the line of the name, wherever the arrow stands.
+        reportError(s, SE::ExpectedReturnType, Position{line, afterBlanks(arrow, 2).column});
         return false;
     }
     return true;

@@ -36,10 +36,10 @@ struct Parsed {
 
 Parsed term(ParserState& s, size_t& line, Brackets& brackets);
 
-// Fails with 10024 at `at` when a node of `height` would be too deep.
-bool heightAllowed(ParserState& s, size_t height, const SourceToken& at) {
+// Fails with 10024 at `token` when a node of `height` would be too deep.
+bool heightAllowed(ParserState& s, size_t height, const SourceToken& token) {
     if (height <= Korvo::Parser::kMaxNestingDepth) return true;
-    reportError(s, SE::NestingLimitReached, at.line, at.column);
+    reportError(s, SE::NestingLimitReached, at(token));
     return false;
 }
 
@@ -73,13 +73,16 @@ bool closeBracket(ParserState& s, size_t& line, Brackets& brackets, TokenType ki
                   SourceToken& closing) {
     closing = take(s, line);
     if (brackets.empty() || brackets.back() != kind) {
-        reportError(s, SE::InvalidExpression, closing.line, closing.column);
+        reportError(s, SE::InvalidExpression, at(closing));
         return false;
     }
     brackets.pop_back();
     return true;
 }
 
+// parenthesised-expression:
+//   '(' term ')'
+// Inside the parentheses the expression may run over any number of lines.
 Parsed parenthesised(ParserState& s, size_t& line, Brackets& brackets) {
     const SourceToken& open = take(s, line);
     brackets.push_back(TokenType::LeftParen);
@@ -97,6 +100,9 @@ Parsed parenthesised(ParserState& s, size_t& line, Brackets& brackets) {
     return inner;
 }
 
+// array-literal:
+//   '[' [term (',' term)*] ']'
+// Inside the brackets the elements may run over any number of lines.
 Parsed arrayLiteral(ParserState& s, size_t& line, Brackets& brackets) {
     const SourceToken& open = take(s, line);
     brackets.push_back(TokenType::LeftBracket);
@@ -122,6 +128,10 @@ Parsed arrayLiteral(ParserState& s, size_t& line, Brackets& brackets) {
     return {Korvo::Array::create(elements.take(), s.token(open), s.token(close)), height + 1};
 }
 
+// primary:
+//   identifier | number | string | multi-line-string | at-string | 'true' | 'false'
+//   parenthesised-expression
+//   array-literal
 Parsed primary(ParserState& s, size_t& line, Brackets& brackets) {
     TokenType type = peekType(s);
     if (isConstantKind(type)) {
@@ -133,10 +143,14 @@ Parsed primary(ParserState& s, size_t& line, Brackets& brackets) {
     }
     if (type == TokenType::LeftParen) return parenthesised(s, line, brackets);
     if (type == TokenType::LeftBracket) return arrayLiteral(s, line, brackets);
-    reportError(s, SE::InvalidExpression, line, peekColumn(s));
+    // On the expression's line, wherever the token stands.
+    reportError(s, SE::InvalidExpression, Position{line, peekColumn(s)});
     return {};
 }
 
+// call, after its callee:
+//   '(' [term (',' term)*] ')'
+// A comma may end a line but not start one.
 Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
     const SourceToken& open = take(s, line);
     brackets.push_back(TokenType::LeftParen);
@@ -165,6 +179,9 @@ Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
     return {std::move(node), height + 1};
 }
 
+// member-access, after its receiver:
+//   '.' identifier
+// The name follows on the dot's line, even inside brackets.
 Parsed memberAccess(ParserState& s, size_t& line, Brackets& brackets, Parsed receiver) {
     const SourceToken& dot = take(s, line);
     (void)brackets;
@@ -180,6 +197,10 @@ Parsed memberAccess(ParserState& s, size_t& line, Brackets& brackets, Parsed rec
     return {std::move(node), receiver.height + 1};
 }
 
+// indexing, after its receiver:
+//   '[' term ']'
+// The index opens no bracket of its own: it ends with the line unless an
+// enclosing bracket is open.
 Parsed indexing(ParserState& s, size_t& line, Brackets& brackets, Parsed receiver) {
     const SourceToken& open = take(s, line);
     Parsed index = term(s, line, brackets);
@@ -194,18 +215,22 @@ Parsed indexing(ParserState& s, size_t& line, Brackets& brackets, Parsed receive
         return {std::move(node), height};
     }
     if (check_not_expr(s, line, brackets, TokenType::RightBracket)) {
-        reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+        reportError(s, SE::InvalidSyntax, atNext(s));
     } else {
         reportExpressionErrorAfterPrevToken(s);
     }
     return {};
 }
 
+// unary:
+//   '-' unary
+//   primary (call | member-access | indexing)*
+// The postfix operations bind tighter than the minus.
 Parsed unary(ParserState& s, size_t& line, Brackets& brackets) {
     DepthGuard guard(s);
     if (!guard.ok()) {
         // Nesting deeper than the limit is refused before it can recurse further.
-        reportError(s, SE::NestingLimitReached, peekLine(s), peekColumn(s));
+        reportError(s, SE::NestingLimitReached, atNext(s));
         return {};
     }
     if (check_expr(s, line, brackets, TokenType::Minus)) {
@@ -255,11 +280,17 @@ Parsed binaryLevel(ParserState& s, size_t& line, Brackets& brackets, TokenType a
 
 // The levels as function objects, so that each level's loop is compiled
 // into the one above rather than called through a pointer.
+
+// factor:
+//   unary (('*' | '/') unary)*
 Parsed factor(ParserState& s, size_t& line, Brackets& brackets) {
     auto operand = [](ParserState& s, size_t& line, Brackets& brackets) { return unary(s, line, brackets); };
     return binaryLevel(s, line, brackets, TokenType::Star, TokenType::Slash, operand);
 }
 
+// term:
+//   factor (('+' | '-') factor)*
+// An operator continues the expression only on its line, or inside brackets.
 Parsed term(ParserState& s, size_t& line, Brackets& brackets) {
     auto operand = [](ParserState& s, size_t& line, Brackets& brackets) { return factor(s, line, brackets); };
     return binaryLevel(s, line, brackets, TokenType::Plus, TokenType::Minus, operand);
@@ -267,10 +298,23 @@ Parsed term(ParserState& s, size_t& line, Brackets& brackets) {
 
 }  // namespace
 
+// expression:
+//   term
 Korvo::ExprPtr expression(ParserState& s, size_t line) {
     s.brackets.clear();
     size_t exprLine = line;
     return term(s, exprLine, s.brackets).expr;
+}
+
+// value-to-line-end:
+//   expression, with nothing after it on the statement's line
+Korvo::ExprPtr valueToLineEnd(ParserState& s, size_t line, size_t column) {
+    Korvo::ExprPtr value = expression(s, line);
+    if (!value) return skip(s, column);
+    if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
+        return reportAndSkip(s, SE::InvalidExpression, atNext(s), column);
+    }
+    return value;
 }
 
 }  // namespace ParserImpl

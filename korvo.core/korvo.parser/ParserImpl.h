@@ -8,6 +8,7 @@
 #include "korvo.parser/Parser.h"
 #include "korvo.parser/SourceToken.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ using Korvo::SourceToken;
 using Korvo::Token;
 using Korvo::TokenType;
 
+// Tokens the lexer gives at a time.
+constexpr size_t kWindowTokens = 64;
+
 // The cursor of one parse over a window of tokens: the lexer fills the
 // window as the cursor moves on, and the tokens behind the cursor are dropped
 // then, all but the one before it. So no pointer into the window outlives a
@@ -36,9 +40,12 @@ struct ParserState {
     const char* text;
     std::string sourceId;
     Korvo::ErrorReporter& reporter;
-    // Gives further tokens; null when the window holds all of them.
+    // Gives further tokens into `window`; null when `tokens` holds all of them.
     Korvo::Lexer* lexer = nullptr;
-    std::vector<SourceToken> window;
+    // Kept in the state rather than on the heap: a parse of a short document
+    // then takes no block for its tokens.
+    std::array<SourceToken, kWindowTokens> window;
+    std::vector<SourceToken> tokens;
     // Current recursion depth of nested rules, bounded by the nesting limit.
     size_t depth = 0;
     // Open brackets of the expression being parsed, innermost last.
@@ -188,13 +195,71 @@ inline const SourceToken& current(ParserState& s) {
     return *s.next;
 }
 
+// Where a diagnostic points. Every position is named after the token it is
+// taken from, never counted out by hand at the call.
+struct Position {
+    size_t line;
+    size_t column;
+};
+
+// At the token itself.
+inline Position at(const SourceToken& t) {
+    return {t.line, t.column};
+}
+inline Position at(const Token& t) {
+    return {t.line, t.column};
+}
+
+// The column just past the token's last byte: where what should follow it
+// directly would stand.
+inline Position justAfter(const SourceToken& t) {
+    return {t.line, t.column + t.length};
+}
+inline Position justAfter(const Token& t) {
+    return {t.line, t.column + t.lexeme.size()};
+}
+
+// `blanks` columns further: where a word written after that many blanks
+// would start.
+inline Position afterBlanks(const SourceToken& t, size_t blanks) {
+    Position p = justAfter(t);
+    p.column += blanks;
+    return p;
+}
+
+// At the next token; line 0, column 0 at the end of the tokens.
+inline Position atNext(ParserState& s) {
+    return {peekLine(s), peekColumn(s)};
+}
+
 // Diagnostics.
 void reportError(ParserState& s, unsigned long code, unsigned long line, unsigned long column);
+inline void reportError(ParserState& s, unsigned long code, Position where) {
+    reportError(s, code, where.line, where.column);
+}
+// 10016 just after the token before the cursor; line 0, column 0 before
+// the first token.
 void reportExpressionErrorAfterPrevToken(ParserState& s);
+// 10014 when the next token ends the text, else 10008: what a statement
+// cut short by the end of its line is.
+unsigned long unexpectedEnd(ParserState& s);
 
 // Resynchronisation.
 void sync_from_curr_line_to_next_indent_leq(ParserState& s, size_t column);
 void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column);
+
+// Report and recover: a failed rule reports once, then skips what is left
+// of its statement, so that parsing resumes at the next line that starts at
+// or left of `column`. Each returns null, for the rule to return.
+
+// Reports, then skips the lines, from the next token's on, that start right
+// of `column`.
+std::nullptr_t reportAndSkip(ParserState& s, unsigned long code, Position where, size_t column);
+// Reports, then skips the rest of the next token's line, wherever it starts,
+// and the lines after it that start right of `column`.
+std::nullptr_t reportAndSkipLine(ParserState& s, unsigned long code, Position where, size_t column);
+// Skips as `reportAndSkip` does, for a rule whose callee has reported.
+std::nullptr_t skip(ParserState& s, size_t column);
 
 // The marker of an optional token that the text does not hold.
 const SourceToken& absentToken();
@@ -202,13 +267,16 @@ Korvo::ModelDeclPtr createSimpleModelDeclaration(ParserState& s, const SourceTok
                                                  const SourceToken& name);
 void resolve_at_string(ParserState& s, Token& token);
 
-// Rules.
+// Rules. The grammar each reads is written above its definition: 'x' is a
+// token, [x] optional, x* any number of x, x+ one or more, x | y either.
+// A rule lies on one line unless it names the lines it takes.
 Korvo::DocPtr document(ParserState& s);
 Korvo::NodePtr documentMember(ParserState& s);
 Korvo::AnnotationPtr annotation(ParserState& s);
 Korvo::TokenPath symbolSegments(ParserState& s, size_t line, bool& error);
 Korvo::TokenPath typeSegments(ParserState& s, size_t line, bool& error);
-bool parameters(ParserState& s, const SourceToken& open, size_t line, ListBuilder<Korvo::ParamPtr>& params);
+// The parameters on the line of `open`, into `params`; false once it has reported.
+bool parameters(ParserState& s, const SourceToken& open, ListBuilder<Korvo::ParamPtr>& params);
 // What follows the name of a method or operator on its line: the parameter
 // list and an optional `-> Type`; false once it has reported.
 bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::ParamPtr>& params,
@@ -217,6 +285,9 @@ Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifie
                                      const SourceToken& extendsQualifier, Korvo::TokenPath extendsSegments);
 Korvo::VarAssignPtr varAssignment(ParserState& s);
 Korvo::ExprPtr expression(ParserState& s, size_t line);
+// The value of a statement on `line` that starts in `column`, which must end
+// the line; null, with the statement skipped, when it fails or more follows.
+Korvo::ExprPtr valueToLineEnd(ParserState& s, size_t line, size_t column);
 
 // Counts one level of nesting for as long as it lives; `ok()` is false when
 // the limit is passed, and the guarded rule must then report and fail.

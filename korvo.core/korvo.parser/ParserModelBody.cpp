@@ -23,22 +23,24 @@ bool startsAssignment(TokenType after) {
            after == TokenType::Dot;
 }
 
+// method-declaration:
+//   ['static'] 'fn' identifier signature
 Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     size_t line = peekLine(s);
     SourceToken qualifier = absentToken();
     if (peekType(s) == TokenType::Static) qualifier = consume(s);
     if (peekLine(s) != line) {
-        const SourceToken prev = peekPrevToken(s);
-        reportError(s, SE::UnexpectedEndOfLine, line, prev.column + prev.length);
+        // Only a 'static' read above can have ended the line.
+        reportError(s, SE::UnexpectedEndOfLine, justAfter(qualifier));
         return nullptr;
     }
     if (peekType(s) != TokenType::Fn) {
-        reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
+        reportError(s, SE::InvalidSyntax, atNext(s));
         return nullptr;
     }
     const SourceToken& fn = consume(s);
     if (!check(s, TokenType::Identifier, line)) {
-        reportError(s, SE::ExpectedIdentifier, line, fn.column + 3);
+        reportError(s, SE::ExpectedIdentifier, afterBlanks(fn, 1));
         return nullptr;
     }
     const SourceToken& name = consume(s);
@@ -48,7 +50,51 @@ Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     return Korvo::MethodDeclaration::create(s.token(qualifier), s.token(name), params.take(), std::move(returnType));
 }
 
-// The lines of a nested block right of `column`: annotations and assignments.
+// model-body-line:
+//   annotation
+//   member-assignment
+//   method-declaration
+// Into `annotations` or `members`; false when the line failed and was skipped.
+bool modelBodyLine(ParserState& s, ListBuilder<Korvo::AnnotationPtr>& annotations,
+                   ListBuilder<Korvo::NodePtr>& members) {
+    const TokenType type = peekType(s);
+    const TokenType after = peekNextType(s);
+    if (type == TokenType::Dot && after == TokenType::Identifier) {
+        auto a = annotation(s);
+        if (!a) return false;
+        annotations.push(std::move(a));
+        return true;
+    }
+    if (type == TokenType::Identifier && startsAssignment(after)) {
+        auto v = varAssignment(s);
+        if (!v) return false;
+        members.push(std::move(v));
+        return true;
+    }
+    if (type == TokenType::Fn || type == TokenType::Static) {
+        const size_t column = peekColumn(s);
+        auto m = methodDeclaration(s);
+        if (!m) {
+            skip(s, column);
+            return false;
+        }
+        members.push(std::move(m));
+        return true;
+    }
+    if (type == TokenType::Identifier) {
+        const SourceToken& id = consume(s);
+        const Position where = peekLine(s) == id.line ? atNext(s) : afterBlanks(id, 1);
+        reportAndSkip(s, SE::ExpectedIsKeyword, where, id.column);
+        return false;
+    }
+    const Position where = atNext(s);
+    reportAndSkipLine(s, SE::InvalidSyntax, where, where.column);
+    return false;
+}
+
+// nested-block, on the lines after a member assignment's colon, each right of `column`:
+//   (annotation | member-assignment)*
+// A line that starts with anything else ends the block, skipping its rest.
 void nestedBlock(ParserState& s, size_t column, ListBuilder<Korvo::AnnotationPtr>& annotations,
                  ListBuilder<Korvo::VarAssignPtr>& members) {
     while (peekType(s) != TokenType::EndOfFile && peekColumn(s) > column) {
@@ -59,144 +105,87 @@ void nestedBlock(ParserState& s, size_t column, ListBuilder<Korvo::AnnotationPtr
         } else if (type == TokenType::Identifier && startsAssignment(after)) {
             if (auto v = varAssignment(s)) members.push(std::move(v));
         } else {
-            reportError(s, SE::InvalidSyntax, peekLine(s), peekColumn(s));
-            sync_from_curr_line_to_next_indent_leq(s, column);
+            reportAndSkip(s, SE::InvalidSyntax, atNext(s), column);
         }
     }
 }
 
+// A nested block follows a member assignment's colon on `line`: a name or a
+// dot on a later line, right of the target's `column`.
+bool startsNestedBlock(ParserState& s, size_t line, size_t column) {
+    TokenType next = peekType(s);
+    return (next == TokenType::Identifier || next == TokenType::Dot) && peekLine(s) > line && peekColumn(s) > column;
+}
+
 }  // namespace
 
+// model-body, on the lines after the header, each right of the column the
+// declaration starts in:
+//   model-body-line+
+// A body whose lines all failed is kept empty.
 Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifier, const SourceToken& name,
                                      const SourceToken& extendsQualifier, Korvo::TokenPath extendsSegments) {
     size_t bodyColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
     if (peekColumn(s) <= bodyColumn || peekLine(s) == name.line) {
-        reportError(s, SE::ExpectedIndentedBlock, peekLine(s), peekColumn(s));
-        sync_from_curr_line_to_next_indent_leq(s, 1);
-        return nullptr;
+        return reportAndSkip(s, SE::ExpectedIndentedBlock, atNext(s), 1);
     }
     bool error = false;
     ListBuilder<Korvo::AnnotationPtr> annotations(s.annotationStack);
     ListBuilder<Korvo::NodePtr> members(s.nodeStack);
     while (peekType(s) != TokenType::EndOfFile && peekColumn(s) > bodyColumn) {
-        TokenType type = peekType(s);
-        TokenType after = peekNextType(s);
-        if (type == TokenType::Dot && after == TokenType::Identifier) {
-            if (auto a = annotation(s)) {
-                annotations.push(std::move(a));
-            } else {
-                error = true;
-            }
-        } else if (type == TokenType::Identifier && startsAssignment(after)) {
-            if (auto v = varAssignment(s)) {
-                members.push(std::move(v));
-            } else {
-                error = true;
-            }
-        } else if (type == TokenType::Fn || type == TokenType::Static) {
-            size_t column = peekColumn(s);
-            if (auto m = methodDeclaration(s)) {
-                members.push(std::move(m));
-            } else {
-                sync_from_curr_line_to_next_indent_leq(s, column);
-                error = true;
-            }
-        } else if (type == TokenType::Identifier) {
-            const SourceToken& id = consume(s);
-            size_t column = peekLine(s) == id.line ? peekColumn(s) : id.column + id.length + 1;
-            reportError(s, SE::ExpectedIsKeyword, id.line, column);
-            sync_from_curr_line_to_next_indent_leq(s, id.column);
-            error = true;
-        } else {
-            size_t column = peekColumn(s);
-            reportError(s, SE::InvalidSyntax, peekLine(s), column);
-            sync_from_next_line_to_next_indent_leq(s, column);
-            error = true;
-        }
+        if (!modelBodyLine(s, annotations, members)) error = true;
     }
     if (members.empty() && annotations.empty() && !error) {
-        if (atEnd(s)) {
-            reportError(s, SE::ExpectedModelMembers, 0, 0);
-        } else {
-            reportError(s, SE::ExpectedModelMembers, peekLine(s), peekColumn(s));
-        }
+        reportError(s, SE::ExpectedModelMembers, atEnd(s) ? Position{0, 0} : atNext(s));
     }
     return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(extendsQualifier),
                                            std::move(extendsSegments), annotations.take(), members.take());
 }
 
+// member-assignment:
+//   dotted-name [('is' | 'becomes') type] [':' (value-to-line-end | nested-block)]
+// Without a colon it declares the member's type; with one, it is kept when
+// anything of it was read.
 Korvo::VarAssignPtr varAssignment(ParserState& s) {
-    size_t line = peekLine(s);
-    size_t column = peekColumn(s);
+    const size_t line = peekLine(s);
+    const size_t column = peekColumn(s);
     DepthGuard guard(s);
-    if (!guard.ok()) {
-        // Blocks nested deeper than the limit are not read.
-        reportError(s, SE::NestingLimitReached, line, column);
-        sync_from_curr_line_to_next_indent_leq(s, column - 1);
-        return nullptr;
-    }
+    // Blocks nested deeper than the limit are not read.
+    if (!guard.ok()) return reportAndSkip(s, SE::NestingLimitReached, {line, column}, column - 1);
     bool error = false;
     Korvo::TokenPath target = symbolSegments(s, line, error);
-    if (error) {
-        sync_from_curr_line_to_next_indent_leq(s, column);
-        return nullptr;
-    }
+    if (error) return skip(s, column);
     if (target.empty()) throw std::runtime_error("Missing symbolref - should never happen");
     // A target alone is an error also when the text ends on its line.
     if (peekLine(s) != line || peekType(s) == TokenType::EndOfFile) {
-        unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::UnexpectedEndOfLine;
-        const Token last = target.back();
-        reportError(s, code, line, last.column + last.lexeme.size());
-        sync_from_curr_line_to_next_indent_leq(s, column);
-        return nullptr;
+        return reportAndSkip(s, unexpectedEnd(s), justAfter(target.back()), column);
     }
-    SourceToken modifierToken = absentToken();
+    SourceToken modifier = absentToken();
     Korvo::TokenPath type;
     if (check2(s, TokenType::Is, TokenType::Becomes, line)) {
-        modifierToken = consume(s);
-        const SourceToken& modifier = modifierToken;
+        modifier = consume(s);
         type = typeSegments(s, line, error);
-        if (error) {
-            sync_from_curr_line_to_next_indent_leq(s, column);
-            return nullptr;
-        }
-        if (type.empty()) {
-            reportError(s, SE::ExpectedType, modifier.line, modifier.column + modifier.length + 1);
-            sync_from_curr_line_to_next_indent_leq(s, column);
-            return nullptr;
-        }
+        if (error) return skip(s, column);
+        if (type.empty()) return reportAndSkip(s, SE::ExpectedType, afterBlanks(modifier, 1), column);
     }
     ListBuilder<Korvo::AnnotationPtr> annotations(s.annotationStack);
     ListBuilder<Korvo::VarAssignPtr> members(s.assignmentStack);
     Korvo::ExprPtr value;
     if (check(s, TokenType::Colon, line)) {
         const SourceToken& colon = consume(s);
-        TokenType next = peekType(s);
-        if ((next == TokenType::Identifier || next == TokenType::Dot) && peekLine(s) > line && peekColumn(s) > column) {
+        if (startsNestedBlock(s, line, column)) {
             nestedBlock(s, column, annotations, members);
         } else if (peekLine(s) == line) {
-            value = expression(s, line);
-            if (!value) {
-                sync_from_curr_line_to_next_indent_leq(s, column);
-            } else if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
-                reportError(s, SE::InvalidExpression, line, peekColumn(s));
-                sync_from_curr_line_to_next_indent_leq(s, column);
-                value = nullptr;
-            }
+            value = valueToLineEnd(s, line, column);
         } else {
-            reportError(s, SE::ExpectedValue, colon.line, colon.column + 2);
-            sync_from_curr_line_to_next_indent_leq(s, column);
+            reportAndSkip(s, SE::ExpectedValue, afterBlanks(colon, 1), column);
         }
-        if (!value && members.empty() && annotations.empty() && modifierToken.type == TokenType::Absent) {
-            return nullptr;
-        }
+        if (!value && members.empty() && annotations.empty() && modifier.type == TokenType::Absent) return nullptr;
     } else if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
-        reportError(s, SE::InvalidSyntax, line, peekColumn(s));
-        sync_from_curr_line_to_next_indent_leq(s, column);
-        return nullptr;
+        return reportAndSkip(s, SE::InvalidSyntax, atNext(s), column);
     }
-    return Korvo::VarAssignment::create(std::move(target), s.token(modifierToken), std::move(type),
-                                        annotations.take(), members.take(), std::move(value));
+    return Korvo::VarAssignment::create(std::move(target), s.token(modifier), std::move(type), annotations.take(),
+                                        members.take(), std::move(value));
 }
 
 }  // namespace ParserImpl

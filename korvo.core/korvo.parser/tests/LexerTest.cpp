@@ -1,5 +1,6 @@
 #include "korvo.parser/Lexer.h"
 
+#include "TreeDump.h"
 #include "korvo.error/ErrorReporter.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,6 @@ struct Tok {
     size_t column;
 };
 
-struct Diag {
-    unsigned long code;
-    unsigned long line;
-    unsigned long column;
-};
-
 bool operator==(const Tok& a, const Token& b) {
     return a.type == b.type && a.lexeme == b.lexeme && a.line == b.line && a.column == b.column;
 }
@@ -35,15 +30,6 @@ std::string describe(const std::vector<Token>& tokens) {
     for (const auto& t : tokens) {
         out += std::to_string(static_cast<int>(t.type)) + "'" + t.lexeme + "'@" + std::to_string(t.line) +
                ":" + std::to_string(t.column) + " ";
-    }
-    return out;
-}
-
-std::string describe(const ErrorReporter& reporter) {
-    std::string out;
-    for (const auto& e : reporter) {
-        out += std::to_string(e->getErrorCode()) + "@" + std::to_string(e->getLine()) + ":" +
-               std::to_string(e->getColumn()) + " ";
     }
     return out;
 }
@@ -65,7 +51,7 @@ TEST_P(LexerTokens, ProducesTokensWithPositions) {
     const auto& c = GetParam();
     ErrorReporter reporter;
     auto tokens = lex(c.text, reporter);
-    EXPECT_EQ(reporter.getErrorCount(), 0u) << describe(reporter);
+    EXPECT_EQ(Testing::diagnostics(reporter), "");
     std::vector<Tok> expected = c.tokens;
     expected.push_back(c.end);
     ASSERT_EQ(tokens.size(), expected.size()) << describe(tokens);
@@ -124,9 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
 struct ErrorCase {
     std::string name;
     std::string text;
-    std::vector<Diag> errors;
+    std::string errors;  // as Testing::diagnostics writes them
     std::vector<Tok> tokens;  // without the end token
 };
+
+// One stray byte after another on line 1, in columns `first` to `last`.
+std::string strayBytes(size_t first, size_t last) {
+    std::string out;
+    for (size_t column = first; column <= last; ++column) {
+        out += (out.empty() ? "" : " ") + std::string("UnexpectedCharacter@1:") + std::to_string(column);
+    }
+    return out;
+}
 
 class LexerErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -134,14 +129,8 @@ TEST_P(LexerErrors, ReportsAtPositionAndKeepsLexing) {
     const auto& c = GetParam();
     ErrorReporter reporter;
     auto tokens = lex(c.text, reporter);
-    ASSERT_EQ(reporter.getErrorCount(), c.errors.size()) << describe(reporter);
-    for (size_t i = 0; i < c.errors.size(); ++i) {
-        const auto& e = reporter.getErrors()[i];
-        EXPECT_EQ(e->getErrorCode(), c.errors[i].code) << describe(reporter);
-        EXPECT_EQ(e->getLine(), c.errors[i].line) << describe(reporter);
-        EXPECT_EQ(e->getColumn(), c.errors[i].column) << describe(reporter);
-        EXPECT_EQ(e->getSourceId(), "test.korvo");
-    }
+    EXPECT_EQ(Testing::diagnostics(reporter), c.errors);
+    for (const auto& e : reporter) EXPECT_EQ(e->getSourceId(), "test.korvo");
     ASSERT_EQ(tokens.size(), c.tokens.size() + 1) << describe(tokens);
     EXPECT_EQ(tokens.back().type, T::EndOfFile);
     for (size_t i = 0; i < c.tokens.size(); ++i) {
@@ -152,26 +141,26 @@ TEST_P(LexerErrors, ReportsAtPositionAndKeepsLexing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LexerErrors,
     ::testing::Values(
-        ErrorCase{"MinusSpaceGreater", "- >", {{10004, 1, 4}}, {{T::Minus, "-", 1, 1}}},
-        ErrorCase{"UnexpectedBeforeLineFeed", "a;\nb", {{10004, 1, 3}}, {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}},
-        ErrorCase{"HighBytes", "\x80\xff", {{10004, 1, 2}, {10004, 1, 3}}, {}},
-        ErrorCase{"PrintableStrays", "!$%&'<=>?\\^|~;", {{10004, 1, 2}, {10004, 1, 3}, {10004, 1, 4}, {10004, 1, 5}, {10004, 1, 6}, {10004, 1, 7}, {10004, 1, 8}, {10004, 1, 9}, {10004, 1, 10}, {10004, 1, 11}, {10004, 1, 12}, {10004, 1, 13}, {10004, 1, 14}, {10004, 1, 15}}, {}},
-        ErrorCase{"ControlByte", std::string("a\0b", 3), {{10004, 1, 3}}, {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 1, 3}}},
-        ErrorCase{"AtFollowedByLetter", "@x y\nz", {{10004, 1, 2}}, {{T::Identifier, "z", 2, 1}}},
-        ErrorCase{"AtAsLastByte", "a @", {{10014, 1, 4}}, {{T::Identifier, "a", 1, 1}}},
-        ErrorCase{"ExponentWithPlus", "1e+2 x", {{10016, 1, 3}}, {{T::Number, "1", 1, 1}, {T::Identifier, "x", 1, 6}}},
-        ErrorCase{"ExponentWithLetters", "2eab c", {{10016, 1, 3}}, {{T::Number, "2", 1, 1}, {T::Identifier, "c", 1, 6}}},
-        ErrorCase{"ExponentMinusWithoutDigits", "2.5e-x", {{10016, 1, 6}}, {{T::Number, "2.5", 1, 1}}},
-        ErrorCase{"ExponentAtEnd", "3e", {{10016, 1, 3}}, {{T::Number, "3", 1, 1}}},
-        ErrorCase{"StringBrokenByLineFeed", "x \"ab\ny", {{10017, 1, 6}}, {{T::Identifier, "x", 1, 1}, {T::Identifier, "y", 2, 1}}},
-        ErrorCase{"StringAtEnd", "\"ab", {{10017, 1, 4}}, {}},
-        ErrorCase{"QuoteAsLastByte", "a \"", {{10017, 1, 4}}, {{T::Identifier, "a", 1, 1}}},
-        ErrorCase{"TripleStringUnterminated", "\"\"\"a\nbc", {{10017, 2, 3}}, {}},
-        ErrorCase{"AtStringBrokenByLineFeed", "@\"a\nb", {{10017, 1, 4}}, {{T::Identifier, "b", 2, 1}}},
-        ErrorCase{"BackquoteAsLastByte", "`", {{10017, 1, 2}}, {}},
-        ErrorCase{"BackquoteBrokenByLineFeed", "`ab\nc", {{10017, 1, 4}}, {{T::Identifier, "c", 2, 1}}},
-        ErrorCase{"BackquoteAtEnd", "`ab", {{10017, 1, 4}}, {}},
-        ErrorCase{"EmptyBackquotes", "a ``", {{10021, 1, 3}}, {{T::Identifier, "a", 1, 1}, {T::Identifier, "", 1, 3}}}),
+        ErrorCase{"MinusSpaceGreater", "- >", "UnexpectedCharacter@1:4", {{T::Minus, "-", 1, 1}}},
+        ErrorCase{"UnexpectedBeforeLineFeed", "a;\nb", "UnexpectedCharacter@1:3", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}},
+        ErrorCase{"HighBytes", "\x80\xff", "UnexpectedCharacter@1:2 UnexpectedCharacter@1:3", {}},
+        ErrorCase{"PrintableStrays", "!$%&'<=>?\\^|~;", strayBytes(2, 15), {}},
+        ErrorCase{"ControlByte", std::string("a\0b", 3), "UnexpectedCharacter@1:3", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 1, 3}}},
+        ErrorCase{"AtFollowedByLetter", "@x y\nz", "UnexpectedCharacter@1:2", {{T::Identifier, "z", 2, 1}}},
+        ErrorCase{"AtAsLastByte", "a @", "UnexpectedEndOfFile@1:4", {{T::Identifier, "a", 1, 1}}},
+        ErrorCase{"ExponentWithPlus", "1e+2 x", "InvalidExpression@1:3", {{T::Number, "1", 1, 1}, {T::Identifier, "x", 1, 6}}},
+        ErrorCase{"ExponentWithLetters", "2eab c", "InvalidExpression@1:3", {{T::Number, "2", 1, 1}, {T::Identifier, "c", 1, 6}}},
+        ErrorCase{"ExponentMinusWithoutDigits", "2.5e-x", "InvalidExpression@1:6", {{T::Number, "2.5", 1, 1}}},
+        ErrorCase{"ExponentAtEnd", "3e", "InvalidExpression@1:3", {{T::Number, "3", 1, 1}}},
+        ErrorCase{"StringBrokenByLineFeed", "x \"ab\ny", "StringNotTerminated@1:6", {{T::Identifier, "x", 1, 1}, {T::Identifier, "y", 2, 1}}},
+        ErrorCase{"StringAtEnd", "\"ab", "StringNotTerminated@1:4", {}},
+        ErrorCase{"QuoteAsLastByte", "a \"", "StringNotTerminated@1:4", {{T::Identifier, "a", 1, 1}}},
+        ErrorCase{"TripleStringUnterminated", "\"\"\"a\nbc", "StringNotTerminated@2:3", {}},
+        ErrorCase{"AtStringBrokenByLineFeed", "@\"a\nb", "StringNotTerminated@1:4", {{T::Identifier, "b", 2, 1}}},
+        ErrorCase{"BackquoteAsLastByte", "`", "StringNotTerminated@1:2", {}},
+        ErrorCase{"BackquoteBrokenByLineFeed", "`ab\nc", "StringNotTerminated@1:4", {{T::Identifier, "c", 2, 1}}},
+        ErrorCase{"BackquoteAtEnd", "`ab", "StringNotTerminated@1:4", {}},
+        ErrorCase{"EmptyBackquotes", "a ``", "EmptyIdentifierString@1:3", {{T::Identifier, "a", 1, 1}, {T::Identifier, "", 1, 3}}}),
     [](const auto& info) { return info.param.name; });
 
 // The parser lexes a few tokens at a time; the line and column must carry
@@ -195,8 +184,8 @@ TEST(LexerWindows, TokenAtATimeMatchesOneScan) {
         EXPECT_EQ(tokens[i].offset, expected[i].offset) << "token " << i;
         EXPECT_EQ(tokens[i].length, expected[i].length) << "token " << i;
     }
-    EXPECT_EQ(describe(stepped), describe(whole));
-    EXPECT_EQ(describe(whole), "10004@3:9 10004@4:3 10016@5:9 10017@5:15 ");
+    EXPECT_EQ(Testing::diagnostics(stepped), Testing::diagnostics(whole));
+    EXPECT_EQ(Testing::diagnostics(whole), "UnexpectedCharacter@3:9 UnexpectedCharacter@4:3 InvalidExpression@5:9 StringNotTerminated@5:15");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(Documents, EveryStatementFailingStillGivesADocument) {
     auto p = parse("1\n2\n)\n");
     ASSERT_TRUE(p.doc);
     EXPECT_TRUE(p.doc->getMembers().empty());
-    EXPECT_EQ(diagnostics(p.reporter), "10007@1:1 10007@2:1 10007@3:1");
+    EXPECT_EQ(diagnostics(p.reporter), "InvalidSyntax@1:1 InvalidSyntax@2:1 InvalidSyntax@3:1");
 }
 
 TEST(Documents, ModelHeaders) {
@@ -76,7 +76,7 @@ TEST(Documents, TopLevelVariables) {
 
 TEST(Documents, VariableKeepsItsNameWhenItsValueFails) {
     auto p = parse("x is Real: 1 2\n");
-    EXPECT_EQ(diagnostics(p.reporter), "10016@1:14");
+    EXPECT_EQ(diagnostics(p.reporter), "InvalidExpression@1:14");
     auto x = p.doc->getMembers().at(0)->asVarAssignment();
     ASSERT_TRUE(x);
     EXPECT_FALSE(x->getValue());
@@ -165,7 +165,7 @@ TEST(ModelBodies, BodyWithOnlyAnnotationsIsAcceptedSilently) {
 
 TEST(ModelBodies, NestedBlockKeepsLinesBeforeABadLine) {
     auto p = parse("A:\n  x:\n    y: 1\n    5\n    z: 2\n");
-    EXPECT_EQ(diagnostics(p.reporter), "10007@4:5");
+    EXPECT_EQ(diagnostics(p.reporter), "InvalidSyntax@4:5");
     auto x = onlyModel(p)->getMembers().at(0)->asVarAssignment();
     ASSERT_EQ(x->getMembers().size(), 1u);
     EXPECT_EQ(segments(x->getMembers()[0]->getTargetSegments()), "y");
@@ -173,7 +173,7 @@ TEST(ModelBodies, NestedBlockKeepsLinesBeforeABadLine) {
 
 TEST(ModelBodies, NameAloneThenNextLineIsReadNormally) {
     auto p = parse("A:\n  x\n  y: 1\n");
-    EXPECT_EQ(diagnostics(p.reporter), "10012@2:5");
+    EXPECT_EQ(diagnostics(p.reporter), "ExpectedIsKeyword@2:5");
     EXPECT_EQ(onlyModel(p)->getMembers().size(), 1u);
 }
 

@@ -86,7 +86,7 @@ TEST(ExpressionTokens, ArrayAndUnarySpanTheirTokens) {
 
 TEST(ExpressionLines, OperatorOnNextLineDoesNotContinue) {
     auto p = parse("A:\n  x: 1\n  + 2\n");
-    EXPECT_EQ(diagnostics(p.reporter), "10007@3:3");
+    EXPECT_EQ(diagnostics(p.reporter), "InvalidSyntax@3:3");
     EXPECT_EQ(dump(valueOf(p)), "1");
 }
 

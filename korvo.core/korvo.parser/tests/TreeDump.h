@@ -2,6 +2,7 @@
 // Test helpers: parse a text with a fresh reporter and describe trees and
 // diagnostics in a compact form that table tests compare against.
 
+#include "korvo.error/DiagnosticTable.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Nodes.h"
 #include "korvo.parser/Lexer.h"
@@ -9,6 +10,7 @@
 #include "korvo.parser/Parser.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Korvo::Testing {
@@ -24,12 +26,22 @@ inline Parsed parse(const std::string& text, const std::string& sourceId = "test
     return p;
 }
 
-// "code@line:column" for each diagnostic, separated by blanks.
+// The enumerator of a code without its namespace ("InvalidSyntax"), or the
+// number of a code outside the table.
+inline std::string codeName(unsigned long code) {
+    const Diagnostic* row = DiagnosticTable::find(code);
+    if (!row) return std::to_string(code);
+    const std::string_view name = row->name;
+    return std::string(name.substr(name.find("::") + 2));
+}
+
+// "Name@line:column" for each diagnostic, separated by blanks, named by
+// codeName: one name for each code, so a table of them checks the codes.
 inline std::string diagnostics(const ErrorReporter& reporter) {
     std::string out;
     for (const auto& e : reporter) {
         if (!out.empty()) out += " ";
-        out += std::to_string(e->getErrorCode()) + "@" + std::to_string(e->getLine()) + ":" +
+        out += codeName(e->getErrorCode()) + "@" + std::to_string(e->getLine()) + ":" +
                std::to_string(e->getColumn());
     }
     return out;

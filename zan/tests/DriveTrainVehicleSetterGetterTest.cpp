@@ -51,34 +51,34 @@ const zan::Line kTop(Vec3(0, 0, 1), Vec3(1, 0, 1));
 const zan::Line kCut(Vec3(0, 0, 0), Vec3(1, 0, 0));
 
 // The objects the rows are made on.
-ref_ptr<RotationalUnit> shaft() { return new Shaft(); }
-ref_ptr<HolonomicGear> gearOfThree() { return new HolonomicGear(3); }
-ref_ptr<CombustionEngine> engine() { return new CombustionEngine(kEngine); }
-ref_ptr<VelocityConstraint> velocityConstraint() {
+ref_ptr<RotationalUnit> newShaft() { return new Shaft(); }
+ref_ptr<HolonomicGear> newGearOfThree() { return new HolonomicGear(3); }
+ref_ptr<CombustionEngine> newEngine() { return new CombustionEngine(kEngine); }
+ref_ptr<VelocityConstraint> newVelocityConstraint() {
     ref_ptr<RotationalUnit> unit = new RotationalUnit();
     return new VelocityConstraint(unit.get());
 }
-ref_ptr<Track> track() { return new Track(12, 0.4, 0.05, 0.01); }
-ref_ptr<zanTerrain::Terrain> terrain() { return new zanTerrain::Terrain(20, 10, 0.5, 3); }
-ref_ptr<zanTerrain::Shovel> shovel() {
+ref_ptr<Track> newTrack() { return new Track(12, 0.4, 0.05, 0.01); }
+ref_ptr<zanTerrain::Terrain> newTerrain() { return new zanTerrain::Terrain(20, 10, 0.5, 3); }
+ref_ptr<zanTerrain::Shovel> newShovel() {
     ref_ptr<zan::RigidBody> body = new zan::RigidBody();
     return new zanTerrain::Shovel(body.get(), kTop, kCut, Vec3(0, 1, 0), nullptr);
 }
-ref_ptr<VacuumSystem> vacuum() { return new VacuumSystem(0.8); }
-ref_ptr<SuctionCup> cup() {
+ref_ptr<VacuumSystem> newVacuum() { return new VacuumSystem(0.8); }
+ref_ptr<SuctionCup> newCup() {
     ref_ptr<zan::RigidBody> holder = new zan::RigidBody();
     return new SuctionCup(holder.get(), 0.02, 0.05, 8, Vec3(0, 0, -1), 0.01);
 }
-ref_ptr<zanModel::SuctionGripper> gripper() {
+ref_ptr<zanModel::SuctionGripper> newGripper() {
     ref_ptr<zan::RigidBody> holder = new zan::RigidBody();
     return new zanModel::SuctionGripper(holder.get());
 }
-ref_ptr<zanUtil::TrimeshDeformer> deformer() {
+ref_ptr<zanUtil::TrimeshDeformer> newDeformer() {
     ref_ptr<zanCollide::Trimesh> mesh = new zanCollide::Trimesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
     ref_ptr<zanCollide::Geometry> geometry = new zanCollide::Geometry(mesh.get());
     return new zanUtil::TrimeshDeformer(mesh.get(), geometry.get());
 }
-ref_ptr<zan::Material> rubber() { return new zan::Material("rubber"); }
+ref_ptr<zan::Material> newRubber() { return new zan::Material("rubber"); }
 
 // Getters that take an argument, and the parts a whole is made with.
 std::size_t inputCapacity(Connector& c) { return c.getCapacity(INPUT); }
@@ -91,17 +91,18 @@ Real fieldThickness(zanTerrain::Terrain& t) { return t.getHeightField()->getThic
 
 std::vector<RoundTrip> unitsAndGears() {
     return {
-        keeps("UnitKeepsName", shaft, SET_GET(Unit, Name), zan::Name("axle")),
-        startsWith("UnitStartsWithTheDefaultInertia", shaft, &Unit::getInertia, Unit::DEFAULT_INERTIA),
-        keeps("UnitKeepsInertia", shaft, SET_GET(Unit, Inertia), Real(0.25)),
-        refuses("UnitRefusesAnInertiaOfZero", shaft, SET_GET(Unit, Inertia), Real(0.25), Real(0)),
-        refuses("UnitRefusesANegativeInertia", shaft, SET_GET(Unit, Inertia), Real(0.25), Real(-1)),
-        refuses("UnitRefusesAnInertiaThatIsNoNumber", shaft, SET_GET(Unit, Inertia), Real(0.25), nan),
-        refuses("UnitRefusesAnEndlessInertia", shaft, SET_GET(Unit, Inertia), Real(0.25), zan::Infinity),
-        keeps("RotationalUnitKeepsAngle", shaft, SET_GET(RotationalUnit, Angle), Real(1.5)),
-        keeps("RotationalUnitsAngleIsItsCoordinate", shaft, &RotationalUnit::setAngle, &Unit::getCoordinate, Real(1.5)),
-        keeps("RotationalUnitKeepsAngularVelocity", shaft, SET_GET(RotationalUnit, AngularVelocity), Real(-2.5)),
-        keeps("RotationalUnitsAngularVelocityIsItsRate", shaft, &RotationalUnit::setAngularVelocity, &Unit::getRate,
+        keeps("UnitKeepsName", newShaft, SET_GET(Unit, Name), zan::Name("axle")),
+        startsWith("UnitStartsWithTheDefaultInertia", newShaft, &Unit::getInertia, Unit::DEFAULT_INERTIA),
+        keeps("UnitKeepsInertia", newShaft, SET_GET(Unit, Inertia), Real(0.25)),
+        refuses("UnitRefusesAnInertiaOfZero", newShaft, SET_GET(Unit, Inertia), Real(0.25), Real(0)),
+        refuses("UnitRefusesANegativeInertia", newShaft, SET_GET(Unit, Inertia), Real(0.25), Real(-1)),
+        refuses("UnitRefusesAnInertiaThatIsNoNumber", newShaft, SET_GET(Unit, Inertia), Real(0.25), nan),
+        refuses("UnitRefusesAnEndlessInertia", newShaft, SET_GET(Unit, Inertia), Real(0.25), zan::Infinity),
+        keeps("RotationalUnitKeepsAngle", newShaft, SET_GET(RotationalUnit, Angle), Real(1.5)),
+        keeps("RotationalUnitsAngleIsItsCoordinate", newShaft, &RotationalUnit::setAngle, &Unit::getCoordinate,
+              Real(1.5)),
+        keeps("RotationalUnitKeepsAngularVelocity", newShaft, SET_GET(RotationalUnit, AngularVelocity), Real(-2.5)),
+        keeps("RotationalUnitsAngularVelocityIsItsRate", newShaft, &RotationalUnit::setAngularVelocity, &Unit::getRate,
               Real(-2.5)),
         keeps("TranslationalUnitKeepsMass", fresh<TranslationalUnit>, SET_GET(TranslationalUnit, Mass), Real(3)),
         keeps("TranslationalUnitsMassIsItsInertia", fresh<TranslationalUnit>, &TranslationalUnit::setMass,
@@ -114,12 +115,12 @@ std::vector<RoundTrip> unitsAndGears() {
               Real(4)),
         keeps("TranslationalUnitTakesALoad", fresh<TranslationalUnit>, &TranslationalUnit::addLoad,
               &TranslationalUnit::getLoad, Real(7)),
-        startsWith("GearIsMadeWithItsRatio", gearOfThree, &Gear::getGearRatio, Real(3)),
-        keeps("GearKeepsRatio", gearOfThree, SET_GET(Gear, GearRatio), Real(-0.5)),
-        refuses("GearRefusesAnEndlessRatio", gearOfThree, SET_GET(Gear, GearRatio), Real(-0.5), zan::Infinity),
-        keeps("SlipGearKeepsViscousCompliance", gearOfThree, SET_GET(SlipGear, ViscousCompliance), Real(0.001)),
-        keeps("HolonomicGearKeepsViscousDamping", gearOfThree, SET_GET(HolonomicGear, ViscousDamping), Real(0.0005)),
-        startsWith("GearTakesOneInput", gearOfThree, inputCapacity, std::size_t(1)),
+        startsWith("GearIsMadeWithItsRatio", newGearOfThree, &Gear::getGearRatio, Real(3)),
+        keeps("GearKeepsRatio", newGearOfThree, SET_GET(Gear, GearRatio), Real(-0.5)),
+        refuses("GearRefusesAnEndlessRatio", newGearOfThree, SET_GET(Gear, GearRatio), Real(-0.5), zan::Infinity),
+        keeps("SlipGearKeepsViscousCompliance", newGearOfThree, SET_GET(SlipGear, ViscousCompliance), Real(0.001)),
+        keeps("HolonomicGearKeepsViscousDamping", newGearOfThree, SET_GET(HolonomicGear, ViscousDamping), Real(0.0005)),
+        startsWith("GearTakesOneInput", newGearOfThree, inputCapacity, std::size_t(1)),
         startsWith("DifferentialStartsUnlocked", fresh<Differential>, &Differential::getLock, false),
         startsWith("DifferentialStartsWithoutSlipLimit", fresh<Differential>, &Differential::getLimitedSlipTorque,
                    zan::Infinity),
@@ -134,36 +135,37 @@ std::vector<RoundTrip> unitsAndGears() {
 
 std::vector<RoundTrip> enginesAndConstraints() {
     return {
-        startsWith("CombustionEngineIsMadeWithItsParameters", engine, &CombustionEngine::getParameters, kEngine),
-        startsWith("CombustionEngineTakesItsInertiaFromItsParameters", engine, &CombustionEngine::getInertia,
+        startsWith("CombustionEngineIsMadeWithItsParameters", newEngine, &CombustionEngine::getParameters, kEngine),
+        startsWith("CombustionEngineTakesItsInertiaFromItsParameters", newEngine, &CombustionEngine::getInertia,
                    Real(0.3)),
-        keeps("CombustionEngineKeepsEnable", engine, SET_GET(CombustionEngine, Enable), false),
-        keeps("CombustionEngineKeepsThrottle", engine, SET_GET(CombustionEngine, Throttle), Real(0.7)),
-        refuses("CombustionEngineRefusesANegativeThrottle", engine, SET_GET(CombustionEngine, Throttle), Real(0.7),
+        keeps("CombustionEngineKeepsEnable", newEngine, SET_GET(CombustionEngine, Enable), false),
+        keeps("CombustionEngineKeepsThrottle", newEngine, SET_GET(CombustionEngine, Throttle), Real(0.7)),
+        refuses("CombustionEngineRefusesANegativeThrottle", newEngine, SET_GET(CombustionEngine, Throttle), Real(0.7),
                 Real(-0.1)),
-        refuses("CombustionEngineRefusesAThrottleAboveFull", engine, SET_GET(CombustionEngine, Throttle), Real(0.7),
+        refuses("CombustionEngineRefusesAThrottleAboveFull", newEngine, SET_GET(CombustionEngine, Throttle), Real(0.7),
                 Real(1.1)),
-        refuses("CombustionEngineRefusesAThrottleThatIsNoNumber", engine, SET_GET(CombustionEngine, Throttle),
+        refuses("CombustionEngineRefusesAThrottleThatIsNoNumber", newEngine, SET_GET(CombustionEngine, Throttle),
                 Real(0.7), nan),
-        keeps("VelocityConstraintKeepsTargetVelocity", velocityConstraint, SET_GET(VelocityConstraint, TargetVelocity),
-              Real(2.5)),
-        keeps("VelocityConstraintKeepsForceRange", velocityConstraint,
+        keeps("VelocityConstraintKeepsTargetVelocity", newVelocityConstraint,
+              SET_GET(VelocityConstraint, TargetVelocity), Real(2.5)),
+        keeps("VelocityConstraintKeepsForceRange", newVelocityConstraint,
               [](VelocityConstraint& o, const zan::RangeReal& v) { o.setForceRange(v); }, firstForceRange,
               zan::RangeReal(-10, 10)),
-        keeps("VelocityConstraintKeepsName", velocityConstraint, SET_GET(zan::Constraint, Name), zan::Name("motor")),
-        keeps("VelocityConstraintKeepsCompliance", velocityConstraint,
+        keeps("VelocityConstraintKeepsName", newVelocityConstraint, SET_GET(zan::Constraint, Name), zan::Name("motor")),
+        keeps("VelocityConstraintKeepsCompliance", newVelocityConstraint,
               [](VelocityConstraint& o, Real v) { o.setCompliance(v); }, firstCompliance, Real(1e-4)),
-        startsWith("VelocityConstraintHasOneRow", velocityConstraint, &VelocityConstraint::getNumRows, std::size_t(1)),
+        startsWith("VelocityConstraintHasOneRow", newVelocityConstraint, &VelocityConstraint::getNumRows,
+                   std::size_t(1)),
     };
 }
 
 std::vector<RoundTrip> tracks() {
     return {
-        startsWith("TrackIsMadeWithItsNodes", track, &Track::getNumberOfNodes, std::size_t(12)),
-        startsWith("TrackIsMadeWithItsWidth", track, &Track::getWidth, Real(0.4)),
-        startsWith("TrackIsMadeWithItsThickness", track, &Track::getThickness, Real(0.05)),
-        startsWith("TrackIsMadeWithItsTensionDistance", track, &Track::getInitialTensionDistance, Real(0.01)),
-        links("TrackKeepsMaterial", track, SET_GET(Track, Material), rubber),
+        startsWith("TrackIsMadeWithItsNodes", newTrack, &Track::getNumberOfNodes, std::size_t(12)),
+        startsWith("TrackIsMadeWithItsWidth", newTrack, &Track::getWidth, Real(0.4)),
+        startsWith("TrackIsMadeWithItsThickness", newTrack, &Track::getThickness, Real(0.05)),
+        startsWith("TrackIsMadeWithItsTensionDistance", newTrack, &Track::getInitialTensionDistance, Real(0.01)),
+        links("TrackKeepsMaterial", newTrack, SET_GET(Track, Material), newRubber),
     };
 }
 
@@ -210,37 +212,38 @@ std::vector<RoundTrip> terrainsGrippersAndMeshes() {
     using zanTerrain::Shovel;
     using zanTerrain::Terrain;
     return {
-        keeps("TerrainKeepsName", terrain, SET_GET(Terrain, Name), zan::Name("ground")),
-        startsWith("TerrainIsMadeWithItsCountX", terrain, &Terrain::getCountX, std::size_t(20)),
-        startsWith("TerrainIsMadeWithItsCountY", terrain, &Terrain::getCountY, std::size_t(10)),
-        startsWith("TerrainIsMadeWithItsElementSize", terrain, &Terrain::getElementSize, Real(0.5)),
-        startsWith("TerrainIsMadeWithItsDepth", terrain, &Terrain::getMaximumDepth, Real(3)),
-        startsWith("TerrainsFieldHasAPointMoreThanElements", terrain, fieldCountX, std::size_t(21)),
-        startsWith("TerrainsFieldIsSpacedByTheElementSize", terrain, fieldSpacing, Real(0.5)),
-        startsWith("TerrainsFieldIsAsThickAsTheDepth", terrain, fieldThickness, Real(3)),
-        startsWith("ShovelIsMadeWithItsTopEdge", shovel, &Shovel::getTopEdge, kTop),
-        startsWith("ShovelIsMadeWithItsCuttingEdge", shovel, &Shovel::getCuttingEdge, kCut),
-        startsWith("ShovelIsMadeWithItsCuttingDirection", shovel, &Shovel::getCuttingDirection, Vec3(0, 1, 0)),
-        startsWith("ShovelIsMadeWithoutBase", shovel, &Shovel::getBase, nullptr),
-        keeps("ShovelKeepsCuttingEdge", shovel, SET_GET(Shovel, CuttingEdge), kTop),
-        keeps("ShovelKeepsTopEdge", shovel, SET_GET(Shovel, TopEdge), kCut),
-        keeps("ShovelKeepsCuttingDirection", shovel, SET_GET(Shovel, CuttingDirection), Vec3(0, 0, -1)),
-        links("GripperKeepsVacuumSystem", gripper, SET_GET(zanModel::SuctionGripper, VacuumSystem), vacuum),
-        startsWith("VacuumSystemIsMadeWithItsLevel", vacuum, &VacuumSystem::getVacuumLevel, Real(0.8)),
-        keeps("VacuumSystemKeepsLevel", vacuum, SET_GET(VacuumSystem, VacuumLevel), Real(0.3)),
-        refuses("VacuumSystemRefusesALevelAboveFull", vacuum, SET_GET(VacuumSystem, VacuumLevel), Real(0.3), Real(1.5)),
-        keeps("VacuumSystemKeepsPumpOn", vacuum, SET_GET(VacuumSystem, EnablePump), true),
-        startsWith("SuctionCupIsMadeWithItsLipRadius", cup, &SuctionCup::getLipRadius, Real(0.02)),
-        startsWith("SuctionCupIsMadeWithItsRestingHeight", cup, &SuctionCup::getRestingHeight, Real(0.05)),
-        startsWith("SuctionCupIsMadeWithItsLipPoints", cup, &SuctionCup::getNumLipPoints, 8ul),
-        startsWith("SuctionCupIsMadeWithItsLipNormal", cup, &SuctionCup::getLipNormal, Vec3(0, 0, -1)),
-        startsWith("SuctionCupIsMadeWithItsLipReach", cup, &SuctionCup::getLipReach, Real(0.01)),
-        keeps("SuctionCupKeepsLipRadius", cup, SET_GET(SuctionCup, LipRadius), Real(0.03)),
-        keeps("SuctionCupKeepsRestingHeight", cup, SET_GET(SuctionCup, RestingHeight), Real(0.04)),
-        keeps("SuctionCupKeepsLipPoints", cup, SET_GET(SuctionCup, NumLipPoints), 12ul),
-        keeps("SuctionCupKeepsLipNormal", cup, SET_GET(SuctionCup, LipNormal), Vec3(1, 0, 0)),
-        keeps("SuctionCupKeepsLipReach", cup, SET_GET(SuctionCup, LipReach), Real(0.02)),
-        keeps("DeformerKeepsUpdateCollisionGeometry", deformer,
+        keeps("TerrainKeepsName", newTerrain, SET_GET(Terrain, Name), zan::Name("ground")),
+        startsWith("TerrainIsMadeWithItsCountX", newTerrain, &Terrain::getCountX, std::size_t(20)),
+        startsWith("TerrainIsMadeWithItsCountY", newTerrain, &Terrain::getCountY, std::size_t(10)),
+        startsWith("TerrainIsMadeWithItsElementSize", newTerrain, &Terrain::getElementSize, Real(0.5)),
+        startsWith("TerrainIsMadeWithItsDepth", newTerrain, &Terrain::getMaximumDepth, Real(3)),
+        startsWith("TerrainsFieldHasAPointMoreThanElements", newTerrain, fieldCountX, std::size_t(21)),
+        startsWith("TerrainsFieldIsSpacedByTheElementSize", newTerrain, fieldSpacing, Real(0.5)),
+        startsWith("TerrainsFieldIsAsThickAsTheDepth", newTerrain, fieldThickness, Real(3)),
+        startsWith("ShovelIsMadeWithItsTopEdge", newShovel, &Shovel::getTopEdge, kTop),
+        startsWith("ShovelIsMadeWithItsCuttingEdge", newShovel, &Shovel::getCuttingEdge, kCut),
+        startsWith("ShovelIsMadeWithItsCuttingDirection", newShovel, &Shovel::getCuttingDirection, Vec3(0, 1, 0)),
+        startsWith("ShovelIsMadeWithoutBase", newShovel, &Shovel::getBase, nullptr),
+        keeps("ShovelKeepsCuttingEdge", newShovel, SET_GET(Shovel, CuttingEdge), kTop),
+        keeps("ShovelKeepsTopEdge", newShovel, SET_GET(Shovel, TopEdge), kCut),
+        keeps("ShovelKeepsCuttingDirection", newShovel, SET_GET(Shovel, CuttingDirection), Vec3(0, 0, -1)),
+        links("GripperKeepsVacuumSystem", newGripper, SET_GET(zanModel::SuctionGripper, VacuumSystem), newVacuum),
+        startsWith("VacuumSystemIsMadeWithItsLevel", newVacuum, &VacuumSystem::getVacuumLevel, Real(0.8)),
+        keeps("VacuumSystemKeepsLevel", newVacuum, SET_GET(VacuumSystem, VacuumLevel), Real(0.3)),
+        refuses("VacuumSystemRefusesALevelAboveFull", newVacuum, SET_GET(VacuumSystem, VacuumLevel), Real(0.3),
+                Real(1.5)),
+        keeps("VacuumSystemKeepsPumpOn", newVacuum, SET_GET(VacuumSystem, EnablePump), true),
+        startsWith("SuctionCupIsMadeWithItsLipRadius", newCup, &SuctionCup::getLipRadius, Real(0.02)),
+        startsWith("SuctionCupIsMadeWithItsRestingHeight", newCup, &SuctionCup::getRestingHeight, Real(0.05)),
+        startsWith("SuctionCupIsMadeWithItsLipPoints", newCup, &SuctionCup::getNumLipPoints, 8ul),
+        startsWith("SuctionCupIsMadeWithItsLipNormal", newCup, &SuctionCup::getLipNormal, Vec3(0, 0, -1)),
+        startsWith("SuctionCupIsMadeWithItsLipReach", newCup, &SuctionCup::getLipReach, Real(0.01)),
+        keeps("SuctionCupKeepsLipRadius", newCup, SET_GET(SuctionCup, LipRadius), Real(0.03)),
+        keeps("SuctionCupKeepsRestingHeight", newCup, SET_GET(SuctionCup, RestingHeight), Real(0.04)),
+        keeps("SuctionCupKeepsLipPoints", newCup, SET_GET(SuctionCup, NumLipPoints), 12ul),
+        keeps("SuctionCupKeepsLipNormal", newCup, SET_GET(SuctionCup, LipNormal), Vec3(1, 0, 0)),
+        keeps("SuctionCupKeepsLipReach", newCup, SET_GET(SuctionCup, LipReach), Real(0.02)),
+        keeps("DeformerKeepsUpdateCollisionGeometry", newDeformer,
               SET_GET(zanUtil::TrimeshDeformer, EnableUpdateCollisionGeometry), false),
     };
 }
@@ -266,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(TerrainsGrippersAndMeshes, DriveTrainVehicleSetterGette
 // ---- what joins objects, or takes several values ---------------------------
 
 TEST(PowerLineSetters, LoadsAddUpOnTheUnitAndItsDimension) {
-    ref_ptr<RotationalUnit> u = shaft();
+    ref_ptr<RotationalUnit> u = newShaft();
     u->addLoad(2);
     u->getRotationalDimension()->addLoad(3);
     EXPECT_EQ(u->getLoad(), 5);
@@ -350,7 +353,7 @@ TEST(DriveTrainSetters, ATorqueConverterKeepsItsTablesUntilCleared) {
 }
 
 TEST(DriveTrainSetters, ACombustionEngineKeepsNewParameters) {
-    ref_ptr<CombustionEngine> e = engine();
+    ref_ptr<CombustionEngine> e = newEngine();
     CombustionEngineParameters p = kEngine;
     p.maxTorque = 120;
     e->setParameters(p);
@@ -380,7 +383,7 @@ TEST(DriveTrainSetters, ActuatorsActOnTheirJointThroughTheirInputUnit) {
 }
 
 TEST(VehicleSetters, ATrackTakesItsWheelsAndIsMadeOfNodes) {
-    ref_ptr<Track> t = track();
+    ref_ptr<Track> t = newTrack();
     ref_ptr<zan::RigidBody> body = new zan::RigidBody();
     zan::AffineMatrix4x4 frame(zan::Quat(Vec3::Y_AXIS(), Vec3::X_AXIS()), Vec3());
     ref_ptr<zanVehicle::TrackWheel> w =
@@ -399,7 +402,7 @@ TEST(VehicleSetters, ATrackTakesItsWheelsAndIsMadeOfNodes) {
 }
 
 TEST(TerrainSetters, HeightsAreSetInsideTheFieldToNumbers) {
-    ref_ptr<zanTerrain::Terrain> t = terrain();
+    ref_ptr<zanTerrain::Terrain> t = newTerrain();
     EXPECT_EQ(t->getGeometry()->getShape(), t->getHeightField());
     EXPECT_TRUE(t->setHeight(20, 10, -0.25));
     EXPECT_EQ(t->getHeight(20, 10), -0.25);
@@ -408,7 +411,7 @@ TEST(TerrainSetters, HeightsAreSetInsideTheFieldToNumbers) {
 }
 
 TEST(TerrainSetters, AShovelOnItsBodyIsAddedOnce) {
-    ref_ptr<zanTerrain::Terrain> t = terrain();
+    ref_ptr<zanTerrain::Terrain> t = newTerrain();
     ref_ptr<zan::RigidBody> body = new zan::RigidBody();
     ref_ptr<zanTerrain::Shovel> s = new zanTerrain::Shovel(body.get(), kTop, kCut, Vec3(0, 1, 0), nullptr);
     EXPECT_EQ(s->getRigidBody(), body.get());

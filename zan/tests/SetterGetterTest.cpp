@@ -64,12 +64,12 @@ std::shared_ptr<MassProperties> massOfABody() {
     ref_ptr<RigidBody> body = new RigidBody();
     return partOf(body, body->getMassProperties());
 }
-ref_ptr<Geometry> hull() { return new Geometry(Name("hull")); }
-ref_ptr<Box> box() { return new Box(Vec3(1, 2, 3)); }
-ref_ptr<Cylinder> cylinder() { return new Cylinder(0.5, 2); }
-ref_ptr<Capsule> capsule() { return new Capsule(0.3, 1.5); }
-ref_ptr<Sphere> sphere() { return new Sphere(0.7); }
-ref_ptr<Material> steel() { return new Material("steel"); }
+ref_ptr<Geometry> newHull() { return new Geometry(Name("hull")); }
+ref_ptr<Box> newBox() { return new Box(Vec3(1, 2, 3)); }
+ref_ptr<Cylinder> newCylinder() { return new Cylinder(0.5, 2); }
+ref_ptr<Capsule> newCapsule() { return new Capsule(0.3, 1.5); }
+ref_ptr<Sphere> newSphere() { return new Sphere(0.7); }
+ref_ptr<Material> newSteel() { return new Material("steel"); }
 std::shared_ptr<BulkMaterial> bulkOfRubber() {
     MaterialRef rubber = new Material("rubber");
     return partOf(rubber, rubber->getBulkMaterial());
@@ -112,10 +112,10 @@ std::shared_ptr<FrictionController> secondFriction() {
     auto joint = cylindricalJoint();
     return partOf(joint, joint->getFrictionController(Constraint2DOF::SECOND));
 }
-ref_ptr<ObserverFrame> tip() { return new ObserverFrame(Name("tip"), nullptr, placement); }
-ref_ptr<zanSDK::Assembly> robot() { return new zanSDK::Assembly("robot"); }
-ref_ptr<zanSDK::StepEventListener> listener() { return new zanSDK::StepEventListener(1); }
-ref_ptr<Trimesh> triangle() {
+ref_ptr<ObserverFrame> newTip() { return new ObserverFrame(Name("tip"), nullptr, placement); }
+ref_ptr<zanSDK::Assembly> newRobot() { return new zanSDK::Assembly("robot"); }
+ref_ptr<zanSDK::StepEventListener> newListener() { return new zanSDK::StepEventListener(1); }
+ref_ptr<Trimesh> newTriangle() {
     return new Trimesh({Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)}, {0, 1, 2}, "tri.obj", 64);
 }
 
@@ -147,30 +147,30 @@ std::vector<RoundTrip> framesAndBodies() {
 
 std::vector<RoundTrip> geometriesAndShapes() {
     return {
-        startsWith("GeometryIsMadeWithName", hull, &Geometry::getName, Name("hull")),
-        keeps("GeometryKeepsEnableCollisions", hull, SET_GET(Geometry, EnableCollisions), false),
-        keeps("GeometryKeepsLocalTransform", hull, SET_GET(Geometry, LocalTransform), placement),
-        links("GeometryKeepsMaterial", hull, SET_GET(Geometry, Material), steel),
-        startsWith("BoxIsMadeWithHalfExtents", box, &Box::getHalfExtents, Vec3(1, 2, 3)),
-        keeps("BoxKeepsHalfExtents", box, SET_GET(Box, HalfExtents), Vec3(4, 5, 6)),
-        keeps("BoxKeepsLocalTransform", box, SET_GET(Box, LocalTransform), placement),
-        startsWith("CylinderIsMadeWithRadius", cylinder, &Cylinder::getRadius, Real(0.5)),
-        startsWith("CylinderIsMadeWithHeight", cylinder, &Cylinder::getHeight, Real(2)),
-        keeps("CylinderKeepsRadius", cylinder, SET_GET(Cylinder, Radius), Real(0.25)),
-        keeps("CylinderKeepsHeight", cylinder, SET_GET(Cylinder, Height), Real(3)),
-        startsWith("CapsuleIsMadeWithRadius", capsule, &Capsule::getRadius, Real(0.3)),
-        startsWith("CapsuleIsMadeWithHeight", capsule, &Capsule::getHeight, Real(1.5)),
-        keeps("SphereKeepsRadius", sphere, SET_GET(Sphere, Radius), Real(0.9)),
-        links("ShapeKeepsRenderData", sphere, SET_GET(Shape, RenderData), fresh<RenderData>),
+        startsWith("GeometryIsMadeWithName", newHull, &Geometry::getName, Name("hull")),
+        keeps("GeometryKeepsEnableCollisions", newHull, SET_GET(Geometry, EnableCollisions), false),
+        keeps("GeometryKeepsLocalTransform", newHull, SET_GET(Geometry, LocalTransform), placement),
+        links("GeometryKeepsMaterial", newHull, SET_GET(Geometry, Material), newSteel),
+        startsWith("BoxIsMadeWithHalfExtents", newBox, &Box::getHalfExtents, Vec3(1, 2, 3)),
+        keeps("BoxKeepsHalfExtents", newBox, SET_GET(Box, HalfExtents), Vec3(4, 5, 6)),
+        keeps("BoxKeepsLocalTransform", newBox, SET_GET(Box, LocalTransform), placement),
+        startsWith("CylinderIsMadeWithRadius", newCylinder, &Cylinder::getRadius, Real(0.5)),
+        startsWith("CylinderIsMadeWithHeight", newCylinder, &Cylinder::getHeight, Real(2)),
+        keeps("CylinderKeepsRadius", newCylinder, SET_GET(Cylinder, Radius), Real(0.25)),
+        keeps("CylinderKeepsHeight", newCylinder, SET_GET(Cylinder, Height), Real(3)),
+        startsWith("CapsuleIsMadeWithRadius", newCapsule, &Capsule::getRadius, Real(0.3)),
+        startsWith("CapsuleIsMadeWithHeight", newCapsule, &Capsule::getHeight, Real(1.5)),
+        keeps("SphereKeepsRadius", newSphere, SET_GET(Sphere, Radius), Real(0.9)),
+        links("ShapeKeepsRenderData", newSphere, SET_GET(Shape, RenderData), fresh<RenderData>),
         keeps("RenderDataKeepsColor", fresh<RenderData>, SET_GET(RenderData, Color), Vec3(1, 0, 0)),
         keeps("RenderDataKeepsVertices", fresh<RenderData>, SET_GET(RenderData, VertexArray),
               Vec3Vector{Vec3(1, 2, 3)}),
         keeps("RenderDataKeepsNormals", fresh<RenderData>, SET_GET(RenderData, NormalArray), Vec3Vector{Vec3(0, 0, 1)}),
         keeps("RenderDataKeepsIndices", fresh<RenderData>, SET_GET(RenderData, IndexArray), UInt32Vector{0, 0, 0}),
-        startsWith("TrimeshIsMadeWithIndices", triangle, &Trimesh::getIndices, UInt32Vector{0, 1, 2}),
-        startsWith("TrimeshIsMadeWithSourceName", triangle, &Trimesh::getSourceName, std::string("tri.obj")),
-        startsWith("TrimeshIsMadeWithOptions", triangle, &Trimesh::getOptions, 64u),
-        startsWith("TrimeshIsATrimesh", triangle, &Trimesh::getType, Shape::TRIMESH),
+        startsWith("TrimeshIsMadeWithIndices", newTriangle, &Trimesh::getIndices, UInt32Vector{0, 1, 2}),
+        startsWith("TrimeshIsMadeWithSourceName", newTriangle, &Trimesh::getSourceName, std::string("tri.obj")),
+        startsWith("TrimeshIsMadeWithOptions", newTriangle, &Trimesh::getOptions, 64u),
+        startsWith("TrimeshIsATrimesh", newTriangle, &Trimesh::getType, Shape::TRIMESH),
     };
 }
 
@@ -241,10 +241,10 @@ std::vector<RoundTrip> constraintsAndControllers() {
 std::vector<RoundTrip> observersAndAssemblies() {
     using zanSDK::Assembly;
     return {
-        startsWith("ObserverFrameIsMadeWithName", tip, &ObserverFrame::getName, Name("tip")),
-        startsWith("ObserverFrameIsMadeWithLocalTransform", tip, &ObserverFrame::getLocalTransform, placement),
-        keeps("AssemblyKeepsName", robot, SET_GET(Assembly, Name), Name("arm")),
-        keeps("EventListenerKeepsMask", listener, SET_GET(zanSDK::EventListener, Mask), 6),
+        startsWith("ObserverFrameIsMadeWithName", newTip, &ObserverFrame::getName, Name("tip")),
+        startsWith("ObserverFrameIsMadeWithLocalTransform", newTip, &ObserverFrame::getLocalTransform, placement),
+        keeps("AssemblyKeepsName", newRobot, SET_GET(Assembly, Name), Name("arm")),
+        keeps("EventListenerKeepsMask", newListener, SET_GET(zanSDK::EventListener, Mask), 6),
     };
 }
 
@@ -276,14 +276,14 @@ TEST(RigidBodySetters, AnUnknownMotionControlGivesDynamics) {
 }
 
 TEST(GeometrySetters, ASensorKeepsBothFlags) {
-    ref_ptr<Geometry> g = hull();
+    ref_ptr<Geometry> g = newHull();
     g->setSensor(true, true);
     EXPECT_TRUE(g->isSensor());
     EXPECT_TRUE(g->getSensorSecondFlag());
 }
 
 TEST(GeometrySetters, JoinsEachGroupOnceByNameOrNumber) {
-    ref_ptr<Geometry> g = hull();
+    ref_ptr<Geometry> g = newHull();
     EXPECT_TRUE(g->addGroup(Name("a.b"), false));
     EXPECT_TRUE(g->addGroup(7u, false));
     EXPECT_FALSE(g->addGroup(Name("a.b")));
@@ -293,7 +293,7 @@ TEST(GeometrySetters, JoinsEachGroupOnceByNameOrNumber) {
 }
 
 TEST(ShapeSetters, AShapeKeepsItsUuid) {
-    ref_ptr<Sphere> s = sphere();
+    ref_ptr<Sphere> s = newSphere();
     const Uuid id = UuidGenerator().generate();
     s->setUuid(id);
     EXPECT_EQ(s->getUuid(), id);

@@ -91,27 +91,23 @@ ref_ptr<Hinge> hingeOfABody() {
     return new Hinge(body.get(), nullptr, nullptr, nullptr);
 }
 ref_ptr<ElementaryConstraint> elementaryOfTwoRows() { return new ElementaryConstraint("e", 2); }
-// The controllers of a cylindrical joint, on its first or second degree of freedom.
-ref_ptr<CylindricalJoint> cylindricalJoint() {
+ref_ptr<CylindricalJoint> newCylindricalJoint() {
     ref_ptr<RigidBody> body = new RigidBody();
     return new CylindricalJoint(body.get(), nullptr, nullptr, nullptr);
 }
-std::shared_ptr<TargetSpeedController> secondMotor() {
-    auto joint = cylindricalJoint();
-    return partOf(joint, joint->getMotor1D(Constraint2DOF::SECOND));
+// A maker of one controller of a new cylindrical joint, on one degree of freedom.
+template <typename Controller>
+auto controllerOfAJoint(Controller* (Constraint2DOF::*controller)(Constraint2DOF::DOF) const,
+                        Constraint2DOF::DOF dof) {
+    return [=] {
+        auto joint = newCylindricalJoint();
+        return partOf(joint, (joint.get()->*controller)(dof));
+    };
 }
-std::shared_ptr<RangeController> firstRange() {
-    auto joint = cylindricalJoint();
-    return partOf(joint, joint->getRange1D(Constraint2DOF::FIRST));
-}
-std::shared_ptr<LockController> firstLock() {
-    auto joint = cylindricalJoint();
-    return partOf(joint, joint->getLock1D(Constraint2DOF::FIRST));
-}
-std::shared_ptr<FrictionController> secondFriction() {
-    auto joint = cylindricalJoint();
-    return partOf(joint, joint->getFrictionController(Constraint2DOF::SECOND));
-}
+const auto secondMotor = controllerOfAJoint(&Constraint2DOF::getMotor1D, Constraint2DOF::SECOND);
+const auto firstRange = controllerOfAJoint(&Constraint2DOF::getRange1D, Constraint2DOF::FIRST);
+const auto firstLock = controllerOfAJoint(&Constraint2DOF::getLock1D, Constraint2DOF::FIRST);
+const auto secondFriction = controllerOfAJoint(&Constraint2DOF::getFrictionController, Constraint2DOF::SECOND);
 ref_ptr<ObserverFrame> newTip() { return new ObserverFrame(Name("tip"), nullptr, placement); }
 ref_ptr<zanSDK::Assembly> newRobot() { return new zanSDK::Assembly("robot"); }
 ref_ptr<zanSDK::StepEventListener> newListener() { return new zanSDK::StepEventListener(1); }

@@ -8,6 +8,14 @@
 // left, a file system whose changes may come from another machine, a child
 // process that shares the parent's queue) nothing is watched, and callers
 // compare their stamps as before.
+//
+// One for the whole process, because the kernel grants each user a limited
+// number of queues and of watches: one queue serves every stamp, and a path
+// watched for several holds one watch. A test needs no reset, and there is
+// none: it stamps only its own temporary tree and never counts on the value
+// of a generation, which a watched change anywhere in the process bumps;
+// such a change only makes stamps be compared again, never makes a changed
+// path look unchanged. The watches a test's stamps hold go with them.
 
 #include <atomic>
 #include <cstdint>

@@ -7,6 +7,13 @@
 // the next load. A few bundle paths are kept at a time, the most recently
 // used first. Safe to use from several threads; a load gives exactly the
 // results it gives with the cache off.
+//
+// One for the whole process, because what one load can share with the next
+// must outlive the context it was loaded in, and loads mostly come each
+// with a context of its own. A test of what loads share derives from
+// KorvoTest::FreshProcessState (korvo.core.api/tests/FreshProcessState.h),
+// which empties the cache and switches it on before and after each test;
+// other tests need nothing, the cache never changing a result.
 
 #include <list>
 #include <memory>

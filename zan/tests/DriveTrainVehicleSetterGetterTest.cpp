@@ -1,7 +1,8 @@
 // Every setter of the power line, drive train, tracks, terrain, suction
 // grippers and the mesh deformer stores its value and its getter returns
 // exactly that value; values that cannot act are refused and leave the
-// previous one.
+// previous one. One row a property, each on an object of its own; what
+// joins objects, or takes several values, follows as tests of its own.
 
 #include "RoundTrip.h"
 #include "zan/Hinge.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -33,382 +35,418 @@ using namespace zanDriveTrain;
 using zan::ref_ptr;
 using zan::Real;
 using zan::Vec3;
+using zanModel::SuctionCup;
+using zanModel::VacuumSystem;
+using zanTest::fresh;
+using zanTest::keeps;
+using zanTest::links;
+using zanTest::refuses;
 using zanTest::RoundTrip;
-using zanTest::roundTrip;
-
-template <typename T>
-void realRoundTrip(T& o, Real value, bool (T::*set)(Real), Real (T::*get)() const) {
-    EXPECT_TRUE((o.*set)(value));
-    EXPECT_EQ((o.*get)(), value);
-}
-
-// A refused value leaves what was there.
-template <typename T>
-void refused(T& o, Real value, bool (T::*set)(Real), Real (T::*get)() const) {
-    Real before = (o.*get)();
-    EXPECT_FALSE((o.*set)(value));
-    EXPECT_EQ((o.*get)(), before);
-}
+using zanTest::startsWith;
+using zanVehicle::Track;
 
 const Real nan = 0.0 / 0.0;
+const CombustionEngineParameters kEngine{2, 100, 2000, 30000, 5000, 800, 0.3};
+const zan::Line kTop(Vec3(0, 0, 1), Vec3(1, 0, 1));
+const zan::Line kCut(Vec3(0, 0, 0), Vec3(1, 0, 0));
 
-std::vector<RoundTrip> cases() {
+// The objects the rows are made on.
+ref_ptr<RotationalUnit> newShaft() { return new Shaft(); }
+ref_ptr<HolonomicGear> newGearOfThree() { return new HolonomicGear(3); }
+ref_ptr<CombustionEngine> newEngine() { return new CombustionEngine(kEngine); }
+ref_ptr<VelocityConstraint> newVelocityConstraint() {
+    ref_ptr<RotationalUnit> unit = new RotationalUnit();
+    return new VelocityConstraint(unit.get());
+}
+ref_ptr<Track> newTrack() { return new Track(12, 0.4, 0.05, 0.01); }
+ref_ptr<zanTerrain::Terrain> newTerrain() { return new zanTerrain::Terrain(20, 10, 0.5, 3); }
+ref_ptr<zanTerrain::Shovel> newShovel() {
+    ref_ptr<zan::RigidBody> body = new zan::RigidBody();
+    return new zanTerrain::Shovel(body.get(), kTop, kCut, Vec3(0, 1, 0), nullptr);
+}
+ref_ptr<VacuumSystem> newVacuum() { return new VacuumSystem(0.8); }
+ref_ptr<SuctionCup> newCup() {
+    ref_ptr<zan::RigidBody> holder = new zan::RigidBody();
+    return new SuctionCup(holder.get(), 0.02, 0.05, 8, Vec3(0, 0, -1), 0.01);
+}
+ref_ptr<zanModel::SuctionGripper> newGripper() {
+    ref_ptr<zan::RigidBody> holder = new zan::RigidBody();
+    return new zanModel::SuctionGripper(holder.get());
+}
+ref_ptr<zanUtil::TrimeshDeformer> newDeformer() {
+    ref_ptr<zanCollide::Trimesh> mesh = new zanCollide::Trimesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    ref_ptr<zanCollide::Geometry> geometry = new zanCollide::Geometry(mesh.get());
+    return new zanUtil::TrimeshDeformer(mesh.get(), geometry.get());
+}
+ref_ptr<zan::Material> newRubber() { return new zan::Material("rubber"); }
+
+// Getters that take an argument, and the parts a whole is made with.
+std::size_t inputCapacity(Connector& c) { return c.getCapacity(INPUT); }
+std::size_t outputCapacity(Connector& c) { return c.getCapacity(OUTPUT); }
+zan::RangeReal firstForceRange(zan::Constraint& c) { return c.getForceRange(0); }
+Real firstCompliance(zan::Constraint& c) { return c.getCompliance(0); }
+std::size_t fieldCountX(zanTerrain::Terrain& t) { return t.getHeightField()->getCountX(); }
+Real fieldSpacing(zanTerrain::Terrain& t) { return t.getHeightField()->getSpacing(); }
+Real fieldThickness(zanTerrain::Terrain& t) { return t.getHeightField()->getThickness(); }
+
+std::vector<RoundTrip> unitsAndGears() {
     return {
-        {"RotationalUnitAndShaft",
-         [] {
-             ref_ptr<RotationalUnit> u = new Shaft();
-             roundTrip(*u, zan::Name("axle"), [](Unit& o, const zan::Name& v) { o.setName(v); },
-                       [](Unit& o) { return o.getName(); });
-             EXPECT_EQ(u->getInertia(), Unit::DEFAULT_INERTIA);
-             realRoundTrip<Unit>(*u, 0.25, &Unit::setInertia, &Unit::getInertia);
-             for (Real bad : {0.0, -1.0, nan, zan::Infinity}) refused<Unit>(*u, bad, &Unit::setInertia, &Unit::getInertia);
-             roundTrip(*u, 1.5, [](RotationalUnit& o, Real v) { o.setAngle(v); },
-                       [](RotationalUnit& o) { return o.getAngle(); });
-             roundTrip(*u, -2.5, [](RotationalUnit& o, Real v) { o.setAngularVelocity(v); },
-                       [](RotationalUnit& o) { return o.getAngularVelocity(); });
-             EXPECT_EQ(u->getCoordinate(), 1.5);
-             EXPECT_EQ(u->getRate(), -2.5);
-             u->addLoad(2);
-             u->getRotationalDimension()->addLoad(3);
-             EXPECT_EQ(u->getLoad(), 5);
-             EXPECT_EQ(u->getRotationalDimension()->getLoad(), 5);
-             EXPECT_EQ(u->getRotationalDimension()->getUnit(), u.get());
-         }},
-        {"TranslationalUnit",
-         [] {
-             ref_ptr<TranslationalUnit> u = new TranslationalUnit();
-             realRoundTrip<TranslationalUnit>(*u, 3.0, &TranslationalUnit::setMass, &TranslationalUnit::getMass);
-             EXPECT_EQ(u->getInertia(), 3.0);
-             refused<TranslationalUnit>(*u, -3.0, &TranslationalUnit::setMass, &TranslationalUnit::getMass);
-             roundTrip(*u, 0.5, [](TranslationalUnit& o, Real v) { o.setPosition(v); },
-                       [](TranslationalUnit& o) { return o.getPosition(); });
-             roundTrip(*u, 4.0, [](TranslationalUnit& o, Real v) { o.setVelocity(v); },
-                       [](TranslationalUnit& o) { return o.getVelocity(); });
-             u->addLoad(7);
-             EXPECT_EQ(u->getLoad(), 7);
-         }},
-        {"PowerLine",
-         [] {
-             ref_ptr<PowerLine> line = new PowerLine();
-             line->setName("KorvoPowerLine");
-             EXPECT_EQ(line->getName(), zan::Name("KorvoPowerLine"));
-             ref_ptr<Unit> a = new RotationalUnit();
-             a->setName("a");
-             ref_ptr<Gear> gear = new Gear(2);
-             gear->setName("g");
-             EXPECT_TRUE(line->add(a.get()));
-             EXPECT_FALSE(line->add(a.get()));
-             EXPECT_TRUE(line->add(static_cast<SubGraph*>(gear.get())));
-             EXPECT_FALSE(line->add(static_cast<SubGraph*>(nullptr)));
-             EXPECT_EQ(line->getUnit("a"), a.get());
-             EXPECT_EQ(line->getUnit("g"), nullptr);
-             EXPECT_EQ(line->getConnector("g"), gear.get());
-             EXPECT_EQ(line->getConnectors().size(), 1u);
-             EXPECT_TRUE(line->remove(static_cast<SubGraph*>(a.get())));
-             EXPECT_TRUE(line->getUnits().empty());
-         }},
-        {"ConnectorSidesAndConstraint",
-         [] {
-             ref_ptr<Connector> c = new Connector();
-             ref_ptr<Unit> a = new RotationalUnit();
-             ref_ptr<Unit> b = new RotationalUnit();
-             ref_ptr<Unit> d = new RotationalUnit();
-             EXPECT_TRUE(c->connect(INPUT, OUTPUT, a.get()));
-             EXPECT_TRUE(c->connect(OUTPUT, INPUT, b.get()));
-             EXPECT_FALSE(c->connect(OUTPUT, INPUT, b.get()));
-             EXPECT_FALSE(c->connect(2, INPUT, d.get()));
-             EXPECT_FALSE(c->connect(INPUT, -1, d.get()));
-             EXPECT_FALSE(c->connect(INPUT, OUTPUT, nullptr));
-             EXPECT_EQ(c->getUnits(INPUT), zan::Vector<Unit*>{a.get()});
-             EXPECT_EQ(c->getUnits(OUTPUT), zan::Vector<Unit*>{b.get()});
-             EXPECT_EQ(c->getUnitSide(a.get()), OUTPUT);
-             EXPECT_EQ(c->getUnitSide(d.get()), -1);
-             EXPECT_EQ(a->getConnectors().size(), 1u);
-             c->getConstraint()->setEnable(false);
-             EXPECT_FALSE(c->getConstraint()->getEnable());
-             c->getConstraint()->setForceRange(zan::RangeReal(-4, 5));
-             EXPECT_EQ(c->getConstraint()->getForceRange(), zan::RangeReal(-4, 5));
-         }},
-        {"GearWiringFromEitherEnd",
-         [] {
-             // Units joined in turn take the input side, then the output.
-             ref_ptr<Gear> g = new HolonomicGear();
-             ref_ptr<Unit> a = new RotationalUnit();
-             ref_ptr<Unit> b = new RotationalUnit();
-             ref_ptr<Unit> c = new RotationalUnit();
-             EXPECT_TRUE(a->connect(g.get()));
-             EXPECT_TRUE(b->connect(g.get()));
-             EXPECT_TRUE(g->connect(a.get()));
-             EXPECT_TRUE(g->connect(b.get()));
-             EXPECT_FALSE(g->connect(c.get()));
-             EXPECT_EQ(g->getUnits(INPUT), zan::Vector<Unit*>{a.get()});
-             EXPECT_EQ(g->getUnits(OUTPUT), zan::Vector<Unit*>{b.get()});
-             EXPECT_FALSE(a->connect(static_cast<Connector*>(nullptr)));
-             EXPECT_TRUE(a->connect(c.get()));
-             EXPECT_FALSE(a->connect(a.get()));
-             EXPECT_EQ(c->getConnectors().front()->getUnits(INPUT), zan::Vector<Unit*>{a.get()});
-         }},
-        {"Gears",
-         [] {
-             ref_ptr<HolonomicGear> g = new HolonomicGear(3);
-             EXPECT_EQ(g->getGearRatio(), 3);
-             realRoundTrip<Gear>(*g, -0.5, &Gear::setGearRatio, &Gear::getGearRatio);
-             refused<Gear>(*g, zan::Infinity, &Gear::setGearRatio, &Gear::getGearRatio);
-             roundTrip(*g, 0.001, [](SlipGear& o, Real v) { o.setViscousCompliance(v); },
-                       [](SlipGear& o) { return o.getViscousCompliance(); });
-             roundTrip(*g, 0.0005, [](HolonomicGear& o, Real v) { o.setViscousDamping(v); },
-                       [](HolonomicGear& o) { return o.getViscousDamping(); });
-             EXPECT_EQ(g->getCapacity(INPUT), 1u);
-         }},
-        {"Differential",
-         [] {
-             ref_ptr<Differential> d = new Differential();
-             EXPECT_FALSE(d->getLock());
-             EXPECT_EQ(d->getLimitedSlipTorque(), zan::Infinity);
-             realRoundTrip<Differential>(*d, 3.5, &Differential::setGearRatio, &Differential::getGearRatio);
-             roundTrip(*d, true, [](Differential& o, bool v) { o.setLock(v); },
-                       [](Differential& o) { return o.getLock(); });
-             realRoundTrip<Differential>(*d, 50, &Differential::setLimitedSlipTorque,
-                                         &Differential::getLimitedSlipTorque);
-             refused<Differential>(*d, -1, &Differential::setLimitedSlipTorque, &Differential::getLimitedSlipTorque);
-             EXPECT_EQ(d->getCapacity(OUTPUT), 2u);
-         }},
-        {"TorqueConverterTables",
-         [] {
-             ref_ptr<TorqueConverter> t = new TorqueConverter();
-             EXPECT_TRUE(t->insertEfficiencyLookupValue(0.9, 1.0));
-             EXPECT_TRUE(t->insertEfficiencyLookupValue(0.0, 2.2));
-             EXPECT_FALSE(t->insertEfficiencyLookupValue(nan, 1.0));
-             EXPECT_TRUE(t->insertGeometryFactorLookupValue(0.5, 0.01));
-             EXPECT_EQ(t->getEfficiencyTable(), (TorqueConverter::Table{{0.9, 1.0}, {0.0, 2.2}}));
-             EXPECT_EQ(t->getGeometryFactorTable(), (TorqueConverter::Table{{0.5, 0.01}}));
-             t->clearEfficiencyTable();
-             t->clearGeometryFactorTable();
-             EXPECT_TRUE(t->getEfficiencyTable().empty());
-             EXPECT_TRUE(t->getGeometryFactorTable().empty());
-         }},
-        {"CombustionEngine",
-         [] {
-             CombustionEngineParameters p{2, 100, 2000, 30000, 5000, 800, 0.3};
-             ref_ptr<CombustionEngine> e = new CombustionEngine(p);
-             EXPECT_EQ(e->getParameters(), p);
-             EXPECT_EQ(e->getInertia(), 0.3);
-             p.maxTorque = 120;
-             e->setParameters(p);
-             EXPECT_EQ(e->getParameters(), p);
-             roundTrip(*e, false, [](CombustionEngine& o, bool v) { o.setEnable(v); },
-                       [](CombustionEngine& o) { return o.getEnable(); });
-             realRoundTrip<CombustionEngine>(*e, 0.7, &CombustionEngine::setThrottle, &CombustionEngine::getThrottle);
-             for (Real bad : {-0.1, 1.1, nan})
-                 refused<CombustionEngine>(*e, bad, &CombustionEngine::setThrottle, &CombustionEngine::getThrottle);
-         }},
-        {"VelocityConstraint",
-         [] {
-             ref_ptr<RotationalUnit> u = new RotationalUnit();
-             ref_ptr<VelocityConstraint> c = new VelocityConstraint(u.get());
-             EXPECT_EQ(c->getUnit(), u.get());
-             roundTrip(*c, 2.5, [](VelocityConstraint& o, Real v) { o.setTargetVelocity(v); },
-                       [](VelocityConstraint& o) { return o.getTargetVelocity(); });
-             c->setForceRange(zan::RangeReal(-10, 10));
-             EXPECT_EQ(c->getForceRange(0), zan::RangeReal(-10, 10));
-             c->setName("motor");
-             EXPECT_EQ(c->getName(), zan::Name("motor"));
-             c->setCompliance(1e-4);
-             EXPECT_EQ(c->getCompliance(0), 1e-4);
-             EXPECT_EQ(c->getNumRows(), 1u);
-         }},
-        {"Actuators",
-         [] {
-             ref_ptr<zan::RigidBody> body = new zan::RigidBody();
-             ref_ptr<zan::Hinge> hinge = new zan::Hinge(body.get(), nullptr);
-             ref_ptr<zan::Prismatic> slider = new zan::Prismatic(body.get(), nullptr);
-             ref_ptr<RotationalActuator> r = new RotationalActuator(hinge.get());
-             ref_ptr<TranslationalActuator> t = new TranslationalActuator(slider.get());
-             EXPECT_EQ(r->getConstraint(), hinge.get());
-             EXPECT_EQ(t->getConstraint(), slider.get());
-             EXPECT_TRUE(r->getInputShaft()->setInertia(1e-4));
-             EXPECT_EQ(r->getInertia(), 1e-4);
-             EXPECT_TRUE(t->getInputRod()->setMass(0.5));
-             EXPECT_EQ(t->getMass(), 0.5);
-             EXPECT_NE(r->getJointCoupling(), nullptr);
-             EXPECT_EQ(r->getJointLoad(), 0);
-         }},
-        {"TrackAndWheels",
-         [] {
-             ref_ptr<zanVehicle::Track> track = new zanVehicle::Track(12, 0.4, 0.05, 0.01);
-             EXPECT_EQ(track->getNumberOfNodes(), 12u);
-             EXPECT_EQ(track->getWidth(), 0.4);
-             EXPECT_EQ(track->getThickness(), 0.05);
-             EXPECT_EQ(track->getInitialTensionDistance(), 0.01);
-             ref_ptr<zan::RigidBody> body = new zan::RigidBody();
-             zan::AffineMatrix4x4 frame(zan::Quat(Vec3::Y_AXIS(), Vec3::X_AXIS()), Vec3());
-             ref_ptr<zanVehicle::TrackWheel> w = new zanVehicle::TrackWheel(zanVehicle::TrackWheel::IDLER, 0.3,
-                                                                            body.get(), frame);
-             EXPECT_EQ(w->getModel(), zanVehicle::TrackWheel::IDLER);
-             EXPECT_EQ(w->getRadius(), 0.3);
-             EXPECT_EQ(w->getRigidBody(), body.get());
-             EXPECT_EQ(w->getLocalTransform(), frame);
-             EXPECT_TRUE(track->add(w));
-             EXPECT_EQ(track->getWheels().size(), 1u);
-             ref_ptr<zan::Material> m = new zan::Material("rubber");
-             track->setMaterial(m.get());
-             EXPECT_EQ(track->getMaterial(), m.get());
-             ref_ptr<zanVehicle::TrackNode> node = new zanVehicle::TrackNode(3, body.get(), 0.2, Vec3(1, 2, 3));
-             EXPECT_EQ(node->getIndex(), 3u);
-             EXPECT_EQ(node->getLength(), 0.2);
-             EXPECT_EQ(node->getHalfExtents(), Vec3(1, 2, 3));
-             EXPECT_EQ(node->getRigidBody(), body.get());
-         }},
-        {"TrackProperties",
-         [] {
-             ref_ptr<zanVehicle::TrackProperties> p = new zanVehicle::TrackProperties();
-             using P = zanVehicle::TrackProperties;
-             roundTrip(*p, 0.01, [](P& o, Real v) { o.setTransformNodesToWheelsOverlap(v); },
-                       [](P& o) { return o.getTransformNodesToWheelsOverlap(); });
-             roundTrip(*p, true, [](P& o, bool v) { o.setEnableOnInitializeMergeNodesToWheels(v); },
-                       [](P& o) { return o.getEnableOnInitializeMergeNodesToWheels(); });
-             roundTrip(*p, true, [](P& o, bool v) { o.setEnableOnInitializeTransformNodesToWheels(v); },
-                       [](P& o) { return o.getEnableOnInitializeTransformNodesToWheels(); });
-             roundTrip(*p, true, [](P& o, bool v) { o.setEnableHingeRange(v); },
-                       [](P& o) { return o.getEnableHingeRange(); });
-             roundTrip(*p, zan::RangeReal(-zan::Infinity, 0.1),
-                       [](P& o, const zan::RangeReal& v) { o.setHingeRangeRange(v.lower(), v.upper()); },
-                       [](P& o) { return o.getHingeRangeRange(); });
-             roundTrip(*p, 1e-7, [](P& o, Real v) { o.setHingeCompliance(v); },
-                       [](P& o) { return o.getHingeCompliance(); });
-             roundTrip(*p, 0.2, [](P& o, Real v) { o.setHingeDamping(v); }, [](P& o) { return o.getHingeDamping(); });
-             roundTrip(*p, 0.3, [](P& o, Real v) { o.setStabilizingHingeFrictionParameter(v); },
-                       [](P& o) { return o.getStabilizingHingeFrictionParameter(); });
-             roundTrip(*p, 40.0, [](P& o, Real v) { o.setMinStabilizingHingeNormalForce(v); },
-                       [](P& o) { return o.getMinStabilizingHingeNormalForce(); });
-             roundTrip(*p, 0.5, [](P& o, Real v) { o.setNodesToWheelsMergeThreshold(v); },
-                       [](P& o) { return o.getNodesToWheelsMergeThreshold(); });
-             roundTrip(*p, 0.6, [](P& o, Real v) { o.setNodesToWheelsSplitThreshold(v); },
-                       [](P& o) { return o.getNodesToWheelsSplitThreshold(); });
-             roundTrip(*p, std::uint64_t(-3), [](P& o, std::uint64_t v) { o.setNumNodesIncludedInAverageDirection(v); },
-                       [](P& o) { return o.getNumNodesIncludedInAverageDirection(); });
-         }},
-        {"TrackInternalMergeProperties",
-         [] {
-             ref_ptr<zanVehicle::TrackInternalMergeProperties> p = new zanVehicle::TrackInternalMergeProperties();
-             using P = zanVehicle::TrackInternalMergeProperties;
-             roundTrip(*p, true, [](P& o, bool v) { o.setEnableMerge(v); }, [](P& o) { return o.getEnableMerge(); });
-             for (int reduction : {0, 1, 2, 3})
-                 roundTrip(*p, reduction, [](P& o, int v) { EXPECT_TRUE(o.setContactReduction(v)); },
-                           [](P& o) { return o.getContactReduction(); });
-             EXPECT_FALSE(p->setContactReduction(4));
-             EXPECT_EQ(p->getContactReduction(), 3);
-             roundTrip(*p, true, [](P& o, bool v) { o.setEnableLockToReachMergeCondition(v); },
-                       [](P& o) { return o.getEnableLockToReachMergeCondition(); });
-             roundTrip(*p, 1e-5, [](P& o, Real v) { o.setLockToReachMergeConditionCompliance(v); },
-                       [](P& o) { return o.getLockToReachMergeConditionCompliance(); });
-             roundTrip(*p, 0.05, [](P& o, Real v) { o.setLockToReachMergeConditionDamping(v); },
-                       [](P& o) { return o.getLockToReachMergeConditionDamping(); });
-             roundTrip(*p, std::uint64_t(5), [](P& o, std::uint64_t v) { o.setNumNodesPerMergeSegment(v); },
-                       [](P& o) { return o.getNumNodesPerMergeSegment(); });
-         }},
-        {"TerrainAndShovel",
-         [] {
-             ref_ptr<zanTerrain::Terrain> t = new zanTerrain::Terrain(20, 10, 0.5, 3);
-             t->setName("ground");
-             EXPECT_EQ(t->getName(), zan::Name("ground"));
-             EXPECT_EQ(t->getCountX(), 20u);
-             EXPECT_EQ(t->getCountY(), 10u);
-             EXPECT_EQ(t->getElementSize(), 0.5);
-             EXPECT_EQ(t->getMaximumDepth(), 3);
-             EXPECT_EQ(t->getHeightField()->getCountX(), 21u);
-             EXPECT_EQ(t->getHeightField()->getSpacing(), 0.5);
-             EXPECT_EQ(t->getHeightField()->getThickness(), 3);
-             EXPECT_EQ(t->getGeometry()->getShape(), t->getHeightField());
-             EXPECT_TRUE(t->setHeight(20, 10, -0.25));
-             EXPECT_EQ(t->getHeight(20, 10), -0.25);
-             EXPECT_FALSE(t->setHeight(21, 0, 1));
-             EXPECT_FALSE(t->setHeight(0, 0, nan));
-             ref_ptr<zan::RigidBody> body = new zan::RigidBody();
-             zan::Line top(Vec3(0, 0, 1), Vec3(1, 0, 1));
-             zan::Line cut(Vec3(0, 0, 0), Vec3(1, 0, 0));
-             ref_ptr<zanTerrain::Shovel> s = new zanTerrain::Shovel(body.get(), top, cut, Vec3(0, 1, 0), nullptr);
-             EXPECT_EQ(s->getRigidBody(), body.get());
-             EXPECT_EQ(s->getTopEdge(), top);
-             EXPECT_EQ(s->getCuttingEdge(), cut);
-             EXPECT_EQ(s->getCuttingDirection(), Vec3(0, 1, 0));
-             EXPECT_EQ(s->getBase(), nullptr);
-             s->setCuttingEdge(top);
-             s->setTopEdge(cut);
-             s->setCuttingDirection(Vec3(0, 0, -1));
-             EXPECT_EQ(s->getCuttingEdge(), top);
-             EXPECT_EQ(s->getTopEdge(), cut);
-             EXPECT_EQ(s->getCuttingDirection(), Vec3(0, 0, -1));
-             EXPECT_TRUE(t->add(s.get()));
-             EXPECT_FALSE(t->add(s.get()));
-             EXPECT_EQ(t->getShovels().size(), 1u);
-         }},
-        {"SuctionGripperVacuumAndCups",
-         [] {
-             ref_ptr<zan::RigidBody> holder = new zan::RigidBody();
-             ref_ptr<zanModel::SuctionGripper> g = new zanModel::SuctionGripper(holder.get());
-             EXPECT_EQ(g->getRigidBody(), holder.get());
-             ASSERT_NE(g->getVacuumSystem(), nullptr);
-             EXPECT_FALSE(g->getVacuumSystem()->getEnablePump());
-             ref_ptr<zanModel::VacuumSystem> v = new zanModel::VacuumSystem(0.8);
-             g->setVacuumSystem(v.get());
-             EXPECT_EQ(g->getVacuumSystem(), v.get());
-             EXPECT_EQ(v->getVacuumLevel(), 0.8);
-             realRoundTrip<zanModel::VacuumSystem>(*v, 0.3, &zanModel::VacuumSystem::setVacuumLevel,
-                                                   &zanModel::VacuumSystem::getVacuumLevel);
-             refused<zanModel::VacuumSystem>(*v, 1.5, &zanModel::VacuumSystem::setVacuumLevel,
-                                             &zanModel::VacuumSystem::getVacuumLevel);
-             v->setEnablePump(true);
-             EXPECT_TRUE(v->getEnablePump());
-             ref_ptr<zanModel::SuctionCup> c =
-                 new zanModel::SuctionCup(holder.get(), 0.02, 0.05, 8, Vec3(0, 0, -1), 0.01);
-             EXPECT_EQ(c->getRigidBody(), holder.get());
-             EXPECT_EQ(c->getLipRadius(), 0.02);
-             EXPECT_EQ(c->getRestingHeight(), 0.05);
-             EXPECT_EQ(c->getNumLipPoints(), 8u);
-             EXPECT_EQ(c->getLipNormal(), Vec3(0, 0, -1));
-             EXPECT_EQ(c->getLipReach(), 0.01);
-             EXPECT_NEAR(c->getCurrentLeakageArea(), 2 * M_PI * 0.02 * 0.01, 1e-15);
-             using C = zanModel::SuctionCup;
-             roundTrip(*c, 0.03, [](C& o, Real x) { o.setLipRadius(x); }, [](C& o) { return o.getLipRadius(); });
-             roundTrip(*c, 0.04, [](C& o, Real x) { o.setRestingHeight(x); },
-                       [](C& o) { return o.getRestingHeight(); });
-             roundTrip(*c, 12ul, [](C& o, unsigned long x) { o.setNumLipPoints(x); },
-                       [](C& o) { return o.getNumLipPoints(); });
-             roundTrip(*c, Vec3(1, 0, 0), [](C& o, const Vec3& x) { o.setLipNormal(x); },
-                       [](C& o) { return o.getLipNormal(); });
-             roundTrip(*c, 0.02, [](C& o, Real x) { o.setLipReach(x); }, [](C& o) { return o.getLipReach(); });
-             EXPECT_TRUE(g->addSuctionCup(c.get()));
-             EXPECT_FALSE(g->addSuctionCup(c.get()));
-             EXPECT_EQ(g->getSuctionCups().size(), 1u);
-             EXPECT_TRUE(g->removeSuctionCup(c.get()));
-         }},
-        {"TrimeshDeformer",
-         [] {
-             ref_ptr<zanCollide::Trimesh> mesh = new zanCollide::Trimesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
-             ref_ptr<zanCollide::Geometry> geometry = new zanCollide::Geometry(mesh.get());
-             ref_ptr<zanUtil::TrimeshDeformer> d = new zanUtil::TrimeshDeformer(mesh.get(), geometry.get());
-             EXPECT_EQ(d->getTrimesh(), mesh.get());
-             EXPECT_EQ(d->getGeometry(), geometry.get());
-             roundTrip(*d, false, [](zanUtil::TrimeshDeformer& o, bool v) { o.setEnableUpdateCollisionGeometry(v); },
-                       [](zanUtil::TrimeshDeformer& o) { return o.getEnableUpdateCollisionGeometry(); });
-             ref_ptr<zan::Frame> a = new zan::Frame();
-             ref_ptr<zan::Frame> b = new zan::Frame();
-             EXPECT_TRUE(d->activateDualFrameInterapolation(a.get(), b.get(), Vec3(0, 0, 1)));
-             EXPECT_EQ(d->getFirstFrame(), a.get());
-             EXPECT_EQ(d->getSecondFrame(), b.get());
-             EXPECT_EQ(d->getAxis(), Vec3(0, 0, 1));
-         }},
+        keeps("UnitKeepsName", newShaft, SET_GET(Unit, Name), zan::Name("axle")),
+        startsWith("UnitStartsWithTheDefaultInertia", newShaft, &Unit::getInertia, Unit::DEFAULT_INERTIA),
+        keeps("UnitKeepsInertia", newShaft, SET_GET(Unit, Inertia), Real(0.25)),
+        refuses("UnitRefusesAnInertiaOfZero", newShaft, SET_GET(Unit, Inertia), Real(0.25), Real(0)),
+        refuses("UnitRefusesANegativeInertia", newShaft, SET_GET(Unit, Inertia), Real(0.25), Real(-1)),
+        refuses("UnitRefusesAnInertiaThatIsNoNumber", newShaft, SET_GET(Unit, Inertia), Real(0.25), nan),
+        refuses("UnitRefusesAnEndlessInertia", newShaft, SET_GET(Unit, Inertia), Real(0.25), zan::Infinity),
+        keeps("RotationalUnitKeepsAngle", newShaft, SET_GET(RotationalUnit, Angle), Real(1.5)),
+        keeps("RotationalUnitsAngleIsItsCoordinate", newShaft, &RotationalUnit::setAngle, &Unit::getCoordinate,
+              Real(1.5)),
+        keeps("RotationalUnitKeepsAngularVelocity", newShaft, SET_GET(RotationalUnit, AngularVelocity), Real(-2.5)),
+        keeps("RotationalUnitsAngularVelocityIsItsRate", newShaft, &RotationalUnit::setAngularVelocity, &Unit::getRate,
+              Real(-2.5)),
+        keeps("TranslationalUnitKeepsMass", fresh<TranslationalUnit>, SET_GET(TranslationalUnit, Mass), Real(3)),
+        keeps("TranslationalUnitsMassIsItsInertia", fresh<TranslationalUnit>, &TranslationalUnit::setMass,
+              &Unit::getInertia, Real(3)),
+        refuses("TranslationalUnitRefusesANegativeMass", fresh<TranslationalUnit>, SET_GET(TranslationalUnit, Mass),
+                Real(3), Real(-3)),
+        keeps("TranslationalUnitKeepsPosition", fresh<TranslationalUnit>, SET_GET(TranslationalUnit, Position),
+              Real(0.5)),
+        keeps("TranslationalUnitKeepsVelocity", fresh<TranslationalUnit>, SET_GET(TranslationalUnit, Velocity),
+              Real(4)),
+        keeps("TranslationalUnitTakesALoad", fresh<TranslationalUnit>, &TranslationalUnit::addLoad,
+              &TranslationalUnit::getLoad, Real(7)),
+        startsWith("GearIsMadeWithItsRatio", newGearOfThree, &Gear::getGearRatio, Real(3)),
+        keeps("GearKeepsRatio", newGearOfThree, SET_GET(Gear, GearRatio), Real(-0.5)),
+        refuses("GearRefusesAnEndlessRatio", newGearOfThree, SET_GET(Gear, GearRatio), Real(-0.5), zan::Infinity),
+        keeps("SlipGearKeepsViscousCompliance", newGearOfThree, SET_GET(SlipGear, ViscousCompliance), Real(0.001)),
+        keeps("HolonomicGearKeepsViscousDamping", newGearOfThree, SET_GET(HolonomicGear, ViscousDamping), Real(0.0005)),
+        startsWith("GearTakesOneInput", newGearOfThree, inputCapacity, std::size_t(1)),
+        startsWith("DifferentialStartsUnlocked", fresh<Differential>, &Differential::getLock, false),
+        startsWith("DifferentialStartsWithoutSlipLimit", fresh<Differential>, &Differential::getLimitedSlipTorque,
+                   zan::Infinity),
+        keeps("DifferentialKeepsRatio", fresh<Differential>, SET_GET(Differential, GearRatio), Real(3.5)),
+        keeps("DifferentialKeepsLock", fresh<Differential>, SET_GET(Differential, Lock), true),
+        keeps("DifferentialKeepsSlipLimit", fresh<Differential>, SET_GET(Differential, LimitedSlipTorque), Real(50)),
+        refuses("DifferentialRefusesANegativeSlipLimit", fresh<Differential>, SET_GET(Differential, LimitedSlipTorque),
+                Real(50), Real(-1)),
+        startsWith("DifferentialGivesTwoOutputs", fresh<Differential>, outputCapacity, std::size_t(2)),
+    };
+}
+
+std::vector<RoundTrip> enginesAndConstraints() {
+    return {
+        startsWith("CombustionEngineIsMadeWithItsParameters", newEngine, &CombustionEngine::getParameters, kEngine),
+        startsWith("CombustionEngineTakesItsInertiaFromItsParameters", newEngine, &CombustionEngine::getInertia,
+                   Real(0.3)),
+        keeps("CombustionEngineKeepsEnable", newEngine, SET_GET(CombustionEngine, Enable), false),
+        keeps("CombustionEngineKeepsThrottle", newEngine, SET_GET(CombustionEngine, Throttle), Real(0.7)),
+        refuses("CombustionEngineRefusesANegativeThrottle", newEngine, SET_GET(CombustionEngine, Throttle), Real(0.7),
+                Real(-0.1)),
+        refuses("CombustionEngineRefusesAThrottleAboveFull", newEngine, SET_GET(CombustionEngine, Throttle), Real(0.7),
+                Real(1.1)),
+        refuses("CombustionEngineRefusesAThrottleThatIsNoNumber", newEngine, SET_GET(CombustionEngine, Throttle),
+                Real(0.7), nan),
+        keeps("VelocityConstraintKeepsTargetVelocity", newVelocityConstraint,
+              SET_GET(VelocityConstraint, TargetVelocity), Real(2.5)),
+        keeps("VelocityConstraintKeepsForceRange", newVelocityConstraint,
+              [](VelocityConstraint& o, const zan::RangeReal& v) { o.setForceRange(v); }, firstForceRange,
+              zan::RangeReal(-10, 10)),
+        keeps("VelocityConstraintKeepsName", newVelocityConstraint, SET_GET(zan::Constraint, Name), zan::Name("motor")),
+        keeps("VelocityConstraintKeepsCompliance", newVelocityConstraint,
+              [](VelocityConstraint& o, Real v) { o.setCompliance(v); }, firstCompliance, Real(1e-4)),
+        startsWith("VelocityConstraintHasOneRow", newVelocityConstraint, &VelocityConstraint::getNumRows,
+                   std::size_t(1)),
+    };
+}
+
+std::vector<RoundTrip> tracks() {
+    return {
+        startsWith("TrackIsMadeWithItsNodes", newTrack, &Track::getNumberOfNodes, std::size_t(12)),
+        startsWith("TrackIsMadeWithItsWidth", newTrack, &Track::getWidth, Real(0.4)),
+        startsWith("TrackIsMadeWithItsThickness", newTrack, &Track::getThickness, Real(0.05)),
+        startsWith("TrackIsMadeWithItsTensionDistance", newTrack, &Track::getInitialTensionDistance, Real(0.01)),
+        links("TrackKeepsMaterial", newTrack, SET_GET(Track, Material), newRubber),
+    };
+}
+
+// The properties of tracks, and of the merging of their nodes.
+std::vector<RoundTrip> trackProperties() {
+    using P = zanVehicle::TrackProperties;
+    return {
+        keeps("KeepsNodesToWheelsOverlap", fresh<P>, SET_GET(P, TransformNodesToWheelsOverlap), Real(0.01)),
+        keeps("KeepsMergeNodesToWheelsOnInitialize", fresh<P>, SET_GET(P, EnableOnInitializeMergeNodesToWheels), true),
+        keeps("KeepsTransformNodesToWheelsOnInitialize", fresh<P>, SET_GET(P, EnableOnInitializeTransformNodesToWheels),
+              true),
+        keeps("KeepsHingeRangeOn", fresh<P>, SET_GET(P, EnableHingeRange), true),
+        keeps("KeepsHingeRange", fresh<P>,
+              [](P& o, const zan::RangeReal& v) { o.setHingeRangeRange(v.lower(), v.upper()); }, &P::getHingeRangeRange,
+              zan::RangeReal(-zan::Infinity, 0.1)),
+        keeps("KeepsHingeCompliance", fresh<P>, SET_GET(P, HingeCompliance), Real(1e-7)),
+        keeps("KeepsHingeDamping", fresh<P>, SET_GET(P, HingeDamping), Real(0.2)),
+        keeps("KeepsStabilizingHingeFriction", fresh<P>, SET_GET(P, StabilizingHingeFrictionParameter), Real(0.3)),
+        keeps("KeepsMinStabilizingHingeNormalForce", fresh<P>, SET_GET(P, MinStabilizingHingeNormalForce), Real(40)),
+        keeps("KeepsMergeThreshold", fresh<P>, SET_GET(P, NodesToWheelsMergeThreshold), Real(0.5)),
+        keeps("KeepsSplitThreshold", fresh<P>, SET_GET(P, NodesToWheelsSplitThreshold), Real(0.6)),
+        keeps("KeepsNodesInAverageDirection", fresh<P>, SET_GET(P, NumNodesIncludedInAverageDirection),
+              std::uint64_t(-3)),
+    };
+}
+
+std::vector<RoundTrip> trackMergeProperties() {
+    using M = zanVehicle::TrackInternalMergeProperties;
+    return {
+        keeps("KeepsMergeOn", fresh<M>, SET_GET(M, EnableMerge), true),
+        keeps("KeepsContactReductionNone", fresh<M>, SET_GET(M, ContactReduction), 0),
+        keeps("KeepsContactReductionMinimal", fresh<M>, SET_GET(M, ContactReduction), 1),
+        keeps("KeepsContactReductionModerate", fresh<M>, SET_GET(M, ContactReduction), 2),
+        keeps("KeepsContactReductionAggressive", fresh<M>, SET_GET(M, ContactReduction), 3),
+        refuses("RefusesAContactReductionPastTheLast", fresh<M>, SET_GET(M, ContactReduction), 3, 4),
+        keeps("KeepsLockToReachMergeCondition", fresh<M>, SET_GET(M, EnableLockToReachMergeCondition), true),
+        keeps("KeepsLockCompliance", fresh<M>, SET_GET(M, LockToReachMergeConditionCompliance), Real(1e-5)),
+        keeps("KeepsLockDamping", fresh<M>, SET_GET(M, LockToReachMergeConditionDamping), Real(0.05)),
+        keeps("KeepsNodesPerMergeSegment", fresh<M>, SET_GET(M, NumNodesPerMergeSegment), std::uint64_t(5)),
+    };
+}
+
+std::vector<RoundTrip> terrainsGrippersAndMeshes() {
+    using zanTerrain::Shovel;
+    using zanTerrain::Terrain;
+    return {
+        keeps("TerrainKeepsName", newTerrain, SET_GET(Terrain, Name), zan::Name("ground")),
+        startsWith("TerrainIsMadeWithItsCountX", newTerrain, &Terrain::getCountX, std::size_t(20)),
+        startsWith("TerrainIsMadeWithItsCountY", newTerrain, &Terrain::getCountY, std::size_t(10)),
+        startsWith("TerrainIsMadeWithItsElementSize", newTerrain, &Terrain::getElementSize, Real(0.5)),
+        startsWith("TerrainIsMadeWithItsDepth", newTerrain, &Terrain::getMaximumDepth, Real(3)),
+        startsWith("TerrainsFieldHasAPointMoreThanElements", newTerrain, fieldCountX, std::size_t(21)),
+        startsWith("TerrainsFieldIsSpacedByTheElementSize", newTerrain, fieldSpacing, Real(0.5)),
+        startsWith("TerrainsFieldIsAsThickAsTheDepth", newTerrain, fieldThickness, Real(3)),
+        startsWith("ShovelIsMadeWithItsTopEdge", newShovel, &Shovel::getTopEdge, kTop),
+        startsWith("ShovelIsMadeWithItsCuttingEdge", newShovel, &Shovel::getCuttingEdge, kCut),
+        startsWith("ShovelIsMadeWithItsCuttingDirection", newShovel, &Shovel::getCuttingDirection, Vec3(0, 1, 0)),
+        startsWith("ShovelIsMadeWithoutBase", newShovel, &Shovel::getBase, nullptr),
+        keeps("ShovelKeepsCuttingEdge", newShovel, SET_GET(Shovel, CuttingEdge), kTop),
+        keeps("ShovelKeepsTopEdge", newShovel, SET_GET(Shovel, TopEdge), kCut),
+        keeps("ShovelKeepsCuttingDirection", newShovel, SET_GET(Shovel, CuttingDirection), Vec3(0, 0, -1)),
+        links("GripperKeepsVacuumSystem", newGripper, SET_GET(zanModel::SuctionGripper, VacuumSystem), newVacuum),
+        startsWith("VacuumSystemIsMadeWithItsLevel", newVacuum, &VacuumSystem::getVacuumLevel, Real(0.8)),
+        keeps("VacuumSystemKeepsLevel", newVacuum, SET_GET(VacuumSystem, VacuumLevel), Real(0.3)),
+        refuses("VacuumSystemRefusesALevelAboveFull", newVacuum, SET_GET(VacuumSystem, VacuumLevel), Real(0.3),
+                Real(1.5)),
+        keeps("VacuumSystemKeepsPumpOn", newVacuum, SET_GET(VacuumSystem, EnablePump), true),
+        startsWith("SuctionCupIsMadeWithItsLipRadius", newCup, &SuctionCup::getLipRadius, Real(0.02)),
+        startsWith("SuctionCupIsMadeWithItsRestingHeight", newCup, &SuctionCup::getRestingHeight, Real(0.05)),
+        startsWith("SuctionCupIsMadeWithItsLipPoints", newCup, &SuctionCup::getNumLipPoints, 8ul),
+        startsWith("SuctionCupIsMadeWithItsLipNormal", newCup, &SuctionCup::getLipNormal, Vec3(0, 0, -1)),
+        startsWith("SuctionCupIsMadeWithItsLipReach", newCup, &SuctionCup::getLipReach, Real(0.01)),
+        keeps("SuctionCupKeepsLipRadius", newCup, SET_GET(SuctionCup, LipRadius), Real(0.03)),
+        keeps("SuctionCupKeepsRestingHeight", newCup, SET_GET(SuctionCup, RestingHeight), Real(0.04)),
+        keeps("SuctionCupKeepsLipPoints", newCup, SET_GET(SuctionCup, NumLipPoints), 12ul),
+        keeps("SuctionCupKeepsLipNormal", newCup, SET_GET(SuctionCup, LipNormal), Vec3(1, 0, 0)),
+        keeps("SuctionCupKeepsLipReach", newCup, SET_GET(SuctionCup, LipReach), Real(0.02)),
+        keeps("DeformerKeepsUpdateCollisionGeometry", newDeformer,
+              SET_GET(zanUtil::TrimeshDeformer, EnableUpdateCollisionGeometry), false),
     };
 }
 
 class DriveTrainVehicleSetterGetter : public testing::TestWithParam<RoundTrip> {};
 
-TEST_P(DriveTrainVehicleSetterGetter, ReadsBackWhatWasSet) {
+TEST_P(DriveTrainVehicleSetterGetter, Holds) {
     GetParam().check();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryClass, DriveTrainVehicleSetterGetter, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(UnitsAndGears, DriveTrainVehicleSetterGetter, testing::ValuesIn(unitsAndGears()),
                          zanTest::roundTripName);
+INSTANTIATE_TEST_SUITE_P(EnginesAndConstraints, DriveTrainVehicleSetterGetter,
+                         testing::ValuesIn(enginesAndConstraints()), zanTest::roundTripName);
+INSTANTIATE_TEST_SUITE_P(Tracks, DriveTrainVehicleSetterGetter, testing::ValuesIn(tracks()), zanTest::roundTripName);
+INSTANTIATE_TEST_SUITE_P(TrackProperties, DriveTrainVehicleSetterGetter, testing::ValuesIn(trackProperties()),
+                         zanTest::roundTripName);
+INSTANTIATE_TEST_SUITE_P(TrackMergeProperties, DriveTrainVehicleSetterGetter,
+                         testing::ValuesIn(trackMergeProperties()), zanTest::roundTripName);
+INSTANTIATE_TEST_SUITE_P(TerrainsGrippersAndMeshes, DriveTrainVehicleSetterGetter,
+                         testing::ValuesIn(terrainsGrippersAndMeshes()), zanTest::roundTripName);
+
+// ---- what joins objects, or takes several values ---------------------------
+
+TEST(PowerLineSetters, LoadsAddUpOnTheUnitAndItsDimension) {
+    ref_ptr<RotationalUnit> u = newShaft();
+    u->addLoad(2);
+    u->getRotationalDimension()->addLoad(3);
+    EXPECT_EQ(u->getLoad(), 5);
+    EXPECT_EQ(u->getRotationalDimension()->getLoad(), 5);
+    EXPECT_EQ(u->getRotationalDimension()->getUnit(), u.get());
+}
+
+TEST(PowerLineSetters, APowerLineHoldsEachUnitAndConnectorOnceByName) {
+    ref_ptr<PowerLine> line = new PowerLine();
+    line->setName("KorvoPowerLine");
+    EXPECT_EQ(line->getName(), zan::Name("KorvoPowerLine"));
+    ref_ptr<Unit> a = new RotationalUnit();
+    a->setName("a");
+    ref_ptr<Gear> gear = new Gear(2);
+    gear->setName("g");
+    EXPECT_TRUE(line->add(a.get()));
+    EXPECT_FALSE(line->add(a.get()));
+    EXPECT_TRUE(line->add(static_cast<SubGraph*>(gear.get())));
+    EXPECT_FALSE(line->add(static_cast<SubGraph*>(nullptr)));
+    EXPECT_EQ(line->getUnit("a"), a.get());
+    EXPECT_EQ(line->getUnit("g"), nullptr);
+    EXPECT_EQ(line->getConnector("g"), gear.get());
+    EXPECT_EQ(line->getConnectors().size(), 1u);
+    EXPECT_TRUE(line->remove(static_cast<SubGraph*>(a.get())));
+    EXPECT_TRUE(line->getUnits().empty());
+}
+
+TEST(PowerLineSetters, AConnectorTakesEachUnitOnceOnASideThatExists) {
+    ref_ptr<Connector> c = new Connector();
+    ref_ptr<Unit> a = new RotationalUnit();
+    ref_ptr<Unit> b = new RotationalUnit();
+    ref_ptr<Unit> d = new RotationalUnit();
+    EXPECT_TRUE(c->connect(INPUT, OUTPUT, a.get()));
+    EXPECT_TRUE(c->connect(OUTPUT, INPUT, b.get()));
+    EXPECT_FALSE(c->connect(OUTPUT, INPUT, b.get()));
+    EXPECT_FALSE(c->connect(2, INPUT, d.get()));
+    EXPECT_FALSE(c->connect(INPUT, -1, d.get()));
+    EXPECT_FALSE(c->connect(INPUT, OUTPUT, nullptr));
+    EXPECT_EQ(c->getUnits(INPUT), zan::Vector<Unit*>{a.get()});
+    EXPECT_EQ(c->getUnits(OUTPUT), zan::Vector<Unit*>{b.get()});
+    EXPECT_EQ(c->getUnitSide(a.get()), OUTPUT);
+    EXPECT_EQ(c->getUnitSide(d.get()), -1);
+    EXPECT_EQ(a->getConnectors().size(), 1u);
+    c->getConstraint()->setEnable(false);
+    EXPECT_FALSE(c->getConstraint()->getEnable());
+    c->getConstraint()->setForceRange(zan::RangeReal(-4, 5));
+    EXPECT_EQ(c->getConstraint()->getForceRange(), zan::RangeReal(-4, 5));
+}
+
+// Units joined in turn take the input side, then the output.
+TEST(PowerLineSetters, AGearIsWiredFromEitherEnd) {
+    ref_ptr<Gear> g = new HolonomicGear();
+    ref_ptr<Unit> a = new RotationalUnit();
+    ref_ptr<Unit> b = new RotationalUnit();
+    ref_ptr<Unit> c = new RotationalUnit();
+    EXPECT_TRUE(a->connect(g.get()));
+    EXPECT_TRUE(b->connect(g.get()));
+    EXPECT_TRUE(g->connect(a.get()));
+    EXPECT_TRUE(g->connect(b.get()));
+    EXPECT_FALSE(g->connect(c.get()));
+    EXPECT_EQ(g->getUnits(INPUT), zan::Vector<Unit*>{a.get()});
+    EXPECT_EQ(g->getUnits(OUTPUT), zan::Vector<Unit*>{b.get()});
+    EXPECT_FALSE(a->connect(static_cast<Connector*>(nullptr)));
+    EXPECT_TRUE(a->connect(c.get()));
+    EXPECT_FALSE(a->connect(a.get()));
+    EXPECT_EQ(c->getConnectors().front()->getUnits(INPUT), zan::Vector<Unit*>{a.get()});
+}
+
+TEST(DriveTrainSetters, ATorqueConverterKeepsItsTablesUntilCleared) {
+    ref_ptr<TorqueConverter> t = new TorqueConverter();
+    EXPECT_TRUE(t->insertEfficiencyLookupValue(0.9, 1.0));
+    EXPECT_TRUE(t->insertEfficiencyLookupValue(0.0, 2.2));
+    EXPECT_FALSE(t->insertEfficiencyLookupValue(nan, 1.0));
+    EXPECT_TRUE(t->insertGeometryFactorLookupValue(0.5, 0.01));
+    EXPECT_EQ(t->getEfficiencyTable(), (TorqueConverter::Table{{0.9, 1.0}, {0.0, 2.2}}));
+    EXPECT_EQ(t->getGeometryFactorTable(), (TorqueConverter::Table{{0.5, 0.01}}));
+    t->clearEfficiencyTable();
+    t->clearGeometryFactorTable();
+    EXPECT_TRUE(t->getEfficiencyTable().empty());
+    EXPECT_TRUE(t->getGeometryFactorTable().empty());
+}
+
+TEST(DriveTrainSetters, ACombustionEngineKeepsNewParameters) {
+    ref_ptr<CombustionEngine> e = newEngine();
+    CombustionEngineParameters p = kEngine;
+    p.maxTorque = 120;
+    e->setParameters(p);
+    EXPECT_EQ(e->getParameters(), p);
+}
+
+TEST(DriveTrainSetters, AVelocityConstraintDrivesItsUnit) {
+    ref_ptr<RotationalUnit> u = new RotationalUnit();
+    ref_ptr<VelocityConstraint> c = new VelocityConstraint(u.get());
+    EXPECT_EQ(c->getUnit(), u.get());
+}
+
+TEST(DriveTrainSetters, ActuatorsActOnTheirJointThroughTheirInputUnit) {
+    ref_ptr<zan::RigidBody> body = new zan::RigidBody();
+    ref_ptr<zan::Hinge> hinge = new zan::Hinge(body.get(), nullptr);
+    ref_ptr<zan::Prismatic> slider = new zan::Prismatic(body.get(), nullptr);
+    ref_ptr<RotationalActuator> r = new RotationalActuator(hinge.get());
+    ref_ptr<TranslationalActuator> t = new TranslationalActuator(slider.get());
+    EXPECT_EQ(r->getConstraint(), hinge.get());
+    EXPECT_EQ(t->getConstraint(), slider.get());
+    EXPECT_TRUE(r->getInputShaft()->setInertia(1e-4));
+    EXPECT_EQ(r->getInertia(), 1e-4);
+    EXPECT_TRUE(t->getInputRod()->setMass(0.5));
+    EXPECT_EQ(t->getMass(), 0.5);
+    EXPECT_NE(r->getJointCoupling(), nullptr);
+    EXPECT_EQ(r->getJointLoad(), 0);
+}
+
+TEST(VehicleSetters, ATrackTakesItsWheelsAndIsMadeOfNodes) {
+    ref_ptr<Track> t = newTrack();
+    ref_ptr<zan::RigidBody> body = new zan::RigidBody();
+    zan::AffineMatrix4x4 frame(zan::Quat(Vec3::Y_AXIS(), Vec3::X_AXIS()), Vec3());
+    ref_ptr<zanVehicle::TrackWheel> w =
+        new zanVehicle::TrackWheel(zanVehicle::TrackWheel::IDLER, 0.3, body.get(), frame);
+    EXPECT_EQ(w->getModel(), zanVehicle::TrackWheel::IDLER);
+    EXPECT_EQ(w->getRadius(), 0.3);
+    EXPECT_EQ(w->getRigidBody(), body.get());
+    EXPECT_EQ(w->getLocalTransform(), frame);
+    EXPECT_TRUE(t->add(w));
+    EXPECT_EQ(t->getWheels().size(), 1u);
+    ref_ptr<zanVehicle::TrackNode> node = new zanVehicle::TrackNode(3, body.get(), 0.2, Vec3(1, 2, 3));
+    EXPECT_EQ(node->getIndex(), 3u);
+    EXPECT_EQ(node->getLength(), 0.2);
+    EXPECT_EQ(node->getHalfExtents(), Vec3(1, 2, 3));
+    EXPECT_EQ(node->getRigidBody(), body.get());
+}
+
+TEST(TerrainSetters, HeightsAreSetInsideTheFieldToNumbers) {
+    ref_ptr<zanTerrain::Terrain> t = newTerrain();
+    EXPECT_EQ(t->getGeometry()->getShape(), t->getHeightField());
+    EXPECT_TRUE(t->setHeight(20, 10, -0.25));
+    EXPECT_EQ(t->getHeight(20, 10), -0.25);
+    EXPECT_FALSE(t->setHeight(21, 0, 1));
+    EXPECT_FALSE(t->setHeight(0, 0, nan));
+}
+
+TEST(TerrainSetters, AShovelOnItsBodyIsAddedOnce) {
+    ref_ptr<zanTerrain::Terrain> t = newTerrain();
+    ref_ptr<zan::RigidBody> body = new zan::RigidBody();
+    ref_ptr<zanTerrain::Shovel> s = new zanTerrain::Shovel(body.get(), kTop, kCut, Vec3(0, 1, 0), nullptr);
+    EXPECT_EQ(s->getRigidBody(), body.get());
+    EXPECT_TRUE(t->add(s.get()));
+    EXPECT_FALSE(t->add(s.get()));
+    EXPECT_EQ(t->getShovels().size(), 1u);
+}
+
+TEST(GripperSetters, AGripperHoldsItsBodyAVacuumSystemAndEachCupOnce) {
+    ref_ptr<zan::RigidBody> holder = new zan::RigidBody();
+    ref_ptr<zanModel::SuctionGripper> g = new zanModel::SuctionGripper(holder.get());
+    EXPECT_EQ(g->getRigidBody(), holder.get());
+    ASSERT_NE(g->getVacuumSystem(), nullptr);
+    EXPECT_FALSE(g->getVacuumSystem()->getEnablePump());
+    ref_ptr<SuctionCup> c = new SuctionCup(holder.get(), 0.02, 0.05, 8, Vec3(0, 0, -1), 0.01);
+    EXPECT_EQ(c->getRigidBody(), holder.get());
+    EXPECT_NEAR(c->getCurrentLeakageArea(), 2 * M_PI * 0.02 * 0.01, 1e-15);
+    EXPECT_TRUE(g->addSuctionCup(c.get()));
+    EXPECT_FALSE(g->addSuctionCup(c.get()));
+    EXPECT_EQ(g->getSuctionCups().size(), 1u);
+    EXPECT_TRUE(g->removeSuctionCup(c.get()));
+}
+
+TEST(MeshSetters, ADeformerKeepsItsMeshGeometryAndFrames) {
+    ref_ptr<zanCollide::Trimesh> mesh = new zanCollide::Trimesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    ref_ptr<zanCollide::Geometry> geometry = new zanCollide::Geometry(mesh.get());
+    ref_ptr<zanUtil::TrimeshDeformer> d = new zanUtil::TrimeshDeformer(mesh.get(), geometry.get());
+    EXPECT_EQ(d->getTrimesh(), mesh.get());
+    EXPECT_EQ(d->getGeometry(), geometry.get());
+    ref_ptr<zan::Frame> a = new zan::Frame();
+    ref_ptr<zan::Frame> b = new zan::Frame();
+    EXPECT_TRUE(d->activateDualFrameInterapolation(a.get(), b.get(), Vec3(0, 0, 1)));
+    EXPECT_EQ(d->getFirstFrame(), a.get());
+    EXPECT_EQ(d->getSecondFrame(), b.get());
+    EXPECT_EQ(d->getAxis(), Vec3(0, 0, 1));
+}
 
 } // namespace

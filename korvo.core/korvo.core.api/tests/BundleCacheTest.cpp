@@ -18,6 +18,7 @@
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.core.api/tests/FormattedErrors.h"
+#include "korvo.core.api/tests/FreshProcessState.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.runtime/Object.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using Korvo::Core::Api::BundleCache;
 using Korvo::Core::Api::KorvoContext;
 using KorvoTest::TempTree;
+using KorvoTest::WithoutBundleCache;
 
 namespace {
 
@@ -60,26 +62,26 @@ Loaded load(const std::vector<std::string>& paths, const std::string& text) {
     return loaded;
 }
 
+Loaded loadUncached(const std::vector<std::string>& paths, const std::string& text) {
+    WithoutBundleCache off;
+    return load(paths, text);
+}
+
 std::string loadWithoutCache(const std::vector<std::string>& paths, const std::string& text) {
-    BundleCache::instance().setEnabled(false);
-    auto result = load(paths, text).result;
-    BundleCache::instance().setEnabled(true);
-    return result;
+    return loadUncached(paths, text).result;
 }
 
 const Korvo::ModelDeclaration* baseOf(const Loaded& loaded) { return loaded.base; }
 
-class BundleCacheTest : public ::testing::Test {
+class BundleCacheTest : public KorvoTest::FreshProcessState {
 protected:
     void SetUp() override {
-        BundleCache::instance().clear();
+        FreshProcessState::SetUp();
         tree.bundle("Shapes", "Shapes");
         tree.write("Shapes/Round/Disc.korvo", "Disc:\n    radius is Real: 1.5\n");
         tree.write("Shapes/Square.korvo", "Square:\n    side is Real: 2.0\n");
         age(tree.root);
     }
-    void TearDown() override { BundleCache::instance().clear(); }
-
     std::vector<std::string> paths() const { return {tree.root.string()}; }
 
     TempTree tree;
@@ -95,10 +97,7 @@ TEST_F(BundleCacheTest, ALoadSharesWhatTheLoadBeforeAnalysed) {
     EXPECT_EQ(second.result, first.result);
     EXPECT_EQ(second.result, loadWithoutCache(paths(), kDisc));
 
-    BundleCache::instance().setEnabled(false);
-    auto uncached = load(paths(), kDisc);
-    BundleCache::instance().setEnabled(true);
-    EXPECT_NE(baseOf(uncached), baseOf(first));
+    EXPECT_NE(baseOf(loadUncached(paths(), kDisc)), baseOf(first));
 }
 
 // Each change is made between two loads of the same text; the second load
@@ -130,7 +129,7 @@ TEST_F(BundleCacheTest, ABundleFileChangedAddedOrRemovedIsSeenByTheNextLoad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BundleCache::instance().clear();
+        freshBundleCache();
         TempTree own;
         own.bundle("Shapes", "Shapes");
         own.write("Shapes/Round/Disc.korvo", "Disc:\n    radius is Real: 1.5\n");
@@ -223,11 +222,10 @@ TEST_F(BundleCacheTest, APlainModelNamedLikeAMemberABundleReadsByNameShares) {
 }
 
 TEST_F(BundleCacheTest, TheCacheOffFindsReadsAndAnalysesEveryTime) {
-    BundleCache::instance().setEnabled(false);
+    WithoutBundleCache off;
     EXPECT_FALSE(BundleCache::instance().isEnabled());
     auto first = load(paths(), kDisc);
     auto second = load(paths(), kDisc);
-    BundleCache::instance().setEnabled(true);
     EXPECT_NE(baseOf(first), baseOf(second));
     EXPECT_EQ(first.result, second.result);
 }

@@ -15,7 +15,7 @@ std::string BundleEmitter::header() const {
     out << "#pragma once\n" << generatedNotice(bundle) << "\n";
     headerIncludes(out);
     forwardDeclarations(out);
-    for (const ClassDecl* decl : index.basesFirst()) {
+    for (const ClassDecl* decl : ClassIndex::basesFirst(bundle.classes)) {
         ClassHeaderEmitter(*decl).declaration(out);
     }
     NativeEntryEmitter(bundle).operatorDeclarations(out);

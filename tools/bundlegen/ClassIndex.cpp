@@ -39,10 +39,10 @@ std::map<std::string, ChainMember> ClassIndex::chainMembers(const ClassDecl& dec
     return members;
 }
 
-std::vector<const ClassDecl*> ClassIndex::basesFirst() const {
-    std::map<std::string, const ClassDecl*> own;
-    for (const auto& decl : bundle.classes) {
-        own[decl.key] = &decl;
+std::vector<const ClassDecl*> ClassIndex::basesFirst(const std::vector<ClassDecl>& classes) {
+    std::map<std::string, const ClassDecl*> byKey;
+    for (const auto& decl : classes) {
+        byKey[decl.key] = &decl;
     }
     std::vector<const ClassDecl*> ordered;
     std::set<std::string> done;
@@ -50,12 +50,12 @@ std::vector<const ClassDecl*> ClassIndex::basesFirst() const {
         if (!done.insert(decl.key).second) {
             return;
         }
-        if (auto base = own.find(decl.baseKey); base != own.end()) {
+        if (auto base = byKey.find(decl.baseKey); base != byKey.end()) {
             visit(*base->second);
         }
         ordered.push_back(&decl);
     };
-    for (const auto& decl : bundle.classes) {
+    for (const auto& decl : classes) {
         visit(decl);
     }
     return ordered;

@@ -30,9 +30,9 @@ public:
     // re-declared member once, as its deepest level declares it.
     std::map<std::string, ChainMember> chainMembers(const ClassDecl& decl) const;
 
-    // The bundle's own classes in key order, except that each comes after its
-    // base when the base is one of them, as C++ declarations need.
-    std::vector<const ClassDecl*> basesFirst() const;
+    // The classes in their order, except that each comes after its base when
+    // the base is one of them, as C++ declarations need.
+    static std::vector<const ClassDecl*> basesFirst(const std::vector<ClassDecl>& classes);
 
 private:
     const BundleModel& bundle;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 
 #include "bundles/Alpha/Alpha.h"
@@ -21,23 +22,22 @@ using Korvo::Core::Object;
 using namespace Korvo::Alpha::Parts;
 using namespace Korvo::Beta::Sub;
 
+EvaluatorContext registeredBy(std::initializer_list<void (*)(EvaluatorContext*)> registrations) {
+    EvaluatorContext c;
+    for (auto registration : registrations) {
+        registration(&c);
+    }
+    return c;
+}
+
 EvaluatorContext& context() {
-    static EvaluatorContext registered = [] {
-        EvaluatorContext c;
-        Alpha_register_factories(&c);
-        Beta_register_factories(&c);
-        return c;
-    }();
+    static EvaluatorContext registered = registeredBy({Alpha_register_factories, Beta_register_factories});
     return registered;
 }
 
 // Gamma registers operators, which the other two have none of, in a context of its own.
 EvaluatorContext& gammaContext() {
-    static EvaluatorContext registered = [] {
-        EvaluatorContext c;
-        Gamma_register_factories(&c);
-        return c;
-    }();
+    static EvaluatorContext registered = registeredBy({Gamma_register_factories});
     return registered;
 }
 

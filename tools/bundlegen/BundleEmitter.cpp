@@ -40,7 +40,7 @@ std::string BundleEmitter::source() const {
 // ... <string>, <string_view>, <utility>, <vector>
 //
 // #include "bundles/BundleSupport.h"
-// #include "bundles/Math/Math.h"         (a bundle this one builds on)
+// #include "bundles/Alpha/Alpha.h"       (a bundle this one builds on)
 void BundleEmitter::headerIncludes(std::ostream& out) const {
     out << "#include <memory>\n#include <string>\n#include <string_view>\n#include <utility>\n#include <vector>\n\n";
     out << "#include \"bundles/BundleSupport.h\"\n";
@@ -51,8 +51,8 @@ void BundleEmitter::headerIncludes(std::ostream& out) const {
 }
 
 // Every class, so that members may name classes declared after them:
-// namespace Korvo::Math {
-// class Vec3;
+// namespace Korvo::Gamma {
+// class Tile;
 // }
 void BundleEmitter::forwardDeclarations(std::ostream& out) const {
     for (const auto& decl : bundle.classes) {
@@ -60,7 +60,7 @@ void BundleEmitter::forwardDeclarations(std::ostream& out) const {
     }
 }
 
-// #include "bundles/Math/Math.h"
+// #include "bundles/Gamma/Gamma.h"
 //
 // using ::Korvo::Core::Any;
 // ... Object, and the helpers narrowAll, toObject and wrap of BundleSupport.h

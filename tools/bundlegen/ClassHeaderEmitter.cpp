@@ -22,23 +22,23 @@ std::string initialiser(const TypeRef& type) {
 
 }  // namespace
 
-// namespace Korvo::Math {
+// namespace Korvo::Gamma::Tiles {
 //
-// class Line : public ::Korvo::Core::Object {
+// class Stack : public ::Korvo::Alpha::Parts::Holder {
 // public:
-//     Line();
-//     ~Line() override;
+//     Stack();
+//     ~Stack() override;
 //
-//     ... getters, object overrides, natives, onInit
+//     ... getters, object overrides, natives
+//     void onInit() override;              (when written by hand)
 //
 // protected:
 //     ... level helpers, fields
 //
-// private:
-//     ... constructor hook
+//     ... the constructor hook, for a class such as Tile that has one
 // };
 //
-// }  // namespace Korvo::Math
+// }  // namespace Korvo::Gamma::Tiles
 void ClassHeaderEmitter::declaration(std::ostream& out) const {
     const auto& C = decl.name;
     out << "\nnamespace " << namespaceOf(decl) << " {\n\n";
@@ -58,8 +58,8 @@ void ClassHeaderEmitter::declaration(std::ostream& out) const {
 }
 
 // One per own and re-declared member; a re-declared one returns the narrower type:
-//     std::shared_ptr<::Korvo::Math::Vec3> start() const;
-//     std::vector<double> values() const;
+//     std::shared_ptr<::Korvo::Alpha::Parts::Deep::SpecialPart> part() const;
+//     std::vector<std::shared_ptr<::Korvo::Gamma::Tile>> tiles() const;
 void ClassHeaderEmitter::getters(std::ostream& out) const {
     for (const auto& member : decl.members) {
         out << "    " << valueType(member.type) << " " << identifier(member.name) << "() const;\n";
@@ -93,10 +93,10 @@ void ClassHeaderEmitter::objectOverrides(std::ostream& out) const {
 // the generator writes (stores-arguments):
 //
 //     // Native methods, written by hand.
-//     std::shared_ptr<::Korvo::Math::Vec3> cross(std::shared_ptr<::Korvo::Math::Vec3> other) const;
+//     std::shared_ptr<::Korvo::Gamma::Tile> scaled(double factor) const;
 //
 //     // Native methods made by the generator: a new object holding each argument.
-//     static std::shared_ptr<::Korvo::Math::Vec3> fromXYZ(double x, double y, double z);
+//     static std::shared_ptr<::Korvo::Gamma::Tile> make(double width, std::string label);
 void ClassHeaderEmitter::natives(std::ostream& out) const {
     for (bool generated : {false, true}) {
         bool first = true;
@@ -129,8 +129,8 @@ void ClassHeaderEmitter::levelHelpers(std::ostream& out) const {
 
 // One per own member, in declaration order; a re-declared member keeps its
 // value in the field of the level that first declared it:
-//     std::shared_ptr<::Korvo::Math::Vec3> start_;
-//     double x_ = 0.0;
+//     double width_ = 0.0;
+//     std::shared_ptr<::Korvo::Alpha::Thing> owner_;
 void ClassHeaderEmitter::fields(std::ostream& out) const {
     for (const auto& member : decl.members) {
         if (!member.redeclared) {

@@ -1,7 +1,7 @@
 #pragma once
 // Writes the declaration of one generated class into its bundle's header.
-// Each part opens with a comment showing what it writes; the whole of it, for
-// a small bundle, is in tests/golden/Gamma.h.expected.
+// Each part opens with a comment showing what it writes for the test bundle
+// whose whole header is tests/golden/Gamma.h.expected.
 
 #include <ostream>
 

@@ -8,11 +8,11 @@ namespace Korvo::BundleGen {
 ClassSourceEmitter::ClassSourceEmitter(const ClassDecl& decl, const ClassIndex& index)
     : decl(decl), index(index), C(decl.name), base(baseClass(decl)) {}
 
-// namespace Korvo::Math {
+// namespace Korvo::Gamma {
 //
 // ... factory, constructor, getters, getDynamic, setDynamic, listings,
 // ... initialisation, references, dispatch, generated natives
-// }  // namespace Korvo::Math
+// }  // namespace Korvo::Gamma
 void ClassSourceEmitter::definitions(std::ostream& out) const {
     out << "\nnamespace " << namespaceOf(decl) << " {\n\n";
     factory(out);
@@ -30,8 +30,8 @@ void ClassSourceEmitter::definitions(std::ostream& out) const {
 }
 
 // namespace {
-// std::shared_ptr<Object> Line__factory__create() {
-//     return std::make_shared<Line>();
+// std::shared_ptr<Object> Tile__factory__create() {
+//     return std::make_shared<Tile>();
 // }
 // }  // namespace
 void ClassSourceEmitter::factory(std::ostream& out) const {
@@ -42,13 +42,13 @@ void ClassSourceEmitter::factory(std::ostream& out) const {
 // Objects of one class share one list of type names. constructFields() is
 // there only for a class with a hand-written constructor hook.
 //
-// Line::Line() {
-//     static const TypeList types = extendedTypeList("Korvo::Math::Line");
+// Tile::Tile() {
+//     static const TypeList types = extendedTypeList("Korvo::Gamma::Tile");
 //     typeList = &types;
 //     constructFields();
 // }
 //
-// Line::~Line() = default;
+// Tile::~Tile() = default;
 void ClassSourceEmitter::constructor(std::ostream& out) const {
     out << C << "::" << C << "() {\n    static const TypeList types = extendedTypeList(\"Korvo::" << decl.key
         << "\");\n    typeList = &types;\n";
@@ -61,16 +61,16 @@ void ClassSourceEmitter::constructor(std::ostream& out) const {
 // An own member returns its field; a re-declared one narrows the field of the
 // level that holds it, an empty pointer (or entry) where the class is wider:
 //
-// std::shared_ptr<::Korvo::Math::Vec3> Line::start() const {
-//     return start_;
+// std::shared_ptr<::Korvo::Gamma::Tile> Stack::top() const {
+//     return top_;
 // }
 //
-// std::shared_ptr<::Korvo::Physics1D::Bodies::Inertia> Body::inertia() const {
-//     return std::dynamic_pointer_cast<::Korvo::Physics1D::Bodies::Inertia>(this->inertia_);
+// std::shared_ptr<::Korvo::Alpha::Parts::Deep::SpecialPart> Stack::part() const {
+//     return std::dynamic_pointer_cast<::Korvo::Alpha::Parts::Deep::SpecialPart>(this->part_);
 // }
 //
-// std::vector<std::shared_ptr<::Korvo::Physics1D::Charges::MateConnector>> Mate::charges() const {
-//     return narrowAll<::Korvo::Physics1D::Charges::MateConnector>(this->charges_);
+// std::vector<std::shared_ptr<::Korvo::Alpha::Parts::Deep::SpecialPart>> Stack::parts() const {
+//     return narrowAll<::Korvo::Alpha::Parts::Deep::SpecialPart>(this->parts_);
 // }
 void ClassSourceEmitter::getters(std::ostream& out) const {
     for (const auto& member : decl.members) {
@@ -92,11 +92,12 @@ void ClassSourceEmitter::getters(std::ostream& out) const {
 // these chains for every path a load evaluates. Getters are called through
 // this->, so that a member called "name" is not taken for the parameter.
 //
-// Any Line::getDynamic(const std::string& name) const {
-//     if (std::string_view(name) == "start") {
-//         return wrap(this->start());
+// Any Stack::getDynamic(const std::string& name) const {
+//     if (std::string_view(name) == "part") {
+//         return wrap(this->part());
 //     }
-//     return ::Korvo::Core::Object::getDynamic(name);
+//     ... every own and re-declared member
+//     return ::Korvo::Alpha::Parts::Holder::getDynamic(name);
 // }
 void ClassSourceEmitter::getDynamic(std::ostream& out) const {
     out << "Any " << C << "::getDynamic(const std::string& name) const {\n";
@@ -110,16 +111,20 @@ void ClassSourceEmitter::getDynamic(std::ostream& out) const {
 // A re-declared member converts to its narrower class but is stored in the
 // field that holds it. An array is emptied before its elements are converted.
 //
-// void Line::setDynamic(const std::string& name, Any&& value) {
-//     if (std::string_view(name) == "start") {
-//         this->start_ = toObject<::Korvo::Math::Vec3>(value);
+// void Tile::setDynamic(const std::string& name, Any&& value) {
+//     if (std::string_view(name) == "width") {
+//         this->width_ = value.asReal();
 //         return;
 //     }
-//     if (std::string_view(name) == "values") {
-//         this->values_.clear();
+//     if (std::string_view(name) == "corners") {
+//         this->corners_.clear();
 //         for (const auto& element : value.asArray()) {
-//             this->values_.push_back(element.asReal());
+//             this->corners_.push_back(element.asReal());
 //         }
+//         return;
+//     }
+//     if (std::string_view(name) == "owner") {
+//         this->owner_ = toObject<::Korvo::Alpha::Thing>(value);
 //         return;
 //     }
 //     ::Korvo::Core::Object::setDynamic(name, std::move(value));
@@ -146,9 +151,10 @@ void ClassSourceEmitter::setDynamic(std::ostream& out) const {
 // virtual getDynamic so that the deepest narrowing applies; then the
 // object's dynamic fields:
 //
-// void Line::extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) const {
-//     out.emplace_back("end", getDynamic("end"));
-//     out.emplace_back("start", getDynamic("start"));
+// void Stack::extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) const {
+//     out.emplace_back("owner", getDynamic("owner"));
+//     out.emplace_back("part", getDynamic("part"));
+//     ... parts, tiles, top
 //     Object::extractEntriesTo(out);
 // }
 void ClassSourceEmitter::extractEntries(std::ostream& out) const {
@@ -162,9 +168,10 @@ void ClassSourceEmitter::extractEntries(std::ostream& out) const {
 // Every single-object member of every level, in byte-wise name order,
 // through the getter of the deepest level that declares it:
 //
-// void Line::extractObjectFieldsTo(std::vector<std::shared_ptr<Object>>& out) const {
-//     out.push_back(this->::Korvo::Math::Line::end());
-//     out.push_back(this->::Korvo::Math::Line::start());
+// void Stack::extractObjectFieldsTo(std::vector<std::shared_ptr<Object>>& out) const {
+//     out.push_back(this->::Korvo::Alpha::Parts::Holder::owner());
+//     out.push_back(this->::Korvo::Gamma::Tiles::Stack::part());
+//     out.push_back(this->::Korvo::Gamma::Tiles::Stack::top());
 //     Object::extractObjectFieldsTo(out);
 // }
 void ClassSourceEmitter::extractObjectFields(std::ostream& out) const {
@@ -181,7 +188,7 @@ void ClassSourceEmitter::extractObjectFields(std::ostream& out) const {
 // onInit() runs once. Each level initialises the single-object members it
 // re-declares, then those it declares, then calls its base's level:
 //
-// void Line::triggerOnInit() {
+// void Stack::triggerOnInit() {
 //     if (!beginInit()) {
 //         return;
 //     }
@@ -189,11 +196,14 @@ void ClassSourceEmitter::extractObjectFields(std::ostream& out) const {
 //     onInit();
 // }
 //
-// void Line::triggerOnInitMembers() {
-//     if (auto member = start()) {
+// void Stack::triggerOnInitMembers() {
+//     if (auto member = part()) {
 //         member->triggerOnInit();
 //     }
-//     ::Korvo::Core::Object::triggerOnInitMembers();
+//     if (auto member = top()) {
+//         member->triggerOnInit();
+//     }
+//     ::Korvo::Alpha::Parts::Holder::triggerOnInitMembers();
 // }
 void ClassSourceEmitter::initialisation(std::ostream& out) const {
     out << "void " << C << "::triggerOnInit() {\n    if (!beginInit()) {\n        return;\n    }\n";
@@ -211,33 +221,33 @@ void ClassSourceEmitter::initialisation(std::ostream& out) const {
 }
 
 // The fields this level declares, then the base's: every stored reference
-// once, re-declared members through their base's field. The root level's
-// counterparts are visitDynamicReferences and dropDynamicReferences.
+// once, re-declared members through their base's field. A root class calls
+// the object's visitDynamicReferences and dropDynamicReferences instead.
 //
-// void Line::visitReferences(const ReferenceVisitor& visit) const {
+// void Stack::visitReferences(const ReferenceVisitor& visit) const {
 //     visitOwnReferences(visit);
 // }
 //
-// void Line::dropReferences() {
+// void Stack::dropReferences() {
 //     dropOwnReferences();
 // }
 //
-// void Line::visitOwnReferences(const ReferenceVisitor& visit) const {
-//     if (this->start_) {
-//         visit(this->start_);
+// void Stack::visitOwnReferences(const ReferenceVisitor& visit) const {
+//     if (this->top_) {
+//         visit(this->top_);
 //     }
-//     for (const auto& element : this->points_) {
+//     for (const auto& element : this->tiles_) {
 //         if (element) {
 //             visit(element);
 //         }
 //     }
-//     ::Korvo::Core::Object::visitDynamicReferences(visit);
+//     ::Korvo::Alpha::Parts::Holder::visitOwnReferences(visit);
 // }
 //
-// void Line::dropOwnReferences() {
-//     this->start_.reset();
-//     this->points_.clear();
-//     ::Korvo::Core::Object::dropDynamicReferences();
+// void Stack::dropOwnReferences() {
+//     this->top_.reset();
+//     this->tiles_.clear();
+//     ::Korvo::Alpha::Parts::Holder::dropOwnReferences();
 // }
 void ClassSourceEmitter::references(std::ostream& out) const {
     const std::string baseOwn = decl.baseKey.empty() ? std::string("Dynamic") : std::string("Own");
@@ -270,16 +280,16 @@ void ClassSourceEmitter::references(std::ostream& out) const {
 // Only the class's own table is consulted; an unknown name gets the root's
 // answer (a logged error and Undefined):
 //
-// Any Line::callDynamic(const std::string& name, const std::vector<Any>& args) {
-//     auto entry = Math__Line__methodMap.find(name);
-//     if (entry == Math__Line__methodMap.end()) {
+// Any Tile::callDynamic(const std::string& name, const std::vector<Any>& args) {
+//     auto entry = Gamma__Tile__methodMap.find(name);
+//     if (entry == Gamma__Tile__methodMap.end()) {
 //         return Object::callDynamic(name, args);
 //     }
 //     return entry->second(this, args);
 // }
 //
-// const ::Korvo::Bundles::MethodTable& Line::methodTable() {
-//     return Math__Line__methodMap;
+// const ::Korvo::Bundles::MethodTable& Tile::methodTable() {
+//     return Gamma__Tile__methodMap;
 // }
 void ClassSourceEmitter::methodDispatch(std::ostream& out) const {
     out << "Any " << C << "::callDynamic(const std::string& name, const std::vector<Any>& args) {\n";
@@ -293,10 +303,10 @@ void ClassSourceEmitter::methodDispatch(std::ostream& out) const {
 // The static methods that make a new object and store each argument, as
 // given, in the member of its name (stores-arguments in bundlegen.txt):
 //
-// std::shared_ptr<::Korvo::Math::Vec3> Vec3::fromXYZ(double x, double y, double z) {
-//     auto made = std::make_shared<Vec3>();
-//     made->x_ = std::move(x);
-//     ...
+// std::shared_ptr<::Korvo::Gamma::Tile> Tile::make(double width, std::string label) {
+//     auto made = std::make_shared<Tile>();
+//     made->width_ = std::move(width);
+//     made->label_ = std::move(label);
 //     return made;
 // }
 void ClassSourceEmitter::storingMethods(std::ostream& out) const {

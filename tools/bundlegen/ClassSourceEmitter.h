@@ -3,7 +3,7 @@
 // factory, constructor, getters, name-based access, member listings,
 // initialisation, the references a tree's handle walks, method dispatch, and
 // the bodies of the natives the generator makes. Each part opens with a
-// comment showing what it writes; the whole of it, for a small bundle, is in
+// comment showing what it writes for the test bundle whose whole source is
 // tests/golden/bundle.cpp.expected.
 
 #include <ostream>

@@ -38,7 +38,7 @@ void returnUndefinedIf(std::ostream& out, const std::string& condition) {
 // An object or array operand is taken by constant reference:
 //
 // // Free operators, written by hand.
-// std::shared_ptr<::Korvo::Math::Vec3> operator*(double s, const std::shared_ptr<::Korvo::Math::Vec3>& v);
+// std::shared_ptr<::Korvo::Gamma::Tile> operator*(const std::shared_ptr<::Korvo::Gamma::Tile>& tile, double factor);
 void NativeEntryEmitter::operatorDeclarations(std::ostream& out) const {
     if (!bundle.operators.empty()) {
         out << "\n// Free operators, written by hand.\n";
@@ -71,22 +71,24 @@ void NativeEntryEmitter::entries(std::ostream& out) const {
 }
 
 // A member method's entry casts its receiver; a static one has none. An
-// entry without parameters names no argument vector, and a method without a
-// result returns Undefined:
+// entry without parameters names no argument vector. A method without a
+// result gives Undefined; one with a result ends in
+// `return wrap(self->scaled(std::move(a0)));`.
 //
-// Any Math_Vec3_wrapper_cross(Object* receiver, std::vector<Any> args) {
-//     auto* self = dynamic_cast<::Korvo::Math::Vec3*>(receiver);
+// Any Gamma__Tiles_Stack_wrapper_number(Object* receiver, std::vector<Any> args) {
+//     auto* self = dynamic_cast<::Korvo::Gamma::Tiles::Stack*>(receiver);
 //     if (self == nullptr) {
 //         return Any();
 //     }
 //     if (args.size() < 1) {
 //         return Any();
 //     }
-//     auto a0 = toObject<::Korvo::Math::Vec3>(args[0]);
+//     auto a0 = toObject<::Korvo::Gamma::Tile>(args[0]);
 //     if (!a0) {
 //         return Any();
 //     }
-//     return wrap(self->cross(std::move(a0)));
+//     self->number(std::move(a0));
+//     return Any();
 // }
 void NativeEntryEmitter::methodEntry(std::ostream& out, const ClassDecl& decl, const MethodDecl& method) const {
     const auto& parameters = method.parameters;
@@ -137,9 +139,9 @@ void NativeEntryEmitter::methodArguments(std::ostream& out, const ClassDecl& dec
     }
 }
 
-// namespace Korvo::Math {
+// namespace Korvo::Gamma {
 // ... operator entries
-// }  // namespace Korvo::Math
+// }  // namespace Korvo::Gamma
 void NativeEntryEmitter::operatorEntries(std::ostream& out) const {
     if (bundle.operators.empty()) {
         return;
@@ -154,10 +156,10 @@ void NativeEntryEmitter::operatorEntries(std::ostream& out) const {
 // A binary entry takes left and right, a unary one its operand; operands are
 // converted in order and, with require-objects, an empty object is refused:
 //
-// Any operator_Star_Real_Math_Vec3(Any left, Any right) {
-//     auto leftValue = left.asReal();
-//     auto rightValue = toObject<::Korvo::Math::Vec3>(right);
-//     if (!rightValue) {
+// Any operator_Star_Gamma_Tile_Real(Any left, Any right) {
+//     auto leftValue = toObject<::Korvo::Gamma::Tile>(left);
+//     auto rightValue = right.asReal();
+//     if (!leftValue) {
 //         return Any();
 //     }
 //     return wrap(::operator*(leftValue, rightValue));

@@ -3,8 +3,8 @@
 // registries hold for its methods and operators. An entry converts its Any
 // arguments by position, refuses a short argument list, calls the
 // hand-written method or operator and wraps the result. Each part opens with
-// a comment showing what it writes; tests/golden/bundle.cpp.expected shows
-// them for a small bundle.
+// a comment showing what it writes for the test bundle whose whole source is
+// tests/golden/bundle.cpp.expected.
 
 #include <ostream>
 #include <string>

@@ -7,7 +7,7 @@ namespace Korvo::BundleGen {
 
 namespace {
 
-// "&::Korvo::Math::Vec3__factory__create"
+// "&::Korvo::Gamma::Tile__factory__create"
 std::string factoryPointer(const ClassDecl& decl) { return "&::" + namespaceOf(decl) + "::" + factoryName(decl); }
 
 std::string memberKind(const TypeRef& type) {
@@ -22,11 +22,11 @@ std::string memberKind(const TypeRef& type) {
 
 }  // namespace
 
-// extern "C" void Math_register_factories(::Korvo::Core::EvaluatorContext* context);
+// extern "C" void Gamma_register_factories(::Korvo::Core::EvaluatorContext* context);
 // // What the registration function enters, ...
-// const std::vector<std::string>& Math_registration_order();
+// const std::vector<std::string>& Gamma_registration_order();
 // // Every class generated for the bundle, ...
-// const std::vector<::Korvo::Bundles::ClassInfo>& Math_generated_classes();
+// const std::vector<::Korvo::Bundles::ClassInfo>& Gamma_generated_classes();
 void RegistrationEmitter::declarations(std::ostream& out) const {
     out << "\nextern \"C\" void " << bundle.name << "_register_factories(::Korvo::Core::EvaluatorContext* context);\n";
     out << "// What the registration function enters, in its order: \"binary <key>\", \"unary <key>\",\n"
@@ -38,7 +38,8 @@ void RegistrationEmitter::declarations(std::ostream& out) const {
 
 // namespace {
 // // One process-wide table per class, empty until registration.
-// ::Korvo::Bundles::MethodTable Math__Vec3__methodMap;
+// ::Korvo::Bundles::MethodTable Gamma__Tile__methodMap;
+// ::Korvo::Bundles::MethodTable Gamma__Tiles__Stack__methodMap;
 // }  // namespace
 void RegistrationEmitter::methodTables(std::ostream& out) const {
     out << "namespace {\n// One process-wide table per class, empty until registration.\n";
@@ -87,12 +88,13 @@ std::vector<RegistrationEmitter::Registration> RegistrationEmitter::registration
     return entries;
 }
 
-// extern "C" void Math_register_factories(::Korvo::Core::EvaluatorContext* context) {
-//     context->registerBinaryOperatorMethod("Math::operator_+::Math.Vec3::Math.Vec3", &::Korvo::Math::operator_Plus_Math_Vec3_Math_Vec3);
-//     context->unaryOperatorMethods["Math::operator_-::Math.Vec3"] = &::Korvo::Math::operator_Minus_Math_Vec3;
-//     context->registerFactory("Math::Vec3", &::Korvo::Math::Vec3__factory__create);
-//     context->registerStaticMethod("Math::Vec3::fromXYZ", &Math_Vec3_wrapper_fromXYZ);
-//     Math__Vec3__methodMap["cross"] = &Math_Vec3_wrapper_cross;
+// extern "C" void Gamma_register_factories(::Korvo::Core::EvaluatorContext* context) {
+//     context->registerBinaryOperatorMethod("Gamma::operator_*::Gamma.Tile::Real", &::Korvo::Gamma::operator_Star_Gamma_Tile_Real);
+//     context->unaryOperatorMethods["Gamma::operator_-::Gamma.Tile"] = &::Korvo::Gamma::operator_Minus_Gamma_Tile;
+//     context->registerFactory("Gamma::Tile", &::Korvo::Gamma::Tile__factory__create);
+//     Gamma__Tile__methodMap["scaled"] = &Gamma_Tile_wrapper_scaled;
+//     context->registerStaticMethod("Gamma::Tile::make", &Gamma_Tile_wrapper_make);
+//     ... Gamma::Tiles::Stack
 // }
 void RegistrationEmitter::registrationFunction(std::ostream& out, const std::vector<Registration>& entries) const {
     out << "\nextern \"C\" void " << bundle.name << "_register_factories(::Korvo::Core::EvaluatorContext* context) {\n";
@@ -102,12 +104,14 @@ void RegistrationEmitter::registrationFunction(std::ostream& out, const std::vec
     out << "}\n";
 }
 
-// const std::vector<std::string>& Math_registration_order() {
+// const std::vector<std::string>& Gamma_registration_order() {
 //     static const std::vector<std::string> order{
-//         "binary Math::operator_+::Math.Vec3::Math.Vec3",
-//         "factory Math::Vec3",
-//         "static Math::Vec3::fromXYZ",
-//         "member Math::Vec3::cross",
+//         "binary Gamma::operator_*::Gamma.Tile::Real",
+//         "unary Gamma::operator_-::Gamma.Tile",
+//         "factory Gamma::Tile",
+//         "member Gamma::Tile::scaled",
+//         "static Gamma::Tile::make",
+//         ...
 //     };
 //     return order;
 // }
@@ -123,15 +127,17 @@ void RegistrationEmitter::registrationOrder(std::ostream& out, const std::vector
 // Every class with the members of all its levels, in listing order and with
 // their narrowed types, and a maker of a value for each object member:
 //
-// const std::vector<::Korvo::Bundles::ClassInfo>& Math_generated_classes() {
+// const std::vector<::Korvo::Bundles::ClassInfo>& Gamma_generated_classes() {
 //     using ::Korvo::Bundles::MemberKind;
 //     static const std::vector<::Korvo::Bundles::ClassInfo> classes{
-//         {"Math::Line", "Korvo::Math::Line", &::Korvo::Math::Line__factory__create,
+//         {"Gamma::Tile", "Korvo::Gamma::Tile", &::Korvo::Gamma::Tile__factory__create,
 //          {
-//              {"end", MemberKind::Object, false, "Math::Vec3", []() -> std::shared_ptr<Object> { return std::make_shared<::Korvo::Math::Vec3>(); }},
+//              {"corners", MemberKind::Real, true, "", nullptr},
+//              ...
+//              {"owner", MemberKind::Object, false, "Alpha::Thing", []() -> std::shared_ptr<Object> { return std::make_shared<::Korvo::Alpha::Thing>(); }},
 //              ...
 //          },
-//          &Math__Line__methodMap},
+//          &Gamma__Tile__methodMap},
 //     };
 //     return classes;
 // }

@@ -2,8 +2,8 @@
 // Writes what registers a bundle with an evaluator context: the per-class
 // method tables, the exported registration function, and the two listings
 // tests read (what it registers, in order, and every generated class with
-// its members). Each part opens with a comment showing what it writes;
-// tests/golden/ shows them for a small bundle.
+// its members). Each part opens with a comment showing what it writes for
+// the test bundle whose whole source is tests/golden/bundle.cpp.expected.
 
 #include <ostream>
 #include <string>

@@ -1,14 +1,17 @@
-// The generator on two test bundles that use what the standard bundles need:
+// The generator on test bundles that use what the standard bundles need:
 // a base in another bundle, namespaces several levels deep, members narrowed
-// at two levels, every member kind, natives of every parameter kind, and
-// hand-written onInit and constructor hooks.
+// at two levels, every member kind, natives of every parameter kind,
+// operators, refused empty objects, and hand-written onInit and constructor
+// hooks.
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 
 #include "bundles/Alpha/Alpha.h"
 #include "bundles/Beta/Beta.h"
+#include "bundles/Gamma/Gamma.h"
 #include "bundles/tests/GeneratedSchemeChecks.h"
 
 namespace {
@@ -19,13 +22,22 @@ using Korvo::Core::Object;
 using namespace Korvo::Alpha::Parts;
 using namespace Korvo::Beta::Sub;
 
+EvaluatorContext registeredBy(std::initializer_list<void (*)(EvaluatorContext*)> registrations) {
+    EvaluatorContext c;
+    for (auto registration : registrations) {
+        registration(&c);
+    }
+    return c;
+}
+
 EvaluatorContext& context() {
-    static EvaluatorContext registered = [] {
-        EvaluatorContext c;
-        Alpha_register_factories(&c);
-        Beta_register_factories(&c);
-        return c;
-    }();
+    static EvaluatorContext registered = registeredBy({Alpha_register_factories, Beta_register_factories});
+    return registered;
+}
+
+// Gamma registers operators, which the other two have none of, in a context of its own.
+EvaluatorContext& gammaContext() {
+    static EvaluatorContext registered = registeredBy({Gamma_register_factories});
     return registered;
 }
 
@@ -35,6 +47,8 @@ TEST(GeneratedBundles, FollowTheGeneratedScheme) {
     context();
     Korvo::Bundles::SchemeChecks::checkAll(Alpha_generated_classes());
     Korvo::Bundles::SchemeChecks::checkAll(Beta_generated_classes());
+    gammaContext();
+    Korvo::Bundles::SchemeChecks::checkAll(Gamma_generated_classes());
 }
 
 TEST(GeneratedBundles, RegisterEveryClassUnderItsNamespacedKey) {
@@ -142,6 +156,45 @@ TEST(GeneratedBundles, NativesConvertEveryParameterKind) {
     ASSERT_EQ(doubled.size(), 4u);
     EXPECT_EQ(doubled[0].asObject(), part);
     EXPECT_TRUE(doubled[1].isUndefined()) << "an element of another class is passed on empty";
+}
+
+TEST(GeneratedBundles, OperatorEntriesConvertTheirOperandsAndRefuseAnEmptyObject) {
+    using Korvo::Gamma::Tile;
+    const auto& times = gammaContext().binaryOperatorMethods.at("Gamma::operator_*::Gamma.Tile::Real");
+    const auto& negate = gammaContext().unaryOperatorMethods.at("Gamma::operator_-::Gamma.Tile");
+    auto tile = Tile::make(2.0, "t");
+    auto tripled = std::dynamic_pointer_cast<Tile>(times(obj(tile), Any(3L)).asObject());
+    ASSERT_NE(tripled, nullptr);
+    EXPECT_EQ(tripled->width(), 6.0) << "an Int operand is taken as a Real";
+    EXPECT_EQ(tripled->count(), 1) << "set by the hand-written constructor hook";
+    EXPECT_EQ(std::dynamic_pointer_cast<Tile>(negate(obj(tile)).asObject())->width(), -2.0);
+
+    auto notATile = obj(std::make_shared<Korvo::Gamma::Tiles::Stack>());
+    EXPECT_TRUE(times(notATile, Any(1.0)).isUndefined());
+    EXPECT_TRUE(negate(notATile).isUndefined());
+}
+
+TEST(GeneratedBundles, NativesRefuseAnEmptyObjectUnlessTheFactsAcceptIt) {
+    using Korvo::Gamma::Tile;
+    using Korvo::Gamma::Tiles::Stack;
+    auto tile = Tile::make(1.0, "t");
+    std::vector<Any> tiles{obj(tile)};
+    auto made = gammaContext().staticMethods.at("Gamma::Tiles::Stack::of")({Any(std::move(tiles)), obj(tile)});
+    auto stack = std::dynamic_pointer_cast<Stack>(made.asObject());
+    ASSERT_NE(stack, nullptr);
+    tile->setDynamic("count", Any(5L));
+    EXPECT_TRUE(stack->callDynamic("number", {obj(tile)}).isUndefined()) << "a native without result";
+    EXPECT_EQ(tile->count(), 1) << "numbered by a stack of one tile";
+    // The native would dereference an empty tile.
+    EXPECT_TRUE(stack->callDynamic("number", {obj(std::make_shared<Stack>())}).isUndefined());
+
+    made = gammaContext().staticMethods.at("Gamma::Tiles::Stack::of")({Any(std::vector<Any>{obj(tile)}),
+                                                                       obj(std::make_shared<Stack>())});
+    stack = std::dynamic_pointer_cast<Stack>(made.asObject());
+    ASSERT_NE(stack, nullptr) << "an empty top is accepted";
+    EXPECT_EQ(stack->top(), nullptr);
+    stack->triggerOnInit();
+    EXPECT_EQ(stack->top(), tile) << "the hand-written onInit put the last tile on top";
 }
 
 TEST(GeneratedBundles, HandWrittenHooksRun) {

@@ -295,7 +295,7 @@ TEST(HostileMeshFiles, NamedByModelTextAreRefusedAtTheirGeometry) {
     KorvoTest::TempTree tree;
     fs::create_symlink("/dev/zero", tree / "zero.obj");
     ::mkfifo((tree / "pipe.obj").c_str(), 0600);
-    for (const std::string path : {std::string("/dev/zero"), (tree / "zero.obj").string(), (tree / "pipe.obj").string()}) {
+    for (const std::string& path : {std::string("/dev/zero"), (tree / "zero.obj").string(), (tree / "pipe.obj").string()}) {
         SCOPED_TRACE(path);
         const std::string model = tree.write("mesh.korvo", "World is Physics3D.System:\n"
                                                            "    part is Physics3D.Bodies.RigidBody:\n"

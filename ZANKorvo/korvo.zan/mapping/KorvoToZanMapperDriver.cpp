@@ -11,8 +11,8 @@
 #include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.runtime/Object.h"
-#include "korvo.zan/MapperMemberWalk.h"
-#include "korvo.zan/SimulationSnapshot.h"
+#include "korvo.zan/mapping/MapperMemberWalk.h"
+#include "korvo.zan/mapping/SimulationSnapshot.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zan/Init.h"
 

@@ -8,7 +8,7 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Simulation/Simulation.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 
 namespace KorvoZan {
 

@@ -11,8 +11,8 @@
 
 #include "bundles/Vehicles/Vehicles.h"
 #include "korvo.nodes/Annotation.h"
-#include "korvo.zan/AnnotationValues.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/AnnotationValues.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 
 namespace KorvoZan {
 

@@ -11,7 +11,7 @@
 
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Capsule.h"

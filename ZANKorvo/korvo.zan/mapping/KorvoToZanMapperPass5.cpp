@@ -15,8 +15,8 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "korvo.zan/JointRegularization.h"
-#include "korvo.zan/MapperMemberWalk.h"
+#include "korvo.zan/mapping/JointRegularization.h"
+#include "korvo.zan/mapping/MapperMemberWalk.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zan/ConstraintAngleBasedData.h"
 

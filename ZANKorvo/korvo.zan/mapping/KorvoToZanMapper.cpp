@@ -1,7 +1,7 @@
 // The mapper's construction, accessors and model-to-engine value
 // conversions.
 
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 
 #include <limits>
 

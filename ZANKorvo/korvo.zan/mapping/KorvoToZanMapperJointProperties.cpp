@@ -7,7 +7,7 @@
 
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/FrictionController.h"
 
 namespace KorvoZan {

@@ -1,4 +1,4 @@
-#include "korvo.zan/SimulationSnapshot.h"
+#include "korvo.zan/mapping/SimulationSnapshot.h"
 
 #include <algorithm>
 #include <set>

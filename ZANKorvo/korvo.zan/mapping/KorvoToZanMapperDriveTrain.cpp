@@ -7,7 +7,7 @@
 
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Physics1D/Physics1D.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zanDriveTrain/Gear.h"
 #include "zanDriveTrain/Shaft.h"

@@ -6,8 +6,8 @@
 
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "korvo.zan/JointRegularization.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/JointRegularization.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/LockController.h"
 #include "zan/RangeController.h"
 #include "zan/TargetSpeedController.h"

@@ -1,4 +1,4 @@
-#include "korvo.zan/TrackLinkSizer.h"
+#include "korvo.zan/mapping/TrackLinkSizer.h"
 
 #include <spdlog/spdlog.h>
 
@@ -7,7 +7,7 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Vehicles/Vehicles.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 
 namespace KorvoZan::Internal {
 

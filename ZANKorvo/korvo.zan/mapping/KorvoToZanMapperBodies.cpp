@@ -9,7 +9,7 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.nodes/Annotation.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZANKorvoError.h"
 
 namespace KorvoZan {

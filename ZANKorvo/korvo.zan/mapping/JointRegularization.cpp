@@ -1,12 +1,12 @@
-#include "korvo.zan/JointRegularization.h"
+#include "korvo.zan/mapping/JointRegularization.h"
 
 #include <limits>
 #include <vector>
 
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "korvo.zan/AnnotationValues.h"
-#include "korvo.zan/ElementaryConstraintDOF.h"
+#include "korvo.zan/mapping/AnnotationValues.h"
+#include "korvo.zan/mapping/ElementaryConstraintDOF.h"
 
 namespace KorvoZan::Internal {
 

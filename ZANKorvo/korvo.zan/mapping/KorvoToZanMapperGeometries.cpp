@@ -8,7 +8,7 @@
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/ModelDeclaration.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZanCache.h"
 
 namespace KorvoZan {

@@ -7,7 +7,7 @@
 
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.runtime/Object.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 
 namespace KorvoZan {
 

@@ -1,7 +1,7 @@
 // Placing a body by the transform of the system that holds it, for the
 // building blocks that move a mapped body (track wheels, suction cups).
 
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 
 namespace KorvoZan {
 

@@ -12,7 +12,7 @@
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Terrain/Terrain.h"
 #include "korvo.nodes/Annotation.h"
-#include "korvo.zan/MapperMemberWalk.h"
+#include "korvo.zan/mapping/MapperMemberWalk.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zanCollide/HeightField.h"
 #include "zanTerrain/Terrain.h"

@@ -1,4 +1,4 @@
-#include "korvo.zan/AnnotationValues.h"
+#include "korvo.zan/mapping/AnnotationValues.h"
 
 #include <cmath>
 

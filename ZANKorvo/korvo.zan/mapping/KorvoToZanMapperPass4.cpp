@@ -9,7 +9,7 @@
 #include "bundles/Robotics/Robotics.h"
 #include "bundles/Simulation/Simulation.h"
 #include "bundles/Terrain/Terrain.h"
-#include "korvo.zan/MapperMemberWalk.h"
+#include "korvo.zan/mapping/MapperMemberWalk.h"
 #include "zan/LockJoint.h"
 #include "zan/SlackCylindricalJoint.h"
 #include "zan/SlackHingeJoint.h"

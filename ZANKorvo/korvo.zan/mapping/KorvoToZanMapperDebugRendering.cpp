@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zanUtil/ConvexReaderWriter.h"
 #include "zanUtil/TrimeshReaderWriter.h"
 

@@ -7,7 +7,7 @@
 
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Robotics/Robotics.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/SuctionCupStateToggler.h"
 #include "zanCollide/Trimesh.h"
 #include "zanUtil/TrimeshDeformer.h"

@@ -4,7 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "bundles/Terrain/Terrain.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zanTerrain/Terrain.h"
 
 namespace KorvoZan {

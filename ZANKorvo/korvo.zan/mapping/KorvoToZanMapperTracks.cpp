@@ -11,9 +11,9 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Vehicles/Vehicles.h"
-#include "korvo.zan/KorvoToZanMapper.h"
-#include "korvo.zan/MapperMemberWalk.h"
-#include "korvo.zan/TrackLinkSizer.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/MapperMemberWalk.h"
+#include "korvo.zan/mapping/TrackLinkSizer.h"
 #include "korvo.zan/ZANKorvoError.h"
 
 namespace KorvoZan {

@@ -6,8 +6,8 @@
 
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Physics1D/Physics1D.h"
-#include "korvo.zan/AnnotationValues.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/AnnotationValues.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zanPowerLine/RotationalActuator.h"
 #include "zanPowerLine/TranslationalActuator.h"
 

@@ -22,6 +22,14 @@ namespace {
 
 using Korvo::Physics3D::System;
 
+// The mapping's listeners (mesh deformers and suction-cup togglers) take the
+// engine's default priority, claiming no place of their own in an event: the
+// signal listeners (input 99, output 100) and the remote-control output
+// listener (90) run before them, and a listener that a script adds later at
+// the default runs after them, equal priorities running in the order added.
+constexpr int kListenerPriority = 50;
+static_assert(kListenerPriority == zanSDK::Simulation::DEFAULT_PRIORITY);
+
 // A member system that is also one of the systems its holder sits in: the
 // holder and the member's name.
 struct HeldOwner {
@@ -94,7 +102,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
         power_line->setName(mapName("KorvoPowerLine"));
     } else if (system) {
         for (const auto& listener : event_listeners) {
-            simulation->add(listener.get(), 50);
+            simulation->add(listener.get(), kListenerPriority);
         }
     }
     result->add(power_line.get());

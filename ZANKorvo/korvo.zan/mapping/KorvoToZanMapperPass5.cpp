@@ -235,6 +235,10 @@ void KorvoToZanMapper::attachToJoint(const std::shared_ptr<Interaction>& interac
         if (!own) {
             return;  // refused and reported
         }
+        // No mate joins these connectors, so the joint must not hold the
+        // bodies together: a force range of (0, 0) on every row takes the
+        // joint's own rows out, and only the interaction's controller acts
+        // between the bodies.
         own->setForceRange(zan::RangeReal(0, 0));
         own->setName(mapName(interaction->getName()));
         enable(*Slot::of(*own));

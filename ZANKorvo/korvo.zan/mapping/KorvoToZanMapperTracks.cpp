@@ -1,6 +1,6 @@
-// Tracks: each track system of a model becomes an engine track with its
+// Tracks for pass 3: a track system becomes an engine track with its
 // wheels, its link material and a box geometry and mass on every node, tuned
-// by the track system's "zan_" annotations.
+// by the track system's "zan_" annotations (...TrackAnnotations.cpp).
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -12,7 +12,6 @@
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Vehicles/Vehicles.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
-#include "korvo.zan/mapping/MapperMemberWalk.h"
 #include "korvo.zan/mapping/TrackLinkSizer.h"
 #include "korvo.zan/ZANKorvoError.h"
 
@@ -58,28 +57,6 @@ zan::AffineMatrix4x4 wheelTransform(const Tracks::RoadWheel& wheel) {
 }
 
 }  // namespace
-
-void KorvoToZanMapper::mapSystemPass3(const std::shared_ptr<Korvo::Physics3D::System>& system,
-                                      const zanSDK::AssemblyRef& /*assembly*/) {
-    forEachMemberSystem(*system, [&](const std::shared_ptr<Korvo::Physics3D::System>& member,
-                                     const zanSDK::AssemblyRef& memberAssembly) {
-        mapSystemPass3(member, memberAssembly);
-    });
-    forEachValue<Tracks::System>(*system, [&](const std::shared_ptr<Tracks::System>& trackSystem) {
-        zanVehicle::TrackRef track = mapTrackSystem(trackSystem);
-        if (!track) {
-            return;
-        }
-        auto owner = std::dynamic_pointer_cast<Korvo::Physics3D::System>(trackSystem->getOwner());
-        zanSDK::AssemblyRef ownerAssembly = owner ? system_to_assembly.find(owner) : nullptr;
-        if (!ownerAssembly) {
-            SPDLOG_WARN("Track {} has no assembly of its owner to go into and is left out", trackSystem->getName());
-            return;
-        }
-        ownerAssembly->add(track.get());
-        tracks.push_back(track);
-    });
-}
 
 zanVehicle::TrackRef KorvoToZanMapper::mapTrackSystem(const std::shared_ptr<Korvo::Vehicles::Tracks::System>& system) {
     auto belt = std::dynamic_pointer_cast<Tracks::FixedLinkCountBelt>(system->belt());

@@ -1,10 +1,12 @@
 #include "korvo.zan/mapping/JointRegularization.h"
 
 #include <limits>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
+#include "korvo.zan/JointAxisRows.h"
 #include "korvo.zan/mapping/AnnotationValues.h"
 #include "korvo.zan/mapping/ElementaryConstraintDOF.h"
 
@@ -17,28 +19,19 @@ namespace Dampings = Korvo::Physics::Interactions::Damping;
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 
-// The axes of the mate properties on the engine rows of each joint kind.
-const std::vector<const char*> kHingeRows{"along_normal", "along_cross", "along_main", "around_normal",
-                                          "around_cross"};
-const std::vector<const char*> kCylindricalRows{"around_normal", "around_cross", "along_normal", "along_cross"};
-const std::vector<const char*> kPrismaticRows{"around_normal", "around_cross", "around_main", "along_normal",
-                                              "along_cross"};
-const std::vector<const char*> kLockRows{"along_normal", "along_cross", "along_main",
-                                         "around_normal", "around_cross", "around_main"};
-
 // The member of a family object on one axis, as a T; null when the family
 // is absent or has no object of that class on the axis.
 template <typename T>
-std::shared_ptr<T> axis(const std::shared_ptr<Korvo::Core::Object>& family, const char* name) {
+std::shared_ptr<T> axis(const std::shared_ptr<Korvo::Core::Object>& family, std::string_view name) {
     if (!family) {
         return nullptr;
     }
-    Korvo::Core::Any value = family->getDynamic(name);
+    Korvo::Core::Any value = family->getDynamic(std::string(name));
     return value.isObject() ? std::dynamic_pointer_cast<T>(value.asObject()) : nullptr;
 }
 
 void regularize(zan::Constraint& joint, const std::shared_ptr<Korvo::Core::Object>& deformations,
-                const std::shared_ptr<Korvo::Core::Object>& dampings, const std::vector<const char*>& rows) {
+                const std::shared_ptr<Korvo::Core::Object>& dampings, const JointAxisRows& rows) {
     for (unsigned int row = 0; row < rows.size(); ++row) {
         setCompliance(joint, row, axis<Deformations::DefaultDeformation>(deformations, rows[row]));
     }
@@ -109,23 +102,23 @@ void setRelaxationTime(zan::Constraint& joint, unsigned int row, const Damping& 
 
 void setHingeRegularization(zan::Constraint& joint, const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge) {
     if (hinge) {
-        regularize(joint, hinge->deformation(), hinge->damping(), kHingeRows);
+        regularize(joint, hinge->deformation(), hinge->damping(), kHingeAxisRows);
     }
 }
 
 void setCylindricalRegularization(zan::Constraint& joint,
                                   const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical) {
     if (cylindrical) {
-        regularize(joint, cylindrical->deformation(), cylindrical->damping(), kCylindricalRows);
+        regularize(joint, cylindrical->deformation(), cylindrical->damping(), kCylindricalAxisRows);
     }
 }
 
 void setPrismaticRegularization(zan::Constraint& joint, const Korvo::Physics3D::Interactions::Prismatic& prismatic) {
-    regularize(joint, prismatic.deformation(), prismatic.damping(), kPrismaticRows);
+    regularize(joint, prismatic.deformation(), prismatic.damping(), kPrismaticAxisRows);
 }
 
 void setLockRegularization(zan::Constraint& joint, const Korvo::Physics3D::Interactions::Lock& lock) {
-    regularize(joint, lock.deformation(), lock.damping(), kLockRows);
+    regularize(joint, lock.deformation(), lock.damping(), kLockAxisRows);
 }
 
 }  // namespace KorvoZan::Internal

@@ -4,7 +4,8 @@
 // derived from a damping and a deformation. Rows are given either within
 // one elementary constraint or counted across a whole joint. The four
 // regularizations set every row of a mate's joint from the axes of its
-// deformation and damping families, compliance first, then damping.
+// deformation and damping families (the rows of JointAxisRows.h),
+// compliance first, then damping.
 
 #include <memory>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "korvo.zan/mapping/AnnotationValues.h"
 #include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "korvo.zan/SolveTypeWords.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zan/BoxFrictionModel.h"
 #include "zan/IterativeProjectedConeFriction.h"
@@ -30,23 +31,14 @@ constexpr auto kBothDirections = zan::ContactMaterial::BOTH_PRIMARY_AND_SECONDAR
 constexpr auto kSecondaryDirection = zan::ContactMaterial::SECONDARY_DIRECTION;
 
 zan::FrictionModel::SolveType solveTypeOf(const Physics::Friction::DefaultDryFriction& friction) {
-    auto text = Internal::singleStringAnnotation(friction, "zan_friction_solve_type");
-    if (!text) {
+    auto word = Internal::singleStringAnnotation(friction, "zan_friction_solve_type");
+    if (!word) {
         return zan::FrictionModel::DIRECT;
     }
-    if (*text == "DIRECT") {
-        return zan::FrictionModel::DIRECT;
+    if (auto type = Internal::solveTypeOfWord(Internal::kFrictionSolveTypeWords, *word)) {
+        return *type;
     }
-    if (*text == "ITERATIVE") {
-        return zan::FrictionModel::ITERATIVE;
-    }
-    if (*text == "SPLIT") {
-        return zan::FrictionModel::SPLIT;
-    }
-    if (*text == "DIRECT_AND_ITERATIVE") {
-        return zan::FrictionModel::DIRECT_AND_ITERATIVE;
-    }
-    SPDLOG_WARN("ZAN friction solve type annotation defaults to DIRECT, {} is not supported", *text);
+    SPDLOG_WARN("ZAN friction solve type annotation defaults to DIRECT, {} is not supported", *word);
     return zan::FrictionModel::DIRECT;
 }
 

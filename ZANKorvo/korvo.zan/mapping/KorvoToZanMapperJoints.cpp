@@ -10,9 +10,10 @@
 
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "korvo.nodes/Annotation.h"
+#include "korvo.zan/mapping/AnnotationValues.h"
 #include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "korvo.zan/SolveTypeWords.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zan/LockJoint.h"
 #include "zan/SlackCylindricalJoint.h"
@@ -31,21 +32,8 @@ namespace Slack = Korvo::Physics3D::Interactions::Slack;
 // The solve type that a single string "zan_solve_type" annotation names;
 // none for any other text, value or count.
 std::optional<zan::Constraint::SolveType> annotatedSolveType(const Korvo::Core::Object& interaction) {
-    auto annotations = interaction.findAnnotations("zan_solve_type");
-    if (annotations.size() != 1 || !annotations.front()->isString()) {
-        return std::nullopt;
-    }
-    const std::string text = annotations.front()->asString();
-    if (text == "DIRECT") {
-        return zan::Constraint::DIRECT;
-    }
-    if (text == "DIRECT_AND_ITERATIVE") {
-        return zan::Constraint::DIRECT_AND_ITERATIVE;
-    }
-    if (text == "ITERATIVE") {
-        return zan::Constraint::ITERATIVE;
-    }
-    return std::nullopt;
+    auto word = Internal::singleStringAnnotation(interaction, "zan_solve_type");
+    return word ? Internal::solveTypeOfWord(Internal::kJointSolveTypeWords, *word) : std::nullopt;
 }
 
 double distanceOf(const std::shared_ptr<Korvo::Physics::Interactions::Slack::ConstantDistanceSlack>& slack) {

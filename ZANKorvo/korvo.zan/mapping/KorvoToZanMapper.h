@@ -687,7 +687,7 @@ private:
     // Written by pass 4; read by the entry (mapActuators).
     Internal::IdentitySet<Korvo::Core::Object> actuators;
     // Written by pass 4 (suction cups); read by the entry, which adds them to
-    // the simulation.
+    // the simulation, and by getEventListeners.
     zan::Vector<zanSDK::EventListenerRef> event_listeners;
     // Written by pass 1; read by passes 2 to 5 (member systems), 3 (track
     // owners) and 4 (collision groups, suction cups).
@@ -702,7 +702,8 @@ private:
     IdentityMap<Korvo::Core::Object, zanCollide::Geometry> object_to_geometry;
     // Written by pass 2; read by passes 4 and 5 and the entry (actuators).
     IdentityMap<Korvo::Core::Object, zanPowerLine::Unit> object_to_unit;
-    // Written by passes 1 and 3; read by passes 2, 3 and 4.
+    // Written by passes 1 and 3, which make each material once; read by
+    // passes 1 to 4.
     IdentityMap<Korvo::Physics::Charges::Material, zan::Material> material_to_zan_material;
     // The assembly frames of the systems. Written by pass 1; read by passes
     // 4 and 5 (mate connectors).

@@ -13,7 +13,7 @@
 #include "QuietLogs.h"
 #include "StandardDocuments.h"
 #include "korvo.runtime/Object.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zanSDK/Simulation.h"
 
 #include <cctype>

@@ -35,7 +35,7 @@ from .korvo_object import (Any, AnyType_Array, AnyType_Bool, AnyType_Int, AnyTyp
 #include "korvo.nodes/Document.h"
 #include "korvo.osg/FileChangedListener.h"
 #include "korvo.osg/KorvoOsgApi.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "korvo.zan/Result.h"
 #include "korvo.zan/ZanCache.h"

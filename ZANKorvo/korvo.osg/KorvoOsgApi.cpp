@@ -4,7 +4,7 @@
 
 #include "korvo.osg/FileChangedListener.h"
 #include "korvo.osg/KorvoToOsgMapper.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanOSG/ExampleApplication.h"
 #include "zanOSG/Visuals.h"

@@ -16,7 +16,7 @@
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/ZanCache.h"
 #include "zanCollide/Box.h"

@@ -22,7 +22,7 @@
 #include "korvo.runtime/Object.h"
 #include "korvo.utils/Files.h"
 #include "korvo.utils/Logging.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/ZanCache.h"
 #include "korvo.zan/ZanKorvoErrorFormatter.h"

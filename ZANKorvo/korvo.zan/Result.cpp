@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "korvo.runtime/Object.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 
 namespace KorvoZan {
 

@@ -35,6 +35,7 @@
 #include "korvo.nodes/Token.h"
 #include "korvo.zan/export/EnsureUniqueId.h"
 #include "korvo.zan/export/ZanToKorvoTrimeshMode.h"
+#include "korvo.zan/JointAxisRows.h"
 #include "zan/AffineMatrix4x4.h"
 #include "zan/ref_ptr.h"
 #include "zan/CylindricalJoint.h"
@@ -177,8 +178,6 @@ public:
                     const std::string& type_name, const std::string& suffix);
 
 private:
-    using RowList = std::vector<std::pair<unsigned int, std::string>>;
-
     // The export's tables, emptied at the start of each export.
     void resetTables();
     // The members of the document, in their order (assemblyToDocument):
@@ -231,7 +230,8 @@ private:
     Korvo::VarAssignPtr mapInteraction(const zan::ref_ptr<Joint>& joint, const Korvo::ModelDeclPtr& model);
     template <typename Joint>
     void mapInteractionRegularization(const zan::ref_ptr<Joint>& joint, std::string damping_type,
-                                      std::string deformation_type, RowList rows, const Korvo::ModelDeclPtr& model);
+                                      std::string deformation_type, const Internal::JointAxisRows& rows,
+                                      const Korvo::ModelDeclPtr& model);
     // The controller's root member, or nothing but a log when the root
     // model is missing.
     void appendToRoot(const Korvo::VarAssignPtr& member);

@@ -6,6 +6,9 @@
 // relaxation time); the model takes stiffness = 1 / compliance and damping
 // = relaxation time / compliance.
 
+#include <string>
+#include <string_view>
+
 #include <spdlog/spdlog.h>
 
 #include "korvo.nodes/Annotation.h"
@@ -17,6 +20,8 @@
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.zan/export/ExportNodes.h"
 #include "korvo.zan/export/ZanToKorvoMapper.h"
+#include "korvo.zan/JointAxisRows.h"
+#include "korvo.zan/SolveTypeWords.h"
 #include "zan/LockController.h"
 #include "zan/RangeController.h"
 #include "zan/TargetSpeedController.h"
@@ -33,14 +38,6 @@ zan::Vec3 rotated(const zan::Quat& q, const zan::Vec3& v) {
     const zan::Vec3 u(q.x(), q.y(), q.z());
     const zan::Vec3 t = (u ^ v) * 2.0;
     return v + t * q.w() + (u ^ t);
-}
-
-const char* solveTypeWord(zan::Constraint::SolveType type) {
-    switch (int(type)) {
-        case 4: return "ITERATIVE";
-        case 5: return "DIRECT_AND_ITERATIVE";
-        default: return "DIRECT";
-    }
 }
 
 Korvo::ModelDeclPtr interactionModel(const std::string& name, const std::string& type) {
@@ -107,7 +104,9 @@ Korvo::VarAssignPtr ZanToKorvoMapper::mapInteraction(const zan::ref_ptr<Joint>& 
     // A joint that leaves its solver to the engine is written without a
     // solve type, so that it leaves it to the engine again when loaded.
     if (joint->getSolveType() != zan::Constraint::AUTOMATIC) {
-        model->appendToAnnotations(Internal::stringAnnotation("zan_solve_type", solveTypeWord(joint->getSolveType())));
+        const char* word =
+            Internal::wordOfSolveType(Internal::kJointSolveTypeWords, joint->getSolveType(), zan::Constraint::DIRECT);
+        model->appendToAnnotations(Internal::stringAnnotation("zan_solve_type", word));
     }
     return joint_member;
 }
@@ -118,10 +117,8 @@ void ZanToKorvoMapper::mapHinge(const zan::ref_ptr<zan::Hinge>& joint, const Kor
     mapMotor1D(*joint->getMotor1D(), model, member, document, "RotationalVelocityMotor", "motor");
     mapLock1D(*joint->getLock1D(), model, member, document, "angle", "TorsionSpring", "spring");
     mapRange1D(*joint->getRange1D(), model, member, document, "RotationalRange", "range");
-    mapInteractionRegularization(
-        joint, "HingeMechanicalDamping", "HingeElasticityDeformation",
-        {{0, "along_normal"}, {1, "along_cross"}, {2, "along_main"}, {3, "around_normal"}, {4, "around_cross"}},
-        model);
+    mapInteractionRegularization(joint, "HingeMechanicalDamping", "HingeElasticityDeformation",
+                                 Internal::kHingeAxisRows, model);
 }
 
 void ZanToKorvoMapper::mapPrismatic(const zan::ref_ptr<zan::Prismatic>& joint, const Korvo::ModelDeclPtr& model,
@@ -130,23 +127,15 @@ void ZanToKorvoMapper::mapPrismatic(const zan::ref_ptr<zan::Prismatic>& joint, c
     mapMotor1D(*joint->getMotor1D(), model, member, document, "LinearVelocityMotor", "motor");
     mapLock1D(*joint->getLock1D(), model, member, document, "position", "LinearSpring", "spring");
     mapRange1D(*joint->getRange1D(), model, member, document, "LinearRange", "range");
-    mapInteractionRegularization(
-        joint, "PrismaticMechanicalDamping", "PrismaticElasticityDeformation",
-        {{3, "along_normal"}, {4, "along_cross"}, {0, "around_normal"}, {1, "around_cross"}, {2, "around_main"}},
-        model);
+    mapInteractionRegularization(joint, "PrismaticMechanicalDamping", "PrismaticElasticityDeformation",
+                                 Internal::kPrismaticAxisRows, model);
 }
 
 void ZanToKorvoMapper::mapLock(const zan::ref_ptr<zan::LockJoint>& joint, const Korvo::ModelDeclPtr& model,
                                const Korvo::DocPtr&) {
     mapInteraction(joint, model);
     mapInteractionRegularization(joint, "LockMechanicalDamping", "LockElasticityDeformation",
-                                 {{0, "along_normal"},
-                                  {1, "along_cross"},
-                                  {2, "along_main"},
-                                  {3, "around_normal"},
-                                  {4, "around_cross"},
-                                  {5, "around_main"}},
-                                 model);
+                                 Internal::kLockAxisRows, model);
 }
 
 void ZanToKorvoMapper::mapCylindrical(const zan::ref_ptr<zan::CylindricalJoint>& joint,
@@ -161,8 +150,7 @@ void ZanToKorvoMapper::mapCylindrical(const zan::ref_ptr<zan::CylindricalJoint>&
     mapRange1D(*joint->getRange1D(linear), model, member, document, "LinearRange", "linear_range");
     mapRange1D(*joint->getRange1D(rotational), model, member, document, "RotationalRange", "rotational_range");
     mapInteractionRegularization(joint, "CylindricalMechanicalDamping", "CylindricalElasticityDeformation",
-                                 {{2, "along_normal"}, {3, "along_cross"}, {0, "around_normal"}, {1, "around_cross"}},
-                                 model);
+                                 Internal::kCylindricalAxisRows, model);
 }
 
 Korvo::VarAssignPtr ZanToKorvoMapper::chargesOf(const Korvo::VarAssignPtr& joint_member) const {
@@ -259,15 +247,20 @@ void ZanToKorvoMapper::mapRange1D(const zan::RangeController& controller, const 
 
 template <typename Joint>
 void ZanToKorvoMapper::mapInteractionRegularization(const zan::ref_ptr<Joint>& joint, std::string damping_type,
-                                                    std::string deformation_type, RowList rows,
+                                                    std::string deformation_type,
+                                                    const Internal::JointAxisRows& rows,
                                                     const Korvo::ModelDeclPtr& model) {
     std::vector<Korvo::VarAssignPtr> damping;
     std::vector<Korvo::VarAssignPtr> stiffness;
-    for (const auto& [row, axis] : rows) {
-        const double d = joint->getDamping(row);
-        const double c = joint->getCompliance(row);
-        damping.push_back(realAssignment(axis + ".damping", d / c));
-        stiffness.push_back(realAssignment(axis + ".stiffness", 1 / c));
+    for (std::string_view axis : Internal::kMateAxes) {
+        const auto row = Internal::rowOfAxis(rows, axis);
+        if (!row) {
+            continue;  // an axis the joint kind keeps free
+        }
+        const double d = joint->getDamping(*row);
+        const double c = joint->getCompliance(*row);
+        damping.push_back(realAssignment(std::string(axis) + ".damping", d / c));
+        stiffness.push_back(realAssignment(std::string(axis) + ".stiffness", 1 / c));
     }
     model->appendToMembers(Internal::retypedMember(
         "damping", identifiers({"Physics3D", "Interactions", "Damping", damping_type}), std::move(damping)));

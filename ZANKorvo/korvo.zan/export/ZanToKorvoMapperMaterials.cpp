@@ -13,6 +13,7 @@
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.zan/export/ExportNodes.h"
 #include "korvo.zan/export/ZanToKorvoMapper.h"
+#include "korvo.zan/SolveTypeWords.h"
 #include "zan/BoxFrictionModel.h"
 #include "zan/ContactMaterial.h"
 #include "zan/IterativeProjectedConeFriction.h"
@@ -28,13 +29,11 @@ namespace {
 using Internal::identifier;
 using Internal::identifiers;
 
+// A model without a solve type of its own, or without a model, is written
+// as DIRECT.
 const char* solveTypeWord(const zan::FrictionModel* model) {
-    switch (model ? int(model->getSolveType()) : 1) {
-        case 2: return "ITERATIVE";
-        case 3: return "SPLIT";
-        case 4: return "DIRECT_AND_ITERATIVE";
-        default: return "DIRECT";
-    }
+    constexpr auto direct = zan::FrictionModel::DIRECT;
+    return Internal::wordOfSolveType(Internal::kFrictionSolveTypeWords, model ? model->getSolveType() : direct, direct);
 }
 
 // The friction type of a model that is not oriented.

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "korvo.zan/AnnotationValues.h"
+#include "korvo.zan/mapping/AnnotationValues.h"
 
 namespace {
 

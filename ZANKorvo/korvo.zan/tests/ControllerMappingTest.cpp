@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "korvo.zan/JointRegularization.h"
+#include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/tests/MapperFixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <limits>
 
-#include "korvo.zan/ElementaryConstraintDOF.h"
-#include "korvo.zan/JointRegularization.h"
+#include "korvo.zan/mapping/ElementaryConstraintDOF.h"
+#include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/tests/MapperFixture.h"
 #include "zan/LockJoint.h"
 

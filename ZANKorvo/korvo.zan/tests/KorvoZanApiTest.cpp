@@ -19,7 +19,7 @@
 #include "korvo.nodes/Import.h"
 #include "korvo.parser/Parser.h"
 #include "korvo.runtime/Object.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanPowerLine/PowerLine.h"
 #include "zanSDK/Simulation.h"

@@ -23,7 +23,7 @@
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.runtime/EvaluatorContext.h"
 #include "korvo.runtime/Object.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "korvo.zan/ZanCache.h"
 

@@ -15,7 +15,7 @@
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.runtime/Object.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zan/CylindricalJoint.h"
 #include "zan/Hinge.h"

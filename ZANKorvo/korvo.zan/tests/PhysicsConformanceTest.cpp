@@ -13,7 +13,7 @@
 
 #include "korvo.zan/tests/SignalFixture.h"
 #include "korvo.zan/tests/StandardBundles.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/RigidBody.h"

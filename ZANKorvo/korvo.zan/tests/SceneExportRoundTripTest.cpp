@@ -300,6 +300,65 @@ TEST_F(JointScene, EveryJointComesBackWithItsControllersAndRows) {
     }
 }
 
+// The export writes each solve type as the word the mapping reads back.
+template <typename SolveType>
+struct SolveTypeCase {
+    const char* name;
+    SolveType type;
+};
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
+}
+
+class JointSolveTypesRoundTrip : public JointScene,
+                                 public testing::WithParamInterface<SolveTypeCase<zan::Constraint::SolveType>> {};
+
+TEST_P(JointSolveTypesRoundTrip, ComeBackOnEveryJoint) {
+    for (const auto& joint : assembly->getConstraints()) {
+        joint->setSolveType(GetParam().type);
+    }
+    ZanToKorvoMapper mapper(nullptr, ZanToKorvoTrimeshMode::INLINE, 17);
+    const std::string text = mapper.assemblyToKorvo(assembly);
+    ReloadedScene reloaded(text);
+    ASSERT_EQ(reloaded.assembly().getConstraints().size(), 4u) << text;
+    for (const auto& joint : reloaded.assembly().getConstraints()) {
+        EXPECT_EQ(joint->getSolveType(), GetParam().type) << joint->getName() << "\n" << text;
+    }
+}
+
+using JointCase = SolveTypeCase<zan::Constraint::SolveType>;
+INSTANTIATE_TEST_SUITE_P(SceneExportRoundTrip, JointSolveTypesRoundTrip,
+                         testing::Values(JointCase{"LeftToTheEngine", zan::Constraint::AUTOMATIC},
+                                         JointCase{"Direct", zan::Constraint::DIRECT},
+                                         JointCase{"Iterative", zan::Constraint::ITERATIVE},
+                                         JointCase{"DirectAndIterative", zan::Constraint::DIRECT_AND_ITERATIVE}),
+                         caseName<JointCase>);
+
+class FrictionSolveTypesRoundTrip : public ShapeScene,
+                                    public testing::WithParamInterface<SolveTypeCase<zan::FrictionModel::SolveType>> {};
+
+TEST_P(FrictionSolveTypesRoundTrip, ComeBackOnTheContactMaterial) {
+    simulation->getMaterialManager()
+        ->getContactMaterial(steel.get(), wood.get())
+        ->setFrictionModel(new zan::IterativeProjectedConeFriction(GetParam().type));
+    const std::string text = exported(ZanToKorvoTrimeshMode::INLINE);
+    ReloadedScene reloaded(text);
+    const auto& contacts = reloaded.simulation->getMaterialManager()->getContactMaterialVector();
+    ASSERT_EQ(contacts.size(), 1u) << text;
+    ASSERT_NE(contacts[0]->getFrictionModel(), nullptr) << text;
+    EXPECT_EQ(contacts[0]->getFrictionModel()->getSolveType(), GetParam().type) << text;
+}
+
+using FrictionCase = SolveTypeCase<zan::FrictionModel::SolveType>;
+INSTANTIATE_TEST_SUITE_P(SceneExportRoundTrip, FrictionSolveTypesRoundTrip,
+                         testing::Values(FrictionCase{"Direct", zan::FrictionModel::DIRECT},
+                                         FrictionCase{"Iterative", zan::FrictionModel::ITERATIVE},
+                                         FrictionCase{"Split", zan::FrictionModel::SPLIT},
+                                         FrictionCase{"DirectAndIterative", zan::FrictionModel::DIRECT_AND_ITERATIVE}),
+                         caseName<FrictionCase>);
+
 TEST_F(ShapeScene, AnOrientedFrictionModelFollowsItsBodyAgain) {
     zan::ContactMaterial* contact = simulation->getMaterialManager()->getContactMaterial(steel.get(), wood.get());
     contact->setFrictionModel(new zan::OrientedIterativeProjectedConeFrictionModel(

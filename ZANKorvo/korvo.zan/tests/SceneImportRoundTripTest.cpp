@@ -14,7 +14,7 @@
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "korvo.zan/ZanCache.h"
 #include "korvo.zan/export/EnsureUniqueId.h"

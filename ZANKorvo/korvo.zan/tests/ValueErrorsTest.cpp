@@ -13,7 +13,7 @@
 
 #include "korvo.zan/tests/StandardBundles.h"
 #include "korvo.bundle/tests/TempTree.h"
-#include "korvo.zan/KorvoToZanMapper.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "zanPowerLine/PowerLine.h"

@@ -1,0 +1,93 @@
+// Mate connectors as joint attachment frames and as observer frames. A
+// connector's frame has its origin at `position`, its z axis along
+// `main_axis` and its x axis along `normal` made orthogonal to the main axis.
+
+#include <cmath>
+#include <limits>
+
+#include <spdlog/spdlog.h>
+
+#include "bundles/Math/Math.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "korvo.zan/ZANKorvoError.h"
+
+namespace KorvoZan {
+
+namespace {
+
+using Korvo::Math::Quat;
+using Korvo::Math::Vec3;
+namespace Charges = Korvo::Physics3D::Charges;
+
+std::shared_ptr<Vec3> orDefault(const std::shared_ptr<Vec3>& v, std::shared_ptr<Vec3> (*fallback)()) {
+    return v ? v : fallback();
+}
+
+std::shared_ptr<Vec3> zero() { return Vec3::fromXYZ(0, 0, 0); }
+
+// The object the connector's vectors are given in: the redirected parent of
+// a redirected connector, else its owner.
+std::shared_ptr<Korvo::Core::Object> anchorOf(const Charges::MateConnector& connector) {
+    if (auto redirected = dynamic_cast<const Charges::RedirectedMateConnector*>(&connector)) {
+        return redirected->redirected_parent();
+    }
+    return connector.getOwner();
+}
+
+}  // namespace
+
+zan::ref_ptr<zan::Frame> KorvoToZanMapper::mapMateConnector(const std::shared_ptr<Charges::MateConnector>& connector) {
+    zan::ref_ptr<zan::Frame> result = new zan::Frame();
+    if (!connector) {
+        return result;
+    }
+    zan::ref_ptr<zan::Frame> working = new zan::Frame();
+    if (zan::ref_ptr<zan::Frame> anchorFrame = object_to_frame.find(anchorOf(*connector))) {
+        working->setParent(anchorFrame.get());
+    }
+    working->setLocalTranslate(mapVec3(connector->position(), 1.0));
+    working->postTransformUpdate();
+
+    auto mainAxis = orDefault(connector->main_axis(), &Vec3::Z_AXIS);
+    auto normal = orDefault(connector->normal(), &Vec3::X_AXIS);
+    auto m = mainAxis->normal();
+    auto orthogonalNormal = (normal - m * (normal * m))->normal();
+    // A normal along the main axis, pointing either way, leaves no direction
+    // for the x axis.
+    const double d = normal->normal() * m;
+    if (std::abs(std::abs(d) - 1.0) < std::numeric_limits<double>::epsilon()) {
+        reportAtMember(ZANKorvoError::ParallelMateConnectorAxes, *connector);
+    }
+    auto q1 = Quat::fromTo(Vec3::Z_AXIS(), m);
+    auto x1 = q1->rotate(Vec3::X_AXIS());
+    auto q2 = Quat::angleAxis(Vec3::angleBetweenVectors(x1, orthogonalNormal, m), m);
+    // The engine's product turns by its left operand first: q1, then q2.
+    working->setLocalRotate(mapQuat(q1) * mapQuat(q2));
+
+    result->setLocalTranslate(working->getMatrix().getTranslate());
+    result->postTransformUpdate();
+    result->setLocalRotate(working->getRotate());
+    return result;
+}
+
+zan::ObserverFrameRef KorvoToZanMapper::mapMateConnectorToObserverFrame(
+    const std::shared_ptr<Charges::MateConnector>& connector) {
+    if (!connector) {
+        return nullptr;
+    }
+    auto modelBody = std::dynamic_pointer_cast<Korvo::Physics3D::Bodies::RigidBody>(anchorOf(*connector));
+    zan::RigidBodyRef body = modelBody ? lookupZanRigidBody(modelBody) : nullptr;
+    if (!body) {
+        SPDLOG_WARN("Could not find ZAN rigid body for mate connector {}, creating a static ObserverFrame",
+                    connector->getName());
+    }
+    auto pose = Korvo::Math::AffineTransform::fromAxes(orDefault(connector->main_axis(), &Vec3::Z_AXIS),
+                                                        orDefault(connector->normal(), &Vec3::X_AXIS),
+                                                        orDefault(connector->position(), &zero));
+    zan::ObserverFrameRef frame = new zan::ObserverFrame(body.get(), mapTransform(*pose));
+    frame->setName(mapName(connector->getName()));
+    return frame;
+}
+
+}  // namespace KorvoZan

@@ -1,0 +1,251 @@
+// Values the engine cannot take, found where the mapping reads them: each
+// check reports the value at the member that sets it, naming member and
+// value, and says whether the value may pass. The caller builds nothing for
+// an object whose value did not pass.
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "bundles/Math/Math.h"
+#include "bundles/Physics/Physics.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.error/StringParameterError.h"
+#include "korvo.nodes/Document.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+#include "korvo.utils/Files.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "korvo.zan/ZANKorvoError.h"
+
+namespace KorvoZan {
+
+namespace {
+
+using Korvo::Core::Object;
+
+// The assignment among the members of `model` (nested blocks included) whose
+// complete target is `path`, or null.
+Korvo::VarAssignPtr findPath(const Korvo::ModelDeclPtr& model, const std::vector<std::string>& path) {
+    std::vector<Korvo::VarAssignPtr> pending;
+    for (const auto& member : model->getMembers()) {
+        if (member && member->isVarAssignment()) pending.push_back(member->asVarAssignment());
+    }
+    while (!pending.empty()) {
+        auto assignment = pending.back();
+        pending.pop_back();
+        if (!assignment) continue;
+        const auto segments = assignment->getCompleteTargetSegments();
+        if (segments.size() == path.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < path.size() && same; ++i) same = segments[i].lexeme == path[i];
+            if (same) return assignment;
+        }
+        for (const auto& nested : assignment->getMembers()) pending.push_back(nested);
+    }
+    return nullptr;
+}
+
+// True when positions in `document` are positions in the model text of the
+// load: it is that text's document, or one imported into it whose nodes
+// stand at its import (the URDF import's, say), under the same source id.
+bool isInModelText(const Korvo::DocPtr& document, const Korvo::DocPtr& modelText) {
+    return document && modelText && (document == modelText || document->getSourceId() == modelText->getSourceId());
+}
+
+// A value as the model would write it; every NaN reads "nan".
+std::string formatted(double value) {
+    return std::isnan(value) ? std::string("nan") : fmt::format("{}", value);
+}
+
+std::string formatted(const std::shared_ptr<Korvo::Math::Vec3>& v) {
+    const zan::Vec3 value = KorvoToZanMapper::mapVec3(v, 1.0);
+    return "(" + formatted(value[0]) + ", " + formatted(value[1]) + ", " + formatted(value[2]) + ")";
+}
+
+// A bound of the engine's range, short: 1e+06, 1e+12.
+std::string bound(double value) {
+    return fmt::format("{:g}", value);
+}
+
+}  // namespace
+
+Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const std::string& member) const {
+    // The object and each of its owners, with the path from there to the
+    // member; the outermost text that sets the member wins, as it is the
+    // one that counts. Only the model text of the load is searched.
+    std::vector<std::pair<std::shared_ptr<Object>, std::vector<std::string>>> levels;
+    std::vector<std::string> path{member};
+    const Object* current = &object;
+    std::shared_ptr<Object> held;
+    while (current) {
+        levels.emplace_back(held, path);
+        held = current->getOwner();
+        if (held) path.insert(path.begin(), Korvo::Internal::split(current->getName(), ".").back());
+        current = held.get();
+    }
+    // The document of the outermost owner's model is the model text of the
+    // load; bundle files are not searched.
+    const Object& outermost = levels.back().first ? *levels.back().first : object;
+    const Korvo::DocPtr modelDocument = outermost.getType() ? outermost.getType()->getOwningDocument() : nullptr;
+    // The assignment of the path less its last `shorten` names, outermost
+    // level first.
+    const auto search = [&](std::size_t shorten) -> Korvo::VarAssignPtr {
+        for (std::size_t i = levels.size(); i-- > 0;) {
+            const Object& level = levels[i].first ? *levels[i].first : object;
+            auto model = level.getType();
+            auto levelPath = levels[i].second;
+            if (!model || levelPath.size() <= shorten) continue;
+            levelPath.resize(levelPath.size() - shorten);
+            for (; model; model = model->getExtends()) {
+                if (!isInModelText(model->getOwningDocument(), modelDocument)) break;
+                if (auto found = findPath(model, levelPath)) return found;
+            }
+        }
+        return nullptr;
+    };
+    if (auto found = search(0)) return found;
+    // The member is not written: the declaration of the object, or of the
+    // nearest owner that the text declares.
+    for (std::size_t shorten = 1; shorten < path.size(); ++shorten) {
+        if (auto found = search(shorten)) return found;
+    }
+    return nullptr;
+}
+
+void KorvoToZanMapper::reportValue(unsigned long code, const Object& object, const std::string& member,
+                                   const std::string& value) {
+    const std::string parameter = object.getName() + "." + member + " = " + value;
+    auto assignment = findValueText(object, member);
+    if (!assignment) {
+        report(code, 0, 0, parameter);
+        return;
+    }
+    const Korvo::Token token = assignment->getTargetSegments().back();
+    auto document = assignment->getOwningDocument();
+    error_reporter->reportError(Korvo::StringParameterError::create(
+        code, token.line, token.column, document ? document->getSourceId() : source_id, parameter));
+}
+
+bool KorvoToZanMapper::checkFinite(const Object& object, const std::string& member, double value) {
+    if (zan::isFinite(value)) return true;
+    reportValue(ZANKorvoError::ValueNotFinite, object, member, formatted(value));
+    return false;
+}
+
+bool KorvoToZanMapper::checkFinite(const Object& object, const std::string& member,
+                                   const std::shared_ptr<Korvo::Math::Vec3>& value) {
+    if (mapVec3(value, 1.0).isFinite()) return true;
+    reportValue(ZANKorvoError::ValueNotFinite, object, member, formatted(value));
+    return false;
+}
+
+bool KorvoToZanMapper::checkPositive(const Object& object, const std::string& member, double value, double most) {
+    if (!checkFinite(object, member, value)) return false;
+    if (!(value > 0)) {
+        reportValue(ZANKorvoError::ValueNotPositive, object, member, formatted(value));
+        return false;
+    }
+    if (value > most) {
+        reportValue(ZANKorvoError::ValueOutOfRange, object, member, formatted(value) + " (at most " + bound(most) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool KorvoToZanMapper::checkLength(const Object& object, const std::string& member, double value) {
+    return checkPositive(object, member, value, zan::MaxLength);
+}
+
+bool KorvoToZanMapper::checkLengths(const Object& object, const std::string& member,
+                                    const std::shared_ptr<Korvo::Math::Vec3>& value) {
+    if (!checkFinite(object, member, value)) return false;
+    const zan::Vec3 lengths = mapVec3(value, 1.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!(lengths[i] > 0)) {
+            reportValue(ZANKorvoError::ValueNotPositive, object, member, formatted(value));
+            return false;
+        }
+        if (lengths[i] > zan::MaxLength) {
+            reportValue(ZANKorvoError::ValueOutOfRange, object, member,
+                        formatted(value) + " (at most " + bound(zan::MaxLength) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KorvoToZanMapper::checkNotNegative(const Object& object, const std::string& member, double value) {
+    if (!checkFinite(object, member, value)) return false;
+    if (value >= 0) return true;
+    reportValue(ZANKorvoError::ValueNegative, object, member, formatted(value));
+    return false;
+}
+
+bool KorvoToZanMapper::checkWithin(const Object& object, const std::string& member, double value, double least,
+                                   double most) {
+    if (!checkFinite(object, member, value)) return false;
+    if (value >= least && value <= most) return true;
+    reportValue(ZANKorvoError::ValueOutOfRange, object, member,
+                formatted(value) + " (from " + bound(least) + " to " + bound(most) + ")");
+    return false;
+}
+
+bool KorvoToZanMapper::checkSpeed(const Object& object, const std::string& member, double value) {
+    return checkWithin(object, member, value, -zan::MaxSpeed, zan::MaxSpeed);
+}
+
+bool KorvoToZanMapper::checkVelocity(const Object& object, const std::string& member,
+                                     const std::shared_ptr<Korvo::Math::Vec3>& value) {
+    if (!checkFinite(object, member, value)) return false;
+    if (mapVec3(value, 1.0).length() <= zan::MaxSpeed) return true;
+    reportValue(ZANKorvoError::ValueOutOfRange, object, member,
+                formatted(value) + " (a speed of at most " + bound(zan::MaxSpeed) + ")");
+    return false;
+}
+
+bool KorvoToZanMapper::checkDirection(const Object& object, const std::string& member,
+                                      const std::shared_ptr<Korvo::Math::Vec3>& value) {
+    if (!checkFinite(object, member, value)) return false;
+    if (mapVec3(value, 1.0).length2() > 0) return true;
+    reportValue(ZANKorvoError::ZeroDirection, object, member, formatted(value));
+    return false;
+}
+
+bool KorvoToZanMapper::checkElasticity(const std::shared_ptr<Object>& property) {
+    namespace Deformation = Korvo::Physics::Interactions::Deformation;
+    namespace Damping = Korvo::Physics::Interactions::Damping;
+    if (!property) return true;
+    if (auto elastic = std::dynamic_pointer_cast<Deformation::ElasticDeformation>(property)) {
+        return checkNotNegative(*elastic, "stiffness", elastic->stiffness());
+    }
+    if (auto mechanical = std::dynamic_pointer_cast<Damping::MechanicalDamping>(property)) {
+        return checkNotNegative(*mechanical, "damping", mechanical->damping());
+    }
+    if (auto relaxation = std::dynamic_pointer_cast<Damping::ConstraintRelaxationTimeDamping>(property)) {
+        return checkNotNegative(*relaxation, "time", relaxation->time());
+    }
+    // A family of a mate: one property per axis.
+    std::vector<std::shared_ptr<Object>> axes;
+    property->extractObjectFieldsTo(axes);
+    for (const auto& axis : axes) {
+        if (axis && axis != property && !checkElasticity(axis)) return false;
+    }
+    return true;
+}
+
+bool KorvoToZanMapper::checkPose(const Object& object, const std::string& member,
+                                 const std::shared_ptr<Korvo::Math::AffineTransform>& pose) {
+    if (!pose) return true;
+    Korvo::Core::Object& transform = *pose;
+    if (!checkFinite(transform, "position", pose->position())) return false;
+    const zan::Quat rotation = mapQuat(pose->rotation());
+    if (rotation.isFinite() && rotation.length2() > 0) return true;
+    reportValue(rotation.isFinite() ? ZANKorvoError::ZeroDirection : ZANKorvoError::ValueNotFinite, object,
+                member + ".rotation",
+                "(" + formatted(rotation[0]) + ", " + formatted(rotation[1]) + ", " + formatted(rotation[2]) + ", " +
+                    formatted(rotation[3]) + ")");
+    return false;
+}
+
+}  // namespace KorvoZan

@@ -388,7 +388,19 @@ std::vector<AnnotationPtr> ModelDeclaration::findModelAnnotations(const std::str
 }
 
 void ModelDeclaration::setIsNewSymbol(const std::string& name, NodePtr node) {
-    analysis().newSymbols.emplace(name, std::move(node));  // the first registration wins
+    Analysis& record = analysis();
+    record.newSymbols.emplace(name, std::move(node));  // the first registration wins
+    record.longestNewSymbol = std::max(record.longestNewSymbol, name.size());
+}
+
+std::size_t ModelDeclaration::longestSymbolInChain() const {
+    std::size_t longest = 0;
+    for (const ModelDeclaration* model : baseChain()) {
+        if (model->analysed) {
+            longest = std::max(longest, model->analysed->longestNewSymbol);
+        }
+    }
+    return longest;
 }
 
 bool ModelDeclaration::hasNewSymbol(const std::string& name) const {

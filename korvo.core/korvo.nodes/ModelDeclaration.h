@@ -73,6 +73,9 @@ public:
     void setIsExtendedSymbol(const std::string& name);
     bool isExtendedSymbol(const std::string& name) const;
     VarAssignPtr lookupDeclaration(const std::string& path) const;
+    // The length of the longest symbol this model and its bases introduce: a
+    // longer path is not looked up, as it names none of them.
+    std::size_t longestSymbolInChain() const;
     VarAssignPtr lookupDeclarationFromSegments(const std::vector<Token>& segments, std::size_t first,
                                                std::size_t last) const;
     VarAssignPtr lookupDeclarationFromSegments(const TokenPath& segments, std::size_t first, std::size_t last) const;
@@ -96,6 +99,7 @@ private:
         std::vector<std::shared_ptr<TopologicalPath>> topologicalSort;
         std::vector<std::string> savedNamespace;
         std::unordered_map<std::string, NodePtr> newSymbols;
+        std::size_t longestNewSymbol = 0;
         std::unordered_set<std::string> extendedSymbols;
         std::unordered_map<std::string, VarAssignPtr> typedMemberIndex;
         bool typedMemberIndexBuilt = false;

@@ -3,7 +3,8 @@
 //   - a member-type chain: model M{i} holds a member c of model M{i-1};
 //   - an inheritance chain: model M{i} extends M{i-1} and adds a member;
 //   - a member chain: level L{k} holds the level below and a value of its
-//     own, and the top level sets values far below through dotted targets;
+//     own, and the top level sets values of ten levels far below through
+//     dotted targets;
 //   - a dotted name of N segments as a member's type and as its value;
 //   - a URDF serial chain of N links on fixed and on revolute joints, the
 //     plugin's document loaded along the standard bundles (the plugin's own
@@ -59,16 +60,16 @@ std::string inheritanceChain(int levels) {
     return text;
 }
 
-// Every tenth level, the top level also sets the value of that level.
+// The top level also sets the value of ten levels, spread over the depth.
 std::string memberChain(int levels) {
     std::string text = "L0:\n    x is Int: 0\n";
     for (int k = 1; k < levels; ++k)
         text += "L" + std::to_string(k) + ":\n    s is L" + std::to_string(k - 1) + "\n    x is Int: " +
                 std::to_string(k) + "\n";
     std::string down;
-    for (int k = levels - 1; k > 0; --k) {
+    for (int depth = 1; depth < levels; ++depth) {
         down += "s.";
-        if (k % 10 == 0) text += "    " + down + "x: -" + std::to_string(k) + "\n";
+        if (depth % (levels / 10) == 0) text += "    " + down + "x: -" + std::to_string(depth) + "\n";
     }
     return text;
 }

@@ -6,6 +6,7 @@
 #include "korvo.nodes/PackedToken.h"
 #include "korvo.nodes/Type.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -81,6 +82,10 @@ public:
     VarAssignPtr lookupDeclarationFromSegments(const TokenPath& segments, std::size_t first, std::size_t last) const;
 
     bool isEmpty() const;
+    // The judgements of the models an isEmpty walk met, kept by a caller that
+    // asks of many models while none changes.
+    using EmptyJudgements = std::unordered_map<const ModelDeclaration*, std::uint8_t>;
+    bool isEmpty(EmptyJudgements& judged) const;
     std::size_t countMembers() const;
 
     std::string getNameWithNamespace(const std::string& separator) const;

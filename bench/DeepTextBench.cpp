@@ -1,7 +1,8 @@
 // Loads of model text that grows deep or long in one direction, each series
 // over sizes whose largest is at least ten times the smallest:
 //   - a member-type chain: model M{i} holds a member c of model M{i-1};
-//   - an inheritance chain: model M{i} extends M{i-1} and adds a member;
+//   - an inheritance chain: model M{i} extends M{i-1}, without members of
+//     its own and adding one;
 //   - a member chain: level L{k} holds the level below and a value of its
 //     own, and the top level sets values of ten levels far below through
 //     dotted targets;
@@ -48,6 +49,12 @@ std::string memberTypeChain(int levels) {
     std::string text = "M0:\n    x is Int: 1\n";
     for (int i = 1; i <= levels; ++i)
         text += "M" + std::to_string(i) + ":\n    c is M" + std::to_string(i - 1) + "\n";
+    return text;
+}
+
+std::string bareInheritanceChain(int levels) {
+    std::string text = "M0:\n    x is Int: 0\n";
+    for (int i = 1; i <= levels; ++i) text += "M" + std::to_string(i) + " is M" + std::to_string(i - 1) + "\n";
     return text;
 }
 
@@ -153,8 +160,11 @@ void loadRobot(benchmark::State& state, const char* series, const std::string& j
 void BM_MemberTypeChain(benchmark::State& state) {
     loadText(state, "member-type chain", memberTypeChain(int(state.range(0))));
 }
+void BM_BareInheritanceChain(benchmark::State& state) {
+    loadText(state, "inheritance chain, no members", bareInheritanceChain(int(state.range(0))));
+}
 void BM_InheritanceChain(benchmark::State& state) {
-    loadText(state, "inheritance chain", inheritanceChain(int(state.range(0))));
+    loadText(state, "inheritance chain, a member each", inheritanceChain(int(state.range(0))));
 }
 void BM_MemberChain(benchmark::State& state) { loadText(state, "member chain", memberChain(int(state.range(0)))); }
 void BM_DottedType(benchmark::State& state) {
@@ -171,7 +181,8 @@ void sizes(benchmark::internal::Benchmark* series, std::vector<long> args) {
     series->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_MemberTypeChain)->Apply([](auto* b) { sizes(b, {1000, 2000, 4000, 8000, 16000}); });
+BENCHMARK(BM_MemberTypeChain)->Apply([](auto* b) { sizes(b, {250, 500, 1000, 2000, 4000, 8000, 16000}); });
+BENCHMARK(BM_BareInheritanceChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000, 2000, 5000, 10000}); });
 BENCHMARK(BM_InheritanceChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000, 2000, 5000, 10000}); });
 BENCHMARK(BM_MemberChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000, 2000, 5000, 10000}); });
 BENCHMARK(BM_DottedType)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 100000}); });

@@ -50,25 +50,25 @@ void BindLhsTypesVisitor::reportNotFound(const VarAssignment& assignment, std::s
                                                    assignment.targetSegmentsUpToAsString(i + 1)));
 }
 
-BindLhsTypesVisitor::Segments::Segments(const VarAssignment& assignment, const ModelDeclPtr& model)
+BindLhsTypesVisitor::Segments::Segments(const VarAssignment& assignment, std::size_t longestInModel)
     : complete(assignment.getCompleteTargetSegments()),
       ownStart(complete.size() - assignment.getTargetSegments().size()),
-      longestInModel(model->longestSymbolInChain()) {
+      longestInModel(longestInModel) {
     ends.reserve(complete.size() + 1);
     ends.push_back(0);
     for (const auto& segment : complete)
         ends.push_back(ends.back() + segment.lexeme.size() + 1);
 }
 
-void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration) {
+void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, std::size_t longestInType) {
     auto owner = modelOf(declaration->getType());
-    longestInOwner.push_back(owner ? owner->longestSymbolInChain() : 0);
+    longestInOwner.push_back(longestInType);
     longestInOwners = std::max(longestInOwners, longestInOwner.back());
     owners.push_back(std::move(owner));
     resolved.push_back(std::move(declaration));
 }
 
-VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const Segments& segments, std::size_t c) const {
+VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const Segments& segments, std::size_t c) {
     // Every lookup replaces the previous answer; the next enclosing declaration
     // is only asked while nothing has been found.
     VarAssignPtr found;
@@ -84,7 +84,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const Segments& segmen
                                                      : (entries[e] ? entries[e]->getType() : nullptr);
             auto model = modelOf(type);
             if (model && p <= c) {
-                const bool fits = segments.joinedLength(p, c) <= model->longestSymbolInChain();
+                const bool fits = segments.joinedLength(p, c) <= longestSymbol(model);
                 found = fits ? model->lookupDeclarationFromSegments(segments.complete, p, c) : nullptr;
             }
         }
@@ -93,7 +93,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const Segments& segmen
 }
 
 VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment, const ModelDeclPtr& model,
-                                                 const Segments& segments, std::size_t i) const {
+                                                 const Segments& segments, std::size_t i) {
     const auto& own = assignment.getTargetSegments();
     const std::size_t c = segments.ownStart + i;
     const bool last = i + 1 == own.size();
@@ -103,7 +103,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
     if (last && assignment.getTypeModifier().type == TokenType::Becomes) {
         // A re-typing resolves in the base, so that it finds what it re-types and not itself.
         auto base = model->getExtends();
-        if (base && segments.joinedLength(0, c) <= base->longestSymbolInChain())
+        if (base && segments.joinedLength(0, c) <= longestSymbol(base))
             found = base->lookupDeclarationFromSegments(segments.complete, 0, c);
     } else if (fits) {
         found = model->lookupDeclarationFromSegments(segments.complete, 0, c);
@@ -146,11 +146,11 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
 
     const auto& own = assignment->getTargetSegments();
     const auto modifier = assignment->getTypeModifier().type;
-    Segments segments(*assignment, model);
+    Segments segments(*assignment, longestSymbol(model));
     bool resolvable = true;
     for (std::size_t i = 0; i < own.size(); ++i) {
         if (i + 1 == own.size() && modifier == TokenType::Is) {
-            segments.resolve(assignment);
+            segments.resolve(assignment, longestSymbol(modelOf(assignment->getType())));
             break;
         }
         auto found = resolvable ? resolveSegment(*assignment, model, segments, i) : nullptr;
@@ -160,7 +160,8 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
             return;
         }
         resolvable = modelOf(found->getType()) != nullptr;
-        segments.resolve(std::move(found));
+        const std::size_t longest = longestSymbol(modelOf(found->getType()));
+        segments.resolve(std::move(found), longest);
     }
     const auto& resolved = segments.resolved;
     assignment->setTargetTypes(resolved);
@@ -168,7 +169,10 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     if (modifier == TokenType::Becomes && !resolved.empty()) {
         const auto& typeSegments = assignment->getTypeSegments();
         const Token at = typeSegments.empty() ? own.front() : typeSegments.front();
-        if (assignment->isExtended()) {
+        // VarAssignment::isExtended, asked of the index.
+        const auto owner = assignment->getOwningModel();
+        const auto base = owner ? owner->getExtends() : nullptr;
+        if (base && extendedSymbols.holds(*base, assignment->completeTargetSegmentsAsString())) {
             // Members were added to the old type through nested declarations; it cannot be swapped.
             reporter->reportError(
                 Error::create(SemanticError::TypeMismatch, at.line, at.column, assignment->getSourceIdOrDefault()));

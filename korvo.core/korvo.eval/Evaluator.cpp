@@ -272,15 +272,16 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
         current = root;
         cache = walks && walks->serves(root.get()) ? walks : nullptr;
     }
-    // The elements to walk, back to the deepest one reached before; the
-    // buffer is taken for the walk, so that walks make no vector of their own.
+    // The symbols to walk, back to the deepest one reached before (a walk
+    // passes model elements by); the buffer is taken for the walk, so that
+    // walks make no vector of their own.
     std::vector<Step> steps = std::exchange(stepBuffer, {});
     steps.clear();
     const PathNode* resumed = nullptr;
-    path.visitBackward([&](const PathNode& element, std::size_t position) {
+    path.visitSymbolsBackward([&](const PathNode& element, std::size_t position) {
         if (position >= count) return true;
         if (position == 0) return false;
-        if (cache && !element.isModel()) {
+        if (cache) {
             if (auto reached = cache->find(element)) {
                 current = std::move(reached);
                 resumed = &element;

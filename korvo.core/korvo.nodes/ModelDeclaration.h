@@ -77,6 +77,20 @@ public:
     // The length of the longest symbol this model and its bases introduce: a
     // longer path is not looked up, as it names none of them.
     std::size_t longestSymbolInChain() const;
+    // The same of the model's own symbols, and the names of its own tables.
+    std::size_t longestOwnSymbol() const { return analysed ? analysed->longestNewSymbol : 0; }
+    template <typename Visit>
+    void forEachOwnNewSymbol(Visit&& visit) const {
+        if (analysed)
+            for (const auto& entry : analysed->newSymbols)
+                visit(entry.first);
+    }
+    template <typename Visit>
+    void forEachOwnExtendedSymbol(Visit&& visit) const {
+        if (analysed)
+            for (const auto& name : analysed->extendedSymbols)
+                visit(name);
+    }
     VarAssignPtr lookupDeclarationFromSegments(const std::vector<Token>& segments, std::size_t first,
                                                std::size_t last) const;
     VarAssignPtr lookupDeclarationFromSegments(const TokenPath& segments, std::size_t first, std::size_t last) const;

@@ -6,7 +6,9 @@
 //   - a member chain: level L{k} holds the level below and a value of its
 //     own, and the top level sets values of ten levels far below through
 //     dotted targets;
-//   - a dotted name of N segments as a member's type and as its value;
+//   - a dotted name of N segments as a member's type, as an assignment's
+//     target (each segment resolves, through two models that hold each
+//     other) and as a value;
 //   - a URDF serial chain of N links on fixed and on revolute joints, the
 //     plugin's document loaded along the standard bundles (the plugin's own
 //     reading of the description is not timed).
@@ -88,6 +90,12 @@ std::string dottedName(int segments) {
 }
 
 std::string dottedType(int segments) { return "M:\n    x is " + dottedName(segments) + "\n"; }
+// Each segment resolves, through two models whose members hold each other.
+std::string dottedTarget(int segments) {
+    std::string target = "m";
+    for (int i = 1; i < segments; ++i) target += i % 2 ? ".b" : ".a";
+    return "A:\n    b is B\n    v is Int: 1\nB:\n    a is A\nM:\n    m is A\n    " + target + ".v: 2\n";
+}
 std::string dottedValue(int segments) { return "M:\n    x is Int: " + dottedName(segments) + "\n"; }
 
 std::string urdfChain(int links, const std::string& joint) {
@@ -170,6 +178,9 @@ void BM_MemberChain(benchmark::State& state) { loadText(state, "member chain", m
 void BM_DottedType(benchmark::State& state) {
     loadText(state, "dotted name as a type", dottedType(int(state.range(0))));
 }
+void BM_DottedTarget(benchmark::State& state) {
+    loadText(state, "dotted name as a target", dottedTarget(int(state.range(0))));
+}
 void BM_DottedValue(benchmark::State& state) {
     loadText(state, "dotted name as a value", dottedValue(int(state.range(0))));
 }
@@ -186,6 +197,7 @@ BENCHMARK(BM_BareInheritanceChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000
 BENCHMARK(BM_InheritanceChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000, 2000, 5000, 10000}); });
 BENCHMARK(BM_MemberChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000, 2000, 5000, 10000}); });
 BENCHMARK(BM_DottedType)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 100000}); });
+BENCHMARK(BM_DottedTarget)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 100000}); });
 BENCHMARK(BM_DottedValue)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 100000}); });
 BENCHMARK(BM_UrdfFixedChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });
 BENCHMARK(BM_UrdfRevoluteChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });

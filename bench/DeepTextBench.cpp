@@ -197,7 +197,7 @@ BENCHMARK(BM_BareInheritanceChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000
 BENCHMARK(BM_InheritanceChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000, 2000, 5000, 10000}); });
 BENCHMARK(BM_MemberChain)->Apply([](auto* b) { sizes(b, {200, 500, 1000, 2000, 5000, 10000}); });
 BENCHMARK(BM_DottedType)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 100000}); });
-BENCHMARK(BM_DottedTarget)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 100000}); });
+BENCHMARK(BM_DottedTarget)->Apply([](auto* b) { sizes(b, {1000, 2500, 10000, 25000, 100000}); });
 BENCHMARK(BM_DottedValue)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 100000}); });
 BENCHMARK(BM_UrdfFixedChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });
 BENCHMARK(BM_UrdfRevoluteChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });

@@ -1,19 +1,25 @@
-// Loads arbitrary bytes as model text along the standard bundles: parse,
-// analyse, evaluate, initialise, and write the tree as JSON. The bundles'
-// documents are read and parsed once per process and handed to every load,
-// so a run costs only the analysis and evaluation.
+// Loads arbitrary bytes as model text as the loading API does (parse,
+// analyse, sort, evaluate and, without errors, initialise), with the
+// standard bundles and the import plugins registered (LoadingContext.h), and
+// writes the tree as JSON. The bytes may carry files for the text to import
+// (InputFiles.h): `import "robot.urdf"` imports the input's own robot.urdf
+// through the URDF plugin, a ".zan" file through the scene plugin.
 //
 // A fault is a crash, a sanitizer report, a leak (a tree that refers to
 // itself, "a: this", included: its handle frees it), or an exception other
 // than the file-system error that an import path of the text may raise.
 
+#include "InputFiles.h"
+#include "LoadingContext.h"
 #include "QuietLogs.h"
-#include "StandardDocuments.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto ctx = KorvoFuzz::contextWithStandardBundles();
-    if (auto root = KorvoFuzz::loadBytes(data, size, *ctx)) (void)root->toJson();
+    const auto& folder = KorvoFuzz::ScratchFolder::forPurpose("load");
+    folder.empty();
+    const std::string text = KorvoFuzz::importingFrom(KorvoFuzz::writeInputFiles(data, size, folder), folder);
+    auto ctx = KorvoFuzz::loadingContext();
+    if (auto root = KorvoFuzz::loadText(text, *ctx)) (void)root->toJson();
     return 0;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // What an import fuzz target demands of a plugin's document: printed as
 // model text, it reads back without a syntax error and loads, with the
-// named model, along the standard bundles without any error. A document that
-// does not is a fault: the text goes to standard error and the run aborts.
+// named model, as the loading API loads text, without any error. A document
+// that does not is a fault: the text goes to standard error and the run aborts.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "StandardDocuments.h"
+#include "LoadingContext.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.parser/NodeToStringVisitor.h"
@@ -32,7 +32,7 @@ inline void checkPrintedDocument(const Korvo::DocPtr& document, const std::strin
     Korvo::Parser::parseDocument(text, "printed", parseReporter);
     if (parseReporter.getErrorCount() != 0) fault("The printed document does not read back", text);
 
-    auto ctx = contextWithStandardBundles();
+    auto ctx = loadingContext();
     auto root = Korvo::Core::Api::loadModelFromString(text, modelName, *ctx);
     if (!root || ctx->hasErrors()) fault("The printed document does not load cleanly", text);
 }

@@ -1,7 +1,7 @@
-// Loads arbitrary bytes as model text along the standard bundles, maps the
-// tree onto a new simulation as the loading API does, and steps it ten
-// times. The bundles' documents are read and parsed once per process
-// (StandardDocuments.h).
+// Loads arbitrary bytes as model text as the load fuzzer does (with the
+// import plugins, and the files the bytes carry), maps a tree that loaded
+// without errors onto a new simulation as the loading API does, and steps
+// it ten times.
 //
 // The mutator favours numbers: half of the mutations replace one number of
 // the text by a value that engines trip over (not a number, infinities, 0,
@@ -10,8 +10,9 @@
 // A fault is a crash, a sanitizer report, a leak, a time-out, or an
 // exception that leaves the load or the step.
 
+#include "InputFiles.h"
+#include "LoadingContext.h"
 #include "QuietLogs.h"
-#include "StandardDocuments.h"
 #include "korvo.runtime/Object.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zanSDK/Simulation.h"
@@ -69,8 +70,11 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto ctx = KorvoFuzz::contextWithStandardBundles();
-    auto root = KorvoFuzz::loadBytes(data, size, *ctx);
+    const auto& folder = KorvoFuzz::ScratchFolder::forPurpose("step");
+    folder.empty();
+    const std::string text = KorvoFuzz::importingFrom(KorvoFuzz::writeInputFiles(data, size, folder), folder);
+    auto ctx = KorvoFuzz::loadingContext();
+    auto root = KorvoFuzz::loadText(text, *ctx);
     // As the loading API: a model with errors is not mapped.
     if (!root || ctx->hasErrors()) return 0;
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();

@@ -49,7 +49,8 @@ BindExpressionTypesVisitor::BindExpressionTypesVisitor(std::shared_ptr<Analysis:
       realType(PrimitiveType::create(PrimitiveTypeType::Real)),
       stringType(PrimitiveType::create(PrimitiveTypeType::String)),
       boolType(PrimitiveType::create(PrimitiveTypeType::Bool)),
-      intType(PrimitiveType::create(PrimitiveTypeType::Int)) {}
+      intType(PrimitiveType::create(PrimitiveTypeType::Int)),
+      extendedChains(BaseChainIndex::Table::ExtendedSymbols) {}
 
 void BindExpressionTypesVisitor::bind(std::shared_ptr<Document> document) {
     if (document)
@@ -118,24 +119,93 @@ void BindExpressionTypesVisitor::visitDocument(const DocPtr& document) {
             member->accept(*this);
 }
 
+// The model and then its bases, each on the path after the one it extends,
+// in a loop: a long chain of bases costs no stack.
 void BindExpressionTypesVisitor::visitModelDeclaration(const ModelDeclPtr& model) {
-    if (auto document = model->getOwningDocument())
-        currentDocument = document;
-    enterPath(model);
-    // A model that extends itself through a chain stops at the repeat.
-    auto& entries = modelsOnPath[model.get()];
-    if (++entries == 1) {
-        for (const auto& annotation : model->getAnnotations())
-            annotation->accept(*this);
-        for (const auto& member : model->getMembers())
-            if (member)
-                member->accept(*this);
-        auto base = model->getExtends();
-        if (base && base->isValid())
-            base->accept(*this);
+    std::vector<ModelDeclPtr> entered;
+    bool complete = true;
+    for (ModelDeclPtr current = model; current;) {
+        if (auto document = current->getOwningDocument())
+            currentDocument = document;
+        enterPath(current);
+        entered.push_back(current);
+        // A model that extends itself through a chain stops at the repeat.
+        if (++modelsOnPath[current.get()] != 1) {
+            complete = false;
+            break;
+        }
+        if (current->getOwningDocument() && typedModels.count(current.get()) != 0) {
+            repeatTyping(*current);
+            break;
+        }
+        typeModelBody(current);
+        auto base = current->getExtends();
+        current = base && base->isValid() ? base : nullptr;
     }
-    --modelsOnPath[model.get()];
-    currentPath->pop();
+    // Each model typed here had its whole chain typed, unless a loop ended
+    // it; it is kept as typed when every model below it is.
+    bool chainKept = complete;
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
+        const ModelDeclaration* typed = it->get();
+        auto kept = typedModels.find(typed);
+        if (kept == typedModels.end() && chainKept && typed->getOwningDocument())
+            kept = keepTyped(*typed);
+        chainKept = chainKept && kept != typedModels.end();
+        --modelsOnPath[typed];
+        currentPath->pop();
+    }
+}
+
+std::unordered_map<const ModelDeclaration*, BindExpressionTypesVisitor::TypedModel>::iterator
+BindExpressionTypesVisitor::keepTyped(const ModelDeclaration& model) {
+    TypedModel record;
+    if (auto found = repeatedOf.find(&model); found != repeatedOf.end()) {
+        record.repeated = std::move(found->second);
+        repeatedOf.erase(found);
+    }
+    const auto base = model.getExtends();
+    const auto below = base && base->isValid() ? typedModels.find(base.get()) : typedModels.end();
+    record.chainRepeats = !record.repeated.empty() || (below != typedModels.end() && below->second.chainRepeats);
+    record.documentLeft = currentDocument;
+    return typedModels.emplace(&model, std::move(record)).first;
+}
+
+void BindExpressionTypesVisitor::typeModelBody(const ModelDeclPtr& model) {
+    repeatedOf.erase(model.get());
+    bodiesBeingTyped.push_back(model.get());
+    for (const auto& annotation : model->getAnnotations())
+        annotation->accept(*this);
+    for (const auto& member : model->getMembers())
+        if (member)
+            member->accept(*this);
+    bodiesBeingTyped.pop_back();
+}
+
+void BindExpressionTypesVisitor::reportAgainEachTime(unsigned long code, const Token& token) {
+    reportError(code, token);
+    const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
+    for (const ModelDeclaration* body : bodiesBeingTyped)
+        repeatedOf[body].push_back(Report{code, token.line, token.column, sourceId});
+}
+
+void BindExpressionTypesVisitor::repeatTyping(const ModelDeclaration& model) {
+    const TypedModel& typed = typedModels.at(&model);
+    if (typed.chainRepeats) {
+        auto target = context && context->getErrorReporter() ? context->getErrorReporter() : reporter;
+        for (const ModelDeclaration* at = &model; at;) {
+            const auto found = typedModels.find(at);
+            if (found == typedModels.end() || !found->second.chainRepeats)
+                break;
+            for (const auto& report : found->second.repeated) {
+                target->reportError(Error::create(report.code, report.line, report.column, report.sourceId));
+                for (const ModelDeclaration* body : bodiesBeingTyped)
+                    repeatedOf[body].push_back(report);
+            }
+            const auto base = at->getExtends();
+            at = base && base->isValid() ? base.get() : nullptr;
+        }
+    }
+    currentDocument = typed.documentLeft;
 }
 
 void BindExpressionTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
@@ -184,8 +254,12 @@ void BindExpressionTypesVisitor::visitArray(const ArrayPtr& array) {
 
 bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
     auto [it, inserted] = extendedAssignments.try_emplace(assignment.get(), false);
-    if (inserted)
-        it->second = assignment->isExtended();
+    if (inserted) {
+        // VarAssignment::isExtended, asked of the index.
+        const auto owner = assignment->getOwningModel();
+        const auto base = owner ? owner->getExtends() : nullptr;
+        it->second = base && extendedChains.holds(*base, assignment->completeTargetSegmentsAsString());
+    }
     return it->second;
 }
 
@@ -418,11 +492,11 @@ void BindExpressionTypesVisitor::visitIndexing(const IndexingPtr& indexing) {
         return;
     auto receiverType = receiver->getType();
     if (!receiverType->isArrayType() || receiverType->asArrayType()->isAnonymousArray())
-        reportError(SemanticError::TypeMismatch, receiver->getFirstToken());
+        reportAgainEachTime(SemanticError::TypeMismatch, receiver->getFirstToken());
     else
         indexing->setType(receiverType->asArrayType()->getTypeOfArray());
     if (index && index->getType() && !isPrimitiveOfKind(index->getType(), PrimitiveTypeType::Int))
-        reportError(SemanticError::TypeMismatch, index->getFirstToken());
+        reportAgainEachTime(SemanticError::TypeMismatch, index->getFirstToken());
 }
 
 // ---- calls -----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.analysis/BaseChainIndex.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
 
@@ -76,8 +77,41 @@ private:
     std::shared_ptr<PrimitiveType> boolType;
     std::shared_ptr<PrimitiveType> intType;
     std::unordered_map<const VarAssignment*, bool> extendedAssignments;
+    BaseChainIndex extendedChains;
     // How often each model stands on the current path; a second entry is a loop.
     std::unordered_map<const ModelDeclaration*, std::size_t> modelsOnPath;
+
+    // A model's members are typed again for every model that extends it,
+    // with the same results: "this" is the model itself, its document is its
+    // own, and what the first typing rejected is skipped after. So a model
+    // whose chain of bases was typed once is not typed again; what typing it
+    // again would have done is done instead: the reports that leave their
+    // node valid are made again, and the current document becomes the one
+    // its typing left.
+    struct Report {
+        unsigned long code;
+        unsigned long line;
+        unsigned long column;
+        std::string sourceId;
+    };
+    struct TypedModel {
+        std::vector<Report> repeated;  // made while its own annotations and members were typed
+        bool chainRepeats = false;     // whether it or a base has reports to make again
+        std::shared_ptr<Document> documentLeft;
+    };
+    // Types the model's annotations and members, keeping the reports to make again.
+    void typeModelBody(const ModelDeclPtr& model);
+    // A report that leaves its node valid, made again at every later typing.
+    void reportAgainEachTime(unsigned long code, const Token& token);
+    // Makes again what typing the model and its bases again would report.
+    void repeatTyping(const ModelDeclaration& model);
+    std::unordered_map<const ModelDeclaration*, TypedModel> typedModels;
+    // Keeps the model, its body and bases just typed, as typed.
+    std::unordered_map<const ModelDeclaration*, TypedModel>::iterator keepTyped(const ModelDeclaration& model);
+    // The models whose bodies are being typed, innermost last, and the
+    // reports to make again gathered for each so far.
+    std::vector<const ModelDeclaration*> bodiesBeingTyped;
+    std::unordered_map<const ModelDeclaration*, std::vector<Report>> repeatedOf;
 };
 
 }  // namespace Korvo

@@ -1,5 +1,7 @@
 #include "korvo.analysis/BindLhsTypesVisitor.h"
 
+#include <algorithm>
+
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/VariableNotFound.h"
 #include "korvo.nodes/Document.h"
@@ -48,7 +50,25 @@ void BindLhsTypesVisitor::reportNotFound(const VarAssignment& assignment, std::s
                                                    assignment.targetSegmentsUpToAsString(i + 1)));
 }
 
-VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const std::vector<Token>& complete, std::size_t c) const {
+BindLhsTypesVisitor::Segments::Segments(const VarAssignment& assignment, std::size_t longestInModel)
+    : complete(assignment.getCompleteTargetSegments()),
+      ownStart(complete.size() - assignment.getTargetSegments().size()),
+      longestInModel(longestInModel) {
+    ends.reserve(complete.size() + 1);
+    ends.push_back(0);
+    for (const auto& segment : complete)
+        ends.push_back(ends.back() + segment.lexeme.size() + 1);
+}
+
+void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, std::size_t longestInType) {
+    auto owner = modelOf(declaration->getType());
+    longestInOwner.push_back(longestInType);
+    longestInOwners = std::max(longestInOwners, longestInOwner.back());
+    owners.push_back(std::move(owner));
+    resolved.push_back(std::move(declaration));
+}
+
+VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const Segments& segments, std::size_t c) {
     // Every lookup replaces the previous answer; the next enclosing declaration
     // is only asked while nothing has been found.
     VarAssignPtr found;
@@ -62,33 +82,56 @@ VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const std::vector<Toke
             const bool last = e + 1 == entries.size();
             auto type = last && enclosing->hasType() ? enclosing->getType()
                                                      : (entries[e] ? entries[e]->getType() : nullptr);
-            if (auto model = modelOf(type); model && p <= c)
-                found = model->lookupDeclarationFromSegments(complete, p, c);
+            auto model = modelOf(type);
+            if (model && p <= c) {
+                const bool fits = segments.joinedLength(p, c) <= longestSymbol(model);
+                found = fits ? model->lookupDeclarationFromSegments(segments.complete, p, c) : nullptr;
+            }
         }
     }
     return found;
 }
 
 VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment, const ModelDeclPtr& model,
-                                                 const std::vector<Token>& complete, std::size_t i,
-                                                 const std::vector<VarAssignPtr>& resolved) const {
+                                                 const Segments& segments, std::size_t i) {
     const auto& own = assignment.getTargetSegments();
-    const std::size_t c = complete.size() - own.size() + i;
+    const std::size_t c = segments.ownStart + i;
     const bool last = i + 1 == own.size();
+    const bool fits = segments.joinedLength(0, c) <= segments.longestInModel;
 
     VarAssignPtr found;
     if (last && assignment.getTypeModifier().type == TokenType::Becomes) {
         // A re-typing resolves in the base, so that it finds what it re-types and not itself.
-        if (auto base = model->getExtends())
-            found = base->lookupDeclarationFromSegments(complete, 0, c);
-    } else {
-        found = model->lookupDeclarationFromSegments(complete, 0, c);
+        auto base = model->getExtends();
+        if (base && segments.joinedLength(0, c) <= longestSymbol(base))
+            found = base->lookupDeclarationFromSegments(segments.complete, 0, c);
+    } else if (fits) {
+        found = model->lookupDeclarationFromSegments(segments.complete, 0, c);
     }
     if (!found)
-        found = resolveThroughEnclosing(complete, c);
-    for (std::size_t k = 0; !found && k < i; ++k)
-        if (auto owner = modelOf(resolved[k] ? resolved[k]->getType() : nullptr))
+        found = resolveThroughEnclosing(segments, c);
+    if (found)
+        return found;
+    // The segments k + 1 to i in the type of segment k, nearest to the first
+    // segment first; the runs longer than every owner's symbols are passed over.
+    auto tooLong = [&](std::size_t k) {
+        return segments.joinedLength(segments.ownStart + k + 1, c) > segments.longestInOwners;
+    };
+    std::size_t k = 0;
+    for (std::size_t span = i; span > 0;) {
+        const std::size_t half = span / 2;
+        if (tooLong(k + half)) {
+            k += half + 1;
+            span -= half + 1;
+        } else {
+            span = half;
+        }
+    }
+    for (; !found && k < i; ++k) {
+        const auto& owner = segments.owners[k];
+        if (owner && segments.joinedLength(segments.ownStart + k + 1, c) <= segments.longestInOwner[k])
             found = owner->lookupDeclarationFromSegments(own, k + 1, i);
+    }
     return found;
 }
 
@@ -102,30 +145,34 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     }
 
     const auto& own = assignment->getTargetSegments();
-    const auto complete = assignment->getCompleteTargetSegments();
     const auto modifier = assignment->getTypeModifier().type;
-    std::vector<VarAssignPtr> resolved;
+    Segments segments(*assignment, longestSymbol(model));
     bool resolvable = true;
     for (std::size_t i = 0; i < own.size(); ++i) {
         if (i + 1 == own.size() && modifier == TokenType::Is) {
-            resolved.push_back(assignment);
+            segments.resolve(assignment, longestSymbol(modelOf(assignment->getType())));
             break;
         }
-        auto found = resolvable ? resolveSegment(*assignment, model, complete, i, resolved) : nullptr;
+        auto found = resolvable ? resolveSegment(*assignment, model, segments, i) : nullptr;
         if (!found) {
             reportNotFound(*assignment, i);
             assignment->setValid(false);
             return;
         }
-        resolved.push_back(found);
         resolvable = modelOf(found->getType()) != nullptr;
+        const std::size_t longest = longestSymbol(modelOf(found->getType()));
+        segments.resolve(std::move(found), longest);
     }
+    const auto& resolved = segments.resolved;
     assignment->setTargetTypes(resolved);
 
     if (modifier == TokenType::Becomes && !resolved.empty()) {
         const auto& typeSegments = assignment->getTypeSegments();
         const Token at = typeSegments.empty() ? own.front() : typeSegments.front();
-        if (assignment->isExtended()) {
+        // VarAssignment::isExtended, asked of the index.
+        const auto owner = assignment->getOwningModel();
+        const auto base = owner ? owner->getExtends() : nullptr;
+        if (base && extendedSymbols.holds(*base, assignment->completeTargetSegmentsAsString())) {
             // Members were added to the old type through nested declarations; it cannot be swapped.
             reporter->reportError(
                 Error::create(SemanticError::TypeMismatch, at.line, at.column, assignment->getSourceIdOrDefault()));

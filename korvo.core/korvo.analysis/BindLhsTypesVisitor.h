@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "korvo.analysis/BaseChainIndex.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
 
@@ -24,15 +25,40 @@ private:
     void visitModelDeclaration(const ModelDeclPtr& model) override;
     void visitVarAssignment(const VarAssignPtr& assignment) override;
 
+    // What the lookups of one assignment's segments share. A lookup of a
+    // dotted path longer than every symbol of the models asked is left out:
+    // a long target then costs lookups of its last few segments only.
+    struct Segments {
+        Segments(const VarAssignment& assignment, std::size_t longestInModel);
+        // The length of segments first to last of the complete path, joined by dots.
+        std::size_t joinedLength(std::size_t first, std::size_t last) const { return ends[last + 1] - ends[first] - 1; }
+        // Records the declaration of the next own segment, whose type has
+        // symbols of at most the given length.
+        void resolve(VarAssignPtr declaration, std::size_t longestInType);
+
+        std::vector<Token> complete;
+        std::vector<std::size_t> ends;  // the text length of each leading run of complete, with a dot after each
+        std::size_t ownStart;           // the position of the first own segment in complete
+        std::size_t longestInModel;     // the longest symbol of the model and its bases
+        std::vector<VarAssignPtr> resolved;
+        std::vector<ModelDeclPtr> owners;     // the model type of each resolved segment, or null
+        std::vector<std::size_t> longestInOwner;
+        std::size_t longestInOwners = 0;
+    };
+
     // The declaration of own segment i, or null.
-    VarAssignPtr resolveSegment(const VarAssignment& assignment, const ModelDeclPtr& model,
-                                const std::vector<Token>& complete, std::size_t i,
-                                const std::vector<VarAssignPtr>& resolved) const;
-    VarAssignPtr resolveThroughEnclosing(const std::vector<Token>& complete, std::size_t c) const;
+    VarAssignPtr resolveSegment(const VarAssignment& assignment, const ModelDeclPtr& model, const Segments& segments,
+                                std::size_t i);
+    VarAssignPtr resolveThroughEnclosing(const Segments& segments, std::size_t c);
     void reportNotFound(const VarAssignment& assignment, std::size_t i);
     void visitNested(const VarAssignPtr& assignment);
 
+    // The longest symbol of the model and its bases, or 0 without a model.
+    std::size_t longestSymbol(const ModelDeclPtr& model) { return model ? newSymbols.longestSymbol(*model) : 0; }
+
     std::shared_ptr<ErrorReporter> reporter;
+    BaseChainIndex newSymbols{BaseChainIndex::Table::NewSymbols};
+    BaseChainIndex extendedSymbols{BaseChainIndex::Table::ExtendedSymbols};
     ModelDeclPtr currentModel;
     std::vector<VarAssignPtr> enclosingDeclarations;
 };

@@ -12,7 +12,7 @@ namespace Korvo {
 
 InvalidateGlobalDuplicateSymbolsVisitor::InvalidateGlobalDuplicateSymbolsVisitor(
     std::unordered_map<std::string, unsigned long> counts, std::shared_ptr<ErrorReporter> reporter)
-    : counts(std::move(counts)), reporter(std::move(reporter)) {}
+    : counts(std::move(counts)), reporter(std::move(reporter)), baseChains(BaseChainIndex::Table::NewSymbols) {}
 
 void InvalidateGlobalDuplicateSymbolsVisitor::validate(const DocPtr& document) {
     if (document)
@@ -55,7 +55,7 @@ void InvalidateGlobalDuplicateSymbolsVisitor::rejectIfBaseDeclares(Declaration& 
                                                                    const std::string& name) {
     auto owner = declaration.getOwningModel();
     auto base = owner ? owner->getExtends() : nullptr;
-    if (!base || !base->hasNewSymbol(name))
+    if (!base || !baseChains.holds(*base, name))
         return;
     reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name));
     declaration.setValid(false);

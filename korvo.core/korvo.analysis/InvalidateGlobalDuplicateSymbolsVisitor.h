@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "korvo.analysis/BaseChainIndex.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
 
@@ -36,6 +37,7 @@ private:
 
     std::unordered_map<std::string, unsigned long> counts;
     std::shared_ptr<ErrorReporter> reporter;
+    BaseChainIndex baseChains;
 };
 
 }  // namespace Korvo

@@ -28,8 +28,18 @@ void InvalidateLocalDuplicateSymbolsVisitor::rejectIfSeen(Declaration& declarati
     declaration.setValid(false);
 }
 
+// A set that held many names is made anew: clearing it would cost its
+// buckets again for every scope after it.
+void InvalidateLocalDuplicateSymbolsVisitor::newScope() {
+    constexpr std::size_t kKeptBuckets = 64;
+    if (seen.bucket_count() > kKeptBuckets)
+        std::unordered_set<std::string>().swap(seen);
+    else
+        seen.clear();
+}
+
 void InvalidateLocalDuplicateSymbolsVisitor::visitDocument(const DocPtr& document) {
-    seen.clear();
+    newScope();
     for (const auto& member : document->getMembers()) {
         if (member->isVarAssignment()) {
             member->accept(*this);
@@ -38,14 +48,14 @@ void InvalidateLocalDuplicateSymbolsVisitor::visitDocument(const DocPtr& documen
         }
     }
     // Each model is a scope of its own, rejected models included.
-    seen.clear();
+    newScope();
     for (const auto& member : document->getMembers())
         if (member->isModelDeclaration())
             member->accept(*this);
 }
 
 void InvalidateLocalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelDeclPtr& model) {
-    seen.clear();
+    newScope();
     for (const auto& member : model->getMembers())
         member->accept(*this);
     // Nothing but owner links points at a member yet, so a removed one is

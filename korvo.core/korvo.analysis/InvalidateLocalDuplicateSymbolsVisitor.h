@@ -29,6 +29,8 @@ private:
     // this scope; enters the name otherwise.
     template <typename Declaration>
     void rejectIfSeen(Declaration& declaration, const Token& at, const std::string& name);
+    // Starts a scope without names.
+    void newScope();
 
     std::shared_ptr<ErrorReporter> reporter;
     std::unordered_set<std::string> seen;

@@ -1,6 +1,8 @@
 #include "korvo.analysis/NamespaceIndex.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
@@ -22,6 +24,45 @@ std::string joinFrom(const std::vector<std::string>& segments, std::size_t from)
     return Internal::join(segments, ".", from);
 }
 
+// A hash of a text read from its last character to its first, so that the
+// hash of every ending of a name follows from that of the next shorter one
+// in one step: the endings of a long dotted name are all tried at the cost
+// of reading the name once. Arithmetic is modulo the prime 2^61 - 1.
+class EndingHash {
+public:
+    // Takes in the character before the ending hashed so far.
+    void prepend(char c) {
+        value = add(value, multiply(static_cast<unsigned char>(c) + 1u, power));
+        power = multiply(power, kBase);
+    }
+    std::uint64_t get() const { return value; }
+
+    static std::uint64_t of(std::string_view text) {
+        EndingHash hash;
+        for (std::size_t i = text.size(); i-- > 0;)
+            hash.prepend(text[i]);
+        return hash.get();
+    }
+
+private:
+    static constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
+    static constexpr std::uint64_t kBase = 1000003;
+
+    static std::uint64_t add(std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t sum = a + b;
+        return sum >= kPrime ? sum - kPrime : sum;
+    }
+    static std::uint64_t multiply(std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        const std::uint64_t low = static_cast<std::uint64_t>(product & kPrime);
+        const std::uint64_t high = static_cast<std::uint64_t>(product >> 61);
+        return add(low, high);
+    }
+
+    std::uint64_t value = 0;
+    std::uint64_t power = 1;
+};
+
 }  // namespace
 
 NamespaceIndex::NamespaceIndex(const std::vector<std::shared_ptr<Document>>& documents,
@@ -33,7 +74,10 @@ NamespaceIndex::NamespaceIndex(const std::vector<std::shared_ptr<Document>>& doc
             auto name = cacheName(member);
             if (name.empty())
                 continue;
-            byName[name].push_back(Member{d, members[d].size(), member});
+            auto& entries = byName[name];
+            if (entries.empty())
+                nameHashes.insert(EndingHash::of(name));
+            entries.push_back(Member{d, members[d].size(), member});
             members[d].emplace_back(std::move(name), member);
         }
     }
@@ -73,31 +117,31 @@ void NamespaceIndex::fill(Document& into) const {
 // A name "P.X" is cached for a member X whose namespace ends in the segments
 // P, from any namespace that shares enough leading segments with it; every
 // '.' of the name may end such a P, since names and segments may hold dots
-// themselves.
+// themselves. Only the endings whose hash is that of a member's name are
+// looked up.
 void NamespaceIndex::collect(const std::vector<std::string>& from, const std::string& name, std::size_t first,
                              std::vector<Candidate>& out) const {
-    for (std::size_t cut = name.size();;) {
-        const bool whole = cut == name.size();
-        const std::string member = whole ? name : name.substr(cut + 1);
-        const std::string prefix = whole ? std::string() : name.substr(0, cut);
-        auto found = byName.find(member);
-        if (found != byName.end()) {
-            for (const auto& entry : found->second) {
-                const auto& ns = documents[entry.document]->getNamespace();
-                const std::size_t overlap = sharedLeadingSegments(from, ns);
-                for (std::size_t i = 0; i <= overlap; ++i) {
-                    if (joinFrom(ns, i) == prefix) {
-                        out.push_back(Candidate{first + entry.document, entry.position, overlap, &entry.node});
-                        break;
-                    }
+    EndingHash ending;
+    for (std::size_t start = name.size(); start-- > 0;) {
+        ending.prepend(name[start]);
+        if (start != 0 && name[start - 1] != '.')
+            continue;
+        if (nameHashes.count(ending.get()) == 0)
+            continue;
+        auto found = byName.find(name.substr(start));
+        if (found == byName.end())
+            continue;
+        const std::string_view prefix = std::string_view(name).substr(0, start == 0 ? 0 : start - 1);
+        for (const auto& entry : found->second) {
+            const auto& ns = documents[entry.document]->getNamespace();
+            const std::size_t overlap = sharedLeadingSegments(from, ns);
+            for (std::size_t i = 0; i <= overlap; ++i) {
+                if (joinFrom(ns, i) == prefix) {
+                    out.push_back(Candidate{first + entry.document, entry.position, overlap, &entry.node});
+                    break;
                 }
             }
         }
-        if (cut == 0)
-            break;
-        cut = name.rfind('.', cut - 1);
-        if (cut == std::string::npos)
-            break;
     }
 }
 

@@ -5,9 +5,11 @@
 // index may extend a base index of documents that come after its own, so
 // that documents analysed once need not be indexed again.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "korvo.nodes/NodePtrs.h"
@@ -61,6 +63,8 @@ private:
     std::vector<std::shared_ptr<Document>> documents;
     std::vector<std::vector<std::pair<std::string, NodePtr>>> members;  // cached members per document
     std::unordered_map<std::string, std::vector<Member>> byName;
+    // The hashes of the names in byName, read from their ends (collect).
+    std::unordered_set<std::uint64_t> nameHashes;
 };
 
 }  // namespace Korvo::Analysis

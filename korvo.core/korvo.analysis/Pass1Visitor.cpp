@@ -75,7 +75,33 @@ void Pass1Visitor::visitModelDeclaration(const ModelDeclPtr& model) {
     model->removeInvalidMembers();
 }
 
+// Whether the chain of bases from the model's base leads back to it. A walk
+// jumps from a model to where its chain was seen to end before (the chain
+// can only have grown at that end since), and records that end for every
+// model it passed: the walks of a long chain that grows model by model
+// cost what the chain costs once.
+bool Pass1Visitor::leadsBack(const ModelDeclaration& model) {
+    std::vector<const ModelDeclaration*> passed;
+    std::unordered_set<const ModelDeclaration*> seen;
+    const ModelDeclaration* at = model.getExtends().get();
+    const ModelDeclaration* end = at;
+    while (at && at != &model && seen.insert(at).second) {
+        passed.push_back(at);
+        end = at;
+        const auto jump = chainEnds.find(at);
+        at = jump != chainEnds.end() && jump->second != at ? jump->second : at->getExtends().get();
+    }
+    if (at == &model)
+        return true;
+    if (!at)
+        for (const ModelDeclaration* on : passed)
+            chainEnds[on] = end;
+    return false;
+}
+
 void Pass1Visitor::breakBaseCycle(const ModelDeclPtr& model) {
+    if (!leadsBack(*model))
+        return;
     // Every earlier binding was checked, so a cycle can only run through this model.
     std::vector<ModelDeclPtr> cycle{model};
     std::unordered_set<const ModelDeclaration*> seen{model.get()};
@@ -112,11 +138,13 @@ void Pass1Visitor::breakBaseCycle(const ModelDeclPtr& model) {
         const auto name = member->getNameToken();
         reporter->reportError(CircularDependency::create(name.line, name.column, member->getSourceIdOrDefault(), text));
     }
-    // Cut every link of the cycle so that no later walk up a base chain can loop.
+    // Cut every link of the cycle so that no later walk up a base chain can loop;
+    // chains seen to end beyond a cut end before it now.
     for (const auto& member : cycle) {
         member->setExtends(nullptr);
         member->setValid(false);
     }
+    chainEnds.clear();
 }
 
 void Pass1Visitor::visitVarAssignment(const VarAssignPtr& assignment) {

@@ -42,12 +42,15 @@ private:
     void checkParameters(const std::vector<ParamPtr>& parameters);
     // Reports and breaks a base chain that leads back to the model.
     void breakBaseCycle(const ModelDeclPtr& model);
+    bool leadsBack(const ModelDeclaration& model);
 
     Analysis::AnalysisContext* context;
     DocPtr currentDocument;
     ModelDeclPtr currentModel;
     // Order in which models were visited, to report cycle members in that order.
     std::unordered_map<const ModelDeclaration*, std::size_t> visitOrder;
+    // For a model on a base chain, the last model of the chain when last walked.
+    std::unordered_map<const ModelDeclaration*, const ModelDeclaration*> chainEnds;
 };
 
 }  // namespace Korvo

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "korvo.analysis/SymbolTreeNode.h"
@@ -21,6 +22,7 @@ class MemberAccess;
 class ErrorReporter;
 class TopologicalPath;
 class PathNode;
+class VarAssignment;
 
 class SymbolTree : public std::enable_shared_from_this<SymbolTree> {
 public:
@@ -82,6 +84,14 @@ public:
     // A number not given before, for the scope of one model's assignments.
     std::uint64_t newScope() { return ++scopes; }
 
+    // How deep symbols lie at most below a root. A member whose target
+    // would lie deeper is left out of the tree, and reported once (30011)
+    // at the segment that passes the limit; so every walk of the tree, and
+    // of the object trees evaluated from it, stays this deep.
+    static constexpr std::size_t kMaxDepth = 2048;
+    // True the first time the member is left out at the limit.
+    bool firstCutAt(const VarAssignment& member) { return cutMembers.insert(&member).second; }
+
 private:
     SymbolTreeNode* rootNodeFor(const PathPtr& path) const;
     std::shared_ptr<Type> lookupTypeWalking(const PathPtr& path, std::size_t n) const;
@@ -92,6 +102,7 @@ private:
     // takes a few large allocations instead of one per symbol.
     std::vector<std::vector<SymbolTreeNode>> blocks;
     std::uint64_t scopes = 0;
+    std::unordered_set<const VarAssignment*> cutMembers;
 };
 
 }  // namespace Korvo

@@ -42,23 +42,7 @@ std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignmen
 bool isEmptyModel(const std::shared_ptr<Type>& type, SymbolTreeNode::EmptyModels& emptyModels) {
     if (!type || !type->isModelDeclaration())
         return false;
-    auto model = type->asModelDeclaration();
-    auto [known, added] = emptyModels.try_emplace(model.get(), false);
-    if (added)
-        known->second = model->isEmpty();
-    return known->second;
-}
-
-bool isOpen(const SymbolTreeNode::OpenPaths& open, const ModelDeclaration* model) {
-    return std::any_of(open.begin(), open.end(),
-                       [&](const SymbolTreeNode::OpenModel& entry) { return entry.model == model; });
-}
-
-void closePath(SymbolTreeNode::OpenPaths& open, std::size_t length) {
-    auto it = std::find_if(open.begin(), open.end(),
-                           [&](const SymbolTreeNode::OpenModel& entry) { return entry.length == length; });
-    if (it != open.end())
-        open.erase(it);
+    return type->asModelDeclaration()->isEmpty(emptyModels);
 }
 
 using Step = WorkingPath::Step;
@@ -77,6 +61,23 @@ std::vector<std::string> flatNames(const std::shared_ptr<MemberAccess>& memberAc
 }
 
 }  // namespace
+
+void SymbolTreeNode::OpenPaths::open(std::size_t length, const Node* model) {
+    models.push_back({length, model});
+    ++counts[model];
+}
+
+void SymbolTreeNode::OpenPaths::close() {
+    const auto found = counts.find(models.back().model);
+    if (--found->second == 0)
+        counts.erase(found);
+    models.pop_back();
+}
+
+void SymbolTreeNode::OpenPaths::clear() {
+    models.clear();
+    counts.clear();
+}
 
 SymbolTreeNode::SymbolTreeNode(SymbolTree& tree) : tree(&tree) {}
 
@@ -229,7 +230,7 @@ void SymbolTreeNode::invalidatePathsAndReportErrors(WorkingPath& working, EmptyM
             child->invalidatePathsAndReportErrors(working, emptyModels);
         return;
     }
-    if (valuedPath)
+    if (valuedPath || cutAtDepth)
         return;
     if (isEmptyModel(declaration->getResolvedType(), emptyModels))
         return;
@@ -252,10 +253,8 @@ SymbolTreeNode* SymbolTreeNode::walkTarget(const VarAssignment& member, bool cre
     SymbolTreeNode* current = this;
     bool anyValued = false;
     const auto& segments = member.getTargetSegments();
-    const std::size_t count = segments.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // The text of a single segment is its lexeme, without a search for it.
-        const auto name = count == 1 ? segments.text() : segments.lexeme(i);
+    for (auto segment = segments.begin(); segment != segments.end(); ++segment) {
+        const auto name = segment.lexeme();
         current = createMissing ? current->childOrCreate(name) : current->childNamed(name);
         if (!current)
             return nullptr;
@@ -272,6 +271,22 @@ SymbolTreeNode* SymbolTreeNode::existingBranch(WorkingPath& path, const std::sha
     if (!child)
         SPDLOG_ERROR("Missing branch for {}", TopologicalPath::fromAppend(path.path(), member)->toString());
     return child;
+}
+
+bool SymbolTreeNode::beyondDepth(const WorkingPath& path, const VarAssignment& member, bool report) {
+    const std::size_t depth = path.symbols();
+    const auto& segments = member.getTargetSegments();
+    if (depth + segments.size() <= SymbolTree::kMaxDepth)
+        return false;
+    cutAtDepth = true;
+    if (report && tree->firstCutAt(member)) {
+        // The segment that would lie one level deeper than the limit.
+        const std::size_t first = depth < SymbolTree::kMaxDepth ? SymbolTree::kMaxDepth - depth : 0;
+        const auto at = segments.position(first);
+        reporter().reportError(Error::create(SemanticError::MemberNestingLimitReached, at.line, at.column,
+                                             member.getSourceIdOrDefault()));
+    }
+    return true;
 }
 
 std::shared_ptr<ModelDeclaration> SymbolTreeNode::stopModelFor(const std::shared_ptr<VarAssignment>& member) {
@@ -324,34 +339,45 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
     }
     if (!last->isModelDeclaration())
         return;
-    auto model = last->asModelDeclaration();
-    if (isOpen(openModelPaths, model.get())) {
-        reportCycle(model, *path.path(), openModelPaths);
-        return;
-    }
     std::vector<std::shared_ptr<Annotation>> annotations;
-    for (const auto& annotation : model->getAnnotations())
-        if (annotation->getIdentifier().lexeme != "doc")
-            annotations.push_back(annotation);
-    growModel(path, *model, stopModel, openModelPaths, &SymbolTreeNode::grow_outer_types, [&] {
-        grow_outer_types_from_members(path, annotations, model->getMembers());
-        grow_outer_types_from_types(path, model->getMembers(), openModelPaths);
+    growModel(path, last->asModelDeclaration(), stopModel, openModelPaths, true, [&](const ModelDeclaration& model) {
+        annotations.clear();
+        for (const auto& annotation : model.getAnnotations())
+            if (annotation->getIdentifier().lexeme != "doc")
+                annotations.push_back(annotation);
+        grow_outer_types_from_members(path, annotations, model.getMembers());
+        grow_outer_types_from_types(path, model.getMembers(), openModelPaths);
     });
 }
 
 template <typename GrowMembers>
-void SymbolTreeNode::growModel(WorkingPath& path, const ModelDeclaration& model,
+void SymbolTreeNode::growModel(WorkingPath& path, std::shared_ptr<ModelDeclaration> model,
                                const std::shared_ptr<ModelDeclaration>& stopModel, OpenPaths& openModelPaths,
-                               GrowPhase phase, GrowMembers growMembers) {
-    const auto length = path.length();
-    openModelPaths.push_back({length, &model});
-    growMembers();
-    auto base = model.getExtends();
-    if (base && base != stopModel) {
-        Step step(path, base);
-        (this->*phase)(path, stopModel, openModelPaths);
+                               bool reportCycles, GrowMembers growMembers) {
+    // A chain of bases is walked in a loop, not by a call per base, so that
+    // a long chain costs no stack.
+    std::size_t opened = 0;
+    std::size_t stepped = 0;
+    while (true) {
+        if (openModelPaths.contains(model.get())) {
+            if (reportCycles)
+                reportCycle(model, *path.path(), openModelPaths);
+            break;
+        }
+        openModelPaths.open(path.length(), model.get());
+        ++opened;
+        growMembers(*model);
+        auto base = model->getExtends();
+        if (!base || base == stopModel)
+            break;
+        path.push(base);
+        ++stepped;
+        model = std::move(base);
     }
-    closePath(openModelPaths, length);
+    for (; opened > 0; --opened)
+        openModelPaths.close();
+    for (; stepped > 0; --stepped)
+        path.pop();
 }
 
 template <typename MemberList>
@@ -367,7 +393,7 @@ void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
     }
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
-        if (!member || !member->isValid())
+        if (!member || !member->isValid() || beyondDepth(path, *member, true))
             continue;
         auto* child = walkTarget(*member, true, nullptr);
         if (member->hasType() && !child->declaration)
@@ -385,7 +411,7 @@ void SymbolTreeNode::grow_outer_types_from_types(WorkingPath& path, const Member
                                                  OpenPaths& openModelPaths) {
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
-        if (!member || !member->isValid())
+        if (!member || !member->isValid() || beyondDepth(path, *member, false))
             continue;
         auto* child = walkTarget(*member, true, nullptr);
         auto type = member->hasType() ? modelTypeOf(member) : nullptr;
@@ -418,12 +444,10 @@ void SymbolTreeNode::grow_max_paths(WorkingPath& path, const std::shared_ptr<Mod
     }
     if (!last->isModelDeclaration())
         return;
-    auto model = last->asModelDeclaration();
-    if (isOpen(openModelPaths, model.get()))
-        return;  // reported by the first phase
-    growModel(path, *model, stopModel, openModelPaths, &SymbolTreeNode::grow_max_paths, [&] {
-        grow_max_paths_from_members(path, model->getMembers(), tree->newScope());
-        grow_max_paths_from_types(path, model->getMembers(), openModelPaths);
+    // A cycle was reported by the first phase.
+    growModel(path, last->asModelDeclaration(), stopModel, openModelPaths, false, [&](const ModelDeclaration& model) {
+        grow_max_paths_from_members(path, model.getMembers(), tree->newScope());
+        grow_max_paths_from_types(path, model.getMembers(), openModelPaths);
     });
 }
 
@@ -432,7 +456,7 @@ void SymbolTreeNode::grow_max_paths_from_members(WorkingPath& path, const Member
                                                  std::uint64_t scope) {
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
-        if (!member || !member->isValid())
+        if (!member || !member->isValid() || beyondDepth(path, *member, false))
             continue;
         bool covered = false;
         auto* child = existingBranch(path, member, &covered);
@@ -462,7 +486,7 @@ void SymbolTreeNode::grow_max_paths_from_types(WorkingPath& path, const MemberLi
                                                OpenPaths& openModelPaths) {
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
-        if (!member || !member->isValid())
+        if (!member || !member->isValid() || beyondDepth(path, *member, false))
             continue;
         bool covered = false;
         auto* child = existingBranch(path, member, &covered);

@@ -33,14 +33,30 @@ public:
     using Members = std::vector<std::shared_ptr<VarAssignment>>;
     using Children = Internal::InsertionOrderedMap<std::string, SymbolTreeNode*>;
     // The models open on the current descent, each with the length of the
-    // working path that ends at it, in the order they were opened.
-    struct OpenModel {
-        std::size_t length;
-        const Node* model;
+    // working path that ends at it, in the order they were opened; a model
+    // met again while open closes a cycle, found without a search.
+    class OpenPaths {
+    public:
+        struct OpenModel {
+            std::size_t length;
+            const Node* model;
+        };
+        void open(std::size_t length, const Node* model);
+        // Closes the model opened last.
+        void close();
+        bool contains(const Node* model) const { return counts.count(model) != 0; }
+        std::vector<OpenModel>::const_iterator begin() const { return models.begin(); }
+        std::vector<OpenModel>::const_iterator end() const { return models.end(); }
+        bool empty() const { return models.empty(); }
+        void clear();
+
+    private:
+        std::vector<OpenModel> models;
+        std::unordered_map<const Node*, std::size_t> counts;
     };
-    using OpenPaths = std::vector<OpenModel>;
-    // Whether a model is empty, by model, as judged once in one walk of the tree.
-    using EmptyModels = std::unordered_map<const ModelDeclaration*, bool>;
+    // Whether a model is empty, by model, as judged once in one walk of the
+    // tree (ModelDeclaration::EmptyJudgements).
+    using EmptyModels = std::unordered_map<const ModelDeclaration*, std::uint8_t>;
 
     // Nodes are made by their tree (SymbolTree::newNode), which owns them
     // and reports through its reporter.
@@ -89,12 +105,14 @@ public:
     template <typename MemberList>
     void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
 
-    // One phase's step into a model: the model is open while growMembers
-    // grows its own members and the phase then grows its base, up to stopModel.
-    using GrowPhase = void (SymbolTreeNode::*)(WorkingPath&, const std::shared_ptr<ModelDeclaration>&, OpenPaths&);
+    // One phase's step into a model and its bases up to stopModel, one
+    // after another: each is open while growMembers grows its own members
+    // and those of the bases after it grow. A model met while open ends the
+    // chain, reported as a cycle when asked.
     template <typename GrowMembers>
-    void growModel(WorkingPath& path, const ModelDeclaration& model, const std::shared_ptr<ModelDeclaration>& stopModel,
-                   OpenPaths& openModelPaths, GrowPhase phase, GrowMembers growMembers);
+    void growModel(WorkingPath& path, std::shared_ptr<ModelDeclaration> model,
+                   const std::shared_ptr<ModelDeclaration>& stopModel, OpenPaths& openModelPaths, bool reportCycles,
+                   GrowMembers growMembers);
 
     // The named child; the shared pointer keeps the whole tree.
     std::shared_ptr<SymbolTreeNode> getChild(const std::string& name) const;
@@ -117,6 +135,9 @@ private:
     SymbolTreeNode* walkTarget(const VarAssignment& member, bool create, bool* covered);
     // The branch the first phase grew for a member at path; logs its absence.
     SymbolTreeNode* existingBranch(WorkingPath& path, const std::shared_ptr<VarAssignment>& member, bool* covered);
+    // Whether the member's target, at path, would lie deeper than the tree
+    // grows (SymbolTree::kMaxDepth); the first phase reports it once.
+    bool beyondDepth(const WorkingPath& path, const VarAssignment& member, bool report);
     void reportCycle(const std::shared_ptr<ModelDeclaration>& model, const TopologicalPath& path,
                      const OpenPaths& openModelPaths);
     ErrorReporter& reporter() const;
@@ -130,6 +151,9 @@ private:
     std::unique_ptr<AnnotationPaths> annotationPaths;
     // The scope of grow_max_paths_from_members in which the symbol was last assigned.
     std::uint64_t assignedInScope = 0;
+    // Set when members below the symbol were left out at the depth limit:
+    // the symbol is not reported as left without a value.
+    bool cutAtDepth = false;
 };
 
 }  // namespace Korvo

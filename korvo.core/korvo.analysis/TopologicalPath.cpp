@@ -227,10 +227,8 @@ std::size_t TopologicalPath::thisPathLength() const {
     if (owner == 0)
         return symbolSeen ? 1 : n;
     // The object is the symbol that holds that model; the root itself is never examined.
-    for (link = link->previous.get(); link->length >= 2; link = link->previous.get())
-        if (link->element.isSymbol())
-            return link->length;
-    return owner + 1;
+    const Link* holder = link->previous->symbolLink;
+    return holder && holder->length >= 2 ? holder->length : owner + 1;
 }
 
 namespace {

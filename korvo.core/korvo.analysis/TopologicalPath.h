@@ -102,6 +102,15 @@ public:
             if (!visit(static_cast<const PathNode&>(link->element), std::size_t{link->length} - 1))
                 return;
     }
+    // As visitBackward, over the symbol elements only: a run of model
+    // elements between two symbols is passed in one step.
+    template <typename Visit>
+    void visitSymbolsBackward(Visit&& visit) const {
+        for (const Link* link = tail ? tail->symbolLink : nullptr; link;
+             link = link->previous ? link->previous->symbolLink : nullptr)
+            if (!visit(static_cast<const PathNode&>(link->element), std::size_t{link->length} - 1))
+                return;
+    }
     std::size_t getSymbolCount() const { return symbolCount(); }
 
     // The paths to be ordered after this one, in the order they were added.
@@ -155,6 +164,7 @@ private:
             head = previous ? previous->head : this;
             length = (previous ? previous->length : 0u) + 1u;
             symbols = (previous ? previous->symbols : 0u) + (this->element.isSymbol() ? 1u : 0u);
+            symbolLink = this->element.isSymbol() ? this : (previous ? previous->symbolLink : nullptr);
         }
         // A long chain is let go link by link, not by nested destructors.
         ~Link() {
@@ -168,6 +178,8 @@ private:
         PathNode element;
         std::shared_ptr<Link> previous;
         const Link* head;
+        // The nearest link, this one or one before it, of a symbol element.
+        const Link* symbolLink;
         // Counts of elements and of symbol elements up to this link; 32
         // bits keep a link, with its shared block, within 128 bytes.
         std::uint32_t length;

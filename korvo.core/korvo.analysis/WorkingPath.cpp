@@ -2,6 +2,7 @@
 
 #include "korvo.analysis/PathNode.h"
 #include "korvo.analysis/TopologicalPath.h"
+#include "korvo.nodes/Node.h"
 
 namespace Korvo {
 
@@ -10,8 +11,9 @@ WorkingPath::WorkingPath(std::shared_ptr<Node> root) : made(TopologicalPath::fro
 }
 
 void WorkingPath::push(std::shared_ptr<Node> node) {
-    const std::size_t length = this->length() + PathNode::countOf(node.get());
-    nodes.push_back({std::move(node), length});
+    const std::size_t count = PathNode::countOf(node.get());
+    const bool model = node && node->isModelDeclaration();
+    nodes.push_back({std::move(node), length() + count, symbols() + (model ? 0 : count)});
 }
 
 void WorkingPath::pop() {

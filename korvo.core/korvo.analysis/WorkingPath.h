@@ -22,6 +22,8 @@ public:
 
     // The number of elements of the path.
     std::size_t length() const { return nodes.empty() ? 0 : nodes.back().length; }
+    // The number of its elements that are symbols: how deep its end lies in the symbol tree.
+    std::size_t symbols() const { return nodes.empty() ? 0 : nodes.back().symbols; }
     bool hasElements() const { return length() != 0; }
     // The nodes of the first and of the last element of a path that has them.
     const std::shared_ptr<Node>& firstNode() const;
@@ -45,8 +47,9 @@ public:
 private:
     struct Entry {
         std::shared_ptr<Node> node;
-        // The path's length up to and with this node.
+        // The path's length, and its number of symbols, up to and with this node.
         std::size_t length;
+        std::size_t symbols;
     };
 
     std::vector<Entry> nodes;

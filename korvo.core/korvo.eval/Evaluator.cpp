@@ -44,14 +44,18 @@ std::string rootNameOf(const std::shared_ptr<Object>& root, const PathNode& firs
     return root->getType() ? root->getType()->getName() : root->getName();
 }
 
+// The name of a walk's object at an element: the name of the element before
+// it, and the element's symbol; model elements add nothing.
+void appendName(std::string& text, const PathNode& element) {
+    if (element.isModel()) return;
+    text += '.';
+    text += element.toString();
+}
+
 // The name of an object made at position i of a walk: the root's name and the
 // symbols up to it. Built only where an object is made, as paths run deep.
 std::string nameAt(std::string text, const TopologicalPath::Elements& elements, std::size_t i) {
-    for (std::size_t k = 1; k <= i; ++k)
-        if (!elements[k].isModel()) {
-            text += '.';
-            text += elements[k].toString();
-        }
+    for (std::size_t k = 1; k <= i; ++k) appendName(text, elements[k]);
     return text;
 }
 
@@ -99,13 +103,21 @@ public:
         return nullptr;
     }
 
-    void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object) {
-        Entry entry{owner, object};
+    // `name` is what a walk names an object made at the element, when the walk knew it.
+    void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object,
+              std::string name) {
+        Entry entry{owner, object, std::move(name)};
         if (Entry* kept = entries.lookup(&element)) {
             *kept = std::move(entry);
         } else {
             entries.insert(&element, std::move(entry));
         }
+    }
+
+    // The name kept with the element, or null.
+    const std::string* nameAt(const PathNode& element) {
+        const Entry* entry = entries.lookup(&element);
+        return entry && !entry->name.empty() ? &entry->name : nullptr;
     }
 
     void clear() { entries.clear(); }
@@ -114,6 +126,7 @@ private:
     struct Entry {
         std::weak_ptr<Object> owner;
         std::weak_ptr<Object> object;
+        std::string name;
     };
     const Object* root;
     Internal::InsertionOrderedMap<const PathNode*, Entry> entries;
@@ -259,38 +272,57 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
         current = root;
         cache = walks && walks->serves(root.get()) ? walks : nullptr;
     }
-    // The elements to walk, back to the deepest one reached before; the
-    // buffer is taken for the walk, so that walks make no vector of their own.
+    // The symbols to walk, back to the deepest one reached before (a walk
+    // passes model elements by); the buffer is taken for the walk, so that
+    // walks make no vector of their own.
     std::vector<Step> steps = std::exchange(stepBuffer, {});
     steps.clear();
-    path.visitBackward([&](const PathNode& element, std::size_t position) {
+    const PathNode* resumed = nullptr;
+    path.visitSymbolsBackward([&](const PathNode& element, std::size_t position) {
         if (position >= count) return true;
         if (position == 0) return false;
-        if (cache && !element.isModel()) {
+        if (cache) {
             if (auto reached = cache->find(element)) {
                 current = std::move(reached);
+                resumed = &element;
                 return false;
             }
         }
         steps.push_back({&element, position});
         return true;
     });
-    auto result = walkSteps(root, path, named, steps, current, cache, ended);
+    auto result = walkSteps(root, path, named, steps, current, cache, resumed, ended);
     stepBuffer = std::move(steps);
     return result;
 }
 
 std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root, const TopologicalPath& path,
                                              std::size_t named, const std::vector<Step>& steps,
-                                             std::shared_ptr<Object> current, WalkCache* cache, bool& ended) {
+                                             std::shared_ptr<Object> current, WalkCache* cache,
+                                             const PathNode* resumed, bool& ended) {
     const PathNode& first = path.first();
+    // The name of the element last passed, once the walk makes its first
+    // object (nameAt), then built on step by step: a deep walk makes many.
+    std::string name;
+    bool naming = false;
+    auto startNaming = [&](std::vector<Step>::const_reverse_iterator at) {
+        const std::string* known = resumed ? cache->nameAt(*resumed) : nullptr;
+        if (!known) {
+            name = nameAt(rootNameOf(root, first), path.getPath(), at->position - 1);
+        } else {
+            name = *known;
+            for (auto passed = steps.rbegin(); passed != at; ++passed) appendName(name, *passed->element);
+        }
+        naming = true;
+    };
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const PathNode& element = *step->element;
         if (element.isModel()) continue;
         const Any member = current->getDynamic(element.getSymbol());
         if (member.isObject()) {
             auto next = member.asObject();
-            if (cache) cache->keep(element, current, next);
+            if (naming) appendName(name, element);
+            if (cache) cache->keep(element, current, next, naming ? name : std::string());
             current = std::move(next);
             continue;
         }
@@ -314,9 +346,11 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
             return nullptr;
         }
         auto created = expressionEvaluator->createInstance(model, current);
-        if (!model->isConst()) created->setName(nameAt(rootNameOf(root, first), path.getPath(), step->position));
+        if (!naming) startNaming(step);
+        appendName(name, element);
+        if (!model->isConst()) created->setName(name);
         current->setDynamic(element.getSymbol(), Any::fromObject(created));
-        if (cache) cache->keep(element, current, created);
+        if (cache) cache->keep(element, current, created, name);
         current = std::move(created);
     }
     return current;

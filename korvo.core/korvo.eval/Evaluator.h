@@ -50,10 +50,12 @@ private:
         const PathNode* element;
         std::size_t position;
     };
-    // The steps from `current` on, the first last.
+    // The steps from `current` on, the first last; `resumed` is the element
+    // at which the cache gave `current`, or null.
     std::shared_ptr<Object> walkSteps(const std::shared_ptr<Object>& root, const TopologicalPath& path,
                                       std::size_t named, const std::vector<Step>& steps,
-                                      std::shared_ptr<Object> current, WalkCache* cache, bool& ended);
+                                      std::shared_ptr<Object> current, WalkCache* cache, const PathNode* resumed,
+                                      bool& ended);
     std::vector<Step> stepBuffer;
 
     // The objects that the walks of the running evaluation reached; null

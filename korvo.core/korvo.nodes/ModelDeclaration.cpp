@@ -13,6 +13,7 @@
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 // Every walk up the base chain stops at a model it has already seen: a model
 // may name itself as its base (directly or through others). Analysis reports
@@ -58,51 +59,110 @@ bool outerName(const NodePtr& member, std::string& key) {
     return false;
 }
 
-// isEmpty with a memo, so that shared member types are judged once and a
-// model met again while it is being judged (a cycle) counts as not empty.
-bool isEmptyModel(const ModelDeclaration* model, std::unordered_map<const ModelDeclaration*, int>& memo);
+// isEmpty with judgements kept across the models judged, so that shared
+// member types are judged once and a model met again while it is being
+// judged (a cycle) counts as not empty. The walk keeps its own stack of the
+// models being judged, as member types and bases may nest without bound.
+class EmptinessWalk {
+public:
+    explicit EmptinessWalk(ModelDeclaration::EmptyJudgements& judged) : judged(judged) {}
 
-bool isEmptyModelUncached(const ModelDeclaration* model, std::unordered_map<const ModelDeclaration*, int>& memo) {
-    if (!model->isValid()) {
-        return false;
+    bool judge(const ModelDeclaration* model) {
+        if (const auto found = judged.find(model); found != judged.end()) {
+            return found->second == Empty;
+        }
+        open(model);
+        bool empty = false;
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const ModelDeclaration* next = nullptr;
+            const Step step = advance(frame, next);
+            if (step == Descend) {
+                open(next);
+                continue;
+            }
+            empty = step == Done;
+            close(empty);
+            // The judged model was the frame below's pending step: a model that
+            // is not empty makes that one not empty either.
+            while (!empty && !stack.empty()) {
+                close(false);
+            }
+        }
+        return empty;
     }
-    const ModelDeclPtr base = model->getExtends();
-    if (base && base->isValid() && !isEmptyModel(base.get(), memo)) {
-        return false;
-    }
-    for (const auto& member : model->getMembers()) {
-        if (!member) {
-            continue;
-        }
-        if (!member->isValid()) {
-            return false;
-        }
-        if (!member->isVarAssignment()) {
-            continue;
-        }
-        const auto* var = static_cast<const VarAssignment*>(member.get());
-        const TypePtr type = var->getType();
-        if (!type || var->getValue() || !var->getMembers().empty() || !type->isModelDeclaration()) {
-            return false;
-        }
-        if (!isEmptyModel(static_cast<const ModelDeclaration*>(type.get()), memo)) {
-            return false;
-        }
-    }
-    return true;
-}
 
-bool isEmptyModel(const ModelDeclaration* model, std::unordered_map<const ModelDeclaration*, int>& memo) {
-    enum { InProgress = 0, NotEmpty = 1, Empty = 2 };
-    auto found = memo.find(model);
-    if (found != memo.end()) {
-        return found->second == Empty;
+private:
+    enum : std::uint8_t { InProgress = 0, NotEmpty = 1, Empty = 2 };
+    enum Step { Descend, Done, Failed };
+    struct Frame {
+        const ModelDeclaration* model;
+        std::size_t next;  // 0: the base is next, else 1 + the next member
+    };
+
+    void open(const ModelDeclaration* model) {
+        judged[model] = InProgress;
+        stack.push_back(Frame{model, 0});
     }
-    memo[model] = InProgress;
-    const bool empty = isEmptyModelUncached(model, memo);
-    memo[model] = empty ? Empty : NotEmpty;
-    return empty;
-}
+
+    void close(bool empty) {
+        judged[stack.back().model] = empty ? Empty : NotEmpty;
+        stack.pop_back();
+    }
+
+    // The next model the frame's model depends on (Descend), or the end of its judgement.
+    Step advance(Frame& frame, const ModelDeclaration*& next) {
+        const ModelDeclaration& model = *frame.model;
+        if (frame.next == 0) {
+            frame.next = 1;
+            if (!model.isValid()) {
+                return Failed;
+            }
+            const ModelDeclPtr base = model.getExtends();
+            if (base && base->isValid()) {
+                if (const auto step = dependOn(base.get(), next); step != Done) {
+                    return step;
+                }
+            }
+        }
+        const auto& members = model.getMembers();
+        while (frame.next <= members.size()) {
+            const auto& member = members[frame.next++ - 1];
+            if (!member) {
+                continue;
+            }
+            if (!member->isValid()) {
+                return Failed;
+            }
+            if (!member->isVarAssignment()) {
+                continue;
+            }
+            const auto* var = static_cast<const VarAssignment*>(member.get());
+            const TypePtr type = var->getType();
+            if (!type || var->getValue() || !var->getMembers().empty() || !type->isModelDeclaration()) {
+                return Failed;
+            }
+            if (const auto step = dependOn(static_cast<const ModelDeclaration*>(type.get()), next); step != Done) {
+                return step;
+            }
+        }
+        return Done;
+    }
+
+    // Done when the model is known to be empty, Failed when it is known not
+    // to be (or is being judged), Descend when it is still to be judged.
+    Step dependOn(const ModelDeclaration* model, const ModelDeclaration*& next) {
+        const auto found = judged.find(model);
+        if (found == judged.end()) {
+            next = model;
+            return Descend;
+        }
+        return found->second == Empty ? Done : Failed;
+    }
+
+    ModelDeclaration::EmptyJudgements& judged;
+    std::vector<Frame> stack;
+};
 
 // A new-symbol entry that is a variable.
 VarAssignPtr variableEntry(const std::unordered_map<std::string, NodePtr>& table, const std::string& path) {
@@ -388,7 +448,19 @@ std::vector<AnnotationPtr> ModelDeclaration::findModelAnnotations(const std::str
 }
 
 void ModelDeclaration::setIsNewSymbol(const std::string& name, NodePtr node) {
-    analysis().newSymbols.emplace(name, std::move(node));  // the first registration wins
+    Analysis& record = analysis();
+    record.newSymbols.emplace(name, std::move(node));  // the first registration wins
+    record.longestNewSymbol = std::max(record.longestNewSymbol, name.size());
+}
+
+std::size_t ModelDeclaration::longestSymbolInChain() const {
+    std::size_t longest = 0;
+    for (const ModelDeclaration* model : baseChain()) {
+        if (model->analysed) {
+            longest = std::max(longest, model->analysed->longestNewSymbol);
+        }
+    }
+    return longest;
 }
 
 bool ModelDeclaration::hasNewSymbol(const std::string& name) const {
@@ -465,8 +537,12 @@ VarAssignPtr ModelDeclaration::lookupDeclarationFromSegments(const TokenPath& se
 }
 
 bool ModelDeclaration::isEmpty() const {
-    std::unordered_map<const ModelDeclaration*, int> memo;
-    return isEmptyModel(this, memo);
+    EmptyJudgements judged;
+    return isEmpty(judged);
+}
+
+bool ModelDeclaration::isEmpty(EmptyJudgements& judged) const {
+    return EmptinessWalk(judged).judge(this);
 }
 
 std::size_t ModelDeclaration::countMembers() const {

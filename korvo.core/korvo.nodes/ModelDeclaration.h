@@ -6,6 +6,7 @@
 #include "korvo.nodes/PackedToken.h"
 #include "korvo.nodes/Type.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -73,11 +74,32 @@ public:
     void setIsExtendedSymbol(const std::string& name);
     bool isExtendedSymbol(const std::string& name) const;
     VarAssignPtr lookupDeclaration(const std::string& path) const;
+    // The length of the longest symbol this model and its bases introduce: a
+    // longer path is not looked up, as it names none of them.
+    std::size_t longestSymbolInChain() const;
+    // The same of the model's own symbols, and the names of its own tables.
+    std::size_t longestOwnSymbol() const { return analysed ? analysed->longestNewSymbol : 0; }
+    template <typename Visit>
+    void forEachOwnNewSymbol(Visit&& visit) const {
+        if (analysed)
+            for (const auto& entry : analysed->newSymbols)
+                visit(entry.first);
+    }
+    template <typename Visit>
+    void forEachOwnExtendedSymbol(Visit&& visit) const {
+        if (analysed)
+            for (const auto& name : analysed->extendedSymbols)
+                visit(name);
+    }
     VarAssignPtr lookupDeclarationFromSegments(const std::vector<Token>& segments, std::size_t first,
                                                std::size_t last) const;
     VarAssignPtr lookupDeclarationFromSegments(const TokenPath& segments, std::size_t first, std::size_t last) const;
 
     bool isEmpty() const;
+    // The judgements of the models an isEmpty walk met, kept by a caller that
+    // asks of many models while none changes.
+    using EmptyJudgements = std::unordered_map<const ModelDeclaration*, std::uint8_t>;
+    bool isEmpty(EmptyJudgements& judged) const;
     std::size_t countMembers() const;
 
     std::string getNameWithNamespace(const std::string& separator) const;
@@ -96,6 +118,7 @@ private:
         std::vector<std::shared_ptr<TopologicalPath>> topologicalSort;
         std::vector<std::string> savedNamespace;
         std::unordered_map<std::string, NodePtr> newSymbols;
+        std::size_t longestNewSymbol = 0;
         std::unordered_set<std::string> extendedSymbols;
         std::unordered_map<std::string, VarAssignPtr> typedMemberIndex;
         bool typedMemberIndexBuilt = false;

@@ -109,6 +109,13 @@ TokenPath::Iterator TokenPath::begin() const {
     return Iterator(this, 0);
 }
 
+std::string_view TokenPath::Iterator::lexeme() const {
+    if (!path->isShort()) return path->lexeme(index);
+    // A short path's lexemes hold no dot: the segment ends at the next one.
+    const std::string_view rest = path->text().substr(at);
+    return rest.substr(0, rest.find('.'));
+}
+
 TokenPath::Iterator TokenPath::end() const {
     return Iterator(this, size());
 }

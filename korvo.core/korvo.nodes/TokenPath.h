@@ -118,7 +118,8 @@ private:
     std::size_t count = 0;
 };
 
-// Reads the segments as tokens of their own.
+// Reads the segments as tokens of their own, in order, keeping its place in
+// the joined text: a walk over all segments reads the text once.
 class TokenPath::Iterator {
 public:
     using iterator_category = std::input_iterator_tag;
@@ -127,9 +128,13 @@ public:
     using pointer = void;
     using reference = Token;
 
-    Iterator(const TokenPath* path, std::size_t index) : path(path), index(index) {}
-    Token operator*() const { return (*path)[index]; }
+    Iterator(const TokenPath* path, std::size_t index)
+        : path(path), index(index), at(index == 0 || index >= path->size() ? 0 : path->offset(index)) {}
+    Token operator*() const { return path->position(index).withLexeme(std::string(lexeme())); }
+    // The segment's lexeme.
+    std::string_view lexeme() const;
     Iterator& operator++() {
+        at += lexeme().size() + 1;
         ++index;
         return *this;
     }
@@ -139,6 +144,7 @@ public:
 private:
     const TokenPath* path;
     std::size_t index;
+    std::size_t at;  // where the segment starts in the joined text
 };
 
 }  // namespace Korvo

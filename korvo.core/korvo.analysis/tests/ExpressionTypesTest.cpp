@@ -267,6 +267,24 @@ TEST(OperatorTyping, PrimitiveOperandsBindNoOverload) {
 namespace Korvo::Testing {
 namespace {
 
+// A base model is typed again for every model that extends it, before or
+// after it in the document and through a chain: an indexing that does not
+// fit leaves its node valid and is reported at every typing.
+TEST(ModelTyping, BaseTypedAgainReportsAgainWhatStaysValid) {
+    auto run = analyze(
+        "D1 is B:\n"
+        "    d is Real: 1\n"
+        "B:\n"
+        "    r is Real: 1\n"
+        "    y is Real: r[0]\n"
+        "D2 is D1:\n"
+        "    e is Real: d\n",
+        "D2");
+    ASSERT_TRUE(run.model);
+    EXPECT_EQ(diagnosticTexts(*run.reporter), (std::vector<std::string>{"20005 5:16", "20005 5:16", "20005 5:16"}));
+    EXPECT_EQ(typeText(memberOfModel(*run.model, "e")->getValue()), "Real");
+}
+
 // Base cycles are normally cut before typing; the typing pass must still end
 // on one, stopping at the repeated model without a report.
 TEST(ModelTyping, BaseCycleStopsAtTheRepeatedModel) {

@@ -99,6 +99,7 @@ TEST(ErrorMessages, EveryPlainCodeHasItsText) {
         {SemanticError::FileNotFound, "File not found"},
         {SyntaxError::NestingLimitReached,
          "Nesting limit reached: blocks and expressions nest at most 256 levels deep"},
+        {SemanticError::MemberNestingLimitReached, "Nesting limit reached: members nest at most 2048 levels deep"},
         {0, "Unknown Error with error code 0"},
         {10099, "Unknown Error with error code 10099"},
         {7, "Unknown Error with error code 7"},

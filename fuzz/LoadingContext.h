@@ -1,0 +1,43 @@
+#pragma once
+// Loading contexts as the engine loading API makes them (load_korvo_file):
+// along the standard bundles (bundles/, as KORVO_FUZZ_BUNDLE_PATH names
+// it), with their registrations and the import plugins (URDF, and the
+// engine's scenes with a shape cache). The bundle cache keeps the bundles
+// read, parsed and analysed from the first load on, so that a fuzzed load
+// costs only its own text and what it imports.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korvo.core.api/KorvoContext.h"
+#include "korvo.core.api/KorvoCoreApi.h"
+#include "korvo.runtime/Object.h"
+#include "korvo.zan/KorvoZanApi.h"
+#include "korvo.zan/ZanCache.h"
+
+namespace KorvoFuzz {
+
+inline std::unique_ptr<Korvo::Core::Api::KorvoContext> loadingContext() {
+    auto ctx = std::make_unique<Korvo::Core::Api::KorvoContext>(std::vector<std::string>{KORVO_FUZZ_BUNDLE_PATH});
+    KorvoZan::register_bundles(*ctx);
+    KorvoZan::register_plugins(*ctx, std::make_shared<KorvoZan::ZanCache>());
+    return ctx;
+}
+
+// The text loaded as model text (its last model, or the named one); null
+// when an import path of the text is one the file system refuses to look at.
+inline std::shared_ptr<Korvo::Core::Object> loadText(const std::string& text, Korvo::Core::Api::KorvoContext& ctx,
+                                                     std::optional<std::string> model = std::nullopt) {
+    try {
+        return Korvo::Core::Api::loadModelFromString(text, std::move(model), ctx);
+    } catch (const std::filesystem::filesystem_error&) {
+        return nullptr;
+    }
+}
+
+}  // namespace KorvoFuzz

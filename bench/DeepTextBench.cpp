@@ -26,7 +26,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -34,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "GrowthExponent.h"
 #include "bundles/StandardBundles.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.core.api/KorvoContext.h"
@@ -202,25 +202,15 @@ BENCHMARK(BM_DottedValue)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 10
 BENCHMARK(BM_UrdfFixedChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });
 BENCHMARK(BM_UrdfRevoluteChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });
 
-double exponent(long fromSize, double fromSeconds, long toSize, double toSeconds) {
-    return std::log(toSeconds / fromSeconds) / std::log(double(toSize) / double(fromSize));
-}
-
 void printSummary() {
     for (const auto& [series, bySize] : figures) {
         if (bySize.size() < 2) continue;
-        std::string steps;
-        for (auto previous = bySize.begin(), next = std::next(previous); next != bySize.end(); previous = next++) {
-            char step[96];
-            std::snprintf(step, sizeof step, "%s%ld-%ld: %.2f", steps.empty() ? "" : ", ", previous->first,
-                          next->first, exponent(previous->first, previous->second, next->first, next->second));
-            steps += step;
-        }
         const auto& first = *bySize.begin();
         const auto& last = *bySize.rbegin();
         std::printf("%s, %ld to %ld (%.3f s to %.3f s): time grows as N^%.2f (%s)\n", series.c_str(), first.first,
                     last.first, first.second, last.second,
-                    exponent(first.first, first.second, last.first, last.second), steps.c_str());
+                    KorvoBench::growthExponent(first.first, first.second, last.first, last.second),
+                    KorvoBench::stepwiseGrowth(bySize).c_str());
     }
 }
 

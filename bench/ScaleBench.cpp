@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "HeapCounter.h"
+#include "NestedSystemsModel.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
@@ -23,21 +24,6 @@
 namespace {
 
 const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
-
-// Each level's body stands 2 m above the one below, so that the step costs
-// what the bodies cost and not a contact between every pair of them.
-std::string nestedSystems(int depth) {
-    std::string text;
-    for (int level = 0; level < depth; ++level) {
-        text += "L" + std::to_string(level) + " is Physics3D.System:\n";
-        if (level > 0)
-            text += "    s is L" + std::to_string(level - 1) + "\n";
-        text += "    b is Physics3D.Bodies.RigidBody:\n"
-                "        kinematics.local_transform.position.z: " +
-                std::to_string(2 * level) + "\n        shape is Physics3D.Charges.Box\n";
-    }
-    return text;
-}
 
 std::string track(int links) {
     return "T is Physics3D.System:\n"
@@ -92,7 +78,7 @@ void measure(benchmark::State& state, const char* series, const std::string& tex
 }
 
 void BM_NestedSystems(benchmark::State& state) {
-    measure(state, "nested systems", nestedSystems(int(state.range(0))));
+    measure(state, "nested systems", KorvoBench::nestedSystems(int(state.range(0))));
 }
 
 void BM_TrackLinks(benchmark::State& state) {

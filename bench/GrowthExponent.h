@@ -1,7 +1,8 @@
 #pragma once
 // How a benchmark's figure grows with the size of its input, as an exponent
-// of the size (1 is linear, 2 quadratic): between two sizes, and from each
-// measured size to the next.
+// of the size (1 is linear, 2 quadratic): between two sizes, from each
+// measured size to the next, and a summary line for each series of
+// seconds by size.
 
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,19 @@ inline std::string stepwiseGrowth(const std::map<long, double>& bySize) {
         steps += step;
     }
     return steps;
+}
+
+// "<series>, 100 to 2000 (0.00073 s to 0.294 s): <what> grows as N^2.00
+// (100-200: 1.96, ...)" for each series of at least two sizes.
+inline void printGrowth(const std::map<std::string, std::map<long, double>>& secondsBySeries, const char* what) {
+    for (const auto& [series, bySize] : secondsBySeries) {
+        if (bySize.size() < 2) continue;
+        const auto& first = *bySize.begin();
+        const auto& last = *bySize.rbegin();
+        std::printf("%s, %ld to %ld (%.3g s to %.3g s): %s grows as N^%.2f (%s)\n", series.c_str(), first.first,
+                    last.first, first.second, last.second, what,
+                    growthExponent(first.first, first.second, last.first, last.second), stepwiseGrowth(bySize).c_str());
+    }
 }
 
 }  // namespace KorvoBench

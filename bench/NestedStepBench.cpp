@@ -15,14 +15,13 @@
 #include "BenchRounds.h"
 #include "GrowthExponent.h"
 #include "NestedSystemsModel.h"
+#include "ThreadSeconds.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 
@@ -31,12 +30,6 @@ namespace {
 const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
 const int TIMED_STEPS = 5;
 
-double threadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Seconds of one step of the model, which must load without errors.
 double stepSeconds(const std::string& text) {
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
@@ -44,9 +37,9 @@ double stepSeconds(const std::string& text) {
     if (!result.errors().empty()) return -1;
     simulation->add(result.assembly());
     simulation->stepForward();
-    const double start = threadSeconds();
+    const double start = KorvoBench::threadSeconds();
     for (int i = 0; i < TIMED_STEPS; ++i) simulation->stepForward();
-    return (threadSeconds() - start) / TIMED_STEPS;
+    return (KorvoBench::threadSeconds() - start) / TIMED_STEPS;
 }
 
 double leastStepSeconds(const std::string& text) {
@@ -85,18 +78,6 @@ BENCHMARK(BM_NestedStep)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void printSummary() {
-    for (const auto& [series, bySize] : figures) {
-        if (bySize.size() < 2) continue;
-        const auto& first = *bySize.begin();
-        const auto& last = *bySize.rbegin();
-        std::printf("%s, %ld to %ld bodies (%.3f ms to %.3f ms a step): step time grows as D^%.2f (%s)\n",
-                    series.c_str(), first.first, last.first, first.second * 1e3, last.second * 1e3,
-                    KorvoBench::growthExponent(first.first, first.second, last.first, last.second),
-                    KorvoBench::stepwiseGrowth(bySize).c_str());
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +85,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printSummary();
+    KorvoBench::printGrowth(figures, "step time");
     return 0;
 }

@@ -12,12 +12,12 @@
 
 #include "HeapCounter.h"
 #include "NestedSystemsModel.h"
+#include "ThreadSeconds.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 
@@ -43,12 +43,6 @@ std::string track(int links) {
            "        road_wheels: [track.sprocket, track.idler]\n";
 }
 
-double threadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Loads the text into a new simulation and steps it once.
 bool loadAndStep(const std::string& text) {
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
@@ -66,10 +60,10 @@ std::map<std::string, std::map<long, Figures>> figures;
 
 void measure(benchmark::State& state, const char* series, const std::string& text) {
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = KorvoBench::threadSeconds();
         bool clean = true;
         const double peak = double(peakBytesOf([&] { return clean = loadAndStep(text); }));
-        const double seconds = threadSeconds() - start;
+        const double seconds = KorvoBench::threadSeconds() - start;
         if (!clean) state.SkipWithError("the model did not load cleanly");
         state.SetIterationTime(seconds);
         state.counters["peak_MiB"] = peak / (1 << 20);

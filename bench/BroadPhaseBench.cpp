@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ThreadSeconds.h"
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
@@ -16,7 +17,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -124,20 +124,14 @@ struct OdeScene {
     }
 };
 
-double threadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Seconds per step, the scene built first and not timed.
 template <typename Scene>
 double secondsPerStep(int boxes) {
     Scene scene(boxes);
     scene.step();  // the first contacts
-    const double start = threadSeconds();
+    const double start = KorvoBench::threadSeconds();
     for (int i = 0; i < STEPS; ++i) scene.step();
-    return (threadSeconds() - start) / STEPS;
+    return (KorvoBench::threadSeconds() - start) / STEPS;
 }
 
 // Seconds per step by scene and box count, for the summary.

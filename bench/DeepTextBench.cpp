@@ -26,14 +26,13 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
-#include <cstdio>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "GrowthExponent.h"
+#include "ThreadSeconds.h"
 #include "bundles/StandardBundles.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.core.api/KorvoContext.h"
@@ -115,12 +114,6 @@ std::string urdfChain(int links, const std::string& joint) {
     return text + "</robot>\n";
 }
 
-double threadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // The least time of each series and size.
 std::map<std::string, std::map<long, double>> figures;
 
@@ -133,14 +126,14 @@ void keep(benchmark::State& state, const char* series, double seconds) {
 // Loads the text as a model of its own, without bundles.
 void loadText(benchmark::State& state, const char* series, const std::string& text) {
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = KorvoBench::threadSeconds();
         {
             Korvo::Core::Api::KorvoContext context(std::vector<std::string>{});
             auto root = Korvo::Core::Api::loadModelFromString(text, std::nullopt, context);
             benchmark::DoNotOptimize(root);
             state.counters["errors"] = double(context.getErrors().size());
         }
-        keep(state, series, threadSeconds() - start);
+        keep(state, series, KorvoBench::threadSeconds() - start);
     }
 }
 
@@ -152,7 +145,7 @@ void loadRobot(benchmark::State& state, const char* series, const std::string& j
         Korvo::ErrorReporter pluginReporter;
         auto document = plugin.parse(description, nullptr, pluginReporter);
         const std::string robot = document->getMembers().front()->asModelDeclaration()->getName();
-        const double start = threadSeconds();
+        const double start = KorvoBench::threadSeconds();
         bool clean = false;
         {
             Korvo::Core::Api::KorvoContext context(std::vector<std::string>{bundles});
@@ -160,7 +153,7 @@ void loadRobot(benchmark::State& state, const char* series, const std::string& j
             auto root = Korvo::Core::Api::loadModelFromDocument(document, robot, context);
             clean = root && !context.hasErrors();
         }
-        keep(state, series, threadSeconds() - start);
+        keep(state, series, KorvoBench::threadSeconds() - start);
         if (!clean) state.SkipWithError("the robot did not load cleanly");
     }
 }
@@ -202,28 +195,6 @@ BENCHMARK(BM_DottedValue)->Apply([](auto* b) { sizes(b, {10000, 25000, 50000, 10
 BENCHMARK(BM_UrdfFixedChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });
 BENCHMARK(BM_UrdfRevoluteChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3000, 10000}); });
 
-double exponent(long fromSize, double fromSeconds, long toSize, double toSeconds) {
-    return std::log(toSeconds / fromSeconds) / std::log(double(toSize) / double(fromSize));
-}
-
-void printSummary() {
-    for (const auto& [series, bySize] : figures) {
-        if (bySize.size() < 2) continue;
-        std::string steps;
-        for (auto previous = bySize.begin(), next = std::next(previous); next != bySize.end(); previous = next++) {
-            char step[96];
-            std::snprintf(step, sizeof step, "%s%ld-%ld: %.2f", steps.empty() ? "" : ", ", previous->first,
-                          next->first, exponent(previous->first, previous->second, next->first, next->second));
-            steps += step;
-        }
-        const auto& first = *bySize.begin();
-        const auto& last = *bySize.rbegin();
-        std::printf("%s, %ld to %ld (%.3f s to %.3f s): time grows as N^%.2f (%s)\n", series.c_str(), first.first,
-                    last.first, first.second, last.second,
-                    exponent(first.first, first.second, last.first, last.second), steps.c_str());
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +202,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printSummary();
+    KorvoBench::printGrowth(figures, "time");
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ThreadSeconds.h"
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -258,23 +258,15 @@ struct DirectOdeScene : OdeScene {
     DirectOdeScene() { direct = true; }
 };
 
-// CPU seconds of this thread, so that time given to other processes on a
-// shared machine is not counted.
-double threadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Seconds for building a scene and stepping it STEPS times; only the steps
 // are timed.
 template <typename Scene>
 double timedSteps(void (Scene::*build)(int), int size) {
     auto scene = std::make_unique<Scene>();
     ((*scene).*build)(size);
-    double start = threadSeconds();
+    double start = KorvoBench::threadSeconds();
     for (int i = 0; i < STEPS; ++i) scene->step();
-    return threadSeconds() - start;
+    return KorvoBench::threadSeconds() - start;
 }
 
 // Runs the engine scene and the ODE scene in turn, five times each, and

@@ -11,33 +11,19 @@
 #include <benchmark/benchmark.h>
 
 #include "HeapCounter.h"
+#include "NestedSystemsModel.h"
+#include "ThreadSeconds.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <map>
 #include <string>
 
 namespace {
 
 const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
-
-// Each level's body stands 2 m above the one below, so that the step costs
-// what the bodies cost and not a contact between every pair of them.
-std::string nestedSystems(int depth) {
-    std::string text;
-    for (int level = 0; level < depth; ++level) {
-        text += "L" + std::to_string(level) + " is Physics3D.System:\n";
-        if (level > 0)
-            text += "    s is L" + std::to_string(level - 1) + "\n";
-        text += "    b is Physics3D.Bodies.RigidBody:\n"
-                "        kinematics.local_transform.position.z: " +
-                std::to_string(2 * level) + "\n        shape is Physics3D.Charges.Box\n";
-    }
-    return text;
-}
 
 std::string track(int links) {
     return "T is Physics3D.System:\n"
@@ -57,12 +43,6 @@ std::string track(int links) {
            "        road_wheels: [track.sprocket, track.idler]\n";
 }
 
-double threadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Loads the text into a new simulation and steps it once.
 bool loadAndStep(const std::string& text) {
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
@@ -80,10 +60,10 @@ std::map<std::string, std::map<long, Figures>> figures;
 
 void measure(benchmark::State& state, const char* series, const std::string& text) {
     for (auto _ : state) {
-        const double start = threadSeconds();
+        const double start = KorvoBench::threadSeconds();
         bool clean = true;
         const double peak = double(peakBytesOf([&] { return clean = loadAndStep(text); }));
-        const double seconds = threadSeconds() - start;
+        const double seconds = KorvoBench::threadSeconds() - start;
         if (!clean) state.SkipWithError("the model did not load cleanly");
         state.SetIterationTime(seconds);
         state.counters["peak_MiB"] = peak / (1 << 20);
@@ -92,7 +72,7 @@ void measure(benchmark::State& state, const char* series, const std::string& tex
 }
 
 void BM_NestedSystems(benchmark::State& state) {
-    measure(state, "nested systems", nestedSystems(int(state.range(0))));
+    measure(state, "nested systems", KorvoBench::nestedSystems(int(state.range(0))));
 }
 
 void BM_TrackLinks(benchmark::State& state) {

@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <vector>
+
 namespace zan {
 
 Frame::Frame() = default;
@@ -12,7 +14,9 @@ Frame::Frame(const AffineMatrix4x4& local) {
     setLocalMatrix(local);
 }
 
-Frame::~Frame() = default;
+Frame::~Frame() {
+    unlinkFromParent();
+}
 
 bool Frame::setParent(Frame* parent) {
     for (Frame* f = parent; f; f = f->getParent()) {
@@ -21,8 +25,76 @@ bool Frame::setParent(Frame* parent) {
             return false;
         }
     }
+    if (parent == parent_.get()) return true;
+    unlinkFromParent();
     parent_ = parent;
+    linkToParent();
+    localChanged();
     return true;
+}
+
+void Frame::linkToParent() {
+    if (!parent_) return;
+    nextSibling_ = parent_->firstChild_;
+    if (nextSibling_) nextSibling_->previousSibling_ = this;
+    parent_->firstChild_ = this;
+}
+
+void Frame::unlinkFromParent() {
+    if (!parent_) return;
+    if (previousSibling_)
+        previousSibling_->nextSibling_ = nextSibling_;
+    else
+        parent_->firstChild_ = nextSibling_;
+    if (nextSibling_) nextSibling_->previousSibling_ = previousSibling_;
+    nextSibling_ = nullptr;
+    previousSibling_ = nullptr;
+}
+
+// A change marks the world transforms of the frame and of every frame below
+// it stale, and a read makes the stale ones again from the nearest fresh
+// ancestor down. Marking stops at a frame already stale, since everything
+// below a stale frame is stale too (a read freshens a frame only after its
+// parent), so a frame is marked once for each time a read freshened it; and
+// a read costs one product per stale frame, however deep the chain above
+// it. A version number per frame would not do: telling whether an ancestor
+// changed would walk the whole chain again at every read. The walk goes
+// through the sibling links and the parents, without recursion or a stack,
+// so that any depth of nesting is safe.
+void Frame::localChanged() {
+    Frame* f = this;
+    for (;;) {
+        Frame* below = f->worldStale_ ? nullptr : f->firstChild_;
+        f->worldStale_ = true;
+        if (below) {
+            f = below;
+            continue;
+        }
+        while (f != this && !f->nextSibling_) f = f->parent_.get();
+        if (f == this) return;
+        f = f->nextSibling_;
+    }
+}
+
+const AffineMatrix4x4& Frame::worldMatrix() const {
+    if (!worldStale_) return world_;
+    if (!parent_ || !parent_->worldStale_) {
+        freshen();
+        return world_;
+    }
+    // The stale frames from here up, freshened from the top one down.
+    std::vector<const Frame*> stale;
+    for (const Frame* f = this; f && f->worldStale_; f = f->parent_.get()) stale.push_back(f);
+    for (auto f = stale.rbegin(); f != stale.rend(); ++f) (*f)->freshen();
+    return world_;
+}
+
+// The product of the local transform and the parent's world transform, in
+// this order, as a walk of the whole chain makes it, so that the bits stay
+// those of every earlier run. The parent's world transform is fresh.
+void Frame::freshen() const {
+    world_ = parent_ ? local_ * parent_->world_ : local_;
+    worldStale_ = false;
 }
 
 namespace {
@@ -42,6 +114,7 @@ bool Frame::setLocalMatrix(const AffineMatrix4x4& local) {
     local_ = local;
     translation_ = local.getTranslate();
     rotation_ = local.getRotate();
+    localChanged();
     return true;
 }
 
@@ -53,6 +126,7 @@ bool Frame::setLocalTranslate(const Vec3& translation) {
     }
     translation_ = translation;
     local_.setTranslate(translation);
+    localChanged();
     return true;
 }
 
@@ -65,30 +139,30 @@ bool Frame::setLocalRotate(const Quat& rotation) {
     }
     rotation_ = rotation;
     local_.setRotate(rotation);
+    localChanged();
     return true;
 }
 
 AffineMatrix4x4 Frame::getMatrix() const {
-    if (!parent_) return local_;
-    return local_ * parent_->getMatrix();
+    return worldMatrix();
 }
 
 bool Frame::setMatrix(const AffineMatrix4x4& world) {
-    return setLocalMatrix(parent_ ? world * parent_->getMatrix().inverse() : world);
+    return setLocalMatrix(parent_ ? world * parent_->worldMatrix().inverse() : world);
 }
 
 Vec3 Frame::getTranslate() const {
-    return getMatrix().getTranslate();
+    return worldMatrix().getTranslate();
 }
 
 bool Frame::setTranslate(const Vec3& translation) {
-    AffineMatrix4x4 world = getMatrix();
-    world.setTranslate(translation);
-    return setMatrix(world);
+    AffineMatrix4x4 placed = worldMatrix();
+    placed.setTranslate(translation);
+    return setMatrix(placed);
 }
 
 Quat Frame::getRotate() const {
-    return parent_ ? getMatrix().getRotate() : rotation_;
+    return parent_ ? worldMatrix().getRotate() : rotation_;
 }
 
 bool Frame::setRotate(const Quat& rotation) {
@@ -97,19 +171,19 @@ bool Frame::setRotate(const Quat& rotation) {
 }
 
 Vec3 Frame::transformPointToWorld(const Vec3& p) const {
-    return getMatrix().transformPoint(p);
+    return worldMatrix().transformPoint(p);
 }
 
 Vec3 Frame::transformVectorToWorld(const Vec3& v) const {
-    return getMatrix().transformVector(v);
+    return worldMatrix().transformVector(v);
 }
 
 Vec3 Frame::transformPointToLocal(const Vec3& p) const {
-    return getMatrix().inverse().transformPoint(p);
+    return worldMatrix().inverse().transformPoint(p);
 }
 
 Vec3 Frame::transformVectorToLocal(const Vec3& v) const {
-    return getMatrix().inverse().transformVector(v);
+    return worldMatrix().inverse().transformVector(v);
 }
 
 RigidBody* Frame::getRigidBody() const {

@@ -1,8 +1,9 @@
 #pragma once
 // A coordinate frame: a local transform relative to an optional parent frame.
-// The world transform follows the parent at every read. Rigid bodies,
-// geometries, assemblies, constraint attachments and observer frames each
-// place themselves with one.
+// The world transform follows the parent: it is kept from one read to the
+// next and made again after the frame's or any ancestor's local transform or
+// parent changed. Rigid bodies, geometries, assemblies, constraint
+// attachments and observer frames each place themselves with one.
 
 #include "zan/AffineMatrix4x4.h"
 #include "zan/Quat.h"
@@ -19,6 +20,9 @@ class Frame : public Referenced {
 public:
     Frame();
     explicit Frame(const AffineMatrix4x4& local);
+    // A frame knows the frames it is the parent of: a copy would not.
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
 
     // Keeps the local transform, so the world transform moves with the new
     // parent. A parent that would close a loop is refused and logged.
@@ -43,8 +47,8 @@ public:
     Quat getRotate() const;
     bool setRotate(const Quat& rotation);
 
-    // World transforms are computed when read; kept for callers that
-    // announce a change of the local transform.
+    // Every change of a local transform or a parent is seen by the frame
+    // itself; kept for callers that announce one.
     void postTransformUpdate() {}
 
     Vec3 transformPointToWorld(const Vec3& p) const;
@@ -62,11 +66,32 @@ private:
     friend class RigidBody;
     void setRigidBody(RigidBody* body);
 
+    const AffineMatrix4x4& worldMatrix() const;
+    void freshen() const;
+    void localChanged();
+    void linkToParent();
+    void unlinkFromParent();
+
     AffineMatrix4x4 local_;
     Vec3 translation_;
     Quat rotation_;
     ref_ptr<Frame> parent_;
     observer_ptr<RigidBody> body_;
+
+    // The frames this one is the parent of, as a list through their sibling
+    // links. The links do not hold: a child holds its parent, so a parent
+    // outlives its children, and a child leaves the list when it is given
+    // another parent or destroyed.
+    Frame* firstChild_ = nullptr;
+    Frame* nextSibling_ = nullptr;
+    Frame* previousSibling_ = nullptr;
+
+    // The world transform of the last read, and whether a change since
+    // then makes it stale. Each frame keeps its own: nothing is shared
+    // between frames, so simulations stepped on different threads stay
+    // apart (reading a frame while its simulation steps stays unsupported).
+    mutable AffineMatrix4x4 world_;
+    mutable bool worldStale_ = true;
 };
 
 } // namespace zan

@@ -103,6 +103,32 @@ bool korvoIsDestructor(const char* function) {
   SWIG_exception_fail(SWIG_RuntimeError, $1.what());
 }
 
+// A result's proxy is made by its class's __new__, as for a class that is
+// not a type: SWIG's own way for a type marks the class as changed after
+// every instance (PyType_Modified), which empties the interpreter's caches
+// of its methods, so that every call that follows a result looked its
+// method up anew.
+%header %{
+SWIGINTERN SwigPyClientData* korvoNewClientData(PyObject* cls) {
+  SwigPyClientData* data = SwigPyClientData_New(cls);
+  if (data && !data->newraw && PyType_Check(cls)) {
+    PyObject* make = PyObject_GetAttrString(cls, "__new__");
+    PyObject* arguments = make ? PyTuple_Pack(1, cls) : 0;
+    if (arguments) {
+      Py_DECREF(data->newargs);
+      data->newraw = make;
+      data->newargs = arguments;
+    } else {
+      Py_XDECREF(make);
+      PyErr_Clear();
+    }
+  }
+  return data;
+}
+#undef SWIG_NewClientData
+#define SWIG_NewClientData(obj) korvoNewClientData(obj)
+%}
+
 %include <exception.i>
 %include <std_string.i>
 %include <std_shared_ptr.i>
@@ -195,6 +221,52 @@ private:
 #include "korvo.runtime/Object.h"
 %}
 
+// What the shared type table answers for a class, remembered by each
+// module (its query cache, by class instead of by name). The table changes
+// its entries and casts only when a module joins it, so everything
+// remembered is forgotten when the number of modules in its ring changes;
+// a Python class registered later is seen because the users read it from
+// the entry at every use.
+%fragment("korvo_type_cache", "header") {
+%#include <unordered_map>
+
+namespace {
+
+template <typename Key, typename Value>
+class KorvoTypeCache {
+public:
+    // The remembered value of `key`, made by `lookUp(key)` the first time.
+    template <typename LookUp>
+    const Value& get(const Key& key, LookUp lookUp) {
+        const size_t modules = moduleCount();
+        if (modules != seenModules) {
+            entries.clear();
+            seenModules = modules;
+        }
+        auto found = entries.find(key);
+        if (found == entries.end()) {
+            found = entries.emplace(key, lookUp(key)).first;
+        }
+        return found->second;
+    }
+
+private:
+    static size_t moduleCount() {
+        size_t count = 1;
+        for (const swig_module_info* module = swig_module.next; module && module != &swig_module;
+             module = module->next) {
+            ++count;
+        }
+        return count;
+    }
+
+    std::unordered_map<Key, Value> entries;
+    size_t seenModules = 0;
+};
+
+}  // namespace
+}
+
 // The type-list result rule: a runtime object comes back as the most
 // derived class of its type list that the type table knows, so that it
 // passes wherever that class (or a base) is expected, and it offers the
@@ -203,7 +275,9 @@ private:
 // as the found classes': every model class derives singly from
 // Korvo::Core::Object, so the object sits at the same address under each
 // of them.
-%fragment("korvo_object_result", "header") {
+%fragment("korvo_object_result", "header", fragment="korvo_type_cache") {
+%#include <vector>
+
 namespace {
 
 // The type-table entry of std::shared_ptr< type > *, found by its mangled
@@ -229,26 +303,46 @@ struct KorvoResultType {
     swig_type_info* proxy = nullptr;
 };
 
-KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
-    KorvoResultType found;
-    const auto& types = object.getTypeList();
-    for (auto name = types.rbegin(); name != types.rend() && !found.proxy; ++name) {
+// What the table knows of one type list: its most derived known class, and
+// the known classes that it converts to, from there towards the root.
+struct KorvoKnownClasses {
+    swig_type_info* pointer = nullptr;
+    std::vector<swig_type_info*> proxies;
+};
+
+KorvoKnownClasses korvoKnownClasses(const std::vector<std::string>* types) {
+    KorvoKnownClasses known;
+    for (auto name = types->rbegin(); name != types->rend(); ++name) {
         swig_type_info* type = korvoSharedPtrType(*name);
         if (!type) {
             continue;
         }
-        if (!found.pointer) {
-            found.pointer = type;
+        if (!known.pointer) {
+            known.pointer = type;
         }
-        if (type->clientdata && (type == found.pointer || SWIG_TypeCheckStruct(found.pointer, type))) {
+        if (type == known.pointer || SWIG_TypeCheckStruct(known.pointer, type)) {
+            known.proxies.push_back(type);
+        }
+    }
+    if (!known.pointer) {
+        known.pointer = korvoSharedPtrType("Korvo::Core::Object");
+    }
+    return known;
+}
+
+// Every object of a class shares its class's type list, so the list's
+// address stands for the object's class.
+KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
+    static KorvoTypeCache<const std::vector<std::string>*, KorvoKnownClasses> cache;
+    const KorvoKnownClasses& known = cache.get(&object.getTypeList(), korvoKnownClasses);
+    KorvoResultType found;
+    found.pointer = known.pointer;
+    found.proxy = known.pointer;
+    for (swig_type_info* type : known.proxies) {
+        if (type->clientdata) {
             found.proxy = type;
+            break;
         }
-    }
-    if (!found.proxy) {
-        found.proxy = found.pointer ? found.pointer : korvoSharedPtrType("Korvo::Core::Object");
-    }
-    if (!found.pointer) {
-        found.pointer = found.proxy;
     }
     return found;
 }

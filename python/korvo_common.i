@@ -127,10 +127,88 @@ SWIGINTERN SwigPyClientData* korvoNewClientData(PyObject* cls) {
 }
 #undef SWIG_NewClientData
 #define SWIG_NewClientData(obj) korvoNewClientData(obj)
+
+// A constructor's new proxy gets its pointer object. SWIG's own way asks
+// the proxy for one it has first, which a new proxy has not: the error
+// raised and cleared for that costs more than the rest of the call.
+SWIGINTERN PyObject* korvoInitShadowInstance(PyObject* args) {
+  PyObject* proxy[2];
+  if (!SWIG_Python_UnpackTuple(args, "swiginit", 2, 2, proxy)) {
+    return NULL;
+  }
+  PyObject* held = NULL;
+#if PY_VERSION_HEX >= 0x030D0000
+  const int found = PyObject_GetOptionalAttr(proxy[0], SWIG_This(), &held);
+#else
+  const int found = _PyObject_LookupAttr(proxy[0], SWIG_This(), &held);
+#endif
+  if (found < 0) {
+    return NULL;
+  }
+  Py_XDECREF(held);
+  if (found) {
+    // A proxy with a pointer object already (a class deriving from two):
+    // SWIG's way appends the new one.
+    return SWIG_Python_InitShadowInstance(args);
+  }
+  if (SWIG_Python_SetSwigThis(proxy[0], proxy[1]) != 0) {
+    return NULL;
+  }
+  return SWIG_Py_Void();
+}
+#define SWIG_Python_InitShadowInstance(args) korvoInitShadowInstance(args)
 %}
 
 %include <exception.i>
 %include <std_string.i>
+
+// Text from a str: its UTF-8 form, which the str keeps, without the bytes
+// object and the string on the heap that SWIG's conversion makes for every
+// argument.
+%fragment("korvo_text", "header") {
+namespace {
+// The UTF-8 text of a str, or false (with no Python error) for anything
+// else, and for a str that has none (a lone surrogate).
+bool korvoReadText(PyObject* input, std::string& text) {
+    if (!PyUnicode_Check(input)) {
+        return false;
+    }
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
+    if (!utf8) {
+        PyErr_Clear();
+        return false;
+    }
+    text.assign(utf8, size);
+    return true;
+}
+}  // namespace
+}
+// Anything else that SWIG takes for a string (a pointer object of one) is
+// taken its way.
+%typemap(in, noblock=1, fragment="korvo_text") const std::string& (std::string text, int res = SWIG_OLDOBJ) {
+  if (PyUnicode_Check($input)) {
+    if (!korvoReadText($input, text)) {
+      %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+    }
+    $1 = &text;
+  } else {
+    std::string* given = 0;
+    res = SWIG_AsPtr_std_string($input, &given);
+    if (!SWIG_IsOK(res)) {
+      %argument_fail(res, "$type", $symname, $argnum);
+    }
+    if (!given) {
+      %argument_nullref("$type", $symname, $argnum);
+    }
+    $1 = given;
+  }
+}
+%typemap(freearg, noblock=1) const std::string& {
+  if (SWIG_IsNewObj(res$argnum)) {
+    delete $1;
+  }
+}
 %include <std_shared_ptr.i>
 %include <std_vector.i>
 %include <std_pair.i>
@@ -140,6 +218,19 @@ SWIGINTERN SwigPyClientData* korvoNewClientData(PyObject* cls) {
 #pragma SWIG nowarn=401
 
 %include "korvo_list.i"
+
+// The name "this", by which every call finds a proxy's pointer object, is
+// the interpreter's own interned string, so that finding it compares
+// pointers instead of text.
+%init %{
+  {
+    PyObject* name = SWIG_This();
+    Py_INCREF(name);
+    PyUnicode_InternInPlace(&name);
+    Py_DECREF(Swig_This_global);
+    Swig_This_global = name;
+  }
+%}
 
 // Every module's owning pointer objects hold the shared type table (its
 // capsule), whichever module published it, so that the table, and with it
@@ -347,27 +438,48 @@ KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
     return found;
 }
 
+// A proxy of class `cls` (a type) holding `pointer`, made as SWIG makes a
+// result's proxy, without __init__; null with the Python error set.
+PyObject* korvoProxy(PyObject* cls, PyObject* pointer) {
+    PyObject* none = PyTuple_New(0);
+    PyTypeObject* type = reinterpret_cast<PyTypeObject*>(cls);
+    PyObject* proxy = none ? type->tp_new(type, none, nullptr) : nullptr;
+    Py_XDECREF(none);
+    if (proxy && PyObject_SetAttr(proxy, SWIG_This(), pointer) != 0) {
+        Py_CLEAR(proxy);
+    }
+    return proxy;
+}
+
 PyObject* korvoObjectResult(std::shared_ptr<Korvo::Core::Object> object) {
     if (!object) {
         Py_RETURN_NONE;
     }
     const KorvoResultType type = korvoResultType(*object);
     auto* held = new std::shared_ptr<Korvo::Core::Object>(std::move(object));
-    PyObject* result = SWIG_NewPointerObj(held, type.proxy, SWIG_POINTER_OWN);
-    if (result && type.pointer != type.proxy) {
+    PyObject* pointer = SwigPyObject_New(held, type.proxy, SWIG_POINTER_OWN);
+    if (!pointer) {
+        delete held;
+        return nullptr;
+    }
+    if (type.pointer != type.proxy) {
         // The more derived class rides along in the proxy's chain of
         // pointer objects, which argument conversion walks; it owns nothing.
-        PyObject* derived = SWIG_NewPointerObj(held, type.pointer, SWIG_POINTER_NOSHADOW);
-        SwigPyObject* proxied = SWIG_Python_GetSwigThis(result);
-        PyObject* appended = proxied && derived ? SwigPyObject_append((PyObject*)proxied, derived) : nullptr;
-        Py_XDECREF(appended);
-        Py_XDECREF(derived);
-        if (!appended) {
-            Py_DECREF(result);
-            return nullptr;
+        PyObject* derived = SwigPyObject_New(held, type.pointer, 0);
+        if (!derived) {
+            Py_CLEAR(pointer);
+        } else {
+            reinterpret_cast<SwigPyObject*>(pointer)->next = derived;
         }
     }
-    return result;
+    auto* binding = static_cast<SwigPyClientData*>(type.proxy->clientdata);
+    if (!pointer || !binding) {
+        return pointer;  // a bare pointer object, or null with the error
+    }
+    PyObject* proxy = PyType_Check(binding->klass) ? korvoProxy(binding->klass, pointer)
+                                                   : SWIG_Python_NewShadowInstance(binding, pointer);
+    Py_DECREF(pointer);
+    return proxy;
 }
 
 template <typename T>

@@ -166,32 +166,14 @@ PyObject* zanHandles(const std::vector<zan::ref_ptr<T>>& objects, swig_type_info
 %enddef
 
 // Names are text.
-%fragment("zan_text", "header", fragment="zan_headers") {
-namespace {
-// The UTF-8 text of a str, or false (with no Python error) for anything else.
-bool zanReadText(PyObject* input, std::string& text) {
-    if (!PyUnicode_Check(input)) {
-        return false;
-    }
-    Py_ssize_t size = 0;
-    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
-    if (!utf8) {
-        PyErr_Clear();
-        return false;
-    }
-    text.assign(utf8, size);
-    return true;
-}
-}  // namespace
-}
-%typemap(in, fragment="zan_text") zan::Name (std::string text) {
-  if (!zanReadText($input, text)) {
+%typemap(in, fragment="korvo_text") zan::Name (std::string text) {
+  if (!korvoReadText($input, text)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
   $1 = zan::Name(text);
 }
-%typemap(in, fragment="zan_text") const zan::Name& (std::string text, zan::Name temp) {
-  if (!zanReadText($input, text)) {
+%typemap(in, fragment="korvo_text") const zan::Name& (std::string text, zan::Name temp) {
+  if (!korvoReadText($input, text)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
   temp = zan::Name(text);

@@ -482,11 +482,12 @@ PyObject* korvoObjectResult(std::shared_ptr<Korvo::Core::Object> object) {
     return proxy;
 }
 
+// The objects as a new list, moved out of the vector.
 template <typename T>
-PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) {
+PyObject* korvoObjectListResult(std::vector<std::shared_ptr<T>>&& objects) {
     PyObject* list = PyList_New(objects.size());
     for (size_t i = 0; list && i < objects.size(); ++i) {
-        PyObject* item = korvoObjectResult(objects[i]);
+        PyObject* item = korvoObjectResult(std::move(objects[i]));
         if (!item) {
             Py_DECREF(list);
             return nullptr;
@@ -496,6 +497,11 @@ PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) 
     return list;
 }
 
+template <typename T>
+PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) {
+    return korvoObjectListResult(std::vector<std::shared_ptr<T>>(objects));
+}
+
 }  // namespace
 }
 
@@ -503,11 +509,11 @@ PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) 
 // vectors of them as new Python lists, by value; or both, and references.
 %define %korvo_object_value_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::shared_ptr< TYPE >, std::shared_ptr< TYPE > const
-  "$result = korvoObjectResult($1); if (!$result) SWIG_fail;"
+  "$result = korvoObjectResult(std::move($1)); if (!$result) SWIG_fail;"
 %enddef
 %define %korvo_object_list_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::vector< std::shared_ptr< TYPE > >
-  "$result = korvoObjectListResult(static_cast<const std::vector< std::shared_ptr< TYPE > >&>($1)); if (!$result) SWIG_fail;"
+  "$result = korvoObjectListResult(static_cast<std::vector< std::shared_ptr< TYPE > >&&>($1)); if (!$result) SWIG_fail;"
 %enddef
 %define %korvo_object_result(TYPE...)
 %korvo_object_value_result(TYPE)

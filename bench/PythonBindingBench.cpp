@@ -9,11 +9,13 @@
 //     simulation stepped 10,000 times with a Python subclass's preCollide
 //     against the same with a native listener, per step;
 //   - for the example arm and the six-joint robot, each with both signal
-//     listeners, 1,000 steps: the step alone, from Python and from C++; the
-//     step with every output signal read from Python, over the C++ step
-//     (at most 1.5); and the step with six input signals sent, from Python
-//     over C++ (at most 1.5), with signals made once and their values set
-//     anew in every step, and with signals made new in every step;
+//     listeners, 300 steps, fifteen rounds: the step alone, from Python
+//     and from C++; the step with every output signal read from Python
+//     (by member paths, and walking from object to value), over the C++
+//     step (at most 1.5); and the step with six input signals sent, from
+//     Python over C++ (at most 1.5), with signals made once and their
+//     values set anew in every step, and with signals made new in every
+//     step. These ratios are medians of each round's ratio;
 //   - making and sending one signal of each kind a script sends, from
 //     Python: a real value to a motor, and a robot input of six joint
 //     speeds (at most 5 us each).
@@ -69,13 +71,38 @@ double inPython(const nlohmann::json& request) {
     return answer["seconds"].get<double>();
 }
 
-// The fastest of the rounds of each measurement, run in turn.
-std::vector<double> fastest(const std::vector<std::function<double()>>& measurements) {
-    std::vector<double> best(measurements.size(), 1e30);
-    for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
+// The seconds of each run of each measurement: the measurements run in
+// turn, `rounds` times.
+using Samples = std::vector<std::vector<double>>;
+Samples runRounds(const std::vector<std::function<double()>>& measurements, int rounds) {
+    Samples seconds(measurements.size());
+    for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < measurements.size(); ++i) {
-            best[i] = std::min(best[i], measurements[i]());
+            seconds[i].push_back(measurements[i]());
         }
+    }
+    return seconds;
+}
+
+// The fastest run, the least disturbed.
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
+// The median over the rounds of one measurement's run over the other's, the
+// two made one right after the other: steadier than the fastest runs'
+// ratio on a machine whose load comes and goes.
+double medianRatio(const std::vector<double>& over, const std::vector<double>& under) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < over.size(); ++i) {
+        ratios.push_back(over[i] / under[i]);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+std::vector<double> fastestOfEach(const std::vector<std::function<double()>>& measurements) {
+    std::vector<double> best;
+    for (const auto& runs : runRounds(measurements, KorvoBench::benchRounds())) {
+        best.push_back(fastest(runs));
     }
     return best;
 }
@@ -147,33 +174,36 @@ double pythonSteps(const SignalScene& scene, const char* mode) {
     return inPython({"steps", scene.model, bundles, scene.inputs, SIGNAL_STEPS, mode});
 }
 
+// Fifteen rounds (three times benchRounds): the runs are short, the
+// ratios wanted close.
 void BM_SignalsFromPython(benchmark::State& state, const SignalScene& scene) {
     KorvoZan::set_log_level("error");
     const auto cpp = [&scene](const char* mode) { return [&scene, mode] { return LoadedModel(scene).timedSteps(mode); }; };
     const auto python = [&scene](const char* mode) { return [&scene, mode] { return pythonSteps(scene, mode); }; };
+    enum { CPP_ALONE, CPP_SEND, CPP_MAKE, PY_ALONE, PY_READ, PY_WALK, PY_SEND, PY_MAKE };
     for (auto _ : state) {
-        const auto best = fastest({cpp("alone"), cpp("send"), cpp("make"), python("alone"), python("read"),
-                                   python("walk"), python("send"), python("make")});
-        const double cppAlone = best[0], cppSend = best[1], cppMake = best[2];
-        const double pyAlone = best[3], pyRead = best[4], pyWalk = best[5], pySend = best[6], pyMake = best[7];
-        state.SetIterationTime(pyRead);
-        const double perStep = 1e6 / SIGNAL_STEPS;
-        state.counters["cpp_step_us"] = cppAlone * perStep;
-        state.counters["py_step_us"] = pyAlone * perStep;
-        state.counters["py_step_over_cpp"] = pyAlone / cppAlone;
-        state.counters["py_read_us"] = pyRead * perStep;
-        state.counters["py_read_over_cpp_step"] = pyRead / cppAlone;
-        state.counters["py_walk_over_cpp_step"] = pyWalk / cppAlone;
-        state.counters["cpp_send_us"] = cppSend * perStep;
-        state.counters["py_send_us"] = pySend * perStep;
-        state.counters["py_send_over_cpp"] = pySend / cppSend;
-        state.counters["py_make_over_cpp"] = pyMake / cppMake;
+        const Samples runs = runRounds({cpp("alone"), cpp("send"), cpp("make"), python("alone"), python("read"),
+                                        python("walk"), python("send"), python("make")},
+                                       3 * KorvoBench::benchRounds());
+        const auto us = [&runs](int i) { return fastest(runs[i]) * 1e6 / SIGNAL_STEPS; };
+        const auto ratio = [&runs](int over, int under) { return medianRatio(runs[over], runs[under]); };
+        state.SetIterationTime(fastest(runs[PY_READ]));
+        state.counters["cpp_step_us"] = us(CPP_ALONE);
+        state.counters["py_step_us"] = us(PY_ALONE);
+        state.counters["py_read_us"] = us(PY_READ);
+        state.counters["cpp_send_us"] = us(CPP_SEND);
+        state.counters["py_send_us"] = us(PY_SEND);
+        state.counters["py_step_over_cpp"] = ratio(PY_ALONE, CPP_ALONE);
+        state.counters["py_read_over_cpp_step"] = ratio(PY_READ, CPP_ALONE);
+        state.counters["py_walk_over_cpp_step"] = ratio(PY_WALK, CPP_ALONE);
+        state.counters["py_send_over_cpp"] = ratio(PY_SEND, CPP_SEND);
+        state.counters["py_make_over_cpp"] = ratio(PY_MAKE, CPP_MAKE);
     }
 }
 
 void BM_MakeAndSendOneSignal(benchmark::State& state) {
     for (auto _ : state) {
-        const auto best = fastest({
+        const auto best = fastestOfEach({
             [] { return inPython({"make_and_send", arm, bundles, "real", "yaw_speed", SIGNAL_CALLS}); },
             [] { return inPython({"make_and_send", robotArm, bundles, "robot", "arm.command", SIGNAL_CALLS}); },
         });
@@ -197,7 +227,7 @@ double loadAndStepInCpp() {
 void BM_LoadAndStepTheArm(benchmark::State& state) {
     KorvoZan::set_log_level("error");
     for (auto _ : state) {
-        const auto best = fastest({loadAndStepInCpp, [] { return inPython({"load_and_step", arm, bundles, ARM_STEPS}); }});
+        const auto best = fastestOfEach({loadAndStepInCpp, [] { return inPython({"load_and_step", arm, bundles, ARM_STEPS}); }});
         state.SetIterationTime(best[1]);
         state.counters["python_ms"] = best[1] * 1e3;
         state.counters["cpp_ms"] = best[0] * 1e3;
@@ -207,7 +237,7 @@ void BM_LoadAndStepTheArm(benchmark::State& state) {
 
 void BM_PythonStepListenerCall(benchmark::State& state) {
     for (auto _ : state) {
-        const auto best = fastest({[] { return inPython({"step_with_listener", LISTENER_STEPS, false}); },
+        const auto best = fastestOfEach({[] { return inPython({"step_with_listener", LISTENER_STEPS, false}); },
                                    [] { return inPython({"step_with_listener", LISTENER_STEPS, true}); }});
         state.SetIterationTime(best[1]);
         state.counters["step_with_native_listener_us"] = best[0] / LISTENER_STEPS * 1e6;

@@ -24,7 +24,6 @@ def clock():
 def loaded(model, bundles):
     """(simulation, model object) with the model and both signal listeners
     at their recommended priorities, as examples/arm.py adds them."""
-    korvo_zan.set_log_level("error")
     simulation = zan.Simulation()
     result = korvo_zan.load_korvo_file(simulation, model, bundles)
     if result.errors():
@@ -187,6 +186,7 @@ def main():
     # prints (the log) goes to standard error.
     answers = os.fdopen(os.dup(sys.stdout.fileno()), "w")
     os.dup2(sys.stderr.fileno(), sys.stdout.fileno())
+    korvo_zan.set_log_level("error")
     functions = {f.__name__: f for f in (steps, make_and_send, load_and_step, step_with_listener)}
     for line in sys.stdin:
         name, *arguments = json.loads(line)

@@ -103,8 +103,112 @@ bool korvoIsDestructor(const char* function) {
   SWIG_exception_fail(SWIG_RuntimeError, $1.what());
 }
 
+// A result's proxy is made by its class's __new__, as for a class that is
+// not a type: SWIG's own way for a type marks the class as changed after
+// every instance (PyType_Modified), which empties the interpreter's caches
+// of its methods, so that every call that follows a result looked its
+// method up anew.
+%header %{
+SWIGINTERN SwigPyClientData* korvoNewClientData(PyObject* cls) {
+  SwigPyClientData* data = SwigPyClientData_New(cls);
+  if (data && !data->newraw && PyType_Check(cls)) {
+    PyObject* make = PyObject_GetAttrString(cls, "__new__");
+    PyObject* arguments = make ? PyTuple_Pack(1, cls) : 0;
+    if (arguments) {
+      Py_DECREF(data->newargs);
+      data->newraw = make;
+      data->newargs = arguments;
+    } else {
+      Py_XDECREF(make);
+      PyErr_Clear();
+    }
+  }
+  return data;
+}
+#undef SWIG_NewClientData
+#define SWIG_NewClientData(obj) korvoNewClientData(obj)
+
+// A constructor's new proxy gets its pointer object. SWIG's own way asks
+// the proxy for one it has first, which a new proxy has not: the error
+// raised and cleared for that costs more than the rest of the call.
+SWIGINTERN PyObject* korvoInitShadowInstance(PyObject* args) {
+  PyObject* proxy[2];
+  if (!SWIG_Python_UnpackTuple(args, "swiginit", 2, 2, proxy)) {
+    return NULL;
+  }
+  PyObject* held = NULL;
+#if PY_VERSION_HEX >= 0x030D0000
+  const int found = PyObject_GetOptionalAttr(proxy[0], SWIG_This(), &held);
+#else
+  const int found = _PyObject_LookupAttr(proxy[0], SWIG_This(), &held);
+#endif
+  if (found < 0) {
+    return NULL;
+  }
+  Py_XDECREF(held);
+  if (found) {
+    // A proxy with a pointer object already (a class deriving from two):
+    // SWIG's way appends the new one.
+    return SWIG_Python_InitShadowInstance(args);
+  }
+  if (SWIG_Python_SetSwigThis(proxy[0], proxy[1]) != 0) {
+    return NULL;
+  }
+  return SWIG_Py_Void();
+}
+#define SWIG_Python_InitShadowInstance(args) korvoInitShadowInstance(args)
+%}
+
 %include <exception.i>
 %include <std_string.i>
+
+// Text from a str: its UTF-8 form, which the str keeps, without the bytes
+// object and the string on the heap that SWIG's conversion makes for every
+// argument.
+%fragment("korvo_text", "header") {
+namespace {
+// The UTF-8 text of a str, or false (with no Python error) for anything
+// else, and for a str that has none (a lone surrogate).
+bool korvoReadText(PyObject* input, std::string& text) {
+    if (!PyUnicode_Check(input)) {
+        return false;
+    }
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
+    if (!utf8) {
+        PyErr_Clear();
+        return false;
+    }
+    text.assign(utf8, size);
+    return true;
+}
+}  // namespace
+}
+// Anything else that SWIG takes for a string (a pointer object of one) is
+// taken its way.
+%typemap(in, noblock=1, fragment="korvo_text") const std::string& (std::string text, int res = SWIG_OLDOBJ) {
+  if (PyUnicode_Check($input)) {
+    if (!korvoReadText($input, text)) {
+      %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
+    }
+    $1 = &text;
+  } else {
+    std::string* given = 0;
+    res = SWIG_AsPtr_std_string($input, &given);
+    if (!SWIG_IsOK(res)) {
+      %argument_fail(res, "$type", $symname, $argnum);
+    }
+    if (!given) {
+      %argument_nullref("$type", $symname, $argnum);
+    }
+    $1 = given;
+  }
+}
+%typemap(freearg, noblock=1) const std::string& {
+  if (SWIG_IsNewObj(res$argnum)) {
+    delete $1;
+  }
+}
 %include <std_shared_ptr.i>
 %include <std_vector.i>
 %include <std_pair.i>
@@ -114,6 +218,19 @@ bool korvoIsDestructor(const char* function) {
 #pragma SWIG nowarn=401
 
 %include "korvo_list.i"
+
+// The name "this", by which every call finds a proxy's pointer object, is
+// the interpreter's own interned string, so that finding it compares
+// pointers instead of text.
+%init %{
+  {
+    PyObject* name = SWIG_This();
+    Py_INCREF(name);
+    PyUnicode_InternInPlace(&name);
+    Py_DECREF(Swig_This_global);
+    Swig_This_global = name;
+  }
+%}
 
 // Every module's owning pointer objects hold the shared type table (its
 // capsule), whichever module published it, so that the table, and with it
@@ -195,6 +312,52 @@ private:
 #include "korvo.runtime/Object.h"
 %}
 
+// What the shared type table answers for a class, remembered by each
+// module (its query cache, by class instead of by name). The table changes
+// its entries and casts only when a module joins it, so everything
+// remembered is forgotten when the number of modules in its ring changes;
+// a Python class registered later is seen because the users read it from
+// the entry at every use.
+%fragment("korvo_type_cache", "header") {
+%#include <unordered_map>
+
+namespace {
+
+template <typename Key, typename Value>
+class KorvoTypeCache {
+public:
+    // The remembered value of `key`, made by `lookUp(key)` the first time.
+    template <typename LookUp>
+    const Value& get(const Key& key, LookUp lookUp) {
+        const size_t modules = moduleCount();
+        if (modules != seenModules) {
+            entries.clear();
+            seenModules = modules;
+        }
+        auto found = entries.find(key);
+        if (found == entries.end()) {
+            found = entries.emplace(key, lookUp(key)).first;
+        }
+        return found->second;
+    }
+
+private:
+    static size_t moduleCount() {
+        size_t count = 1;
+        for (const swig_module_info* module = swig_module.next; module && module != &swig_module;
+             module = module->next) {
+            ++count;
+        }
+        return count;
+    }
+
+    std::unordered_map<Key, Value> entries;
+    size_t seenModules = 0;
+};
+
+}  // namespace
+}
+
 // The type-list result rule: a runtime object comes back as the most
 // derived class of its type list that the type table knows, so that it
 // passes wherever that class (or a base) is expected, and it offers the
@@ -203,7 +366,9 @@ private:
 // as the found classes': every model class derives singly from
 // Korvo::Core::Object, so the object sits at the same address under each
 // of them.
-%fragment("korvo_object_result", "header") {
+%fragment("korvo_object_result", "header", fragment="korvo_type_cache") {
+%#include <vector>
+
 namespace {
 
 // The type-table entry of std::shared_ptr< type > *, found by its mangled
@@ -229,28 +394,61 @@ struct KorvoResultType {
     swig_type_info* proxy = nullptr;
 };
 
-KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
-    KorvoResultType found;
-    const auto& types = object.getTypeList();
-    for (auto name = types.rbegin(); name != types.rend() && !found.proxy; ++name) {
+// What the table knows of one type list: its most derived known class, and
+// the known classes that it converts to, from there towards the root.
+struct KorvoKnownClasses {
+    swig_type_info* pointer = nullptr;
+    std::vector<swig_type_info*> proxies;
+};
+
+KorvoKnownClasses korvoKnownClasses(const std::vector<std::string>* types) {
+    KorvoKnownClasses known;
+    for (auto name = types->rbegin(); name != types->rend(); ++name) {
         swig_type_info* type = korvoSharedPtrType(*name);
         if (!type) {
             continue;
         }
-        if (!found.pointer) {
-            found.pointer = type;
+        if (!known.pointer) {
+            known.pointer = type;
         }
-        if (type->clientdata && (type == found.pointer || SWIG_TypeCheckStruct(found.pointer, type))) {
+        if (type == known.pointer || SWIG_TypeCheckStruct(known.pointer, type)) {
+            known.proxies.push_back(type);
+        }
+    }
+    if (!known.pointer) {
+        known.pointer = korvoSharedPtrType("Korvo::Core::Object");
+    }
+    return known;
+}
+
+// Every object of a class shares its class's type list, so the list's
+// address stands for the object's class.
+KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
+    static KorvoTypeCache<const std::vector<std::string>*, KorvoKnownClasses> cache;
+    const KorvoKnownClasses& known = cache.get(&object.getTypeList(), korvoKnownClasses);
+    KorvoResultType found;
+    found.pointer = known.pointer;
+    found.proxy = known.pointer;
+    for (swig_type_info* type : known.proxies) {
+        if (type->clientdata) {
             found.proxy = type;
+            break;
         }
-    }
-    if (!found.proxy) {
-        found.proxy = found.pointer ? found.pointer : korvoSharedPtrType("Korvo::Core::Object");
-    }
-    if (!found.pointer) {
-        found.pointer = found.proxy;
     }
     return found;
+}
+
+// A proxy of class `cls` (a type) holding `pointer`, made as SWIG makes a
+// result's proxy, without __init__; null with the Python error set.
+PyObject* korvoProxy(PyObject* cls, PyObject* pointer) {
+    PyObject* none = PyTuple_New(0);
+    PyTypeObject* type = reinterpret_cast<PyTypeObject*>(cls);
+    PyObject* proxy = none ? type->tp_new(type, none, nullptr) : nullptr;
+    Py_XDECREF(none);
+    if (proxy && PyObject_SetAttr(proxy, SWIG_This(), pointer) != 0) {
+        Py_CLEAR(proxy);
+    }
+    return proxy;
 }
 
 PyObject* korvoObjectResult(std::shared_ptr<Korvo::Core::Object> object) {
@@ -259,28 +457,37 @@ PyObject* korvoObjectResult(std::shared_ptr<Korvo::Core::Object> object) {
     }
     const KorvoResultType type = korvoResultType(*object);
     auto* held = new std::shared_ptr<Korvo::Core::Object>(std::move(object));
-    PyObject* result = SWIG_NewPointerObj(held, type.proxy, SWIG_POINTER_OWN);
-    if (result && type.pointer != type.proxy) {
+    PyObject* pointer = SwigPyObject_New(held, type.proxy, SWIG_POINTER_OWN);
+    if (!pointer) {
+        delete held;
+        return nullptr;
+    }
+    if (type.pointer != type.proxy) {
         // The more derived class rides along in the proxy's chain of
         // pointer objects, which argument conversion walks; it owns nothing.
-        PyObject* derived = SWIG_NewPointerObj(held, type.pointer, SWIG_POINTER_NOSHADOW);
-        SwigPyObject* proxied = SWIG_Python_GetSwigThis(result);
-        PyObject* appended = proxied && derived ? SwigPyObject_append((PyObject*)proxied, derived) : nullptr;
-        Py_XDECREF(appended);
-        Py_XDECREF(derived);
-        if (!appended) {
-            Py_DECREF(result);
-            return nullptr;
+        PyObject* derived = SwigPyObject_New(held, type.pointer, 0);
+        if (!derived) {
+            Py_CLEAR(pointer);
+        } else {
+            reinterpret_cast<SwigPyObject*>(pointer)->next = derived;
         }
     }
-    return result;
+    auto* binding = static_cast<SwigPyClientData*>(type.proxy->clientdata);
+    if (!pointer || !binding) {
+        return pointer;  // a bare pointer object, or null with the error
+    }
+    PyObject* proxy = PyType_Check(binding->klass) ? korvoProxy(binding->klass, pointer)
+                                                   : SWIG_Python_NewShadowInstance(binding, pointer);
+    Py_DECREF(pointer);
+    return proxy;
 }
 
+// The objects as a new list, moved out of the vector.
 template <typename T>
-PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) {
+PyObject* korvoObjectListResult(std::vector<std::shared_ptr<T>>&& objects) {
     PyObject* list = PyList_New(objects.size());
     for (size_t i = 0; list && i < objects.size(); ++i) {
-        PyObject* item = korvoObjectResult(objects[i]);
+        PyObject* item = korvoObjectResult(std::move(objects[i]));
         if (!item) {
             Py_DECREF(list);
             return nullptr;
@@ -290,6 +497,11 @@ PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) 
     return list;
 }
 
+template <typename T>
+PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) {
+    return korvoObjectListResult(std::vector<std::shared_ptr<T>>(objects));
+}
+
 }  // namespace
 }
 
@@ -297,11 +509,11 @@ PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) 
 // vectors of them as new Python lists, by value; or both, and references.
 %define %korvo_object_value_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::shared_ptr< TYPE >, std::shared_ptr< TYPE > const
-  "$result = korvoObjectResult($1); if (!$result) SWIG_fail;"
+  "$result = korvoObjectResult(std::move($1)); if (!$result) SWIG_fail;"
 %enddef
 %define %korvo_object_list_result(TYPE...)
 %typemap(out, fragment="korvo_object_result") std::vector< std::shared_ptr< TYPE > >
-  "$result = korvoObjectListResult(static_cast<const std::vector< std::shared_ptr< TYPE > >&>($1)); if (!$result) SWIG_fail;"
+  "$result = korvoObjectListResult(static_cast<std::vector< std::shared_ptr< TYPE > >&&>($1)); if (!$result) SWIG_fail;"
 %enddef
 %define %korvo_object_result(TYPE...)
 %korvo_object_value_result(TYPE)

@@ -45,6 +45,12 @@ class Object;
 
 // An Any of kind Object may hold no object: an unset member.
 %korvo_accept_none(std::shared_ptr<Korvo::Core::Object> value)
+// The constructor tries an object first; a number or a text, which scripts
+// wrap in every step, is told apart without the search for a pointer.
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, noblock=1) std::shared_ptr<Korvo::Core::Object> value {
+  $1 = !PyFloat_Check($input) && !PyLong_Check($input) && !PyUnicode_Check($input) &&
+       SWIG_CheckState(SWIG_ConvertPtr($input, 0, $descriptor(std::shared_ptr<Korvo::Core::Object> *), 0));
+}
 
 namespace Korvo::Core {
 

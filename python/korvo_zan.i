@@ -243,10 +243,17 @@ class Signals {
 public:
     static std::vector<std::shared_ptr<Korvo::Physics::Signals::InputSignal>> popInputSignals();
     static bool sendInputSignal(std::shared_ptr<Korvo::Physics::Signals::InputSignal> signal);
-    static std::vector<std::shared_ptr<Korvo::Physics::Signals::OutputSignal>>& getOutputSignals();
     static bool sendOutputSignal(std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal);
     static void clearOutputSignals();
 };
+
+%extend Signals {
+    // The queued output signals, as a list made while no other thread
+    // changes the queue.
+    static std::vector<std::shared_ptr<Korvo::Physics::Signals::OutputSignal>> getOutputSignals() {
+        return KorvoZan::Signals::copyOutputSignals();
+    }
+}
 
 class InputSignalListener : public zanSDK::StepEventListener {
 public:

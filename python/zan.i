@@ -9,7 +9,10 @@
 // Vectors come back as tuples (x, y, z), quaternions as (x, y, z, w), and
 // names as str; sequences of numbers are accepted for them.
 
-%module(package="korvo", directors="1") zan
+// Threads: a step runs without the interpreter lock, and a step listener
+// written in Python takes it for its call; no other function gives it up.
+%module(package="korvo", directors="1", threads="1") zan
+%feature("nothreadallow");
 
 %include "korvo_common.i"
 %include "zan_types.i"
@@ -30,8 +33,21 @@
 %feature("nodirector") zanSDK::EventListener::addNotification;
 %feature("nodirector") zanSDK::EventListener::removeNotification;
 %feature("director") zanSDK::GuiEventListener;
+%define %zan_step_listener_call(METHOD)
+%feature("director:except") zanSDK::StepEventListener::METHOD {
+  if ($error != NULL && !ZanSteppingCall::holdInterrupt()) {
+    Swig::DirectorMethodException::raise("Error detected when calling 'StepEventListener.METHOD'");
+  }
+}
+%enddef
+%zan_step_listener_call(preCollide)
+%zan_step_listener_call(pre)
+%zan_step_listener_call(post)
+%zan_step_listener_call(last)
 
 %{
+#include <chrono>
+
 namespace {
 
 // The Python object behind a listener written in Python, or null.
@@ -74,6 +90,113 @@ void releaseSimulation(zanSDK::Simulation* simulation) {
         }
     }
     simulation->unref();
+}
+
+// The interpreter lock, given up by this thread while native code runs.
+class ZanReleasedLock {
+public:
+    ZanReleasedLock() : state(PyEval_SaveThread()) {}
+    ~ZanReleasedLock() { take(); }
+    ZanReleasedLock(const ZanReleasedLock&) = delete;
+    ZanReleasedLock& operator=(const ZanReleasedLock&) = delete;
+
+    void take() {
+        if (state) {
+            PyEval_RestoreThread(state);
+            state = nullptr;
+        }
+    }
+    void give() {
+        if (!state) {
+            state = PyEval_SaveThread();
+        }
+    }
+
+private:
+    PyThreadState* state;
+};
+
+// A call of stepForward from Python. Ctrl-C raises KeyboardInterrupt in the
+// Python code that runs when the signal arrives, which is often a step
+// listener: that interrupt is held until the step is whole, and then
+// raised by the call. Calls on one thread nest (a listener may step
+// another simulation).
+class ZanSteppingCall {
+public:
+    // Made and ended with the interpreter lock held.
+    ZanSteppingCall() : outer(current) { current = this; }
+    ~ZanSteppingCall() {
+        current = outer;
+        Py_XDECREF(type);
+        Py_XDECREF(value);
+        Py_XDECREF(traceback);
+    }
+    ZanSteppingCall(const ZanSteppingCall&) = delete;
+    ZanSteppingCall& operator=(const ZanSteppingCall&) = delete;
+
+    // For a step listener whose Python call failed, with the lock held: true
+    // when the error is a KeyboardInterrupt that this thread's stepping call
+    // takes over, and the listener's call is to end as if it had returned.
+    static bool holdInterrupt() {
+        if (!current || !PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
+            return false;
+        }
+        if (current->type) {
+            PyErr_Clear();
+        } else {
+            PyErr_Fetch(&current->type, &current->value, &current->traceback);
+        }
+        return true;
+    }
+
+    bool interrupted() const { return type != nullptr; }
+
+    // The held interrupt as the current Python error.
+    void raiseHeld() {
+        PyErr_Restore(type, value, traceback);
+        type = value = traceback = nullptr;
+    }
+
+private:
+    static thread_local ZanSteppingCall* current;
+    ZanSteppingCall* outer;
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+};
+
+thread_local ZanSteppingCall* ZanSteppingCall::current = nullptr;
+
+// Steps `count` times and returns whether every step was sound. The steps
+// run without the interpreter lock, so other Python threads run meanwhile;
+// every few milliseconds, and after the last step, the lock is taken back
+// for Python to handle its signals. A Python error (KeyboardInterrupt from
+// Ctrl-C) ends the call after a whole step, thrown as the director
+// exception that carries the current Python error.
+bool zanStepForward(zanSDK::Simulation* simulation, int count) {
+    using Clock = std::chrono::steady_clock;
+    const auto interval = std::chrono::milliseconds(10);
+    ZanSteppingCall call;
+    ZanReleasedLock lock;
+    bool sound = true;
+    auto checked = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        lock.give();
+        sound = simulation->stepForward() && sound;
+        if (i + 1 < count && !call.interrupted() && Clock::now() - checked < interval) {
+            continue;
+        }
+        lock.take();
+        checked = Clock::now();
+        if (call.interrupted()) {
+            call.raiseHeld();
+            throw Swig::DirectorMethodException();
+        }
+        if (PyErr_CheckSignals() < 0) {
+            throw Swig::DirectorMethodException();
+        }
+    }
+    return sound;
 }
 
 }  // namespace
@@ -320,7 +443,9 @@ public:
     zan::RigidBody* getRigidBody(const zan::Name& name) const;
     zan::Constraint* getConstraint(const zan::Name& name) const;
     zanSDK::Assembly* getAssembly(const zan::Name& name) const;
-    void stepForward();
+    // The bodies that diverged in the latest step: each was put back where
+    // it was before that step, at rest.
+    const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getDivergedBodies() const;
     bool keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown);
 protected:
     ~Simulation();
@@ -334,12 +459,14 @@ protected:
         return addListener($self, listener, priority);
     }
     bool remove(zanSDK::EventListener* listener) { return removeListener($self, listener); }
-    // Steps `count` times.
-    void stepForward(int count) {
-        for (int i = 0; i < count; ++i) {
-            $self->stepForward();
-        }
-    }
+    // One step; False when it failed: ODE reported an error (logged), or
+    // bodies diverged (getDivergedBodies). Other Python threads run during
+    // the step, and Ctrl-C raises KeyboardInterrupt after it.
+    bool stepForward() { return zanStepForward($self, 1); }
+    // Steps `count` times; False when any step failed (getDivergedBodies
+    // tells those of the last step). Ctrl-C ends the call with
+    // KeyboardInterrupt after the step that it came in.
+    bool stepForward(int count) { return zanStepForward($self, count); }
 }
 
 namespace zanPowerLine {

@@ -49,16 +49,18 @@ class Vec3;
 class Quat;
 }
 
-%fragment("zan_handles", "header", fragment="zan_headers") {
+%fragment("zan_handles", "header", fragment="zan_headers", fragment="korvo_type_cache") {
+%#include <vector>
+
 namespace {
 
-// The most derived class of the object that the type table knows with a
-// Python class, found through the object's run-time type and its chain of
-// single bases, and the object's address as that class; the declared class
-// when none is known. Classes are looked up by their mangled names, which
-// every module that knows a class records (its spelled name only some do).
-swig_type_info* zanMostDerived(zan::Referenced* object, swig_type_info* declared, void*& address) {
-    for (const std::type_info* type = &typeid(*object); type;) {
+// The classes that the type table knows along the chain of single bases of
+// one run-time type, from the type itself towards its root. Classes are
+// looked up by their mangled names, which every module that knows a class
+// records (its spelled name only some do).
+std::vector<swig_type_info*> zanKnownBases(const std::type_info* type) {
+    std::vector<swig_type_info*> known;
+    while (type) {
         int status = 0;
         char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
         std::string mangled = "_p_";
@@ -67,17 +69,28 @@ swig_type_info* zanMostDerived(zan::Referenced* object, swig_type_info* declared
         }
         std::free(name);
         if (swig_type_info* found = SWIG_TypeQuery(mangled.c_str())) {
-            if (found == declared) {
-                return declared;
-            }
-            if (found->clientdata) {
-                address = dynamic_cast<void*>(object);
-                return found;
-            }
+            known.push_back(found);
         }
         // A base at the same address, under single inheritance only.
         auto* single = dynamic_cast<const abi::__si_class_type_info*>(type);
         type = single ? single->__base_type : nullptr;
+    }
+    return known;
+}
+
+// The most derived class of the object that the type table knows with a
+// Python class, and the object's address as that class; the declared class
+// when none is known before it.
+swig_type_info* zanMostDerived(zan::Referenced* object, swig_type_info* declared, void*& address) {
+    static KorvoTypeCache<const std::type_info*, std::vector<swig_type_info*>> cache;
+    for (swig_type_info* found : cache.get(&typeid(*object), zanKnownBases)) {
+        if (found == declared) {
+            return declared;
+        }
+        if (found->clientdata) {
+            address = dynamic_cast<void*>(object);
+            return found;
+        }
     }
     return declared;
 }
@@ -153,32 +166,14 @@ PyObject* zanHandles(const std::vector<zan::ref_ptr<T>>& objects, swig_type_info
 %enddef
 
 // Names are text.
-%fragment("zan_text", "header", fragment="zan_headers") {
-namespace {
-// The UTF-8 text of a str, or false (with no Python error) for anything else.
-bool zanReadText(PyObject* input, std::string& text) {
-    if (!PyUnicode_Check(input)) {
-        return false;
-    }
-    Py_ssize_t size = 0;
-    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
-    if (!utf8) {
-        PyErr_Clear();
-        return false;
-    }
-    text.assign(utf8, size);
-    return true;
-}
-}  // namespace
-}
-%typemap(in, fragment="zan_text") zan::Name (std::string text) {
-  if (!zanReadText($input, text)) {
+%typemap(in, fragment="korvo_text") zan::Name (std::string text) {
+  if (!korvoReadText($input, text)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
   $1 = zan::Name(text);
 }
-%typemap(in, fragment="zan_text") const zan::Name& (std::string text, zan::Name temp) {
-  if (!zanReadText($input, text)) {
+%typemap(in, fragment="korvo_text") const zan::Name& (std::string text, zan::Name temp) {
+  if (!korvoReadText($input, text)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
   temp = zan::Name(text);

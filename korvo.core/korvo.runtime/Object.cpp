@@ -81,29 +81,37 @@ T readPath(const Object& self, const std::string& path) {
     auto notFound = [&] {
         return std::runtime_error(Reader::prefix + path + " was not found in " + self.getName());
     };
-    const auto segments = Internal::split(path, ".");
-    const size_t n = segments.size();
+    // The segments are taken from the path one by one, not split into a
+    // list first: scripts read values by path in every step.
     T result{};
-    if (n == 1) {
-        if (!Reader::fromValue(self.getDynamic(segments[0]), result)) throw notValue();
+    const size_t lastDot = path.rfind('.');
+    if (lastDot == std::string::npos) {
+        if (!Reader::fromValue(self.getDynamic(path), result)) throw notValue();
         return result;
     }
+    const std::string last = path.substr(lastDot + 1);
     std::shared_ptr<Object> holder;  // keeps the current member object alive
     const Object* current = &self;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (segments[i].empty() && i == n - 2) {
-            const auto found = current->findAnnotations(segments[n - 1]);
+    std::string segment;
+    for (size_t from = 0;;) {
+        const size_t dot = path.find('.', from);
+        segment.assign(path, from, dot - from);
+        const bool beforeLast = dot == lastDot;
+        if (segment.empty() && beforeLast) {
+            const auto found = current->findAnnotations(last);
             for (const auto& annotation : found) {
                 if (annotation && Reader::fromAnnotation(*annotation, result)) return result;
             }
             if (!found.empty()) throw notValue();
         }
-        const Any member = current->getDynamic(segments[i]);
+        const Any member = current->getDynamic(segment);
         if (!member.isObject()) throw notFound();
         holder = member.asObject();
         current = holder.get();
+        if (beforeLast) break;
+        from = dot + 1;
     }
-    if (!Reader::fromValue(current->getDynamic(segments[n - 1]), result)) throw notValue();
+    if (!Reader::fromValue(current->getDynamic(last), result)) throw notValue();
     return result;
 }
 

@@ -8,7 +8,7 @@ import textwrap
 
 import pytest
 
-from conftest import ARM, BUNDLES
+from conftest import ARM, BUNDLES, SOURCE_DIR
 
 
 def run(script):
@@ -62,3 +62,23 @@ def test_the_engine_module_alone_publishes_the_table():
         capsule = sys.modules["swig_runtime_data4"].type_pointer_capsule
         print(type(capsule).__name__, "korvo.korvo_zan" in sys.modules)
     """) == "PyCapsule False\n"
+
+
+def test_a_class_that_a_later_import_brings_is_found_for_objects_seen_before():
+    # Each class's lookup is remembered; a module that joins the table
+    # afterwards still changes what the same objects come back as.
+    robot_arm = str(SOURCE_DIR / "examples" / "models" / "robot_arm.korvo")
+    assert run(f"""
+        from korvo import korvo_zan, zan
+        korvo_zan.set_log_level("error")
+        simulation = zan.Simulation()
+        result = korvo_zan.load_korvo_file(simulation, {robot_arm!r}, {BUNDLES!r})
+        simulation.add(result.assembly())
+        simulation.add(korvo_zan.OutputSignalListener(result.assembly(), result.korvo_object()), 100)
+        simulation.stepForward()
+        seen = lambda: (type(result.korvo_object().getObject("arm")).__name__,
+                        type(korvo_zan.Signals.getOutputSignals()[-1]).__name__)
+        print(*seen())
+        from korvo import korvo_robotics
+        print(*seen())
+    """) == "Object OutputSignal\nRobots_Robot Signals_RobotOutputSignal\n"

@@ -157,7 +157,7 @@ void ZimoOutputListener::last(const zan::TimeStamp& time) {
 }
 
 void ZimoOutputListener::sendSensors(const zan::TimeStamp& time) {
-    const OutputSignalQueue& signals = Signals::getOutputSignals();
+    const OutputSignalQueue signals = Signals::copyOutputSignals();
     auto builder = zimo::SensorMessageBuilderImpl::builder();
     for (const auto& signal : signals) {
         const bool isRobot = signal && robot_signal_classes.of(*signal, [](const Values::OutputSignal& any) {

@@ -101,7 +101,7 @@ void OutputSignalListener::syncOutputSignals() {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (rows[i] == Row::Robot) {
             const auto* robot = static_cast<const Korvo::Robotics::Signals::RobotOutput*>(outputs[i].get());
-            Signals::sendOutputSignal(robot->process(outputs[i], Signals::getOutputSignals()));
+            Signals::sendOutputSignal(robot->process(outputs[i], Signals::copyOutputSignals()));
         }
     }
 }

@@ -3,8 +3,11 @@
 // running simulation and whatever drives it: input signals wait in the input
 // queue until the input signal listener applies them, and the output signal
 // listener refills the output queue after every step. The queues hold shared
-// pointers in arrival order, never look inside a signal, and have no lock:
-// they are used from the thread that steps the simulation only.
+// pointers in arrival order and never look inside a signal. Each operation
+// takes the queues' lock, so that a thread that sends or reads signals while
+// another steps (a Python thread, which runs while a step gives up the
+// interpreter lock) leaves them whole; the queue that getOutputSignals
+// returns is for the thread that steps.
 
 #include <memory>
 #include <vector>
@@ -29,6 +32,8 @@ public:
     static bool sendOutputSignal(std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal);
     // The output queue itself, neither copied nor emptied.
     static OutputSignalQueue& getOutputSignals();
+    // A copy of the output queue, taken whole.
+    static OutputSignalQueue copyOutputSignals();
     static void clearOutputSignals();
 };
 

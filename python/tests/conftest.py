@@ -19,6 +19,17 @@ def resident_kib():
         return int(statm.read().split()[1]) * 4
 
 
+@pytest.fixture(autouse=True)
+def empty_signal_queues():
+    """The signal queues are one for the process: every test starts and ends
+    with both empty, so that what one test queued never reaches another."""
+    korvo_zan.Signals.popInputSignals()
+    korvo_zan.Signals.clearOutputSignals()
+    yield
+    korvo_zan.Signals.popInputSignals()
+    korvo_zan.Signals.clearOutputSignals()
+
+
 @pytest.fixture
 def simulation():
     return zan.Simulation()

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
-#include <map>
 #include <set>
 #include <sstream>
 
+#include "ClassIndex.h"
 #include "CppNames.h"
 #include "Join.h"
+#include "SchemeNames.h"
 
 namespace Korvo::BundleGen {
 
@@ -28,8 +28,6 @@ std::string swigType(const TypeRef& type) {
 }
 
 std::string qualified(const ClassDecl& decl) { return "Korvo::" + decl.key; }
-
-std::string namespaceOf(const ClassDecl& decl) { return "Korvo::" + join(decl.namespaces, "::"); }
 
 // Joints_HingeJoint for Robotics::Joints::HingeJoint; Terrain for
 // Terrain::Terrain, whose namespace is the bundle's own.
@@ -78,36 +76,13 @@ std::string SwigEmitter::moduleName() const {
     return name;
 }
 
-std::vector<const ClassDecl*> SwigEmitter::basesFirst(const std::vector<ClassDecl>& classes) const {
-    std::map<std::string, const ClassDecl*> byKey;
-    for (const auto& decl : classes) {
-        byKey[decl.key] = &decl;
-    }
-    std::vector<const ClassDecl*> ordered;
-    std::set<std::string> done;
-    std::function<void(const ClassDecl&)> visit = [&](const ClassDecl& decl) {
-        if (!done.insert(decl.key).second) {
-            return;
-        }
-        auto base = byKey.find(decl.baseKey);
-        if (base != byKey.end()) {
-            visit(*base->second);
-        }
-        ordered.push_back(&decl);
-    };
-    for (const auto& decl : classes) {
-        visit(decl);
-    }
-    return ordered;
-}
-
 std::string SwigEmitter::basesInterface() const {
     std::ostringstream out;
     out << "// Generated from the model text of the bundles that " << bundle.name
         << " builds on by korvo_bundlegen; do not edit.\n"
         << "// Imported by " << moduleName() << " for the shared type table only: no Python module.\n\n"
         << "%module(noproxy=\"1\") korvo_model_bases\n\n%import \"korvo_object.i\"\n\n";
-    auto ordered = basesFirst(bundle.foreignClasses);
+    auto ordered = ClassIndex::basesFirst(bundle.foreignClasses);
     for (const ClassDecl* decl : ordered) {
         out << "%shared_ptr(" << qualified(*decl) << ")\n";
     }
@@ -173,7 +148,7 @@ std::string SwigEmitter::moduleInterface(const std::string& basesFile) const {
     }
     out << "%}\n\n";
 
-    auto ordered = basesFirst(bundle.classes);
+    auto ordered = ClassIndex::basesFirst(bundle.classes);
     for (const ClassDecl* decl : ordered) {
         out << "%shared_ptr(" << qualified(*decl) << ")\n";
     }

@@ -24,8 +24,6 @@ public:
     std::string basesInterface() const;
 
 private:
-    std::vector<const ClassDecl*> basesFirst(const std::vector<ClassDecl>& classes) const;
-
     const BundleModel& bundle;
 };
 

@@ -22,12 +22,12 @@
 
 #include "BenchRounds.h"
 #include "PythonChild.h"
+#include "ThreadSeconds.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -52,12 +52,6 @@ const int ARM_STEPS = 1000;
 const int LISTENER_STEPS = 10000;
 const int SIGNAL_STEPS = 300;
 const int SIGNAL_CALLS = 10000;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 // The script's seconds for one request, [function, arguments...].
 double inPython(const nlohmann::json& request) {
@@ -148,7 +142,7 @@ public:
         for (const auto& target : targets) {
             made.push_back(Korvo::Physics::Signals::RealInputSignal::create(0.0, target));
         }
-        const double start = threadSeconds();
+        const double start = KorvoBench::threadSeconds();
         for (int step = 0; step < SIGNAL_STEPS; ++step) {
             for (std::size_t i = 0; mode != "alone" && i < targets.size(); ++i) {
                 const double speed = 0.1 * double((step / 100 + int(i)) % 3) - 0.1;
@@ -161,7 +155,7 @@ public:
             }
             simulation->stepForward();
         }
-        return threadSeconds() - start;
+        return KorvoBench::threadSeconds() - start;
     }
 
 private:
@@ -214,14 +208,14 @@ void BM_MakeAndSendOneSignal(benchmark::State& state) {
 }
 
 double loadAndStepInCpp() {
-    const double start = threadSeconds();
+    const double start = KorvoBench::threadSeconds();
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
     KorvoZan::Result result = KorvoZan::load_korvo_file(simulation.get(), arm, bundles);
     simulation->add(result.assembly());
     for (int i = 0; i < ARM_STEPS; ++i) {
         simulation->stepForward();
     }
-    return threadSeconds() - start;
+    return KorvoBench::threadSeconds() - start;
 }
 
 void BM_LoadAndStepTheArm(benchmark::State& state) {

@@ -5,11 +5,11 @@
 // below 1.10.
 
 #include "BenchRounds.h"
+#include "ThreadSeconds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -59,12 +59,6 @@ std::string chainModel(int links) {
     return text;
 }
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // One loaded chain in a simulation of its own, with or without listeners.
 class ChainScene {
 public:
@@ -95,7 +89,7 @@ public:
 
     // Seconds for the steps, the signals sent before each included.
     double timedSteps() {
-        const double start = threadSeconds();
+        const double start = KorvoBench::threadSeconds();
         for (int step = 0; step < STEPS; ++step) {
             for (std::size_t i = 0; i < inputs_.size(); ++i) {
                 KorvoZan::Signals::sendInputSignal(
@@ -103,7 +97,7 @@ public:
             }
             simulation_->stepForward();
         }
-        const double seconds = threadSeconds() - start;
+        const double seconds = KorvoBench::threadSeconds() - start;
         if (withListeners_ && KorvoZan::Signals::getOutputSignals().size() != 2 * LINKS) {
             throw std::runtime_error("the listeners measured the wrong number of outputs");
         }

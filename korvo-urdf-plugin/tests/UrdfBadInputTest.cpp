@@ -130,12 +130,16 @@ INSTANTIATE_TEST_SUITE_P(Inputs, UrdfBadInput, testing::ValuesIn(badInputs),
 void expectErrorInAChild(const std::string& urdf, const std::string& error) {
     EXPECT_EXIT(
         {
-            UrdfTest::RobotScene scene(urdf, "Scene is Robot\n");
-            const auto errors = scene.errorTexts();
-            for (const auto& text : errors) {
-                std::fprintf(stderr, "%s\n", text.c_str());
+            bool found = false;
+            {  // the scene goes, with its files, before the child exits
+                UrdfTest::RobotScene scene(urdf, "Scene is Robot\n");
+                const auto errors = scene.errorTexts();
+                for (const auto& text : errors) {
+                    std::fprintf(stderr, "%s\n", text.c_str());
+                }
+                found = std::find(errors.begin(), errors.end(), error) != errors.end();
             }
-            std::exit(std::find(errors.begin(), errors.end(), error) != errors.end() ? 0 : 1);
+            std::exit(found ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -143,7 +143,7 @@ struct Snap::Candidates {
 // The mate step: runs the first solver whose case fits, else remembers one
 // choice to force. Returns the change count.
 int Snap::tryToClose(const MatePtr& mate) {
-    // Whether a redirection may be applied yet depends on the connectors' frames.
+    // The connectors' poses, and whether their redirections are done, go with their frames.
     noteReadConnector(mate->connector_a);
     noteReadConnector(mate->connector_b);
     if (hasUnhandledRedirectedConnector(*mate) && !handleRedirectedConnectors(*mate)) {

@@ -1,109 +1,20 @@
-// The snapping solver's collection of the model tree and its driver: sweeps
-// over the mates, deepest common ancestors first, until nothing changes, then
-// one forced choice and sweep again.
+// Snap, the driver: the entry point `snap`, which lists every step of a solve,
+// and the sweeps that run the mate step over the open mates, deepest common
+// ancestors first, until nothing changes, then force one choice and sweep
+// again. The driver moves nothing itself: the mate step picks the solver that
+// may close a mate (`constrain`, the DOF solvers, the special connectors) and
+// calls it. Last, what the worklist records as a look reads and changes frames.
 
 #include "bundles/Physics3D/Snap/Snap.h"
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
+#include "bundles/Physics3D/Snap/SnapInternal.h"
 
 namespace Korvo::Physics3D::Snap {
 
-namespace {
-
-using Korvo::Core::Object;
-
-std::string nameOf(const Object* object) { return object ? object->getName() : std::string(); }
-
-std::string transformOwnerName(const FramePtr& frame) {
-    if (!frame) {
-        return std::string();
-    }
-    auto owner = frame->transform->getOwner();
-    return owner ? owner->getName() : std::string();
-}
-
-std::vector<std::shared_ptr<Object>> objectMembers(const Object* object) {
-    std::vector<std::shared_ptr<Object>> members;
-    object->extractObjectFieldsTo(members);
-    return members;
-}
-
-// Each range once, under its exact list of charges, in collection order.
-template <typename Range>
-RangesByCharges<Range> indexByCharges(const std::vector<Range*>& ranges) {
-    RangesByCharges<Range> index;
-    for (auto* range : ranges) {
-        std::vector<const Object*> key;
-        for (const auto& charge : range->charges()) {
-            key.push_back(charge.get());
-        }
-        auto& attached = index[std::move(key)];
-        if (std::find(attached.begin(), attached.end(), range) == attached.end()) {
-            attached.push_back(range);
-        }
-    }
-    return index;
-}
-
-// The ranges whose charges are exactly the connectors, in the same order.
-template <typename Range>
-std::vector<Range*> rangesOf(const RangesByCharges<Range>& index, const std::vector<ConnectorPtr>& connectors) {
-    std::vector<const Object*> key;
-    for (const auto& connector : connectors) {
-        key.push_back(connector.get());
-    }
-    auto found = index.find(key);
-    return found == index.end() ? std::vector<Range*>() : found->second;
-}
-
-// At least two connectors, each with a position, a main axis and a normal.
-bool snappable(const std::vector<ConnectorPtr>& connectors) {
-    if (connectors.size() < 2) {
-        return false;
-    }
-    return std::all_of(connectors.begin(), connectors.end(), [](const ConnectorPtr& c) {
-        return c && c->main_axis() && c->position() && c->normal();
-    });
-}
-
-// The systems among the members that are not being walked already.
-std::vector<Korvo::Physics3D::System*> subsystemsOffPath(const std::vector<std::shared_ptr<Object>>& members,
-                                                        const std::vector<const Korvo::Physics3D::System*>& path) {
-    std::vector<Korvo::Physics3D::System*> subsystems;
-    for (const auto& member : members) {
-        auto* subsystem = dynamic_cast<Korvo::Physics3D::System*>(member.get());
-        if (subsystem && std::find(path.begin(), path.end(), subsystem) == path.end()) {
-            subsystems.push_back(subsystem);
-        }
-    }
-    return subsystems;
-}
-
-std::shared_ptr<Korvo::Physics3D::Transform> bodyTransform(const Bodies::Body& body) {
-    auto kinematics = body.kinematics();
-    return kinematics ? kinematics->local_transform() : nullptr;
-}
-
-}  // namespace
-
-FramePtr findCommonAncestor(FramePtr a, FramePtr b) {
-    while (a && b) {
-        if (a == b) {
-            return a;
-        }
-        if (a->depth == b->depth) {
-            a = a->parent;
-            b = b->parent;
-        } else if (b->depth < a->depth) {
-            a = a->parent;
-        } else {
-            b = b->parent;
-        }
-    }
-    return nullptr;
-}
+using Internal::nameOf;
+using Internal::transformOwnerName;
 
 Snap::Snap() = default;
 
@@ -119,20 +30,30 @@ Snap::~Snap() {
     }
 }
 
+// Collect the tree, link its frames, hold what the model gave; then sweep
+// until a sweep changes nothing, force one choice and sweep again, until
+// there is nothing left to force.
 void Snap::snap(Korvo::Physics3D::System* root) {
     SPDLOG_TRACE("Snapping {} {} {} {}", nameOf(root), mate_states.size(), frames.size(), constraints.size());
     system = root;
-    RotationalRanges rotational;
-    LinearRanges linear;
-    SystemPath path;
-    collectRanges(root, rotational, linear, path);
-    std::vector<Object*> kinematic;
-    collectMatesAndFrames(root, kinematic, indexByCharges(rotational), indexByCharges(linear), path);
+    std::vector<Korvo::Core::Object*> kinematic;
+    collect(root, kinematic);
     linkParentsAndDepths();
-    int maxDepth = attachCommonAncestors();
+    const int maxDepth = attachCommonAncestors();
     SPDLOG_TRACE("Collection counts: {}, {}, {}", mate_states.size(), frames.size(), constraints.size());
     fixGivenFrames(kinematic);
-    // Mates with snapping off are never looked at.
+    startWorklist();
+    do {
+        while (sweep(maxDepth)) {
+        }
+    } while (forceOneChoice());
+    warnOfMatesLeftApart();
+}
+
+// Mates with snapping off are never looked at. The others are listed in
+// collection order, the order in which every pass takes them and forcing
+// chooses among them.
+void Snap::startWorklist() {
     std::vector<MatePtr> order;
     std::vector<int> depths;
     for (const auto& [mate, record] : mate_states) {
@@ -143,11 +64,6 @@ void Snap::snap(Korvo::Physics3D::System* root) {
         }
     }
     worklist = std::make_unique<SnapWorklist>(std::move(order), depths);
-    do {
-        while (sweep(maxDepth)) {
-        }
-    } while (force());
-    warnOfMatesLeftApart();
 }
 
 // A mate whose connectors the solve could not bring together (both frames
@@ -169,227 +85,14 @@ void Snap::warnOfMatesLeftApart() const {
     }
 }
 
-void Snap::collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear,
-                         SystemPath& path) const {
-    path.push_back(from);
-    auto members = objectMembers(from);
-    for (const auto& member : members) {
-        if (auto* range = dynamic_cast<Interactions::RotationalRange*>(member.get())) {
-            rotational.push_back(range);
-        }
-    }
-    for (const auto& member : members) {
-        if (auto* range = dynamic_cast<Interactions::LinearRange*>(member.get())) {
-            linear.push_back(range);
-        }
-    }
-    for (auto* subsystem : subsystemsOffPath(members, path)) {
-        collectRanges(subsystem, rotational, linear, path);
-    }
-    path.pop_back();
-}
-
-void Snap::collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Object*>& kinematic,
-                                 const RangesByCharges<Interactions::RotationalRange>& rotational,
-                                 const RangesByCharges<Interactions::LinearRange>& linear, SystemPath& path) {
-    path.push_back(from);
-    auto members = objectMembers(from);
-    for (const auto& member : members) {
-        auto mate = std::dynamic_pointer_cast<Interactions::Mate>(member);
-        if (!mate) {
-            continue;
-        }
-        auto connectors = mate->charges();
-        if (!snappable(connectors)) {
-            continue;
-        }
-        auto record = std::make_shared<SnapMate>();
-        record->mate = mate;
-        record->connector_a = connectors[0];
-        record->connector_b = connectors[1];
-        record->rotational_ranges = rangesOf(rotational, connectors);
-        record->linear_ranges = rangesOf(linear, connectors);
-        mate_states.insert(mate.get(), std::move(record));
-    }
-    for (const auto& member : members) {
-        auto* body = dynamic_cast<Bodies::Body*>(member.get());
-        if (auto transform = body ? bodyTransform(*body) : nullptr) {
-            frames.insert(body, std::make_shared<SnapFrame>(std::move(transform)));
-        }
-    }
-    if (auto transform = from->local_transform()) {
-        frames.insert(from, std::make_shared<SnapFrame>(std::move(transform)));
-    }
-    for (auto* subsystem : subsystemsOffPath(members, path)) {
-        collectMatesAndFrames(subsystem, kinematic, rotational, linear, path);
-    }
-    for (const auto& body : from->kinematically_controlled()) {
-        kinematic.push_back(body.get());
-    }
-    path.pop_back();
-}
-
-// The parent of a frame is the frame of the nearest owner that is a system
-// or a body and has a frame; owners without a frame add no transform.
-void Snap::linkParentsAndDepths() {
-    for (const auto& [object, frame] : frames) {
-        for (auto owner = object->getOwner(); owner; owner = owner->getOwner()) {
-            bool framed = dynamic_cast<Korvo::Physics3D::System*>(owner.get()) ||
-                          dynamic_cast<Bodies::Body*>(owner.get());
-            if (auto parent = framed ? frames.find(owner.get()) : nullptr) {
-                frame->parent = std::move(parent);
-                break;
-            }
-        }
-    }
-    for (const auto& entry : frames) {
-        const auto& frame = entry.second;
-        frame->depth = 0;
-        for (auto ancestor = frame->parent; ancestor; ancestor = ancestor->parent) {
-            ++frame->depth;
-        }
-    }
-}
-
-// A mate whose connectors have no frame, or whose frames lie in different
-// trees, is not snappable and leaves the solve here.
-int Snap::attachCommonAncestors() {
-    int maxDepth = 0;
-    decltype(mate_states) snappableMates;
-    for (const auto& [mate, record] : mate_states) {
-        auto frameA = connectorFrame(record->connector_a, false);
-        auto frameB = connectorFrame(record->connector_b, false);
-        record->common_ancestor = findCommonAncestor(frameA, frameB);
-        if (!record->common_ancestor) {
-            SPDLOG_TRACE("Mate {} is not snapped: its connectors have no common frame", nameOf(mate));
-            continue;
-        }
-        SPDLOG_TRACE("Common ancestor of {} and {} is {}", transformOwnerName(frameA), transformOwnerName(frameB),
-                     transformOwnerName(record->common_ancestor));
-        maxDepth = std::max(maxDepth, static_cast<int>(record->common_ancestor->depth));
-        snappableMates.insert(mate, record);
-    }
-    mate_states = std::move(snappableMates);
-    return maxDepth;
-}
-
-void Snap::fixGivenFrames(const std::vector<Object*>& kinematic) {
-    for (auto* body : kinematic) {
-        if (auto frame = frames.find(body)) {
-            frame->kinematic = true;
-        }
-    }
-    for (const auto& entry : frames) {
-        if (!entry.second->free || entry.second->kinematic) {
-            addConstraint(entry.second, SnapConstraintType::Fixed);
-        }
-    }
-}
-
-// The frames are found once per connector: neither the tree nor a
-// redirection changes while the solver runs.
-const FramePtr& Snap::connectorFrame(const ConnectorPtr& connector, bool ignoreRedirection) const {
-    auto [entry, added] = connector_frames.try_emplace(connector.get());
-    auto& found = entry->second;
-    if (added) {
-        found[1] = frames.find(connector->getOwner().get());
-        auto* redirected = dynamic_cast<const Charges::RedirectedMateConnector*>(connector.get());
-        found[0] = redirected ? frames.find(redirected->redirected_parent().get()) : found[1];
-    }
-    return found[ignoreRedirection ? 1 : 0];
-}
-
-void Snap::search(const ConnectorPtr& connector, const MatePtr& mate, std::vector<FramePtr>& out) const {
-    for (auto f = connectorFrame(connector, false); f && f->parent && f != mate->common_ancestor; f = f->parent) {
-        worklist->read(f.get());
-        if (!isConstrained(f)) {
-            out.push_back(f);
-        }
-    }
-}
-
-void Snap::searchDOFs(const ConnectorPtr& connector, const MatePtr& mate, std::vector<DOFPtr>& out) const {
-    for (auto f = connectorFrame(connector, false); f && f->parent && f != mate->common_ancestor; f = f->parent) {
-        worklist->read(f.get());
-        if (!isConstrained(f)) {
-            return;
-        }
-        for (const auto& dof : f->dofs) {
-            if (!dof->used) {
-                out.push_back(dof);
-            }
-        }
-    }
-}
-
-bool Snap::isFullySnapped(FramePtr from, const FramePtr& to) const {
-    for (; from && from != to; from = from->parent) {
-        worklist->read(from.get());
-        if (!from->placed && from->free) {
-            return false;
-        }
-        for (const auto& dof : from->dofs) {
-            if (!dof->used) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-// The first constraint of a frame stays.
-void Snap::addConstraint(const FramePtr& frame, SnapConstraintType type) {
-    auto constraint = std::make_shared<SnapConstraint>();
-    constraint->type = type;
-    if (constraints.emplace(frame.get(), std::move(constraint)).second) {
-        changed(frame);
-    }
-}
-
-bool Snap::isConstrained(const FramePtr& frame) const { return constraints.count(frame.get()) != 0; }
-
-// A look reads every frame it passes on the way up, as reduceTo and
-// reduceInverseTo compose them.
-void Snap::readPath(const FramePtr& from, const FramePtr& to) const {
-    if (from == to) {
-        return;
-    }
-    for (auto* frame = from.get(); frame && frame != to.get(); frame = frame->parent.get()) {
-        worklist->read(frame);
-    }
-}
-
-// A connector's pose and whether its redirection is done go with its frames.
-void Snap::readConnector(const ConnectorPtr& connector) const {
-    worklist->read(connectorFrame(connector, false).get());
-    worklist->read(connectorFrame(connector, true).get());
-}
-
-void Snap::changed(const FramePtr& frame) const {
-    if (worklist) {
-        worklist->changed(frame.get());
-    }
-}
-
-void Snap::changedConnector(const ConnectorPtr& connector) const {
-    changed(connectorFrame(connector, false));
-    changed(connectorFrame(connector, true));
-}
-
-void Snap::use(SnapDOF& dof) const {
-    dof.used = true;
-    changed(dof.frame);
-}
-
-void Snap::place(const FramePtr& frame, const TransformPtr& pose) const {
-    frame->updateTransform(pose);
-    changed(frame);
-}
-
 // Repeats passes at each depth, deepest first, with the mates whose common
-// ancestor lies at that depth or deeper. A pass looks only at the open mates
+// ancestor lies at that depth or deeper, so that a deeper mate still open is
+// tried again at every shallower level. A pass looks only at the open mates
 // whose frames changed since their last look: the others would answer as
 // before. True when the sweep changed anything.
+//
+// The change counts only ever answer "did anything move"; a placement shows
+// as a new constraint instead, and closing an adaptive mate as neither.
 bool Snap::sweep(int maxDepth) {
     std::size_t constraintsBefore = constraints.size();
     int sweepChanges = 0;
@@ -399,11 +102,14 @@ bool Snap::sweep(int maxDepth) {
         do {
             passConstraints = constraints.size();
             passChanges = 0;
+            // One pass takes the mates once, in solve order: a mate listed
+            // again behind the one being looked at waits for the next pass,
+            // just as a pass over every mate would reach it only then.
             std::size_t from = 0;
             while (auto record = worklist->takeNext(from, depth)) {
                 from = record->order + 1;
                 if (!record->satisfied) {
-                    passChanges += look(record);
+                    passChanges += tryToCloseRecorded(record);
                 }
             }
             sweepChanges += passChanges;
@@ -412,76 +118,93 @@ bool Snap::sweep(int maxDepth) {
     return sweepChanges != 0 || constraints.size() != constraintsBefore;
 }
 
-// One look at a mate: its marks from the last look go, mateStep decides
-// afresh, and the frames it read are kept as its inputs.
-int Snap::look(const MatePtr& mate) {
+// One look at a mate, in the worklist's terms: its marks from its last look
+// go, the mate step decides afresh, and the frames it read are kept as its
+// inputs. A mate the worklist skips would mark the same again, so its marks
+// stand, and forcing finds them through the worklist's index of marks.
+int Snap::tryToCloseRecorded(const MatePtr& mate) {
     mate->pending_frame.reset();
     mate->pending_dof.reset();
     worklist->beginLook(*mate);
-    int changes = mateStep(mate);
+    int changes = tryToClose(mate);
     worklist->endLook();
     worklist->noteMarks(*mate);
     return changes;
 }
 
-// Decides which solver may close the mate and calls it. Returns the change count.
-int Snap::mateStep(const MatePtr& mate) {
-    readConnector(mate->connector_a);
-    readConnector(mate->connector_b);
+// What the two sides of a mate offer, each list nearest first: the frames
+// between each connector and the common ancestor that `constrain` may still
+// place, and the open DOFs that can still move each side.
+struct Snap::Candidates {
+    std::vector<FramePtr> framesA, framesB;
+    std::vector<DOFPtr> dofsA, dofsB;
+};
+
+// The mate step: runs the first solver whose case fits, else remembers one
+// choice to force. Returns the change count.
+int Snap::tryToClose(const MatePtr& mate) {
+    // The connectors' poses, and whether their redirections are done, go with their frames.
+    noteReadConnector(mate->connector_a);
+    noteReadConnector(mate->connector_b);
     if (hasUnhandledRedirectedConnector(*mate) && !handleRedirectedConnectors(*mate)) {
         return 0;
     }
-    bool adaptive = hasAdaptiveConnector(*mate);
-    auto name = mate->mate->getName();
-    SPDLOG_TRACE("Find candidates for {}", name);
-    const auto& a = mate->connector_a;
-    const auto& b = mate->connector_b;
-    std::vector<FramePtr> candidatesA, candidatesB;
-    std::vector<DOFPtr> dofsA, dofsB;
-    search(a, mate, candidatesA);
-    search(b, mate, candidatesB);
-    searchDOFs(a, mate, dofsA);
-    searchDOFs(b, mate, dofsB);
-    SPDLOG_TRACE("Candidates for {}: {} {}", name, candidatesA.size(), candidatesB.size());
-    SPDLOG_TRACE("Dofs for {}: {} {}", name, dofsA.size(), dofsB.size());
-
-    bool noFrames = candidatesA.empty() && candidatesB.empty();
-    bool noDofs = dofsA.empty() && dofsB.empty();
+    const bool adaptive = hasAdaptiveConnector(*mate);
+    const auto found = findCandidates(mate);
+    const bool noFrames = found.framesA.empty() && found.framesB.empty();
+    const bool noDOFs = found.dofsA.empty() && found.dofsB.empty();
+    // An adaptive connector takes its partner's pose once nothing is left to place.
     if (adaptive && noFrames) {
         mate->satisfied = mate->satisfied || handleAdaptiveConnector(*mate);
         return 0;
     }
-    if (!adaptive && noDofs && candidatesA.size() == 1 && candidatesB.empty()) {
-        constrain(candidatesA[0], mate, a, b);
-        mate->satisfied = true;
-        candidatesA[0]->placed = true;
-        changed(candidatesA[0]);
-        return 0;
-    }
-    if (!adaptive && noDofs && candidatesA.empty() && candidatesB.size() == 1) {
-        constrain(candidatesB[0], mate, b, a);
-        mate->satisfied = true;
-        candidatesB[0]->placed = true;
-        changed(candidatesB[0]);
+    if (!adaptive && noDOFs && placeLoneFrame(mate, found)) {
         return 0;
     }
     if (!adaptive && noFrames) {
-        return dofCases(mate, dofsA, dofsB);
+        return tryToCloseByDOFs(mate, found.dofsA, found.dofsB);
     }
-    // One choice to fix if nothing else moves: a DOF before a frame.
-    if (!dofsA.empty()) {
-        mate->pending_dof = dofsA[0];
-    } else if (!dofsB.empty()) {
-        mate->pending_dof = dofsB[0];
-    } else if (!candidatesA.empty()) {
-        mate->pending_frame = candidatesA[0];
-    } else if (!candidatesB.empty()) {
-        mate->pending_frame = candidatesB[0];
-    }
+    markPending(*mate, found);
     return 0;
 }
 
-int Snap::dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b) {
+Snap::Candidates Snap::findCandidates(const MatePtr& mate) const {
+    auto name = mate->mate->getName();
+    SPDLOG_TRACE("Find candidates for {}", name);
+    Candidates found;
+    search(mate->connector_a, mate, found.framesA);
+    search(mate->connector_b, mate, found.framesB);
+    searchDOFs(mate->connector_a, mate, found.dofsA);
+    searchDOFs(mate->connector_b, mate, found.dofsB);
+    SPDLOG_TRACE("Candidates for {}: {} {}", name, found.framesA.size(), found.framesB.size());
+    SPDLOG_TRACE("Dofs for {}: {} {}", name, found.dofsA.size(), found.dofsB.size());
+    return found;
+}
+
+// With no open DOF and exactly one frame left to place, on one side only,
+// that frame is placed so that its side's connector meets the other one,
+// which closes the mate. False when the mate does not offer this.
+bool Snap::placeLoneFrame(const MatePtr& mate, const Candidates& found) {
+    const bool onA = found.framesA.size() == 1 && found.framesB.empty();
+    const bool onB = found.framesA.empty() && found.framesB.size() == 1;
+    if (!onA && !onB) {
+        return false;
+    }
+    const auto& frame = onA ? found.framesA[0] : found.framesB[0];
+    const auto& moved = onA ? mate->connector_a : mate->connector_b;
+    const auto& other = onA ? mate->connector_b : mate->connector_a;
+    constrain(frame, mate, moved, other);
+    mate->satisfied = true;
+    frame->placed = true;
+    noteChanged(frame);
+    return true;
+}
+
+// With every frame placed, the open DOFs may still close the mate: one
+// rotational DOF on each side, a rotational and a translational DOF on one
+// side, or a single rotational DOF. Any other mix, or a solver that fails,
+// leaves the mate open with no mark for this pass. Returns the change count.
+int Snap::tryToCloseByDOFs(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b) {
     auto name = mate->mate->getName();
     if (a.size() == 1 && b.size() == 1) {
         if (a[0]->type != SnapDOFType::Rotational || b[0]->type != SnapDOFType::Rotational ||
@@ -491,8 +214,8 @@ int Snap::dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std:
         SPDLOG_TRACE("Satisfying {} by rotating {} and {}", name, a[0]->connector->getName(),
                      b[0]->connector->getName());
         mate->satisfied = true;
-        use(*a[0]);
-        use(*b[0]);
+        markUsed(*a[0]);
+        markUsed(*b[0]);
         return 2;
     }
     if (a.size() == 2 && b.empty()) {
@@ -508,12 +231,14 @@ int Snap::dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std:
         }
         SPDLOG_TRACE("Satisfying {} by rotating {} ", name, dof->connector->getName());
         mate->satisfied = true;
-        use(*dof);
+        markUsed(*dof);
         return 1;
     }
     return 0;
 }
 
+// Two DOFs on one side (order: they lie on connector A's side) close the mate
+// only as one turn and one slide; two of the same type do nothing.
 int Snap::rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPtr>& side, bool order) {
     const auto& r = side[0]->type == SnapDOFType::Rotational ? side[0] : side[1];
     const auto& t = side[1]->type == SnapDOFType::Translational ? side[1] : side[0];
@@ -524,18 +249,34 @@ int Snap::rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPt
     SPDLOG_TRACE("Satisfying {} by rotating {} and translating {}", mate->mate->getName(), r->connector->getName(),
                  t->connector->getName());
     mate->satisfied = true;
-    use(*r);
-    use(*t);
+    markUsed(*r);
+    markUsed(*t);
     return 2;
 }
 
-// Gives up the first pending DOF, else fixes the first pending frame, in
-// the order of the mates. True when something was forced.
-bool Snap::force() {
+// No case applied: one choice is remembered to force should nothing else
+// move. A DOF goes before a frame, side A before side B, nearest first.
+void Snap::markPending(SnapMate& mate, const Candidates& found) {
+    if (!found.dofsA.empty()) {
+        mate.pending_dof = found.dofsA[0];
+    } else if (!found.dofsB.empty()) {
+        mate.pending_dof = found.dofsB[0];
+    } else if (!found.framesA.empty()) {
+        mate.pending_frame = found.framesA[0];
+    } else if (!found.framesB.empty()) {
+        mate.pending_frame = found.framesB[0];
+    }
+}
+
+// The model left a choice open: gives up the first pending DOF, keeping its
+// current value, else fixes the first pending frame where it is, in the
+// order of the mates. One choice at a time, since the sweep that follows may
+// settle the others by solving. True when something was forced.
+bool Snap::forceOneChoice() {
     if (auto mate = worklist->firstWithPendingDOF()) {
         auto dof = mate->pending_dof;
         SPDLOG_TRACE("Forcing DOF of {}", transformOwnerName(dof->frame));
-        use(*dof);
+        markUsed(*dof);
         return true;
     }
     if (auto mate = worklist->firstWithPendingFrame()) {
@@ -543,10 +284,50 @@ bool Snap::force() {
         SPDLOG_TRACE("Forcing {}", transformOwnerName(frame));
         addConstraint(frame, SnapConstraintType::Fixed);
         frame->placed = true;
-        changed(frame);
+        noteChanged(frame);
         return true;
     }
     return false;
+}
+
+// A look reads every frame it passes on the way up, as reduceTo and
+// reduceInverseTo compose them.
+void Snap::noteReadPath(const FramePtr& from, const FramePtr& to) const {
+    if (from == to) {
+        return;
+    }
+    for (auto* frame = from.get(); frame && frame != to.get(); frame = frame->parent.get()) {
+        worklist->read(frame);
+    }
+}
+
+// A connector's pose and whether its redirection is done go with its frames.
+void Snap::noteReadConnector(const ConnectorPtr& connector) const {
+    worklist->read(connectorFrame(connector, false).get());
+    worklist->read(connectorFrame(connector, true).get());
+}
+
+// Frames fixed before the first sweep change nothing on record: no mate has
+// been looked at yet, and there is no worklist.
+void Snap::noteChanged(const FramePtr& frame) const {
+    if (worklist) {
+        worklist->changed(frame.get());
+    }
+}
+
+void Snap::noteChangedConnector(const ConnectorPtr& connector) const {
+    noteChanged(connectorFrame(connector, false));
+    noteChanged(connectorFrame(connector, true));
+}
+
+void Snap::markUsed(SnapDOF& dof) const {
+    dof.used = true;
+    noteChanged(dof.frame);
+}
+
+void Snap::setPose(const FramePtr& frame, const TransformPtr& pose) const {
+    frame->updateTransform(pose);
+    noteChanged(frame);
 }
 
 }  // namespace Korvo::Physics3D::Snap

@@ -5,6 +5,30 @@
 // values and ranges. One solver per initialisation of a root system; it
 // reports nothing but log messages (a warning for a mate left apart) and
 // throws nothing of its own.
+//
+// Where Snap lives. The class is spread over seven sources, one area each,
+// in the order a solve uses them; the private declarations below follow the
+// same order, under one banner per source.
+//   Snap.cpp            the entry point `snap` and the driver: sweeps and
+//                       passes, the mate step that picks the solver which may
+//                       close a mate, forcing, and what the worklist records
+//   SnapTree.cpp        the frame tree: ranges, mates and frames collected
+//                       from the model, parents, depths and common ancestors,
+//                       constraints, and the walks `search`, `searchDOFs`,
+//                       `isFullySnapped`
+//   SnapConnectors.cpp  a connector as a transform, carried into a frame; the
+//                       redirected and adaptive connectors
+//   SnapConstrain.cpp   `constrain`: a free frame placed from a mate, then the
+//                       mate's DOFs, its initial angle and position
+//   SnapDOFs.cpp        the DOFs a mate leaves on a frame; turning and sliding
+//                       a frame through a DOF
+//   SnapRotation.cpp    the solvers that close a mate through DOFs alone:
+//                       `rotateOneFrame`, `rotateFrames`, `rotateTranslateFrames`
+//   SnapRanges.cpp      the range checks a solver asks before it moves a frame
+// Beside the class, each in its own header: the records SnapFrame, SnapMate,
+// SnapDOF and SnapConstraint; SnapWorklist, which mates to look at again;
+// SnapGeometry, the pure geometric kernels; SnapInternal, the small helpers
+// that more than one of the sources above uses.
 
 #include <array>
 #include <cstddef>
@@ -51,9 +75,34 @@ public:
     void snap(Korvo::Physics3D::System* root);
 
 private:
-    // Collection and the frame tree. `path` holds the systems being walked,
-    // so that a system holding one it sits in is not entered again.
+    // ---- Snap.cpp: the driver ----------------------------------------------
+    void startWorklist();
+    bool sweep(int maxDepth);
+    int tryToCloseRecorded(const MatePtr& mate);
+    int tryToClose(const MatePtr& mate);
+    // What the two sides of a mate offer a solver (defined in Snap.cpp).
+    struct Candidates;
+    Candidates findCandidates(const MatePtr& mate) const;
+    bool placeLoneFrame(const MatePtr& mate, const Candidates& found);
+    int tryToCloseByDOFs(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b);
+    int rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPtr>& side, bool order);
+    static void markPending(SnapMate& mate, const Candidates& found);
+    bool forceOneChoice();
+    void warnOfMatesLeftApart() const;
+    // What a look at a mate reads and what changes a frame: the worklist's
+    // record of which mates to look at again.
+    void noteReadPath(const FramePtr& from, const FramePtr& to) const;
+    void noteReadConnector(const ConnectorPtr& connector) const;
+    void noteChanged(const FramePtr& frame) const;
+    void noteChangedConnector(const ConnectorPtr& connector) const;
+    void markUsed(SnapDOF& dof) const;
+    void setPose(const FramePtr& frame, const TransformPtr& pose) const;
+
+    // ---- SnapTree.cpp: collection and the frame tree -----------------------
+    // `path` holds the systems being walked, so that a system holding one it
+    // sits in is not entered again.
     using SystemPath = std::vector<const Korvo::Physics3D::System*>;
+    void collect(Korvo::Physics3D::System* root, std::vector<Korvo::Core::Object*>& kinematic);
     void collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear,
                        SystemPath& path) const;
     void collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Korvo::Core::Object*>& kinematic,
@@ -69,25 +118,7 @@ private:
     void addConstraint(const FramePtr& frame, SnapConstraintType type);
     bool isConstrained(const FramePtr& frame) const;
 
-    // What a look at a mate reads and what changes a frame: the worklist's
-    // record of which mates to look at again.
-    void readPath(const FramePtr& from, const FramePtr& to) const;
-    void readConnector(const ConnectorPtr& connector) const;
-    void changed(const FramePtr& frame) const;
-    void changedConnector(const ConnectorPtr& connector) const;
-    void use(SnapDOF& dof) const;
-    void place(const FramePtr& frame, const TransformPtr& pose) const;
-
-    // The driver.
-    bool sweep(int maxDepth);
-    int look(const MatePtr& mate);
-    int mateStep(const MatePtr& mate);
-    int dofCases(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b);
-    int rotateAndTranslateOneSide(const MatePtr& mate, const std::vector<DOFPtr>& side, bool order);
-    bool force();
-    void warnOfMatesLeftApart() const;
-
-    // Connector frames.
+    // ---- SnapConnectors.cpp: connector frames, redirected and adaptive -----
     static TransformPtr computeConnectorLocalTransform(const ConnectorPtr& connector);
     static void updateConnectorTransform(const ConnectorPtr& connector, const TransformPtr& transform,
                                          const Vec3Ptr& mainAxis, const Vec3Ptr& normal);
@@ -97,16 +128,6 @@ private:
         Vec3Ptr position, mainAxis, normal;
     };
     Carried carry(const ConnectorPtr& connector, const FramePtr& target) const;
-
-    // Degrees of freedom.
-    std::vector<DOFPtr> updateDOFs(const MatePtr& mate, const ConnectorPtr& connector, const FramePtr& frame) const;
-    // The DOF's axis and origin in the ancestor's coordinates; false when
-    // the DOF's connector has no frame.
-    bool getAncestorFrameLine(const FramePtr& ancestor, const SnapDOF& dof, Vec3Ptr& axis, Vec3Ptr& origin) const;
-    void rotateFrame(double angle, const SnapDOF& dof) const;
-    void translateFrame(double distance, const SnapDOF& dof) const;
-
-    // Redirected and adaptive connectors.
     bool hasUnhandledRedirectedConnector(const SnapMate& mate) const;
     bool handleRedirectedConnectors(const SnapMate& mate);
     bool redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateConnector>& connector);
@@ -114,20 +135,30 @@ private:
     bool handleAdaptiveConnector(const SnapMate& mate);
     FramePtr findCommonAncestorChildFrame(const ConnectorPtr& c1, const ConnectorPtr& c2) const;
 
-    // Placing and the rotation solvers.
+    // ---- SnapConstrain.cpp: placing a free frame ---------------------------
     void constrain(const FramePtr& frame, const MatePtr& mate, const ConnectorPtr& from, const ConnectorPtr& to);
     void applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault, double angle);
     void applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault,
                               double position);
+
+    // ---- SnapDOFs.cpp: degrees of freedom ----------------------------------
+    std::vector<DOFPtr> updateDOFs(const MatePtr& mate, const ConnectorPtr& connector, const FramePtr& frame) const;
+    // The DOF's axis and origin in the ancestor's coordinates; false when
+    // the DOF's connector has no frame.
+    bool getAncestorFrameLine(const FramePtr& ancestor, const SnapDOF& dof, Vec3Ptr& axis, Vec3Ptr& origin) const;
+    void rotateFrame(double angle, const SnapDOF& dof) const;
+    void translateFrame(double distance, const SnapDOF& dof) const;
+
+    // ---- SnapRotation.cpp: closing a mate through its DOFs -----------------
     bool rotateOneFrame(const DOFPtr& dof, const MatePtr& mate) const;
     bool rotateFrames(const DOFPtr& dof1, const DOFPtr& dof2, const MatePtr& mate) const;
     bool rotateTranslateFrames(const DOFPtr& dofR, const DOFPtr& dofT, const MatePtr& mate, bool order) const;
     bool tryCircleIntersection(double r1, double r2, const Vec3Ptr& d, const Vec3Ptr& n,
                                std::pair<Vec3Ptr, Vec3Ptr>& solutions, const SnapMate& mate) const;
-    FramePtr twoDofFrame(const SnapDOF& dof1, const SnapDOF& dof2, const ConnectorPtr& k1, const ConnectorPtr& k2,
-                         const std::string& failure) const;
+    FramePtr commonFrameOfDOFs(const SnapDOF& dof1, const SnapDOF& dof2, const ConnectorPtr& k1,
+                               const ConnectorPtr& k2, const std::string& failure) const;
 
-    // Range checks.
+    // ---- SnapRanges.cpp: range checks --------------------------------------
     bool rotationalRangesAccept(const RotationalRanges& ranges, const SnapMate& mate, double change) const;
     bool linearRangesAccept(const LinearRanges& ranges, const SnapMate& mate, double change) const;
     bool validateRotationalRangesForDof(const SnapDOF& dof, double turn) const;

@@ -1,18 +1,18 @@
-// Connector frames and the two special connectors: a redirected connector is
-// rewritten once into its redirected parent's frame, an adaptive connector
-// takes the pose of its partner.
+// Snap, connectors: a connector as a transform and carried into another
+// frame, and the two special connectors: a redirected connector is rewritten
+// once into its redirected parent's frame, an adaptive connector takes the
+// pose of its partner.
 
 #include "bundles/Physics3D/Snap/Snap.h"
+
+#include "bundles/Physics3D/Snap/SnapInternal.h"
 
 namespace Korvo::Physics3D::Snap {
 
 namespace {
 
+using Internal::objectValue;
 using Korvo::Math::AffineTransform;
-
-Korvo::Core::Any objectValue(std::shared_ptr<Korvo::Core::Object> object) {
-    return Korvo::Core::Any(std::move(object));
-}
 
 std::shared_ptr<Charges::RedirectedMateConnector> asRedirected(const ConnectorPtr& connector) {
     return std::dynamic_pointer_cast<Charges::RedirectedMateConnector>(connector);
@@ -38,12 +38,12 @@ void Snap::updateConnectorTransform(const ConnectorPtr& connector, const Transfo
 // From the connector's frame into the target frame.
 TransformPtr Snap::connectorToFrame(const ConnectorPtr& connector, const FramePtr& target) const {
     const auto& frame = connectorFrame(connector, false);
-    readPath(frame, target);
+    noteReadPath(frame, target);
     return frame->reduceTo(target);
 }
 
 Snap::Carried Snap::carry(const ConnectorPtr& connector, const FramePtr& target) const {
-    readConnector(connector);
+    noteReadConnector(connector);
     auto t = connectorToFrame(connector, target);
     return {t->transformVec3Point(connector->position()), t->transformVec3Vector(connector->main_axis()),
             t->transformVec3Vector(connector->normal())};
@@ -64,7 +64,7 @@ bool Snap::handleRedirectedConnectors(const SnapMate& mate) {
         auto redirected = asRedirected(connector);
         if (redirected && handled_redirected.count(redirected.get()) == 0 && redirectLocalTransform(redirected)) {
             handled_redirected.insert(redirected.get());
-            changedConnector(connector);
+            noteChangedConnector(connector);
         }
     }
     return !hasUnhandledRedirectedConnector(mate);
@@ -82,12 +82,12 @@ bool Snap::redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateC
     if (!isFullySnapped(declaring, common) || !isFullySnapped(redirected, common)) {
         return false;
     }
-    readPath(redirected, common);
-    readPath(declaring, common);
+    noteReadPath(redirected, common);
+    noteReadPath(declaring, common);
     auto y = redirected->reduceInverseTo(common) * declaring->reduceTo(common) *
              AffineTransform::from(connector->position(), nullptr);
     updateConnectorTransform(connector, y, connector->main_axis(), connector->normal());
-    changedConnector(connector);
+    noteChangedConnector(connector);
     return true;
 }
 
@@ -108,12 +108,12 @@ bool Snap::handleAdaptiveConnector(const SnapMate& mate) {
     if (!common) {
         return false;
     }
-    readPath(adaptiveFrame, common);
-    readPath(otherFrame, common);
+    noteReadPath(adaptiveFrame, common);
+    noteReadPath(otherFrame, common);
     auto z = adaptiveFrame->reduceInverseTo(common) * otherFrame->reduceTo(common) *
              AffineTransform::from(other->position(), nullptr);
     updateConnectorTransform(adaptive, z, other->main_axis(), other->normal());
-    changedConnector(adaptive);
+    noteChangedConnector(adaptive);
     return true;
 }
 

@@ -1,6 +1,7 @@
-// Placing one free frame so that one connector of a mate coincides with the
-// other, then the mate's DOFs, its initial angle and position, or an offset
-// that brings the joint into its range.
+// Snap, placing: `constrain` places one free frame so that one connector of
+// a mate coincides with the other, then leaves the mate's DOFs on it and
+// applies its initial angle and position, or an offset that brings the joint
+// into its range.
 
 #include "bundles/Physics3D/Snap/Snap.h"
 
@@ -77,7 +78,7 @@ void Snap::constrain(const FramePtr& frame, const MatePtr& mate, const Connector
     auto toFrom = computeConnectorLocalTransform(from)->inverse() *
                   connectorFrame(from, false)->reduceInverseTo(frame);
     auto intoParent = frame->parent ? frame->parent->reduceInverseTo(common) : AffineTransform::create();
-    place(frame, intoParent * target * toFrom);
+    setPose(frame, intoParent * target * toFrom);
     addConstraint(frame, SnapConstraintType::Placed);
 
     auto dofs = updateDOFs(mate, from, frame);
@@ -96,7 +97,7 @@ void Snap::constrain(const FramePtr& frame, const MatePtr& mate, const Connector
             if (keep) {
                 dofs.push_back(dof);
             } else {
-                use(*dof);
+                markUsed(*dof);
             }
         }
     }
@@ -126,7 +127,7 @@ void Snap::applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dof
     for (const auto& dof : dofs) {
         if (!dof->used && dof->type == SnapDOFType::Rotational) {
             rotateFrame(isFirstCharge(*mate->mate, dof->connector) ? -angle : angle, *dof);
-            use(*dof);
+            markUsed(*dof);
             turned = true;
         }
     }
@@ -162,7 +163,7 @@ void Snap::applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& 
             const double travel = reversed ? -distance : distance;
             dof->frame->translate(carry(dof->connector, dof->frame->parent).mainAxis * travel);
         }
-        use(*dof);
+        markUsed(*dof);
     }
 }
 

@@ -1,6 +1,6 @@
-// Degrees of freedom: the ones a mate leaves on a frame, with duplicates and
-// conflicts with the frame's earlier DOFs marked used, and the two moves
-// that act through a DOF.
+// Snap, degrees of freedom: the ones a mate leaves on a frame, with
+// duplicates and conflicts with the frame's earlier DOFs marked used, and the
+// two moves that act through a DOF.
 
 #include "bundles/Physics3D/Snap/Snap.h"
 
@@ -62,7 +62,7 @@ std::vector<DOFPtr> Snap::updateDOFs(const MatePtr& mate, const ConnectorPtr& co
                                                : sameLineAndOrigin(axisD, originD, axisE, originE);
             d->used = true;
             if (!duplicate) {
-                use(e);
+                markUsed(e);
             }
         }
     }
@@ -70,7 +70,7 @@ std::vector<DOFPtr> Snap::updateDOFs(const MatePtr& mate, const ConnectorPtr& co
         frame->dofs.push_back(d);
         SPDLOG_TRACE("Mate {} add dof", mate->mate->getName());
     }
-    changed(frame);
+    noteChanged(frame);
     return created;
 }
 
@@ -90,13 +90,13 @@ bool Snap::getAncestorFrameLine(const FramePtr& ancestor, const SnapDOF& dof, Ve
 void Snap::rotateFrame(double angle, const SnapDOF& dof) const {
     auto line = carry(dof.connector, dof.frame->parent);
     SPDLOG_TRACE("Rotating {} degrees {}", dof.frame->transform->getName(), angle);
-    place(dof.frame, rotationAboutLine(line.position, line.mainAxis, angle) * dof.frame->localTransform());
+    setPose(dof.frame, rotationAboutLine(line.position, line.mainAxis, angle) * dof.frame->localTransform());
 }
 
 // Slides the DOF's frame by distance times the DOF's axis (not made unit).
 void Snap::translateFrame(double distance, const SnapDOF& dof) const {
     auto axis = carry(dof.connector, dof.frame->parent).mainAxis;
-    place(dof.frame, AffineTransform::from(axis * distance, nullptr) * dof.frame->localTransform());
+    setPose(dof.frame, AffineTransform::from(axis * distance, nullptr) * dof.frame->localTransform());
 }
 
 }  // namespace Korvo::Physics3D::Snap

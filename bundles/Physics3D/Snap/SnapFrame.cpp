@@ -7,10 +7,14 @@
 
 #include <initializer_list>
 
+#include "bundles/Physics3D/Snap/SnapInternal.h"
+
 namespace Korvo::Physics3D::Snap {
 
 namespace {
 
+using Internal::objectValue;
+using Internal::ownerName;
 using Korvo::Math::AffineTransform;
 
 // Absent, or every named member still holds its declared default.
@@ -24,15 +28,6 @@ bool allDefault(const Korvo::Core::Object* object, std::initializer_list<const c
         }
     }
     return true;
-}
-
-std::string ownerName(const Korvo::Core::Object& object) {
-    auto owner = object.getOwner();
-    return owner ? owner->getName() : std::string();
-}
-
-Korvo::Core::Any objectValue(std::shared_ptr<Korvo::Core::Object> object) {
-    return Korvo::Core::Any(std::move(object));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Range checks before a solver moves a frame: every rotational and linear
-// range of the affected mates must still hold the mate's angle or position.
+// Snap, range checks: before a solver moves a frame, every rotational and
+// linear range of the affected mates must still hold the mate's angle or
+// position.
 
 #include "bundles/Physics3D/Snap/Snap.h"
 

@@ -1,6 +1,6 @@
-// The solvers that close a mate whose frames are all placed: turning one
-// frame about a DOF, turning two frames about parallel DOFs, or turning one
-// and sliding another.
+// Snap, the DOF solvers: they close a mate whose frames are all placed, by
+// turning one frame about a DOF, turning two frames about parallel DOFs, or
+// turning one and sliding another.
 
 #include "bundles/Physics3D/Snap/Snap.h"
 
@@ -8,14 +8,15 @@
 
 #include <cmath>
 
+#include "bundles/Physics3D/Snap/SnapInternal.h"
+
 namespace Korvo::Physics3D::Snap {
 
 namespace {
 
+using Internal::nameOf;
 using Korvo::Math::Quat;
 using Korvo::Math::Vec3;
-
-std::string nameOf(const std::shared_ptr<Charges::MateConnector>& connector) { return connector->getName(); }
 
 // The change of the mate's angle (from its first connector's normal to its
 // second's, about the first connector's axis) when `moved` turns by angle
@@ -66,7 +67,8 @@ bool Snap::rotateOneFrame(const DOFPtr& dof, const MatePtr& mate) const {
     auto common = findCommonAncestor(a0, a1);
     if (!common) {
         SPDLOG_TRACE("SNAP failed to rotated frames for mate: {}", name);
-        SPDLOG_TRACE("{}, {} and {} does not have a common ancestor", nameOf(c0), nameOf(c1), nameOf(dof->connector));
+        SPDLOG_TRACE("{}, {} and {} does not have a common ancestor", nameOf(c0.get()), nameOf(c1.get()),
+                     nameOf(dof->connector.get()));
         return false;
     }
     // The fixed connector X meets the DOF's frame at the common frame.
@@ -105,16 +107,16 @@ bool Snap::rotateOneFrame(const DOFPtr& dof, const MatePtr& mate) const {
 
 // The common frame of two DOFs and the two connectors they bring together;
 // empty, with the solver's failure line, when there is none.
-FramePtr Snap::twoDofFrame(const SnapDOF& dof1, const SnapDOF& dof2, const ConnectorPtr& k1, const ConnectorPtr& k2,
-                           const std::string& failure) const {
+FramePtr Snap::commonFrameOfDOFs(const SnapDOF& dof1, const SnapDOF& dof2, const ConnectorPtr& k1,
+                                 const ConnectorPtr& k2, const std::string& failure) const {
     auto common = findCommonAncestor(
         findCommonAncestor(dof1.frame, dof2.frame),
         findCommonAncestor(findCommonAncestor(connectorFrame(k1, false), dof2.frame),
                            findCommonAncestor(connectorFrame(k2, false), dof1.frame)));
     if (!common) {
         SPDLOG_TRACE("{}", failure);
-        SPDLOG_TRACE("{}, {}, {} and {} does not have a common ancestor", nameOf(k1), nameOf(k2),
-                     nameOf(dof1.connector), nameOf(dof2.connector));
+        SPDLOG_TRACE("{}, {}, {} and {} does not have a common ancestor", nameOf(k1.get()), nameOf(k2.get()),
+                     nameOf(dof1.connector.get()), nameOf(dof2.connector.get()));
     }
     return common;
 }
@@ -123,7 +125,7 @@ bool Snap::rotateFrames(const DOFPtr& dof1, const DOFPtr& dof2, const MatePtr& m
     const auto& c0 = mate->connector_a;
     const auto& c1 = mate->connector_b;
     auto name = mate->mate->getName();
-    auto common = twoDofFrame(*dof1, *dof2, c0, c1, "SNAP failed to rotated frames for mate: " + name);
+    auto common = commonFrameOfDOFs(*dof1, *dof2, c0, c1, "SNAP failed to rotated frames for mate: " + name);
     if (!common) {
         return false;
     }
@@ -203,7 +205,7 @@ bool Snap::rotateTranslateFrames(const DOFPtr& dofR, const DOFPtr& dofT, const M
     const auto& target = order ? mate->connector_b : mate->connector_a;
     auto name = mate->mate->getName();
     auto failure = "SNAP failed to rotate and translate frames for mate: " + name;
-    auto common = twoDofFrame(*dofR, *dofT, moved, target, failure);
+    auto common = commonFrameOfDOFs(*dofR, *dofT, moved, target, failure);
     if (!common) {
         return false;
     }

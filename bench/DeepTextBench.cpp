@@ -24,14 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spdlog/spdlog.h>
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "GrowthExponent.h"
+#include "GrowthMain.h"
 #include "ThreadSeconds.h"
 #include "bundles/StandardBundles.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
@@ -198,10 +197,5 @@ BENCHMARK(BM_UrdfRevoluteChain)->Apply([](auto* b) { sizes(b, {100, 300, 1000, 3
 }  // namespace
 
 int main(int argc, char** argv) {
-    spdlog::set_level(spdlog::level::off);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KorvoBench::printGrowth(figures, "time");
-    return 0;
+    return KorvoBench::runThenPrintGrowth(argc, argv, figures, "time");
 }

@@ -13,13 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchRounds.h"
-#include "GrowthExponent.h"
+#include "GrowthMain.h"
 #include "NestedSystemsModel.h"
 #include "ThreadSeconds.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
-#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <map>
@@ -81,10 +80,5 @@ BENCHMARK(BM_NestedStep)
 }  // namespace
 
 int main(int argc, char** argv) {
-    spdlog::set_level(spdlog::level::off);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    KorvoBench::printGrowth(figures, "step time");
-    return 0;
+    return KorvoBench::runThenPrintGrowth(argc, argv, figures, "step time");
 }

@@ -6,7 +6,7 @@
 
 namespace Korvo::BundleGen {
 
-ClassIndex::ClassIndex(const BundleModel& bundle) : bundle(bundle) {
+ClassIndex::ClassIndex(const BundleModel& bundle) {
     for (const auto* list : {&bundle.classes, &bundle.foreignClasses}) {
         for (const auto& decl : *list) {
             classes[decl.key] = &decl;

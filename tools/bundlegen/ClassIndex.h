@@ -35,7 +35,6 @@ public:
     static std::vector<const ClassDecl*> basesFirst(const std::vector<ClassDecl>& classes);
 
 private:
-    const BundleModel& bundle;
     std::map<std::string, const ClassDecl*> classes;
 };
 

@@ -10,7 +10,7 @@
 namespace zan {
 
 template <typename T>
-class observer_ptr : public Internal::ObserverSlot {
+class observer_ptr final : public Internal::ObserverSlot {
 public:
     observer_ptr() = default;
     observer_ptr(std::nullptr_t) {}

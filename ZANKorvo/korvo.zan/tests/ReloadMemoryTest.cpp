@@ -72,9 +72,9 @@ TEST_P(ReloadMemory, StaysFlatOverManyLoads) {
     const Reload& reload = GetParam();
     testing::internal::CaptureStdout();
     for (int i = 0; i < WARM_UP; ++i) loadAndRelease(reload.text);
-    const long before = residentBytes();
+    [[maybe_unused]] const long before = residentBytes();
     for (int i = 0; i < LOADS; ++i) loadAndRelease(reload.text);
-    const long after = residentBytes();
+    [[maybe_unused]] const long after = residentBytes();
     testing::internal::GetCapturedStdout();
 #ifndef KORVO_ASAN
     // A leak of the former size would add 4 MB or more; the resident size

@@ -58,8 +58,6 @@ protected:
     KorvoContext ctx{std::vector<std::string>{(tree / "bundles").string()}};
 };
 
-} // namespace
-
 TEST_F(TwoBundles, ModelFileLoadsIntoAnInitialisedTree) {
     auto root = Korvo::Core::Api::loadModelFromFile(model, std::nullopt, ctx);
     ASSERT_NE(root, nullptr) << formatted(ctx);
@@ -205,3 +203,5 @@ TEST(LoadModel, DroppingTheContextAndTheTreeFreesEverything) {
     EXPECT_TRUE(model.expired());
     EXPECT_TRUE(root.expired());
 }
+
+} // namespace

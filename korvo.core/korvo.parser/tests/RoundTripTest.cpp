@@ -77,8 +77,8 @@ TEST(RoundTrip, OwnCorpusParsesWithoutDiagnostics) {
 
 TEST(RoundTrip, PartExamplesPrintIdenticallyAfterReparsing) {
     const char* texts[] = {
-        "Arm is Physics3D.Bodies.Body:\n    mass: 2.5\n    link is Physics3D.Bodies.Body:\n        mass: 1\n\n"
-        "    fn reach(x: Real) -> Real\n\n",
+        ("Arm is Physics3D.Bodies.Body:\n    mass: 2.5\n    link is Physics3D.Bodies.Body:\n        mass: 1\n\n"
+         "    fn reach(x: Real) -> Real\n\n"),
         "A is B C\n",
         "x is Real: 5\n",
         "A:\n  x: 1\n  + 2\n",

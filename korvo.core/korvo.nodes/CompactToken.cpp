@@ -1,7 +1,7 @@
 #include "korvo.nodes/CompactToken.h"
 
 #include "korvo.nodes/NodePool.h"
-#include "korvo.utils/CopyBytes.h"
+#include "korvo.nodes/ShortBytes.h"
 
 #include <cstring>
 #include <stdexcept>

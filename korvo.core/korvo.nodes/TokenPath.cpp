@@ -1,7 +1,7 @@
 #include "korvo.nodes/TokenPath.h"
 
 #include "korvo.nodes/NodePool.h"
-#include "korvo.utils/CopyBytes.h"
+#include "korvo.nodes/ShortBytes.h"
 
 #include <cstring>
 #include <new>
@@ -144,8 +144,7 @@ unsigned char* TokenPath::Builder::layOut(const Piece* pieces, std::size_t count
         const Piece& p = pieces[i];
         textSize += p.length;
         oneLine = oneLine && p.line == pieces[0].line;
-        // Names are short: a plain loop costs less than a call to memchr.
-        for (std::size_t k = 0; dotless && k < p.length; ++k) dotless = p.text[k] != '.';
+        dotless = dotless && !Internal::containsByte(p.text, p.length, '.');
     }
     if (count > UINT32_MAX || textSize > UINT32_MAX) throw std::length_error("dotted name too long");
     const bool isShort = oneLine && dotless && count <= shortCount && textSize <= shortTextSize;

@@ -9,27 +9,35 @@
 
 namespace Korvo::Internal {
 
-// Copies `size` bytes, reading and writing only inside both ranges. Up to
-// 16 bytes take two fixed-size copies that may overlap; more go to memcpy.
+// A word read from `at`, which need not be aligned.
+template <typename Word>
+Word wordAt(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Copies `size` bytes, from sizeof(Word) to twice as many, as the word at the
+// start and the word at the end, which may overlap; both read before either
+// is written.
+template <typename Word>
+void copyHeadAndTail(char* to, const char* from, std::size_t size) {
+    const Word head = wordAt<Word>(from);
+    const Word tail = wordAt<Word>(from + size - sizeof(Word));
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof(Word), &tail, sizeof tail);
+}
+
+// Copies `size` bytes between ranges that do not overlap, reading and
+// writing only inside both. Up to 16 bytes take two fixed-size copies;
+// more go to memcpy.
 inline void copyBytes(char* to, const char* from, std::size_t size) {
-    if (size >= 8) {
-        if (size > 16) {
-            std::memcpy(to, from, size);
-            return;
-        }
-        std::uint64_t head;
-        std::uint64_t tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
+    if (size > 16) {
+        std::memcpy(to, from, size);
+    } else if (size >= 8) {
+        copyHeadAndTail<std::uint64_t>(to, from, size);
     } else if (size >= 4) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
+        copyHeadAndTail<std::uint32_t>(to, from, size);
     } else if (size > 0) {
         // One to three bytes: the first, the middle and the last.
         to[0] = from[0];
@@ -50,21 +58,16 @@ inline bool containsByte(const char* text, std::size_t size, char byte) {
         return ((x - ones) & ~x & highs) != 0;
     };
     if (size >= 8) {
-        std::uint64_t word;
         for (std::size_t at = 0; at + 8 <= size; at += 8) {
-            std::memcpy(&word, text + at, 8);
-            if (matches(word)) return true;
+            if (matches(wordAt<std::uint64_t>(text + at))) return true;
         }
-        std::memcpy(&word, text + size - 8, 8);
-        return matches(word);
+        return matches(wordAt<std::uint64_t>(text + size - 8));
     }
     if (size >= 4) {
-        std::uint32_t head;
-        std::uint32_t tail;
-        std::memcpy(&head, text, 4);
-        std::memcpy(&tail, text + size - 4, 4);
         // Both halves in one word: the zero-byte test reads each byte alone.
-        return matches(std::uint64_t{head} | std::uint64_t{tail} << 32);
+        const std::uint64_t head = wordAt<std::uint32_t>(text);
+        const std::uint64_t tail = wordAt<std::uint32_t>(text + size - 4);
+        return matches(head | tail << 32);
     }
     for (std::size_t at = 0; at < size; ++at) {
         if (text[at] == byte) return true;

@@ -1,6 +1,7 @@
 #include "korvo.nodes/CompactToken.h"
 
 #include "korvo.nodes/NodePool.h"
+#include "korvo.nodes/ShortBytes.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -72,7 +73,7 @@ void CompactToken::setLexeme(std::string_view lexeme) {
     if (lexeme.size() > UINT32_MAX) throw std::length_error("token text too long");
     if (lexeme.size() <= inlineCapacity) {
         char next[inlineCapacity] = {};
-        if (!lexeme.empty()) std::memcpy(next, lexeme.data(), lexeme.size());
+        Internal::copyBytes(next, lexeme.data(), lexeme.size());
         release();
         std::memcpy(text, next, sizeof text);
         shortSize = static_cast<std::uint8_t>(lexeme.size());

@@ -36,8 +36,6 @@ Token bracketToken(const TokenPosition& position) {
 
 }  // namespace
 
-Expression::~Expression() = default;
-
 void Expression::unbind() {
     boundType.reset();
 }

@@ -13,7 +13,7 @@ public:
     void accept(NodeVisitor& visitor) override = 0;
     // Drops the bound type.
     void unbind() override;
-    ~Expression() override;
+    ~Expression() override = default;
 
     Token getFirstToken() const { return token(First); }
     void setFirstToken(const Token& token) { setToken(First, token); }

@@ -2,10 +2,6 @@
 
 namespace Korvo {
 
-Node::Node(NodeType type) : nodeType(type) {}
-
-Node::~Node() = default;
-
 DocPtr Node::asDocument() { return nullptr; }
 ModelDeclPtr Node::asModelDeclaration() { return nullptr; }
 VarDeclPtr Node::asVarDeclaration() { return nullptr; }

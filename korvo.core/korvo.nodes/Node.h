@@ -63,7 +63,7 @@ public:
     virtual void accept(NodeVisitor& visitor) = 0;
     // Releases the links analysis set, here and below, so the tree can be freed.
     virtual void unbind();
-    virtual ~Node();
+    virtual ~Node() = default;
 
     NodeType getNodeType() const { return nodeType; }
     bool isValid() const { return valid; }
@@ -105,7 +105,7 @@ protected:
         explicit CreateKey() = default;
     };
 
-    explicit Node(NodeType type);
+    explicit Node(NodeType type) : nodeType(type) {}
 
 private:
     NodeType nodeType;

@@ -78,7 +78,12 @@ const char* Token::fixedLexeme(TokenType type) {
 
 bool Token::hasFixedLexeme() const {
     const std::string_view fixed = fixedText(type);
-    return fixed.data() && std::string_view(lexeme) == fixed;
+    if (!fixed.data() || lexeme.size() != fixed.size()) return false;
+    // A fixed text has a few bytes: compared in place rather than by memcmp.
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        if (lexeme[i] != fixed[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace Korvo

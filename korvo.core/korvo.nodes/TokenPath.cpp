@@ -1,6 +1,7 @@
 #include "korvo.nodes/TokenPath.h"
 
 #include "korvo.nodes/NodePool.h"
+#include "korvo.nodes/ShortBytes.h"
 
 #include <cstring>
 #include <new>
@@ -120,65 +121,68 @@ TokenPath::Iterator TokenPath::end() const {
     return Iterator(this, size());
 }
 
-void TokenPath::Builder::add(TokenType type, std::string_view lexeme, std::uint32_t line, std::uint32_t column) {
-    const Piece next{type, line, column, lexeme.data(), lexeme.size()};
-    if (count < inlineCount) {
-        gathered[count] = next;
-    } else {
-        overflow.push_back(next);
-    }
-    ++count;
-}
-
 TokenPath TokenPath::Builder::finish() {
     TokenPath path;
     if (count == 0) return path;
+    if (count <= inlineCount) {
+        path.block.reset(layOut(gathered, count));
+    } else {
+        std::vector<Piece> all(gathered, gathered + inlineCount);
+        all.insert(all.end(), overflow.begin(), overflow.end());
+        path.block.reset(layOut(all.data(), count));
+        overflow.clear();
+    }
+    count = 0;
+    return path;
+}
+
+unsigned char* TokenPath::Builder::layOut(const Piece* pieces, std::size_t count) {
     std::size_t textSize = count - 1;
     bool oneLine = true;
     bool dotless = true;
     for (std::size_t i = 0; i < count; ++i) {
-        const Piece& p = piece(i);
+        const Piece& p = pieces[i];
         textSize += p.length;
-        oneLine = oneLine && p.line == piece(0).line;
-        dotless = dotless && p.lexeme().find('.') == std::string_view::npos;
+        oneLine = oneLine && p.line == pieces[0].line;
+        dotless = dotless && !Internal::containsByte(p.text, p.length, '.');
     }
     if (count > UINT32_MAX || textSize > UINT32_MAX) throw std::length_error("dotted name too long");
     const bool isShort = oneLine && dotless && count <= shortCount && textSize <= shortTextSize;
     const std::size_t words = wordsFor(isShort, count);
-    path.block.reset(newBlock(4 * words + count + textSize));
-    unsigned char* out = path.block.get();
+    unsigned char* block = newBlock(4 * words + count + textSize);
+    unsigned char* out = block;
     auto put = [&out](std::uint32_t value) {
         std::memcpy(out, &value, sizeof value);
         out += sizeof value;
     };
     if (isShort) {
         put(static_cast<std::uint32_t>(count | textSize << 8));
-        put(piece(0).line);
-        for (std::size_t i = 0; i < count; ++i) put(piece(i).column);
+        put(pieces[0].line);
     } else {
         put(0);
         put(static_cast<std::uint32_t>(count));
         put(static_cast<std::uint32_t>(textSize));
-        std::size_t offset = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const Piece& p = piece(i);
+    }
+    // The segments' words, kinds and texts in one pass.
+    unsigned char* types = block + 4 * words;
+    char* text = reinterpret_cast<char*>(types + count);
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Piece& p = pieces[i];
+        if (isShort) {
+            put(p.column);
+        } else {
             put(p.line);
             put(p.column);
             put(static_cast<std::uint32_t>(offset));
-            offset += p.length + 1;
         }
-    }
-    for (std::size_t i = 0; i < count; ++i) *out++ = static_cast<std::uint8_t>(piece(i).type);
-    char* text = reinterpret_cast<char*>(out);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view lexeme = piece(i).lexeme();
+        types[i] = static_cast<std::uint8_t>(p.type);
         if (i > 0) *text++ = '.';
-        if (!lexeme.empty()) std::memcpy(text, lexeme.data(), lexeme.size());
-        text += lexeme.size();
+        Internal::copyBytes(text, p.text, p.length);
+        text += p.length;
+        offset += p.length + 1;
     }
-    count = 0;
-    overflow.clear();
-    return path;
+    return block;
 }
 
 }  // namespace Korvo

@@ -94,7 +94,15 @@ public:
     Builder& operator=(const Builder&) = delete;
 
     // `lexeme` must stay readable until `finish`.
-    void add(TokenType type, std::string_view lexeme, std::uint32_t line, std::uint32_t column);
+    void add(TokenType type, std::string_view lexeme, std::uint32_t line, std::uint32_t column) {
+        const Piece next{type, line, column, lexeme.data(), lexeme.size()};
+        if (count < inlineCount) {
+            gathered[count] = next;
+        } else {
+            overflow.push_back(next);
+        }
+        ++count;
+    }
     std::size_t size() const { return count; }
     // The path of the segments added so far; the builder is empty afterwards.
     TokenPath finish();
@@ -110,7 +118,8 @@ private:
         std::size_t length;
         std::string_view lexeme() const { return {text, length}; }
     };
-    const Piece& piece(std::size_t i) const { return i < inlineCount ? gathered[i] : overflow[i - inlineCount]; }
+    // The block of a path of `count` (at least one) pieces.
+    static unsigned char* layOut(const Piece* pieces, std::size_t count);
 
     static constexpr std::size_t inlineCount = 8;
     Piece gathered[inlineCount];

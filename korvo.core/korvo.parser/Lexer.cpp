@@ -26,6 +26,7 @@ struct Cursor {
     size_t current;
     size_t line;
     size_t lineStart;
+    size_t beforeLastLineFeed;
 };
 
 template <typename State>
@@ -87,10 +88,16 @@ bool isNameByte(char c) {
 }
 
 // Passes every byte for which `accept` holds, up to the end of the input.
+// `accept` never holds for a line feed, so before the last one the run is
+// sure to end inside the input and the bytes need no bound check.
 template <typename State, typename Accept>
 void skipWhile(State& s, Accept accept) {
     size_t i = s.current;
-    while (i < s.size && accept(s.data[i])) ++i;
+    if (i < s.beforeLastLineFeed) {
+        while (accept(s.data[i])) ++i;
+    } else {
+        while (i < s.size && accept(s.data[i])) ++i;
+    }
     s.current = i;
 }
 
@@ -307,15 +314,21 @@ void scanToken(State& s) {
 }  // namespace LexerImpl
 
 Lexer::Lexer(const char* data, size_t size, std::string sourceId, ErrorReporter& reporter)
-    : state{reporter, data, size, std::move(sourceId)} {}
+    : state{reporter, data, size, std::move(sourceId)} {
+    // A text mostly ends with a line feed, so this looks at a byte or two.
+    size_t last = size;
+    while (last > 0 && data[last - 1] != '\n') --last;
+    state.beforeLastLineFeed = last == 0 ? 0 : last - 1;
+}
 
 size_t Lexer::scanInto(SourceToken* out, size_t count) {
     if (done || count == 0) return 0;
     // The scan runs on a local copy of the cursor: the token writes cannot
     // alias a local, so the compiler need not reload its fields after each
     // token. Each token scanned writes at most one token.
-    LexerImpl::Cursor s{state.reporter, state.data,    state.size,    state.sourceId, out,
-                        out + count,    state.start,   state.current, state.line,     state.lineStart};
+    LexerImpl::Cursor s{state.reporter, state.data,    state.size,    state.sourceId,
+                        out,            out + count,   state.start,   state.current,
+                        state.line,     state.lineStart, state.beforeLastLineFeed};
     const char* data = s.data;
     while (s.put < s.limit && s.current < s.size) {
         // Runs of blanks, most of all indentation, in one loop.

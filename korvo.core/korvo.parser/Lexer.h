@@ -42,6 +42,9 @@ public:
         size_t current = 0;
         size_t line = 1;
         size_t lineStart = 0;  // offset of the first byte of the current line
+        // Bytes before this offset have a line feed at or after them, which
+        // ends every run of bytes the scanner skips.
+        size_t beforeLastLineFeed = 0;
     };
 
 private:

@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"AtString", "@\"m.obj\"", {{T::AtString, "@\"m.obj\"", 1, 1}}, {T::EndOfFile, "", 1, 9}},
         TokenCase{"CommentOnly", "# x", {}, {T::EndOfFile, "", 1, 4}},
         TokenCase{"HashAsLastByte", "#", {}, {T::EndOfFile, "", 1, 2}},
-        TokenCase{"CommentThenLine", "a # c\nb", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}, {T::EndOfFile, "", 2, 2}}),
+        TokenCase{"CommentThenLine", "a # c\nb", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}, {T::EndOfFile, "", 2, 2}},
+        TokenCase{"RunsBeforeAndAfterTheLastLineFeed", "ab  12 #c\nxy  34",
+                  {{T::Identifier, "ab", 1, 1}, {T::Number, "12", 1, 5}, {T::Identifier, "xy", 2, 1}, {T::Number, "34", 2, 5}},
+                  {T::EndOfFile, "", 2, 7}}),
     [](const auto& info) { return info.param.name; });
 
 struct ErrorCase {

@@ -130,13 +130,13 @@ void UrdfPlugin::mapJointsFrom(const Start& start, const urdf::ModelInterface& m
             continue;
         }
         const JointPtr joint = joints[visit.nextJoint++];
+        const bool mapped = mapJoint(joint, robotModel);
         auto child = model.links_.find(joint->child_link_name);
         if (child == model.links_.end()) {
-            mapJoint(joint, robotModel);
             continue;
         }
         const urdf::Pose pose = chained(visit.pose, joint->parent_to_joint_origin_transform);
-        if (mapJoint(joint, robotModel)) {
+        if (mapped) {
             if (walked.insert(child->first).second) {
                 stack.push_back({child->second, pose});
             }

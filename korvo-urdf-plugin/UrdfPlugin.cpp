@@ -204,8 +204,20 @@ void UrdfPlugin::clearTables() {
     site.reset();
 }
 
+Internal::At UrdfPlugin::here() const {
+    return site ? site->at() : Internal::At();
+}
+
+void UrdfPlugin::declare(const ModelDeclPtr& owner, const std::string& name, const Names& type) const {
+    const Internal::At at = here();
+    auto declaration = VarAssignment::create(identifiers({name}, at), Token::Keyword(TokenType::Is),
+                                             identifiers(type, at), {}, {}, nullptr);
+    owner->appendToMembers(declaration);
+    declaration->setOwningModel(owner);
+}
+
 Token UrdfPlugin::realToken(double value) const {
-    const Internal::At at = site ? site->at() : Internal::At();
+    const Internal::At at = here();
     std::string lexeme = fixedText(value, precision);
     double read = 0;
     const auto parsed = std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), read);
@@ -216,7 +228,7 @@ Token UrdfPlugin::realToken(double value) const {
 }
 
 VarAssignPtr UrdfPlugin::realAssignment(const Names& path, double value) const {
-    return plainAssignment(path, realToken(value), site ? site->at() : Internal::At());
+    return plainAssignment(path, realToken(value), here());
 }
 
 Token UrdfPlugin::stringToken(const std::string& text) {

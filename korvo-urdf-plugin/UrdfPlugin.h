@@ -118,6 +118,11 @@ private:
     void addToLockGroup(const LinkPtr& root, const LinkPtr& member);
 
     void clearTables();
+    // Where every token of the document stands: the import, or nowhere
+    // without one.
+    Internal::At here() const;
+    // "name is type" without a value, a member of `owner`.
+    void declare(const ModelDeclPtr& owner, const std::string& name, const Internal::Names& type) const;
     // Every URDF tool takes a link of this name for the world itself.
     static bool isWorld(const std::string& linkName);
 

@@ -130,13 +130,13 @@ void UrdfPlugin::mapJointsFrom(const Start& start, const urdf::ModelInterface& m
             continue;
         }
         const JointPtr joint = joints[visit.nextJoint++];
+        const bool mapped = mapJoint(joint, robotModel);
         auto child = model.links_.find(joint->child_link_name);
         if (child == model.links_.end()) {
-            mapJoint(joint, robotModel);
             continue;
         }
         const urdf::Pose pose = chained(visit.pose, joint->parent_to_joint_origin_transform);
-        if (mapJoint(joint, robotModel)) {
+        if (mapped) {
             if (walked.insert(child->first).second) {
                 stack.push_back({child->second, pose});
             }
@@ -198,11 +198,7 @@ bool UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel)
                                        Array::create(linkNames, Token::None(), Token::None()));
     robotModel->appendToMembers(links);
     links->setOwningModel(robotModel);
-    auto declaration =
-        VarAssignment::create(identifiers({name}, at), Token::Keyword(TokenType::Is),
-                              identifiers({"Robotics", "Joints", type}, at), {}, {}, nullptr);
-    robotModel->appendToMembers(declaration);
-    declaration->setOwningModel(robotModel);
+    declare(robotModel, name, {"Robotics", "Joints", type});
 
     if (toWorld) {
         mapWorldJoint(*joint, name, robotModel);
@@ -279,13 +275,8 @@ void UrdfPlugin::mapChildSide(const urdf::Joint& joint, const Internal::Names& c
 // The world's side of the joint is a connector of the robot, where the world
 // link's frame would have it; the mate holds the other link to it.
 void UrdfPlugin::mapWorldJoint(const urdf::Joint& joint, const std::string& name, const ModelDeclPtr& robotModel) {
-    const Internal::At at = site->at();
     const std::string world = symbols->addMember("world_" + UrdfSymbols::plain(joint.name), joint.name);
-    auto declaration = VarAssignment::create(identifiers({world}, at), Token::Keyword(TokenType::Is),
-                                             identifiers({"Physics3D", "Charges", "MateConnector"}, at), {}, {},
-                                             nullptr);
-    robotModel->appendToMembers(declaration);
-    declaration->setOwningModel(robotModel);
+    declare(robotModel, world, {"Physics3D", "Charges", "MateConnector"});
     if (isWorld(joint.parent_link_name)) {
         mapCharges(name, {"", world}, {joint.child_link_name, "start"}, robotModel);
         mapParentSide(joint, {world}, robotModel);
@@ -308,12 +299,7 @@ std::string UrdfPlugin::endConnector(const urdf::Joint& joint, const std::string
         return "end";
     }
     const std::string connector = "end_" + name;
-    const Internal::At at = site->at();
-    auto declaration = VarAssignment::create(identifiers({connector}, at), Token::Keyword(TokenType::Is),
-                                             identifiers({"Physics3D", "Charges", "MateConnector"}, at), {}, {},
-                                             nullptr);
-    parentModel->appendToMembers(declaration);
-    declaration->setOwningModel(parentModel);
+    declare(parentModel, connector, {"Physics3D", "Charges", "MateConnector"});
     return connector;
 }
 

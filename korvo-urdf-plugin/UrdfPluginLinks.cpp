@@ -83,10 +83,7 @@ void UrdfPlugin::mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, co
     document->appendToMembers(linkModel);
     linkModel->setOwningDocument(document);
 
-    auto member = VarAssignment::create(identifiers({symbol}, at), Token::Keyword(TokenType::Is),
-                                        identifiers({symbol}, at), {}, {}, nullptr);
-    robotModel->appendToMembers(member);
-    member->setOwningModel(robotModel);
+    declare(robotModel, symbol, {symbol});
 
     if (link->inertial) {
         mapInertial(*link, linkModel);

@@ -21,8 +21,8 @@ inline const JointAxisRows kHingeAxisRows{"along_normal", "along_cross", "along_
 inline const JointAxisRows kCylindricalAxisRows{"around_normal", "around_cross", "along_normal", "along_cross"};
 inline const JointAxisRows kPrismaticAxisRows{"around_normal", "around_cross", "around_main", "along_normal",
                                               "along_cross"};
-inline const JointAxisRows kLockAxisRows{"along_normal",  "along_cross",  "along_main",
-                                         "around_normal", "around_cross", "around_main"};
+// A lock holds every axis, its rows in the order of the families.
+inline const JointAxisRows kLockAxisRows = kMateAxes;
 
 // The row of a joint kind that stands for `axis`; none where the kind keeps
 // that axis free.

@@ -217,6 +217,4 @@ KEYS = {
 
 
 def test_keys_reach_no_adapter_or_application_that_is_gone(tmp_path):
-    outcomes = child_cases.run(KEYS_SETUP, {name: code for name, (code, _) in KEYS.items()}, tmp_path)
-    for name, (_, expected) in KEYS.items():
-        assert outcomes[name].get("value") == expected, (name, outcomes[name])
+    child_cases.check_table(KEYS_SETUP, KEYS, tmp_path)

@@ -1,8 +1,6 @@
 """Fixtures shared by the Python tests: the source tree's bundles and
 example models, and a simulation with the example arm loaded into it."""
 
-import os
-import pathlib
 import subprocess
 import sys
 import textwrap
@@ -10,10 +8,7 @@ import textwrap
 import pytest
 
 from korvo import korvo_zan, zan
-
-SOURCE_DIR = pathlib.Path(os.environ.get("KORVO_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
-BUNDLES = str(SOURCE_DIR / "bundles")
-ARM = str(SOURCE_DIR / "examples" / "models" / "arm.korvo")
+from source_tree import ARM, BUNDLES, ROBOT_ARM, SOURCE_DIR  # noqa: F401 - the tests take them from here
 
 
 def run_script(script, with_errors=False):

@@ -10,10 +10,9 @@ import textwrap
 
 import pytest
 
-from conftest import BUNDLES, SOURCE_DIR, run_script
+from conftest import BUNDLES, ROBOT_ARM, run_script
 from korvo import korvo_physics1d, korvo_robotics, korvo_terrain, korvo_urdf, korvo_vehicles, korvo_zan, zan
 
-ROBOT_ARM = str(SOURCE_DIR / "examples" / "models" / "robot_arm.korvo")
 MODULES = ["korvo_zan", "korvo_robotics", "korvo_vehicles", "korvo_physics1d", "korvo_terrain", "korvo_urdf"]
 BUNDLE_MODULES = {"Robotics": korvo_robotics, "Vehicles": korvo_vehicles, "Physics1D": korvo_physics1d,
                   "Terrain": korvo_terrain, "Urdf": korvo_urdf}

@@ -11,14 +11,13 @@ import sys
 import pytest
 
 import child_cases
-from conftest import BUNDLES, SOURCE_DIR
+from conftest import BUNDLES, ROBOT_ARM
 from korvo import korvo_zan, zan
 
 zmq = pytest.importorskip("zmq")
 sys.path.insert(0, os.environ.get("KORVO_ZIMO_PYTHON", ""))
 wire = pytest.importorskip("Messaging_pb2")
 
-ROBOT_ARM = str(SOURCE_DIR / "examples" / "models" / "robot_arm.korvo")
 
 
 class Session:

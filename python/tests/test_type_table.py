@@ -6,7 +6,7 @@ import textwrap
 
 import pytest
 
-from conftest import ARM, BUNDLES, SOURCE_DIR, run_script
+from conftest import ARM, BUNDLES, ROBOT_ARM, run_script
 
 
 # What a script sees of a load, whatever the modules' import order.
@@ -58,12 +58,11 @@ def test_the_engine_module_alone_publishes_the_table():
 def test_a_class_that_a_later_import_brings_is_found_for_objects_seen_before():
     # Each class's lookup is remembered; a module that joins the table
     # afterwards still changes what the same objects come back as.
-    robot_arm = str(SOURCE_DIR / "examples" / "models" / "robot_arm.korvo")
     assert run_script(f"""
         from korvo import korvo_zan, zan
         korvo_zan.set_log_level("error")
         simulation = zan.Simulation()
-        result = korvo_zan.load_korvo_file(simulation, {robot_arm!r}, {BUNDLES!r})
+        result = korvo_zan.load_korvo_file(simulation, {ROBOT_ARM!r}, {BUNDLES!r})
         simulation.add(result.assembly())
         simulation.add(korvo_zan.OutputSignalListener(result.assembly(), result.korvo_object()), 100)
         simulation.stepForward()

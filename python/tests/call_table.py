@@ -6,15 +6,12 @@ binding joins the table by itself.
 The cases of one module run in child processes (child_cases), so that a
 crash is a failed case."""
 
-import os
 import pathlib
 import re
 
 import child_cases
+from source_tree import ARM, BUNDLES
 
-SOURCE_DIR = pathlib.Path(os.environ.get("KORVO_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
-BUNDLES = str(SOURCE_DIR / "bundles")
-ARM = str(SOURCE_DIR / "examples" / "models" / "arm.korvo")
 MODULES = ["_korvo_object", "_zan", "_korvo_zan", "_korvo_robotics", "_korvo_vehicles", "_korvo_physics1d",
            "_korvo_terrain", "_korvo_urdf"]
 # The proxy protocol, not bound operations: registering None as a class

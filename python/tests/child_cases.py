@@ -89,6 +89,20 @@ def run(setup, cases, workdir):
     return run_children(f"import child_cases; child_cases.snippet_child({spec!r}, {{start}})", workdir)
 
 
+def check_table(setup, table, workdir):
+    """Runs each case of `table` ({name: (expression, expected)}) as `run`
+    does and checks its outcome: `expected` is either (exception class name,
+    first line of its text) or the repr of the value."""
+    outcomes = run(setup, {name: expression for name, (expression, _) in table.items()}, workdir)
+    for name, (_, expected) in table.items():
+        outcome = outcomes[name]
+        assert "signal" not in outcome, f"{name}: ended the interpreter with {outcome['signal']}"
+        if isinstance(expected, tuple):
+            assert (outcome.get("raised"), outcome.get("text")) == expected, (name, outcome)
+        else:
+            assert outcome.get("value") == expected, (name, outcome)
+
+
 def snippet_child(spec, start):
     with open(spec) as file:
         loaded = json.load(file)

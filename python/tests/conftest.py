@@ -1,16 +1,23 @@
 """Fixtures shared by the Python tests: the source tree's bundles and
 example models, and a simulation with the example arm loaded into it."""
 
-import os
-import pathlib
+import subprocess
+import sys
+import textwrap
 
 import pytest
 
 from korvo import korvo_zan, zan
+from source_tree import ARM, BUNDLES, ROBOT_ARM, SOURCE_DIR  # noqa: F401 - the tests take them from here
 
-SOURCE_DIR = pathlib.Path(os.environ.get("KORVO_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
-BUNDLES = str(SOURCE_DIR / "bundles")
-ARM = str(SOURCE_DIR / "examples" / "models" / "arm.korvo")
+
+def run_script(script, with_errors=False):
+    """What a fresh interpreter running `script` (dedented) printed on
+    standard output, and with `with_errors` on standard error after it; the
+    interpreter must end without error."""
+    completed = subprocess.run([sys.executable, "-c", textwrap.dedent(script)], capture_output=True, text=True)
+    assert completed.returncode == 0, completed.stderr
+    return completed.stdout + completed.stderr if with_errors else completed.stdout
 
 
 def resident_kib():

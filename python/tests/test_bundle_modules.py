@@ -6,30 +6,21 @@ the robot's joints."""
 import math
 import pathlib
 import re
-import subprocess
-import sys
 import textwrap
 
 import pytest
 
-from conftest import BUNDLES, SOURCE_DIR
+from conftest import BUNDLES, ROBOT_ARM, run_script
 from korvo import korvo_physics1d, korvo_robotics, korvo_terrain, korvo_urdf, korvo_vehicles, korvo_zan, zan
 
-ROBOT_ARM = str(SOURCE_DIR / "examples" / "models" / "robot_arm.korvo")
 MODULES = ["korvo_zan", "korvo_robotics", "korvo_vehicles", "korvo_physics1d", "korvo_terrain", "korvo_urdf"]
 BUNDLE_MODULES = {"Robotics": korvo_robotics, "Vehicles": korvo_vehicles, "Physics1D": korvo_physics1d,
                   "Terrain": korvo_terrain, "Urdf": korvo_urdf}
 
 
-def run(script):
-    completed = subprocess.run([sys.executable, "-c", textwrap.dedent(script)],
-                               capture_output=True, text=True, check=True)
-    return completed.stdout
-
-
 @pytest.mark.parametrize("module", MODULES[1:])
 def test_each_bundle_module_imports_alone(module):
-    assert run(f"""
+    assert run_script(f"""
         import sys
         from korvo import {module} as module
         print(module._{module}.SHARED_PTR_DISOWN, "korvo._korvo_zan" in sys.modules,
@@ -60,7 +51,7 @@ FINGERPRINT = f"""
 def test_results_offer_the_object_model_and_keep_their_classes_in_any_import_order():
     orders = [MODULES, MODULES[::-1], MODULES[2:] + MODULES[:2],
               ["korvo_terrain", "korvo_robotics", "korvo_zan", "korvo_urdf", "korvo_vehicles", "korvo_physics1d"]]
-    seen = [run("\n".join(f"from korvo import {name}" for name in order) + textwrap.dedent(FINGERPRINT))
+    seen = [run_script("\n".join(f"from korvo import {name}" for name in order) + textwrap.dedent(FINGERPRINT))
             for order in orders]
     assert seen[1:] == seen[:1] * 3
     assert seen[0].splitlines() == [

@@ -141,6 +141,4 @@ HOLDING = {
 
 
 def test_results_and_exporters_keep_their_simulation(tmp_path):
-    outcomes = child_cases.run(HOLDING_SETUP, {name: code for name, (code, _) in HOLDING.items()}, tmp_path)
-    for name, (_, expected) in HOLDING.items():
-        assert outcomes[name].get("value") == expected, (name, outcomes[name])
+    child_cases.check_table(HOLDING_SETUP, HOLDING, tmp_path)

@@ -4,8 +4,6 @@ list alive and stays inside it however the list changes, and a value handed
 to native code or taken out of a list stays valid. Each case runs in a
 child process (child_cases), so a crash shows as a failed case."""
 
-import pytest
-
 import child_cases
 
 SETUP = """
@@ -92,21 +90,10 @@ def attempt(call):
 """
 
 
-def check(outcomes, cases):
-    for name, (_, expected) in cases.items():
-        outcome = outcomes[name]
-        assert "signal" not in outcome, f"{name}: ended the interpreter with {outcome['signal']}"
-        if isinstance(expected, tuple):
-            assert (outcome.get("raised"), outcome.get("text")) == expected, (name, outcome)
-        else:
-            assert outcome.get("value") == expected, (name, outcome)
-
-
 def test_list_positions_and_elements_outside_the_list_raise(tmp_path):
-    check(child_cases.run(SETUP, {name: code for name, (code, _) in LIST_CASES.items()}, tmp_path), LIST_CASES)
+    child_cases.check_table(SETUP, LIST_CASES, tmp_path)
 
 
 def test_a_value_moved_into_native_code_stays_valid(tmp_path):
-    cases = {name: f"[(attempt(lambda: {call}), {read})[1] for given in [{value}]][0]"
-             for name, value, call, read, _ in MOVED}
-    check(child_cases.run(MOVED_SETUP, cases, tmp_path), {name: (cases[name], expected) for name, *_, expected in MOVED})
+    child_cases.check_table(MOVED_SETUP, {name: (f"[(attempt(lambda: {call}), {read})[1] for given in [{value}]][0]",
+                                                 expected) for name, value, call, read, expected in MOVED}, tmp_path)

@@ -3,13 +3,9 @@ over a thousand loads of the example arm and over many values that a bundle
 module returns alone, and objects still held when the interpreter ends are
 freed too, without a leak message."""
 
-import subprocess
-import sys
-import textwrap
-
 import pytest
 
-from conftest import ARM, BUNDLES, resident_kib
+from conftest import ARM, BUNDLES, resident_kib, run_script
 from korvo import korvo_zan, zan
 
 
@@ -34,15 +30,8 @@ def test_a_thousand_loads_keep_resident_memory_flat():
     assert grown < 8 * 1024, f"resident memory grew by {grown} KiB over 900 loads"
 
 
-def run(script):
-    """What a fresh interpreter running `script` printed, on both streams."""
-    completed = subprocess.run([sys.executable, "-c", textwrap.dedent(script)], capture_output=True, text=True)
-    assert completed.returncode == 0, completed.stderr
-    return completed.stdout + completed.stderr
-
-
 def test_a_bundle_module_alone_frees_every_value_it_returns():
-    printed = run("""
+    printed = run_script("""
         import sys
         from korvo import korvo_terrain
         assert "korvo.korvo_zan" not in sys.modules
@@ -56,7 +45,7 @@ def test_a_bundle_module_alone_frees_every_value_it_returns():
         for _ in range(100000):
             terrain.getDynamic("num_elements_x").asInt()
         print("grown", resident_kib() - before)
-    """)
+    """, with_errors=True)
     assert "memory leak" not in printed
     # One leaked value per call would be several megabytes.
     assert int(printed.split()[-1]) < 512, printed
@@ -74,5 +63,5 @@ def test_a_bundle_module_alone_frees_every_value_it_returns():
 ])
 def test_a_script_that_ends_holding_objects_prints_no_leak(holding):
     for first in ("korvo_robotics", "korvo_zan", "zan"):
-        printed = run(f"from korvo import {first}\nfrom korvo import korvo_zan, zan\n" + holding)
+        printed = run_script(f"from korvo import {first}\nfrom korvo import korvo_zan, zan\n" + holding, with_errors=True)
         assert "memory leak" not in printed, (first, printed)

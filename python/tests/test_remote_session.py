@@ -11,14 +11,13 @@ import sys
 import pytest
 
 import child_cases
-from conftest import BUNDLES, SOURCE_DIR
+from conftest import BUNDLES, ROBOT_ARM
 from korvo import korvo_zan, zan
 
 zmq = pytest.importorskip("zmq")
 sys.path.insert(0, os.environ.get("KORVO_ZIMO_PYTHON", ""))
 wire = pytest.importorskip("Messaging_pb2")
 
-ROBOT_ARM = str(SOURCE_DIR / "examples" / "models" / "robot_arm.korvo")
 
 
 class Session:
@@ -217,6 +216,4 @@ KEYS = {
 
 
 def test_keys_reach_no_adapter_or_application_that_is_gone(tmp_path):
-    outcomes = child_cases.run(KEYS_SETUP, {name: code for name, (code, _) in KEYS.items()}, tmp_path)
-    for name, (_, expected) in KEYS.items():
-        assert outcomes[name].get("value") == expected, (name, outcomes[name])
+    child_cases.check_table(KEYS_SETUP, KEYS, tmp_path)

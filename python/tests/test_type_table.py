@@ -2,20 +2,11 @@
 knows, objects cross between the modules, and the order in which the
 modules are imported changes nothing."""
 
-import subprocess
-import sys
 import textwrap
 
 import pytest
 
-from conftest import ARM, BUNDLES, SOURCE_DIR
-
-
-def run(script):
-    """Runs the script in a fresh interpreter and returns what it printed."""
-    completed = subprocess.run([sys.executable, "-c", textwrap.dedent(script)],
-                               capture_output=True, text=True, check=True)
-    return completed.stdout
+from conftest import ARM, BUNDLES, ROBOT_ARM, run_script
 
 
 # What a script sees of a load, whatever the modules' import order.
@@ -40,7 +31,7 @@ FINGERPRINT = f"""
 
 
 def test_import_order_changes_nothing():
-    seen = [run(first + "\n" + textwrap.dedent(FINGERPRINT))
+    seen = [run_script(first + "\n" + textwrap.dedent(FINGERPRINT))
             for first in ("from korvo import zan", "from korvo import korvo_zan", "import korvo")]
     assert seen[0] == seen[1] == seen[2]
     lines = seen[0].splitlines()
@@ -56,7 +47,7 @@ def test_import_order_changes_nothing():
 
 
 def test_the_engine_module_alone_publishes_the_table():
-    assert run("""
+    assert run_script("""
         import sys
         from korvo import zan
         capsule = sys.modules["swig_runtime_data4"].type_pointer_capsule
@@ -67,12 +58,11 @@ def test_the_engine_module_alone_publishes_the_table():
 def test_a_class_that_a_later_import_brings_is_found_for_objects_seen_before():
     # Each class's lookup is remembered; a module that joins the table
     # afterwards still changes what the same objects come back as.
-    robot_arm = str(SOURCE_DIR / "examples" / "models" / "robot_arm.korvo")
-    assert run(f"""
+    assert run_script(f"""
         from korvo import korvo_zan, zan
         korvo_zan.set_log_level("error")
         simulation = zan.Simulation()
-        result = korvo_zan.load_korvo_file(simulation, {robot_arm!r}, {BUNDLES!r})
+        result = korvo_zan.load_korvo_file(simulation, {ROBOT_ARM!r}, {BUNDLES!r})
         simulation.add(result.assembly())
         simulation.add(korvo_zan.OutputSignalListener(result.assembly(), result.korvo_object()), 100)
         simulation.stepForward()

@@ -256,9 +256,8 @@ bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
     auto [it, inserted] = extendedAssignments.try_emplace(assignment.get(), false);
     if (inserted) {
         // VarAssignment::isExtended, asked of the index.
-        const auto owner = assignment->getOwningModel();
-        const auto base = owner ? owner->getExtends() : nullptr;
-        it->second = base && extendedChains.holds(*base, assignment->completeTargetSegmentsAsString());
+        it->second = extendedChains.heldAbove(assignment->getOwningModel().get(),
+                                              assignment->completeTargetSegmentsAsString());
     }
     return it->second;
 }

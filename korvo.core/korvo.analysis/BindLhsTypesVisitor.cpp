@@ -170,9 +170,8 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
         const auto& typeSegments = assignment->getTypeSegments();
         const Token at = typeSegments.empty() ? own.front() : typeSegments.front();
         // VarAssignment::isExtended, asked of the index.
-        const auto owner = assignment->getOwningModel();
-        const auto base = owner ? owner->getExtends() : nullptr;
-        if (base && extendedSymbols.holds(*base, assignment->completeTargetSegmentsAsString())) {
+        const auto name = assignment->completeTargetSegmentsAsString();
+        if (extendedSymbols.heldAbove(assignment->getOwningModel().get(), name)) {
             // Members were added to the old type through nested declarations; it cannot be swapped.
             reporter->reportError(
                 Error::create(SemanticError::TypeMismatch, at.line, at.column, assignment->getSourceIdOrDefault()));

@@ -19,7 +19,7 @@ const BaseChainIndex::Entry* BaseChainIndex::entryOf(const ModelDeclaration& mod
         if (!seen.insert(at).second || loops.count(at) != 0) {
             // A chain that loops is answered by the models themselves.
             for (const ModelDeclaration* looping : pending)
-                loops.emplace(looping, true);
+                loops.insert(looping);
             return nullptr;
         }
         pending.push_back(at);
@@ -71,6 +71,11 @@ bool BaseChainIndex::holds(const ModelDeclaration& model, const std::string& nam
             return true;
     }
     return false;
+}
+
+bool BaseChainIndex::heldAbove(const ModelDeclaration* model, const std::string& name) {
+    const ModelDeclaration* base = model ? model->getExtends().get() : nullptr;
+    return base && holds(*base, name);
 }
 
 std::size_t BaseChainIndex::longestSymbol(const ModelDeclaration& model) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Korvo {
@@ -24,6 +25,9 @@ public:
     // Whether the model or one of its bases holds the name
     // (ModelDeclaration::hasNewSymbol, isExtendedSymbol).
     bool holds(const ModelDeclaration& model, const std::string& name);
+    // Whether the base of the model, or one of its bases, holds the name;
+    // false without a model or a base.
+    bool heldAbove(const ModelDeclaration* model, const std::string& name);
     // ModelDeclaration::longestSymbolInChain.
     std::size_t longestSymbol(const ModelDeclaration& model);
 
@@ -42,7 +46,7 @@ private:
 
     Table table;
     std::unordered_map<const ModelDeclaration*, Entry> entries;
-    std::unordered_map<const ModelDeclaration*, bool> loops;
+    std::unordered_set<const ModelDeclaration*> loops;
     std::unordered_map<std::string, std::vector<const ModelDeclaration*>> holders;
 };
 

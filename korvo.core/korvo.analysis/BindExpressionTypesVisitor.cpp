@@ -71,11 +71,10 @@ void BindExpressionTypesVisitor::bind(std::shared_ptr<VarAssignment> assignment)
 
 void BindExpressionTypesVisitor::reportError(unsigned long code, const Token& a, const Token& /*b*/) {
     const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
-    auto target = context && context->getErrorReporter() ? context->getErrorReporter() : reporter;
     if (code == SemanticError::VariableNotFound)
-        target->reportError(VariableNotFound::create(a.line, a.column, sourceId, a.lexeme));
+        errorTarget().reportError(VariableNotFound::create(a.line, a.column, sourceId, a.lexeme));
     else
-        target->reportError(Error::create(code, a.line, a.column, sourceId));
+        errorTarget().reportError(Error::create(code, a.line, a.column, sourceId));
 }
 
 void BindExpressionTypesVisitor::reportError(unsigned long code, const std::vector<Token>& tokens) {
@@ -89,8 +88,11 @@ void BindExpressionTypesVisitor::reportError(unsigned long code, const Token& to
 
 void BindExpressionTypesVisitor::reportError(unsigned long code, unsigned long line, unsigned long column) {
     const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
-    auto target = context && context->getErrorReporter() ? context->getErrorReporter() : reporter;
-    target->reportError(Error::create(code, line, column, sourceId));
+    errorTarget().reportError(Error::create(code, line, column, sourceId));
+}
+
+ErrorReporter& BindExpressionTypesVisitor::errorTarget() const {
+    return context && context->getErrorReporter() ? *context->getErrorReporter() : *reporter;
 }
 
 // ---- traversal -------------------------------------------------------------
@@ -191,13 +193,13 @@ void BindExpressionTypesVisitor::reportAgainEachTime(unsigned long code, const T
 void BindExpressionTypesVisitor::repeatTyping(const ModelDeclaration& model) {
     const TypedModel& typed = typedModels.at(&model);
     if (typed.chainRepeats) {
-        auto target = context && context->getErrorReporter() ? context->getErrorReporter() : reporter;
+        ErrorReporter& target = errorTarget();
         for (const ModelDeclaration* at = &model; at;) {
             const auto found = typedModels.find(at);
             if (found == typedModels.end() || !found->second.chainRepeats)
                 break;
             for (const auto& report : found->second.repeated) {
-                target->reportError(Error::create(report.code, report.line, report.column, report.sourceId));
+                target.reportError(Error::create(report.code, report.line, report.column, report.sourceId));
                 for (const ModelDeclaration* body : bodiesBeingTyped)
                     repeatedOf[body].push_back(report);
             }
@@ -256,9 +258,8 @@ bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
     auto [it, inserted] = extendedAssignments.try_emplace(assignment.get(), false);
     if (inserted) {
         // VarAssignment::isExtended, asked of the index.
-        const auto owner = assignment->getOwningModel();
-        const auto base = owner ? owner->getExtends() : nullptr;
-        it->second = base && extendedChains.holds(*base, assignment->completeTargetSegmentsAsString());
+        it->second = extendedChains.heldAbove(assignment->getOwningModel().get(),
+                                              assignment->completeTargetSegmentsAsString());
     }
     return it->second;
 }

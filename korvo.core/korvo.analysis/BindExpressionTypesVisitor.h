@@ -41,6 +41,8 @@ public:
     void reportError(unsigned long code, unsigned long line, unsigned long column);
 
 private:
+    // The context's reporter where it has one, else the visitor's own.
+    ErrorReporter& errorTarget() const;
     void visitDocument(const std::shared_ptr<Document>& document) override;
     void visitModelDeclaration(const std::shared_ptr<ModelDeclaration>& model) override;
     void visitVarAssignment(const std::shared_ptr<VarAssignment>& assignment) override;

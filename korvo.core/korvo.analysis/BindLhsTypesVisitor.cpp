@@ -60,8 +60,7 @@ BindLhsTypesVisitor::Segments::Segments(const VarAssignment& assignment, std::si
         ends.push_back(ends.back() + segment.lexeme.size() + 1);
 }
 
-void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, std::size_t longestInType) {
-    auto owner = modelOf(declaration->getType());
+void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, ModelDeclPtr owner, std::size_t longestInType) {
     longestInOwner.push_back(longestInType);
     longestInOwners = std::max(longestInOwners, longestInOwner.back());
     owners.push_back(std::move(owner));
@@ -147,21 +146,25 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     const auto& own = assignment->getTargetSegments();
     const auto modifier = assignment->getTypeModifier().type;
     Segments segments(*assignment, longestSymbol(model));
-    bool resolvable = true;
+    auto resolve = [&](VarAssignPtr declaration) {
+        auto owner = modelOf(declaration->getType());
+        const std::size_t longest = longestSymbol(owner);
+        segments.resolve(std::move(declaration), std::move(owner), longest);
+    };
     for (std::size_t i = 0; i < own.size(); ++i) {
         if (i + 1 == own.size() && modifier == TokenType::Is) {
-            segments.resolve(assignment, longestSymbol(modelOf(assignment->getType())));
+            resolve(assignment);
             break;
         }
+        // Past a segment of no model type nothing more resolves.
+        const bool resolvable = segments.owners.empty() || segments.owners.back();
         auto found = resolvable ? resolveSegment(*assignment, model, segments, i) : nullptr;
         if (!found) {
             reportNotFound(*assignment, i);
             assignment->setValid(false);
             return;
         }
-        resolvable = modelOf(found->getType()) != nullptr;
-        const std::size_t longest = longestSymbol(modelOf(found->getType()));
-        segments.resolve(std::move(found), longest);
+        resolve(std::move(found));
     }
     const auto& resolved = segments.resolved;
     assignment->setTargetTypes(resolved);
@@ -170,9 +173,8 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
         const auto& typeSegments = assignment->getTypeSegments();
         const Token at = typeSegments.empty() ? own.front() : typeSegments.front();
         // VarAssignment::isExtended, asked of the index.
-        const auto owner = assignment->getOwningModel();
-        const auto base = owner ? owner->getExtends() : nullptr;
-        if (base && extendedSymbols.holds(*base, assignment->completeTargetSegmentsAsString())) {
+        const auto name = assignment->completeTargetSegmentsAsString();
+        if (extendedSymbols.heldAbove(assignment->getOwningModel().get(), name)) {
             // Members were added to the old type through nested declarations; it cannot be swapped.
             reporter->reportError(
                 Error::create(SemanticError::TypeMismatch, at.line, at.column, assignment->getSourceIdOrDefault()));

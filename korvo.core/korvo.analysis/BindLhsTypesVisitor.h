@@ -32,9 +32,9 @@ private:
         Segments(const VarAssignment& assignment, std::size_t longestInModel);
         // The length of segments first to last of the complete path, joined by dots.
         std::size_t joinedLength(std::size_t first, std::size_t last) const { return ends[last + 1] - ends[first] - 1; }
-        // Records the declaration of the next own segment, whose type has
-        // symbols of at most the given length.
-        void resolve(VarAssignPtr declaration, std::size_t longestInType);
+        // Records the declaration of the next own segment and its model
+        // type, or null, whose symbols have at most the given length.
+        void resolve(VarAssignPtr declaration, ModelDeclPtr owner, std::size_t longestInType);
 
         std::vector<Token> complete;
         std::vector<std::size_t> ends;  // the text length of each leading run of complete, with a dot after each

@@ -53,9 +53,7 @@ void InvalidateGlobalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelD
 template <typename Declaration>
 void InvalidateGlobalDuplicateSymbolsVisitor::rejectIfBaseDeclares(Declaration& declaration, const Token& at,
                                                                    const std::string& name) {
-    auto owner = declaration.getOwningModel();
-    auto base = owner ? owner->getExtends() : nullptr;
-    if (!base || !baseChains.holds(*base, name))
+    if (!baseChains.heldAbove(declaration.getOwningModel().get(), name))
         return;
     reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name));
     declaration.setValid(false);

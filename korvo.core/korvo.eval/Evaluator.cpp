@@ -317,7 +317,6 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
     };
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const PathNode& element = *step->element;
-        if (element.isModel()) continue;
         const Any member = current->getDynamic(element.getSymbol());
         if (member.isObject()) {
             auto next = member.asObject();

@@ -50,8 +50,8 @@ private:
         const PathNode* element;
         std::size_t position;
     };
-    // The steps from `current` on, the first last; `resumed` is the element
-    // at which the cache gave `current`, or null.
+    // The steps from `current` on, symbol elements only, the first last;
+    // `resumed` is the element at which the cache gave `current`, or null.
     std::shared_ptr<Object> walkSteps(const std::shared_ptr<Object>& root, const TopologicalPath& path,
                                       std::size_t named, const std::vector<Step>& steps,
                                       std::shared_ptr<Object> current, WalkCache* cache, const PathNode* resumed,

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GrowthExponent.h"
 #include "ThreadSeconds.h"
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
@@ -165,7 +166,7 @@ void printSummary() {
         if (small == bySize.end() || large == bySize.end()) continue;
         std::printf("%s: %.2f ms per step at 1,000 boxes, %.2f ms at 10,000: time grows as N^%.2f\n",
                     scene.c_str(), small->second * 1e3, large->second * 1e3,
-                    std::log(large->second / small->second) / std::log(10.0));
+                    KorvoBench::growthExponent(1000, small->second, 10000, large->second));
     }
 }
 

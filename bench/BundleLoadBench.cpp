@@ -15,7 +15,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "GrowthExponent.h"
 #include "MedianReporter.h"
 #include "bundles/StandardBundles.h"
 #include "korvo.core.api/KorvoContext.h"
@@ -177,7 +177,7 @@ protected:
         const double* many = time("BM_LoadAlongGeneratedBundles", "900");
         if (few && many) {
             std::printf("bundle-load exponent from 100 to 900 documents: %.2f\n",
-                        std::log(*many / *few) / std::log(9.0));
+                        KorvoBench::growthExponent(100, *few, 900, *many));
         }
         const double* whole = time("BM_LoadExample");
         const double* bundles = time("BM_LoadExampleBundlesOnly");

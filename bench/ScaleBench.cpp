@@ -10,13 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GrowthExponent.h"
 #include "HeapCounter.h"
 #include "NestedSystemsModel.h"
 #include "ThreadSeconds.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -87,11 +87,11 @@ void printSummary() {
         const std::pair<const long, Figures>* previous = nullptr;
         for (const auto& entry : bySize) {
             if (previous) {
-                const double growth = std::log(double(entry.first) / double(previous->first));
-                std::printf("%s, %ld to %ld: time grows as N^%.2f, peak heap as N^%.2f\n", series.c_str(),
-                            previous->first, entry.first,
-                            std::log(entry.second.seconds / previous->second.seconds) / growth,
-                            std::log(entry.second.peakBytes / previous->second.peakBytes) / growth);
+                const auto [from, before] = *previous;
+                const auto [to, after] = entry;
+                std::printf("%s, %ld to %ld: time grows as N^%.2f, peak heap as N^%.2f\n", series.c_str(), from, to,
+                            KorvoBench::growthExponent(from, before.seconds, to, after.seconds),
+                            KorvoBench::growthExponent(from, before.peakBytes, to, after.peakBytes));
             }
             previous = &entry;
         }

@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "GrowthExponent.h"
 #include "MedianReporter.h"
 #include "korvo.zan/KorvoZanApi.h"
 #include "korvo.zan/export/ZanToKorvoMapper.h"
@@ -118,7 +118,7 @@ protected:
             const double* small = time(name, std::to_string(sizes[0]));
             const double* large = time(name, std::to_string(sizes[2]));
             if (small && large) {
-                std::printf(" %9.3f", std::log(*large / *small) / std::log(double(sizes[2]) / sizes[0]));
+                std::printf(" %9.3f", KorvoBench::growthExponent(sizes[0], *small, sizes[2], *large));
             }
             std::printf("\n");
         }

@@ -9,12 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "GrowthExponent.h"
 #include "MedianReporter.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Physics3D/Snap/Snap.h"
@@ -175,7 +175,7 @@ private:
         const double* large = time(function, std::to_string(to));
         if (small && large) {
             std::printf("%s: time exponent from %d to %d %s: %.2f\n", function.c_str(), from, to, what,
-                        std::log(*large / *small) / std::log(static_cast<double>(to) / from));
+                        KorvoBench::growthExponent(from, *small, to, *large));
         }
     }
 };

@@ -58,4 +58,12 @@ inline std::string importingFrom(std::string_view text, const ScratchFolder& fol
     }
 }
 
+// The input as model text to load: its files written to the emptied scratch
+// folder of the purpose, its relative imports made to name them.
+inline std::string modelTextWithFiles(const char* purpose, const uint8_t* data, size_t size) {
+    const auto& folder = ScratchFolder::forPurpose(purpose);
+    folder.empty();
+    return importingFrom(writeInputFiles(data, size, folder), folder);
+}
+
 }  // namespace KorvoFuzz

@@ -16,9 +16,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto& folder = KorvoFuzz::ScratchFolder::forPurpose("load");
-    folder.empty();
-    const std::string text = KorvoFuzz::importingFrom(KorvoFuzz::writeInputFiles(data, size, folder), folder);
+    const std::string text = KorvoFuzz::modelTextWithFiles("load", data, size);
     auto ctx = KorvoFuzz::loadingContext();
     if (auto root = KorvoFuzz::loadText(text, *ctx)) (void)root->toJson();
     return 0;

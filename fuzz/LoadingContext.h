@@ -29,12 +29,11 @@ inline std::unique_ptr<Korvo::Core::Api::KorvoContext> loadingContext() {
     return ctx;
 }
 
-// The text loaded as model text (its last model, or the named one); null
-// when an import path of the text is one the file system refuses to look at.
-inline std::shared_ptr<Korvo::Core::Object> loadText(const std::string& text, Korvo::Core::Api::KorvoContext& ctx,
-                                                     std::optional<std::string> model = std::nullopt) {
+// The text's last model loaded; null when an import path of the text is one
+// the file system refuses to look at.
+inline std::shared_ptr<Korvo::Core::Object> loadText(const std::string& text, Korvo::Core::Api::KorvoContext& ctx) {
     try {
-        return Korvo::Core::Api::loadModelFromString(text, std::move(model), ctx);
+        return Korvo::Core::Api::loadModelFromString(text, std::nullopt, ctx);
     } catch (const std::filesystem::filesystem_error&) {
         return nullptr;
     }

@@ -16,7 +16,8 @@ namespace KorvoFuzz {
 
 class ScratchFolder {
 public:
-    // The folder "korvo-<purpose>-fuzz-XXXXXX" of this process.
+    // The folder "korvo-<purpose>-fuzz-XXXXXX" of this process: one a
+    // process, named by the purpose of the first call.
     static ScratchFolder& forPurpose(const char* purpose) {
         static ScratchFolder folder(purpose);
         return folder;

@@ -70,9 +70,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto& folder = KorvoFuzz::ScratchFolder::forPurpose("step");
-    folder.empty();
-    const std::string text = KorvoFuzz::importingFrom(KorvoFuzz::writeInputFiles(data, size, folder), folder);
+    const std::string text = KorvoFuzz::modelTextWithFiles("step", data, size);
     auto ctx = KorvoFuzz::loadingContext();
     auto root = KorvoFuzz::loadText(text, *ctx);
     // As the loading API: a model with errors is not mapped.

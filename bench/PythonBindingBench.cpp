@@ -45,6 +45,11 @@
 
 namespace {
 
+using KorvoBench::fastest;
+using KorvoBench::fastestOfEach;
+using KorvoBench::runRounds;
+using KorvoBench::Samples;
+
 const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
 const std::string arm = std::string(KORVO_SOURCE_DIR) + "/examples/models/arm.korvo";
 const std::string robotArm = std::string(KORVO_SOURCE_DIR) + "/examples/models/robot_arm.korvo";
@@ -65,22 +70,6 @@ double inPython(const nlohmann::json& request) {
     return answer["seconds"].get<double>();
 }
 
-// The seconds of each run of each measurement: the measurements run in
-// turn, `rounds` times.
-using Samples = std::vector<std::vector<double>>;
-Samples runRounds(const std::vector<std::function<double()>>& measurements, int rounds) {
-    Samples seconds(measurements.size());
-    for (int round = 0; round < rounds; ++round) {
-        for (std::size_t i = 0; i < measurements.size(); ++i) {
-            seconds[i].push_back(measurements[i]());
-        }
-    }
-    return seconds;
-}
-
-// The fastest run, the least disturbed.
-double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
-
 // The median over the rounds of one measurement's run over the other's, the
 // two made one right after the other: steadier than the fastest runs'
 // ratio on a machine whose load comes and goes.
@@ -91,14 +80,6 @@ double medianRatio(const std::vector<double>& over, const std::vector<double>& u
     }
     std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     return ratios[ratios.size() / 2];
-}
-
-std::vector<double> fastestOfEach(const std::vector<std::function<double()>>& measurements) {
-    std::vector<double> best;
-    for (const auto& runs : runRounds(measurements, KorvoBench::benchRounds())) {
-        best.push_back(fastest(runs));
-    }
-    return best;
 }
 
 // A model and the inputs that six signals go to (an input may repeat).

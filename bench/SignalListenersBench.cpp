@@ -118,12 +118,10 @@ private:
 // --dump-after='*timedSteps*' gives each run's instructions apart.
 void BM_SignalListenersOnAChain(benchmark::State& state) {
     for (auto _ : state) {
-        double bestWith = 1e30;
-        double bestWithout = 1e30;
-        for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
-            bestWith = std::min(bestWith, ChainScene(true).timedSteps());
-            bestWithout = std::min(bestWithout, ChainScene(false).timedSteps());
-        }
+        const auto best = KorvoBench::fastestOfEach(
+            {[] { return ChainScene(true).timedSteps(); }, [] { return ChainScene(false).timedSteps(); }});
+        const double bestWith = best[0];
+        const double bestWithout = best[1];
         state.SetIterationTime(bestWith);
         state.counters["with_ms"] = bestWith * 1e3;
         state.counters["without_ms"] = bestWithout * 1e3;

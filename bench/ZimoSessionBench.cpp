@@ -168,15 +168,13 @@ double bareRoundTrips(const std::string& reply, bool withListeners) {
 // each bare loop's.
 void BM_ZimoSessionRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
-        double bestSession = 1e30;
-        double bestBare = 1e30;
-        double bestEngine = 1e30;
         std::string reply;
-        for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
-            bestSession = std::min(bestSession, sessionRoundTrips(reply));
-            bestBare = std::min(bestBare, bareRoundTrips(reply, true));
-            bestEngine = std::min(bestEngine, bareRoundTrips(reply, false));
-        }
+        const auto best = KorvoBench::fastestOfEach({[&reply] { return sessionRoundTrips(reply); },
+                                                     [&reply] { return bareRoundTrips(reply, true); },
+                                                     [&reply] { return bareRoundTrips(reply, false); }});
+        const double bestSession = best[0];
+        const double bestBare = best[1];
+        const double bestEngine = best[2];
         zimo::protobuf::SensorMessage sensors;
         if (!sensors.ParseFromString(reply) || sensors.objects().at("arm").anglesensors_size() != 6) {
             state.SkipWithError("the session did not answer with the arm's sensors");

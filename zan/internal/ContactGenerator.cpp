@@ -36,6 +36,15 @@ std::string describe(const zanCollide::Geometry& geometry) {
     return body ? "of " + body->getName().str() : std::string("without name");
 }
 
+// Two boxes touch face on face at the corners of the faces' overlap, up to
+// eight points, many of them repeated or on an edge between two others;
+// ODE's box collider keeps the four that span the overlap best when asked
+// for four, which hold a box as well without the repeated rows that make
+// ODE's direct solver give up.
+int contactsFor(dGeomID a, dGeomID b) {
+    return dGeomGetClass(a) == dBoxClass && dGeomGetClass(b) == dBoxClass ? 4 : ContactGenerator::MAX_CONTACTS;
+}
+
 } // namespace
 
 void ContactGenerator::nearCallback(void* data, dGeomID a, dGeomID b) {
@@ -65,7 +74,7 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
         if (dGeomGetClass(a) == dTriMeshClass && dGeomGetClass(b) == dTriMeshClass)
             n = MeshContacts::collide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
         else
-            n = dCollide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
+            n = dCollide(a, b, contactsFor(a, b), &buffer_[0].geom, sizeof(dContact));
     } catch (const OdeError&) {
         // Logged where it was thrown; the pair makes no contact this step.
         SPDLOG_ERROR("Geometries {} and {} could not be collided and make no contact this step", describe(*ga),
@@ -93,7 +102,9 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
             }
         }
         dJointID joint = dJointCreateContact(world, contacts_, &contact);
-        dJointAttach(joint, bodyA, bodyB);
+        // A ground that stands still is the world, so that what rests on it
+        // is solved apart from all else that does.
+        dJointAttach(joint, standsStill(bodyA) ? nullptr : bodyA, standsStill(bodyB) ? nullptr : bodyB);
     }
 }
 

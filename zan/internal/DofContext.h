@@ -5,7 +5,6 @@
 #include "zan/Math.h"
 #include "zan/Vec3.h"
 
-#include <functional>
 
 namespace zan::Internal {
 
@@ -18,14 +17,13 @@ struct DofContext {
     Real sign = 1;
     bool rotational = true;
     Vec3 axis;
+    // The first attachment's origin, where translational stops act.
+    Vec3 point;
     Real value = 0;
     Real rate = 0;
     Real h = 1.0 / 60.0;
     // Force carried by the constraint's own rows in the last step.
     Real jointForce = 0;
-    // Set for the constraint's own range of a translational degree of
-    // freedom: puts the stops on the constraint's ODE joint.
-    std::function<void(Real lower, Real upper, Real erp, Real cfm)> ownStops;
 };
 
 } // namespace zan::Internal

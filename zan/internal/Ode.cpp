@@ -1,5 +1,7 @@
 #include "internal/Ode.h"
 
+#include "internal/StepGuard.h"
+
 #include <spdlog/spdlog.h>
 
 #include <cstdarg>
@@ -17,6 +19,12 @@ std::string formatted(const char* msg, va_list ap) {
 }
 
 void logOdeMessage(int errnum, const char* msg, va_list ap) {
+    // The direct step that met it is taken again (DynamicsSystem).
+    if (errnum == d_ERR_LCP) {
+        StepGuard::noteSolverFailure();
+        SPDLOG_DEBUG("ODE message {}: {}", errnum, formatted(msg, ap));
+        return;
+    }
     SPDLOG_WARN("ODE message {}: {}", errnum, formatted(msg, ap));
 }
 

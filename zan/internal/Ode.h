@@ -28,6 +28,15 @@ public:
 // handlers, and its per-thread data once per thread.
 void ensureOde();
 
+// A static or kinematic body that does not move in this step: to what is
+// joined to it, it is the world.
+inline bool standsStill(dBodyID body) {
+    if (!body || !dBodyIsKinematic(body)) return false;
+    const dReal* v = dBodyGetLinearVel(body);
+    const dReal* w = dBodyGetAngularVel(body);
+    return v[0] == 0 && v[1] == 0 && v[2] == 0 && w[0] == 0 && w[1] == 0 && w[2] == 0;
+}
+
 inline Vec3 toVec3(const dReal* v) {
     return {v[0], v[1], v[2]};
 }

@@ -6,16 +6,7 @@
 namespace zan::Internal {
 
 using JointVectorSetter = void (*)(dJointID, dReal, dReal, dReal);
-using JointParamSetter = void (*)(dJointID, int, dReal);
-using JointPositionGetter = dReal (*)(dJointID);
 using JointCreator = dJointID (*)(dWorldID, dJointGroupID);
-
-// The ODE calls that reach the stops and the position of a joint kind whose
-// own ODE joint limits its translational degree of freedom (the first).
-struct OwnStops {
-    JointParamSetter setParam;
-    JointPositionGetter position;
-};
 
 // Anchors a joint at the attachment's origin with its axis along the
 // attachment's z axis.
@@ -36,16 +27,6 @@ inline dJointID createOnAxis(JointCreator create, dWorldID world, dBodyID body1,
     dJointAttach(joint, body1, body2);
     placeOnAxis(joint, attachment, setAnchor, setAxis);
     return joint;
-}
-
-// Puts the joint's own stops (in ODE's coordinate) with their regularization.
-inline void setStops(dJointID joint, JointParamSetter set, Real lower, Real upper, Real erp, Real cfm) {
-    set(joint, dParamLoStop, -dInfinity);
-    set(joint, dParamHiStop, dInfinity);
-    set(joint, dParamLoStop, lower);
-    set(joint, dParamHiStop, upper);
-    set(joint, dParamStopERP, erp);
-    set(joint, dParamStopCFM, cfm);
 }
 
 } // namespace zan::Internal

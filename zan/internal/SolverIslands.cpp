@@ -1,5 +1,6 @@
 #include "internal/SolverIslands.h"
 
+#include "internal/ContactRows.h"
 #include "internal/Ode.h"
 #include "zan/Constraint.h"
 #include "zan/RigidBody.h"
@@ -14,7 +15,10 @@ namespace {
 // the direct solver's cost.
 int rowsOf(dJointID joint) {
     switch (dJointGetType(joint)) {
-    case dJointTypeContact: return 3;
+    case dJointTypeContact: {
+        const int rows = contactRowsOf(joint);
+        return rows > 0 ? rows : 3;
+    }
     case dJointTypeAMotor: return dJointGetAMotorNumAxes(joint);
     case dJointTypeLMotor: return dJointGetLMotorNumAxes(joint);
     case dJointTypeBall: return 3;
@@ -29,29 +33,48 @@ int rowsOf(dJointID joint) {
 
 void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints) {
     bodies_.clear();
+    dynamic_.clear();
     index_.clear();
+    moving_.clear();
+    disabledJoints_.clear();
     for (const auto& b : bodies) {
-        if (!b->getOdeBody()) continue;
-        index_.emplace(b->getOdeBody(), int(bodies_.size()));
-        bodies_.push_back(b->getOdeBody());
+        dxBody* ode = b->getOdeBody();
+        if (!ode) continue;
+        index_.emplace(ode, int(bodies_.size()));
+        bodies_.push_back(ode);
+        dynamic_.push_back(!dBodyIsKinematic(ode));
     }
     parent_.resize(bodies_.size());
     for (std::size_t i = 0; i < parent_.size(); ++i) parent_[i] = int(i);
     islands_.assign(bodies_.size(), Island());
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        if (dBodyIsKinematic(bodies_[i])) continue;
+        if (!dynamic_[i]) {
+            if (!standsStill(bodies_[i])) moving_.take(bodies_[i]);
+            continue;
+        }
         dMass mass;
         dBodyGetMass(bodies_[i], &mass);
         islands_[i].lightest = islands_[i].heaviest = mass.mass;
     }
-    for (std::size_t i = 0; i < bodies_.size(); ++i) countJoints(int(i));
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (dynamic_[i]) countJoints(int(i));
     for (const auto& c : constraints) noteRequest(*c);
     solvers_.resize(bodies_.size());
     used_[0] = used_[1] = false;
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (!dynamic_[i]) {
+            solvers_[i] = DynamicsSystem::ITERATIVE_SOLVER;
+            continue;
+        }
         solvers_[i] = decide(islands_[root(int(i))]);
         used_[solvers_[i]] = true;
     }
+    passStarted_ = false;
+}
+
+int SolverIslands::indexOf(const dxBody* body) const {
+    auto found = body ? index_.find(body) : index_.end();
+    return found == index_.end() ? -1 : found->second;
 }
 
 int SolverIslands::root(int body) {
@@ -68,29 +91,29 @@ void SolverIslands::join(int a, int b) {
     if (a == b) return;
     parent_[b] = a;
     islands_[a].rows += islands_[b].rows;
-    if (islands_[b].heaviest > 0) {
-        islands_[a].lightest = islands_[a].heaviest > 0 ? std::min(islands_[a].lightest, islands_[b].lightest)
-                                                         : islands_[b].lightest;
-        islands_[a].heaviest = std::max(islands_[a].heaviest, islands_[b].heaviest);
-    }
-    islands_[a].automatic |= islands_[b].automatic;
+    islands_[a].lightest = std::min(islands_[a].lightest, islands_[b].lightest);
+    islands_[a].heaviest = std::max(islands_[a].heaviest, islands_[b].heaviest);
+    islands_[a].constrained |= islands_[b].constrained;
     islands_[a].direct |= islands_[b].direct;
     islands_[a].iterative |= islands_[b].iterative;
 }
 
-// Joins the body with the bodies its enabled joints reach and counts each
-// joint's rows once, from its first body (or its only one).
+// Joins the dynamic body with the dynamic bodies its enabled joints reach
+// and counts each joint's rows once: from its first body when both are
+// dynamic, else from the dynamic one.
 void SolverIslands::countJoints(int body) {
     dBodyID b = bodies_[body];
     for (int j = 0, n = dBodyGetNumJoints(b); j < n; ++j) {
         dJointID joint = dBodyGetJoint(b, j);
         if (!dJointIsEnabled(joint)) continue;
         dBodyID first = dJointGetBody(joint, 0);
-        dBodyID other = first == b ? dJointGetBody(joint, 1) : first;
-        if (first == b || !first) islands_[root(body)].rows += rowsOf(joint);
-        if (!other) continue;
-        auto found = index_.find(other);
-        if (found != index_.end()) join(body, found->second);
+        int other = indexOf(first == b ? dJointGetBody(joint, 1) : first);
+        if (other < 0 || !isDynamic(other)) {
+            islands_[root(body)].rows += rowsOf(joint);
+            continue;
+        }
+        if (first == b) islands_[root(body)].rows += rowsOf(joint);
+        join(body, other);
     }
 }
 
@@ -98,14 +121,14 @@ void SolverIslands::noteRequest(const Constraint& constraint) {
     if (!constraint.isEnabled()) return;
     for (std::size_t side = 0; side < 2; ++side) {
         RigidBody* body = constraint.getBodyAt(side);
-        auto found = body ? index_.find(body->getOdeBody()) : index_.end();
-        if (found == index_.end()) continue;
-        Island& island = islands_[root(found->second)];
+        int found = body ? indexOf(body->getOdeBody()) : -1;
+        if (found < 0 || !isDynamic(found)) continue;
+        Island& island = islands_[root(found)];
         switch (constraint.getSolveType()) {
         case Constraint::DIRECT:
         case Constraint::DIRECT_AND_ITERATIVE: island.direct = true; break;
         case Constraint::ITERATIVE: island.iterative = true; break;
-        default: island.automatic = true; break;
+        default: island.constrained = true; break;
         }
         return;
     }
@@ -115,25 +138,52 @@ SolverIslands::Solver SolverIslands::decide(const Island& island) const {
     if (island.direct) return DynamicsSystem::DIRECT_SOLVER;
     if (island.iterative) return DynamicsSystem::ITERATIVE_SOLVER;
     const bool evenMasses = island.heaviest <= island.lightest * AUTOMATIC_DIRECT_MASS_RATIO;
-    return island.automatic && island.rows <= AUTOMATIC_DIRECT_ROWS && evenMasses ? DynamicsSystem::DIRECT_SOLVER
-                                                                                  : DynamicsSystem::ITERATIVE_SOLVER;
+    return (island.rows > 0 || island.constrained) && island.rows <= AUTOMATIC_DIRECT_ROWS && evenMasses ? DynamicsSystem::DIRECT_SOLVER
+                                                                                 : DynamicsSystem::ITERATIVE_SOLVER;
 }
 
 SolverIslands::Solver SolverIslands::solverOf(const RigidBody& body) const {
-    auto found = index_.find(body.getOdeBody());
-    return found == index_.end() ? DynamicsSystem::ITERATIVE_SOLVER : solvers_[found->second];
+    int found = indexOf(body.getOdeBody());
+    return found < 0 ? DynamicsSystem::ITERATIVE_SOLVER : solvers_[std::size_t(found)];
 }
 
-void SolverIslands::enableOnly(Solver solver) const {
+void SolverIslands::enableOnly(Solver solver) {
+    restoreJoints();
+    // The first pass moved them; this one starts them from the same place.
+    if (passStarted_) moving_.restore();
+    passStarted_ = true;
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
-        if (solvers_[i] == solver)
+        if (!dynamic_[i] || solvers_[i] == solver)
             dBodyEnable(bodies_[i]);
         else
             dBodyDisable(bodies_[i]);
     }
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (dynamic_[i]) continue;
+        for (int j = 0, n = dBodyGetNumJoints(bodies_[i]); j < n; ++j) {
+            dJointID joint = dBodyGetJoint(bodies_[i], j);
+            dBodyID first = dJointGetBody(joint, 0);
+            int other = indexOf(first == bodies_[i] ? dJointGetBody(joint, 1) : first);
+            if (other < 0 || !isDynamic(other) || solvers_[std::size_t(other)] == solver || !dJointIsEnabled(joint))
+                continue;
+            dJointDisable(joint);
+            disabledJoints_.push_back(joint);
+        }
+    }
 }
 
-void SolverIslands::enableAll() const {
+void SolverIslands::rememberStart() {
+    start_.clear();
+    start_.take(bodies_);
+}
+
+void SolverIslands::restoreJoints() {
+    for (dxJoint* joint : disabledJoints_) dJointEnable(joint);
+    disabledJoints_.clear();
+}
+
+void SolverIslands::enableAll() {
+    restoreJoints();
     for (dxBody* b : bodies_) dBodyEnable(b);
 }
 

@@ -1,21 +1,28 @@
 #pragma once
-// Which ODE solver integrates which bodies in one step. Bodies joined by ODE
-// joints (contacts and controller motors included, and through kinematic
-// bodies, as ODE joins them) form an island, and each island is solved by
-// ODE's direct solver or by its iterative one:
+// Which ODE solver integrates which bodies in one step. Dynamic bodies
+// joined by ODE joints (contacts and controller motors included) form an
+// island; a static or kinematic body joins nothing, so an island is judged
+// by its own rows and masses whatever else stands on the same ground. Each
+// island is solved by ODE's direct solver or by its iterative one:
 //   - direct when a constraint of the island asks for it (solve type DIRECT
 //     or DIRECT_AND_ITERATIVE);
 //   - else iterative when one asks for that (ITERATIVE);
-//   - else, every constraint leaving the choice to the engine (AUTOMATIC):
-//     direct when the island holds such a constraint, at most
-//     AUTOMATIC_DIRECT_ROWS constraint rows, where the direct solver costs
-//     about what the iterative one does, and dynamic bodies whose masses
-//     differ by at most AUTOMATIC_DIRECT_MASS_RATIO, beyond which the direct
-//     solver's factorisation loses the light bodies (the negligible mass of
-//     an imported robot's bare frame, say); iterative otherwise.
-// Islands without constraints (free bodies, contacts alone) are solved
-// iteratively.
+//   - else, the choice left to the engine (AUTOMATIC constraints, or
+//     contacts alone): direct when the island has rows, at most
+//     AUTOMATIC_DIRECT_ROWS of them, where the direct solver costs about
+//     what the iterative one does, and dynamic bodies whose masses differ by
+//     at most AUTOMATIC_DIRECT_MASS_RATIO, beyond which the direct solver's
+//     factorisation loses the light bodies (the negligible mass of an
+//     imported robot's bare frame, say); iterative otherwise.
+// Islands without rows or constraints (free bodies) are solved iteratively.
+//
+// When both solvers have islands, each solver's pass moves its islands
+// alone: the other islands' bodies sit out (ODE's body disabling), and so do
+// the joints by which a static or kinematic body would lead ODE from one
+// island into another. Such bodies take part in both passes, each starting
+// from where they were at the step's start.
 
+#include "internal/BodyStates.h"
 #include "internal/OdeFwd.h"
 #include "zan/DynamicsSystem.h"
 #include "zan/Vector.h"
@@ -34,18 +41,25 @@ namespace zan::Internal {
 class SolverIslands {
 public:
     using Solver = DynamicsSystem::Solver;
-    static constexpr int AUTOMATIC_DIRECT_ROWS = 80;
+    static constexpr int AUTOMATIC_DIRECT_ROWS = 128;
     static constexpr double AUTOMATIC_DIRECT_MASS_RATIO = 1e6;
 
     // Splits the bodies by the ODE joints of this moment.
     void build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints);
-    // The solver of the body's island; iterative for a body outside the split.
+    // The solver of the body's island; iterative for a body outside the split
+    // and for static and kinematic bodies.
     Solver solverOf(const RigidBody& body) const;
     bool uses(Solver solver) const { return used_[solver]; }
-    // Enables the bodies of the islands that take `solver` and disables the
-    // others, so that an ODE step moves those islands alone.
-    void enableOnly(Solver solver) const;
-    void enableAll() const;
+    // Readies ODE's step of the islands that take `solver`: their bodies
+    // enabled, the others' disabled, static and kinematic bodies back where
+    // they started and the joints that lead into other islands disabled.
+    void enableOnly(Solver solver);
+    // Everything as before the passes.
+    void enableAll();
+    // Every body of the split as it is now, and back there, to take a pass
+    // again.
+    void rememberStart();
+    void backToStart() const { start_.restore(); }
 
 private:
     struct Island {
@@ -53,22 +67,31 @@ private:
         // Of the island's dynamic bodies; 0 while it has none.
         double lightest = 0;
         double heaviest = 0;
-        bool automatic = false;
+        // A constraint leaves the choice to the engine.
+        bool constrained = false;
         bool direct = false;
         bool iterative = false;
     };
-
+    bool isDynamic(int body) const { return dynamic_[std::size_t(body)]; }
+    int indexOf(const dxBody* body) const;
     int root(int body);
     void join(int a, int b);
     void countJoints(int body);
     void noteRequest(const Constraint& constraint);
     Solver decide(const Island& island) const;
+    void restoreJoints();
 
     std::vector<dxBody*> bodies_;
+    std::vector<bool> dynamic_;
     std::vector<int> parent_;
     std::vector<Island> islands_;
     std::vector<Solver> solvers_;
     std::unordered_map<const dxBody*, int> index_;
+    // The static and kinematic bodies that move, as at the step's start.
+    BodyStates moving_;
+    BodyStates start_;
+    std::vector<dxJoint*> disabledJoints_;
+    bool passStarted_ = false;
     bool used_[2] = {false, false};
 };
 

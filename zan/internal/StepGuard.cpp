@@ -35,7 +35,15 @@ StepGuard::~StepGuard() {
 
 void StepGuard::quickStep(Real h) { step(dWorldQuickStep, h); }
 
-void StepGuard::directStep(Real h) { step(dWorldStep, h); }
+bool StepGuard::directStep(Real h) {
+    solverFailed_ = false;
+    step(dWorldStep, h);
+    return !solverFailed_;
+}
+
+void StepGuard::noteSolverFailure() {
+    if (stepping) stepping->solverFailed_ = true;
+}
 
 void StepGuard::step(int (*odeStep)(dxWorld*, dReal), Real h) {
     error_ = nullptr;

@@ -25,9 +25,12 @@ public:
     StepGuard& operator=(const StepGuard&) = delete;
 
     // dWorldQuickStep and dWorldStep; each throws the first error the step
-    // raised.
+    // raised. The direct step is false when ODE's pivoting solver gave up on
+    // an island (ODE then leaves the island's remaining rows without force).
     void quickStep(Real h);
-    void directStep(Real h);
+    bool directStep(Real h);
+    // From ODE's message handler: the stepping world's solver gave up.
+    static void noteSolverFailure();
 
 private:
     void step(int (*odeStep)(dxWorld*, dReal), Real h);
@@ -63,6 +66,7 @@ private:
     // The jobs of the running step; a deque keeps their addresses.
     std::deque<Call> calls_;
     std::exception_ptr error_;
+    bool solverFailed_ = false;
     Block* blocks_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "zan/BasicControllerConstraint.h"
 
+#include "internal/ContactRows.h"
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
 
@@ -59,6 +60,7 @@ void BasicControllerConstraint::setParam(int parameter, Real value) {
 
 void BasicControllerConstraint::suspendOde() {
     if (joint_) dJointDisable(joint_);
+    if (linearStops_) linearStops_->clear();
     active_ = false;
     bias_ = 0;
 }
@@ -66,6 +68,7 @@ void BasicControllerConstraint::suspendOde() {
 void BasicControllerConstraint::releaseOde() {
     if (joint_) dJointDestroy(joint_);
     joint_ = nullptr;
+    linearStops_.reset();
     jointBodies_[0] = jointBodies_[1] = nullptr;
     feedback_.reset();
     active_ = false;
@@ -81,9 +84,7 @@ void BasicControllerConstraint::applyToOde(const Internal::DofContext& context) 
         return;
     }
     if (drive.kind == Internal::Drive::STOPS && !context.rotational) {
-        // Only the constraint's own ODE joint has translational stops.
-        suspendOde();
-        if (context.ownStops) context.ownStops(drive.bounds.lower(), drive.bounds.upper(), drive.erp, drive.cfm);
+        applyLinearStops(drive, context);
         return;
     }
     ensureJoint(context);
@@ -107,7 +108,8 @@ void BasicControllerConstraint::applyMotor(const Internal::Drive& drive, const I
     bool soft = !(drive.cfm < SOFTEST_MOTOR);
     setParam(dParamLoStop, -dInfinity);
     setParam(dParamHiStop, dInfinity);
-    setParam(dParamVel, sign_ * drive.speed);
+    // The compliance yields by the whole force, the fixed part included.
+    setParam(dParamVel, sign_ * (soft ? drive.speed : drive.speed - drive.cfm * centre));
     setParam(dParamFMax, soft || !(half > 0) ? 0 : half);
     setParam(dParamCFM, soft ? 0 : drive.cfm);
     bias_ = centre;
@@ -135,7 +137,28 @@ void BasicControllerConstraint::applyStops(const Internal::Drive& drive, const I
     setParam(dParamBounce, 0);
 }
 
+// ODE's linear motor has no stops; a stop the degree of freedom has reached
+// is a contact row at the first attachment's origin, pushing it back.
+void BasicControllerConstraint::applyLinearStops(const Internal::Drive& drive, const Internal::DofContext& context) {
+    suspendOde();
+    if (!linearStops_) linearStops_ = std::make_unique<Internal::ContactRows>();
+    linearStops_->begin(context.world, context.body1, context.body2);
+    const Real lower = drive.bounds.lower();
+    const Real upper = drive.bounds.upper();
+    if (context.value <= lower)
+        linearStops_->addStop(context.point, context.axis * context.sign, drive.erp * (lower - context.value) / context.h,
+                              drive.cfm);
+    if (context.value >= upper)
+        linearStops_->addStop(context.point, context.axis * -context.sign,
+                              drive.erp * (context.value - upper) / context.h, drive.cfm);
+    active_ = !linearStops_->empty();
+}
+
 void BasicControllerConstraint::readBack() {
+    if (active_ && linearStops_ && !linearStops_->empty()) {
+        currentForce_ = sign_ * (linearStops_->force() * axis_);
+        return;
+    }
     if (!active_ || !joint_) {
         currentForce_ = 0;
         return;

@@ -1,12 +1,14 @@
 #pragma once
 // A one-row controller of one degree of freedom of a constraint, acting
 // through an ODE angular motor (rotational) or linear motor (translational)
-// between the constraint's bodies. Its row's force range bounds the force;
-// a range with different ends is met by a fixed force at the centre of the
-// range plus the motor's symmetric bound (an infinite end leaves the force
-// unbounded). Position-holding controllers turn the row's compliance and
-// relaxation time into the motor's target speed and compliance as ODE does
-// for its stops.
+// between the constraint's bodies, or through stops: the angular motor's
+// for a rotational degree of freedom, a contact row at the first
+// attachment's origin for a translational one. Its row's force range bounds
+// a motor's force; a range with different ends is met by a fixed force at
+// the centre of the range plus the motor's symmetric bound (an infinite end
+// leaves the force unbounded). Position-holding controllers turn the row's
+// compliance and relaxation time into the motor's target speed and
+// compliance as ODE does for its stops.
 
 #include "internal/DofContext.h"
 #include "internal/Drive.h"
@@ -17,6 +19,10 @@
 #include <memory>
 
 struct dJointFeedback;
+
+namespace zan::Internal {
+class ContactRows;
+}
 
 namespace zan {
 
@@ -47,12 +53,14 @@ private:
     void setParam(int parameter, Real value);
     void applyMotor(const Internal::Drive& drive, const Internal::DofContext& context);
     void applyStops(const Internal::Drive& drive, const Internal::DofContext& context);
+    void applyLinearStops(const Internal::Drive& drive, const Internal::DofContext& context);
 
     ConstraintAngleBasedData data_;
     dxJoint* joint_ = nullptr;
     bool jointRotational_ = true;
     dxBody* jointBodies_[2] = {nullptr, nullptr};
     std::unique_ptr<dJointFeedback> feedback_;
+    std::unique_ptr<Internal::ContactRows> linearStops_;
     bool active_ = false;
     Real sign_ = 1;
     Vec3 axis_;

@@ -1,7 +1,7 @@
 #include "zan/Constraint.h"
 
+#include "internal/JointRows.h"
 #include "internal/Ode.h"
-#include "internal/OdeJointSetup.h"
 #include "internal/RefLists.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
@@ -11,6 +11,15 @@
 #include <algorithm>
 
 namespace zan {
+
+namespace {
+
+Internal::JointRows::Place placeOf(const AttachmentPair& pair, dxBody* const (&bodies)[2], Real sign) {
+    return {pair.getAttachment1()->getWorldMatrix(), pair.getAttachment2()->getWorldMatrix(), {bodies[0], bodies[1]},
+            sign};
+}
+
+} // namespace
 
 Constraint::Constraint(RigidBody* body1, Frame* frame1, RigidBody* body2, Frame* frame2)
     : pair_(new AttachmentPair(new Attachment(body1, frame1), new Attachment(body2, frame2))),
@@ -157,8 +166,26 @@ void Constraint::releaseOde() {
         if (c.basic) c.basic->releaseOde();
     if (joint_) dJointDestroy(joint_);
     joint_ = nullptr;
+    pieces_.reset();
     odeBodies_[0] = odeBodies_[1] = nullptr;
     feedback_.reset();
+    carriedForce_ = 0;
+}
+
+const std::vector<Constraint::RowAxis>& Constraint::getRowAxes() const {
+    static const std::vector<RowAxis> none;
+    return none;
+}
+
+bool Constraint::rowsAreNative() const {
+    const std::vector<RowAxis>& axes = getRowAxes();
+    for (std::size_t row = 0; row < axes.size(); ++row) {
+        if (getCompliance(row) != DynamicsSystem::DEFAULT_COMPLIANCE ||
+            getDamping(row) != DynamicsSystem::DEFAULT_RELAXATION_TIME || getRowSlack(axes[row]) > 0 ||
+            rowCarriesForce(row) != rowsCarryForce())
+            return false;
+    }
+    return true;
 }
 
 bool Constraint::bodiesReady() const {
@@ -183,7 +210,9 @@ void Constraint::ensureOdeJoint() {
     RigidBody* b2 = getBodyAt(1);
     dxBody* first = b1 ? b1->getOdeBody() : b2->getOdeBody();
     dxBody* second = b1 && b2 ? b2->getOdeBody() : nullptr;
-    if (joint_ && odeBodies_[0] == first && odeBodies_[1] == second) return;
+    const bool native = rowsAreNative();
+    const bool made = native ? joint_ != nullptr : pieces_ != nullptr;
+    if (made && odeBodies_[0] == first && odeBodies_[1] == second) return;
     releaseOde();
     for (std::size_t i = 0; i < 2; ++i) {
         if (!placeWorldSide_[i]) continue;
@@ -194,22 +223,31 @@ void Constraint::ensureOdeJoint() {
     sign_ = b1 ? 1 : -1;
     odeBodies_[0] = first;
     odeBodies_[1] = second;
-    AffineMatrix4x4 a = pair_->get(b1 ? 0 : 1)->getWorldMatrix();
-    AffineMatrix4x4 b = pair_->get(b1 ? 1 : 0)->getWorldMatrix();
-    joint_ = createOdeJoint(simulation_->getDynamicsSystem()->getWorld(), first, second, a, b);
-    feedback_ = std::make_unique<dJointFeedback>();
-    dJointSetFeedback(joint_, feedback_.get());
+    dxWorld* world = simulation_->getDynamicsSystem()->getWorld();
+    if (native) {
+        AffineMatrix4x4 a = pair_->get(b1 ? 0 : 1)->getWorldMatrix();
+        AffineMatrix4x4 b = pair_->get(b1 ? 1 : 0)->getWorldMatrix();
+        joint_ = createOdeJoint(world, first, second, a, b);
+        feedback_ = std::make_unique<dJointFeedback>();
+        dJointSetFeedback(joint_, feedback_.get());
+    } else {
+        pieces_ = std::make_unique<Internal::JointRows>();
+        pieces_->attach(world, placeOf(*pair_, odeBodies_, sign_));
+    }
     for (const AngleRef& angle : pair_->getAngles()) angle->update();
 }
 
+bool Constraint::rowCarriesForce(std::size_t row) const {
+    return getForceRange(row) != RangeReal(0, 0);
+}
+
 bool Constraint::rowsCarryForce() const {
-    for (const ElementaryConstraintRef& e : elementary_)
-        for (std::size_t r = 0; r < e->getNumRows(); ++r)
-            if (e->getForceRange(r) != RangeReal(0, 0)) return true;
+    for (std::size_t row = 0; row < getNumRows(); ++row)
+        if (rowCarriesForce(row)) return true;
     return false;
 }
 
-Internal::DofContext Constraint::contextFor(Angle* angle, int dof, Real h) {
+Internal::DofContext Constraint::contextFor(Angle* angle, Real h) {
     Internal::DofContext c;
     c.world = simulation_->getDynamicsSystem()->getWorld();
     c.body1 = odeBodies_[0];
@@ -217,45 +255,59 @@ Internal::DofContext Constraint::contextFor(Angle* angle, int dof, Real h) {
     c.sign = sign_;
     c.rotational = angle->isRotational();
     c.axis = pair_->getAttachment2()->getWorldMatrix().get3x3().row(2);
+    c.point = pair_->getAttachment1()->getWorldMatrix().getTranslate();
     angle->update();
     c.value = angle->getValue();
     c.rate = angle->getRate();
     c.h = h;
-    c.jointForce = Internal::toVec3(feedback_->f1).length();
-    const Internal::OwnStops* stops = getOwnStops();
-    if (dof == 0 && !c.rotational && stops) {
-        c.ownStops = [this, stops, value = c.value](Real lower, Real upper, Real erp, Real cfm) {
-            Real offset = stops->position(joint_) - sign_ * value;
-            Real lo = sign_ > 0 ? lower : -upper;
-            Real hi = sign_ > 0 ? upper : -lower;
-            Internal::setStops(joint_, stops->setParam, lo + offset, hi + offset, erp, cfm);
-        };
-    }
+    c.jointForce = carriedForce_;
     return c;
 }
 
+// The rows that carry force, each with its axis, regularisation and slack,
+// for ODE's pieces.
+void Constraint::applyOwnRows(Real h) {
+    const std::vector<RowAxis>& axes = getRowAxes();
+    std::vector<Internal::JointRows::Row> rows;
+    for (std::size_t row = 0; row < axes.size(); ++row) {
+        if (!rowCarriesForce(row)) continue;
+        const Real slack = getRowSlack(axes[row]);
+        rows.push_back({axes[row].rotational, axes[row].axis, getCompliance(row), getDamping(row),
+                        slack > 0 ? slack : 0});
+    }
+    pieces_->apply(rows, placeOf(*pair_, odeBodies_, sign_), h);
+}
+
+
+
 void Constraint::prepareStep(Real h) {
     ensureOdeJoint();
-    if (!joint_) return;
-    if (enabled_ && rowsCarryForce())
-        dJointEnable(joint_);
-    else
-        dJointDisable(joint_);
-    applyRowRegularization(joint_, h);
-    if (const Internal::OwnStops* stops = getOwnStops())
-        Internal::setStops(joint_, stops->setParam, -dInfinity, dInfinity, 0, 0);
+    if (!joint_ && !pieces_) return;
+    carriedForce_ = joint_ ? Internal::toVec3(feedback_->f1).length() : pieces_->force().length();
+    const bool acts = enabled_ && rowsCarryForce();
+    if (joint_) {
+        if (acts)
+            dJointEnable(joint_);
+        else
+            dJointDisable(joint_);
+        applyRowRegularization(joint_, h);
+    } else if (acts) {
+        applyOwnRows(h);
+    } else {
+        pieces_->disable();
+    }
     for (const Controller& c : secondary_) {
         if (!c.basic || !c.basic->getAngle()) continue;
         if (!enabled_ || !c.basic->getEnable()) {
             c.basic->suspendOde();
             continue;
         }
-        c.basic->applyToOde(contextFor(c.basic->getAngle(), c.dof, h));
+        c.basic->applyToOde(contextFor(c.basic->getAngle(), h));
     }
 }
 
 void Constraint::finishStep(Real h) {
-    if (!joint_) return;
+    if (!joint_ && !pieces_) return;
     for (const AngleRef& angle : pair_->getAngles()) angle->update(h);
     for (const Controller& c : secondary_)
         if (c.basic) c.basic->readBack();

@@ -1,13 +1,16 @@
 #pragma once
 // A joint between two rigid bodies (either may be null for the world), each
 // attached by a frame placed in its body. The frames' z axes give the joint
-// axis; the first body moves relative to the second. In a simulation the
-// joint's own rows are ODE's joint of the kind, and its controllers (motor,
-// range, lock, friction, and those added as secondary constraints) act
-// through ODE motors and stops. The joint's own rows are elementary
-// constraints whose compliance, damping and force range are stored; a force
-// range of (0, 0) on every row takes the rows out, leaving the controllers.
-// Constraint rows are counted from 0 across the elementary constraints.
+// axis; the first body moves relative to the second. The joint's own rows
+// are elementary constraints, each row on an axis of the second attachment
+// (getRowAxes). In a simulation they are ODE's joint of the kind while every
+// row has the engine's default compliance and damping and no free play (the
+// world's regularisation), else ODE's pieces, each row with its own
+// compliance, damping and slack (Internal::JointRows); a row whose force
+// range is (0, 0) carries nothing. The controllers (motor, range, lock,
+// friction, and those added as secondary constraints) act through ODE motors,
+// stops and contact rows. Constraint rows are counted from 0 across the
+// elementary constraints.
 
 #include "internal/OdeFwd.h"
 #include "zan/AttachmentPair.h"
@@ -21,6 +24,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 struct dJointFeedback;
 
@@ -29,7 +33,7 @@ class Simulation;
 }
 
 namespace zan::Internal {
-struct OwnStops;
+class JointRows;
 }
 
 namespace zan {
@@ -86,6 +90,17 @@ public:
     void prepareStep(Real h);
     void finishStep(Real h);
 
+    // Where a row acts: about (rotational) or along an axis of the second
+    // attachment, 0 x, 1 y, 2 z.
+    struct RowAxis {
+        bool rotational;
+        int axis;
+    };
+    // One per own row, in row order; none for a constraint without ODE rows.
+    virtual const std::vector<RowAxis>& getRowAxes() const;
+    // The free play of a row: a distance or an angle either way.
+    virtual Real getRowSlack(const RowAxis&) const { return 0; }
+
 protected:
     Constraint(RigidBody* body1, Frame* frame1, RigidBody* body2, Frame* frame2);
     ~Constraint() override;
@@ -97,9 +112,8 @@ protected:
     // world transforms.
     virtual dxJoint* createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
                                     const AffineMatrix4x4& second) = 0;
-    // How to reach the ODE joint's own translational stops (in ODE's
-    // coordinate); null for a kind whose ODE joint has none.
-    virtual const Internal::OwnStops* getOwnStops() const { return nullptr; }
+    // Whether the kind's ODE joint holds the own rows as they are set.
+    virtual bool rowsAreNative() const;
     virtual void applyRowRegularization(dxJoint*, Real /*h*/) {}
 
 private:
@@ -126,7 +140,9 @@ private:
     bool joinsBodyToItself() const;
     void releaseOde();
     bool rowsCarryForce() const;
-    Internal::DofContext contextFor(Angle* angle, int dof, Real h);
+    bool rowCarriesForce(std::size_t row) const;
+    void applyOwnRows(Real h);
+    Internal::DofContext contextFor(Angle* angle, Real h);
 
     AttachmentPairRef pair_;
     bool enabled_ = true;
@@ -140,6 +156,10 @@ private:
     dxBody* odeBodies_[2] = {nullptr, nullptr};
     Real sign_ = 1;
     std::unique_ptr<dJointFeedback> feedback_;
+    // The own rows from ODE's pieces, where ODE's joint cannot take them.
+    std::unique_ptr<Internal::JointRows> pieces_;
+    // The force the own rows carried in the last step.
+    Real carriedForce_ = 0;
 };
 
 using ConstraintRef = ref_ptr<Constraint>;

@@ -18,9 +18,9 @@ dxJoint* CylindricalJoint::createOdeJoint(dxWorld* world, dxBody* body1, dxBody*
                                   &dJointSetPistonAxis);
 }
 
-const Internal::OwnStops* CylindricalJoint::getOwnStops() const {
-    static const Internal::OwnStops stops{&dJointSetPistonParam, &dJointGetPistonPosition};
-    return &stops;
+const std::vector<Constraint::RowAxis>& CylindricalJoint::getRowAxes() const {
+    static const std::vector<RowAxis> axes{{true, 0}, {true, 1}, {false, 0}, {false, 1}};
+    return axes;
 }
 
 } // namespace zan

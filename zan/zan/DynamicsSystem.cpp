@@ -5,6 +5,8 @@
 #include "internal/SolverIslands.h"
 #include "internal/StepGuard.h"
 
+#include <spdlog/spdlog.h>
+
 namespace zan {
 namespace {
 
@@ -35,7 +37,7 @@ void DynamicsSystem::setGravity(const Vec3& gravity) {
     dWorldSetGravity(world_, gravity[0], gravity[1], gravity[2]);
 }
 
-void DynamicsSystem::integrate(const Internal::SolverIslands& islands) {
+void DynamicsSystem::integrate(Internal::SolverIslands& islands) {
     Real h = timeGovernor_->getTimeStep();
     Internal::Regularization defaults = Internal::Regularization::of(DEFAULT_COMPLIANCE, DEFAULT_RELAXATION_TIME, h);
     dWorldSetERP(world_, defaults.erp);
@@ -49,7 +51,7 @@ void DynamicsSystem::integrate(const Internal::SolverIslands& islands) {
     Internal::StepGuard* guard = guardOf(world_);
     try {
         if (split) islands.enableOnly(DIRECT_SOLVER);
-        if (direct) guard->directStep(h);
+        if (direct) stepDirectly(islands, h);
         if (split) islands.enableOnly(ITERATIVE_SOLVER);
         if (iterative || !direct) guard->quickStep(h);
     } catch (...) {
@@ -59,6 +61,20 @@ void DynamicsSystem::integrate(const Internal::SolverIslands& islands) {
     if (split) islands.enableAll();
     randomSeed_ = dRandGetSeed();
     timeGovernor_->advance();
+}
+
+// ODE's pivoting solver gives up on some degenerate islands and leaves their
+// remaining rows without force, which would drop bodies through what holds
+// them; such a pass is taken again by the iterative solver, from where it
+// began.
+void DynamicsSystem::stepDirectly(Internal::SolverIslands& islands, Real h) {
+    Internal::StepGuard* guard = guardOf(world_);
+    islands.rememberStart();
+    if (guard->directStep(h)) return;
+    SPDLOG_DEBUG("The direct solver gave up at time {}; the iterative solver takes the step",
+                 timeGovernor_->getTimeStamp());
+    islands.backToStart();
+    guard->quickStep(h);
 }
 
 } // namespace zan

@@ -36,12 +36,14 @@ public:
     // Engine use: the ODE world, and one integration step of the time step.
     dxWorld* getWorld() const { return world_; }
     // Each island by the solver the split gives it.
-    void integrate(const Internal::SolverIslands& islands);
+    void integrate(Internal::SolverIslands& islands);
 
 protected:
     ~DynamicsSystem() override;
 
 private:
+    void stepDirectly(Internal::SolverIslands& islands, Real h);
+
     dxWorld* world_;
     ref_ptr<TimeGovernor> timeGovernor_;
     Vec3 gravity_{0, 0, -9.80665};

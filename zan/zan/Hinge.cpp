@@ -18,4 +18,9 @@ dxJoint* Hinge::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, con
                                   &dJointSetHingeAxis);
 }
 
+const std::vector<Constraint::RowAxis>& Hinge::getRowAxes() const {
+    static const std::vector<RowAxis> axes{{false, 0}, {false, 1}, {false, 2}, {true, 0}, {true, 1}};
+    return axes;
+}
+
 } // namespace zan

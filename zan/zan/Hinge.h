@@ -1,7 +1,8 @@
 #pragma once
 // Turns about the attachments' z axis: rows 0 to 2 hold the attachment
 // points together (along x, y, z), rows 3 and 4 hold the z axes parallel
-// (about x, y). ODE's hinge joint.
+// (about x, y). ODE's hinge joint while the rows have the engine's defaults
+// (see Constraint).
 
 #include "zan/Constraint1DOF.h"
 
@@ -10,6 +11,7 @@ namespace zan {
 class Hinge : public Constraint1DOF {
 public:
     Hinge(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
+    const std::vector<RowAxis>& getRowAxes() const override;
 
 protected:
     ~Hinge() override;

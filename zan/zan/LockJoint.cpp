@@ -21,13 +21,17 @@ dxJoint* LockJoint::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2,
     return joint;
 }
 
+// ODE's fixed joint softens its translational rows by its own
+// regularisation, its rotational rows by the world's: the engine's defaults.
 void LockJoint::applyRowRegularization(dxJoint* joint, Real h) {
-    std::size_t stiffest = 0;
-    for (std::size_t row = 1; row < getNumRows(); ++row)
-        if (getCompliance(row) < getCompliance(stiffest)) stiffest = row;
-    Internal::Regularization r = Internal::Regularization::of(getCompliance(stiffest), getDamping(stiffest), h);
+    Internal::Regularization r = Internal::Regularization::of(getCompliance(0), getDamping(0), h);
     dJointSetFixedParam(joint, dParamERP, r.erp);
     dJointSetFixedParam(joint, dParamCFM, r.cfm);
+}
+
+const std::vector<Constraint::RowAxis>& LockJoint::getRowAxes() const {
+    static const std::vector<RowAxis> axes{{false, 0}, {false, 1}, {false, 2}, {true, 0}, {true, 1}, {true, 2}};
+    return axes;
 }
 
 } // namespace zan

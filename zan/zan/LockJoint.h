@@ -1,6 +1,7 @@
 #pragma once
 // Holds the two attachments together: rows 0 to 2 along x, y, z, rows 3 to
-// 5 about x, y, z. ODE's fixed joint, soft by the stiffest of its rows.
+// 5 about x, y, z. ODE's fixed joint while the rows have the engine's
+// defaults (see Constraint).
 
 #include "zan/Constraint.h"
 
@@ -9,6 +10,7 @@ namespace zan {
 class LockJoint : public Constraint {
 public:
     LockJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
+    const std::vector<RowAxis>& getRowAxes() const override;
 
 protected:
     ~LockJoint() override;

@@ -17,9 +17,9 @@ dxJoint* Prismatic::createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2,
     return Internal::createOnAxis(&dJointCreateSlider, world, body1, body2, first, nullptr, &dJointSetSliderAxis);
 }
 
-const Internal::OwnStops* Prismatic::getOwnStops() const {
-    static const Internal::OwnStops stops{&dJointSetSliderParam, &dJointGetSliderPosition};
-    return &stops;
+const std::vector<Constraint::RowAxis>& Prismatic::getRowAxes() const {
+    static const std::vector<RowAxis> axes{{true, 0}, {true, 1}, {true, 2}, {false, 0}, {false, 1}};
+    return axes;
 }
 
 } // namespace zan

@@ -1,7 +1,10 @@
 #pragma once
-// Keeps its degree of freedom inside a range with ODE's joint stops, soft by
-// the row's compliance and relaxation time. A translational range acts as
-// the constraint's own range only; as an added controller it is stored.
+// Keeps its degree of freedom inside a range with stops, soft by the row's
+// compliance and relaxation time, whether it is the constraint's own range or
+// one added as a secondary constraint. The row's force range bounds the
+// force that holds the degree of freedom at an end: the upper bound at the
+// lower end, the lower bound at the upper end; a larger load pushes it
+// through.
 
 #include "zan/BasicControllerConstraint.h"
 

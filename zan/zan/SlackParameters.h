@@ -1,6 +1,7 @@
 #pragma once
-// The slack of a joint with free play: distances along the attachment's axes
-// (x, y and z, or x and y) and an angle about all axes. Stored only.
+// The slack of a joint with free play: distances along the second
+// attachment's axes (x, y and z, or x and y) and an angle about all axes,
+// each free either way before the row holds.
 
 #include "zan/Math.h"
 
@@ -15,6 +16,10 @@ public:
     }
     const Distances& getSlackDistances() const { return distances_; }
     Real getSlackAngle() const { return angle_; }
+
+protected:
+    // A row's free play: the angle about any axis, the distance along its own.
+    Real slackAlong(bool rotational, int axis) const { return rotational ? angle_ : distances_[axis]; }
 
 private:
     Distances distances_;

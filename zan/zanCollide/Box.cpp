@@ -35,7 +35,8 @@ zan::Real Box::getVolume() const {
 
 dxGeom* Box::createOdeGeom() const {
     zan::Internal::ensureOde();
-    return dCreateBox(nullptr, 2 * halfExtents_[0], 2 * halfExtents_[1], 2 * halfExtents_[2]);
+    const zan::Vec3 reach = halfExtents_ + zan::Vec3(COLLISION_SKIN, COLLISION_SKIN, COLLISION_SKIN);
+    return dCreateBox(nullptr, 2 * reach[0], 2 * reach[1], 2 * reach[2]);
 }
 
 bool Box::computeMass(dMass& mass, zan::Real density) const {

@@ -20,7 +20,7 @@ zan::Real Capsule::getVolume() const {
 
 dxGeom* Capsule::createOdeGeom() const {
     zan::Internal::ensureOde();
-    return dCreateCapsule(nullptr, getRadius(), getHeight());
+    return dCreateCapsule(nullptr, getRadius() + COLLISION_SKIN, getHeight());
 }
 
 bool Capsule::computeMass(dMass& mass, zan::Real density) const {

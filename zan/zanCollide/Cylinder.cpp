@@ -20,7 +20,7 @@ zan::Real Cylinder::getVolume() const {
 
 dxGeom* Cylinder::createOdeGeom() const {
     zan::Internal::ensureOde();
-    return dCreateCylinder(nullptr, getRadius(), getHeight());
+    return dCreateCylinder(nullptr, getRadius() + COLLISION_SKIN, getHeight() + 2 * COLLISION_SKIN);
 }
 
 bool Cylinder::computeMass(dMass& mass, zan::Real density) const {

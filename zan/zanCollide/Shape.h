@@ -22,6 +22,12 @@ class CompositeShape;
 class Shape : public zan::Referenced {
 public:
     enum Type { COMPOSITE = 0, BOX = 1, CYLINDER = 3, CAPSULE = 4, SPHERE = 6, TRIMESH = 7 };
+    // How far the ODE geometries of boxes, spheres, capsules and cylinders
+    // reach beyond the shape, in metres. Faces placed exactly on one another
+    // are a rounding error apart either way; with the skin they touch, so a
+    // stack of boxes stands on itself from the first step instead of falling
+    // onto itself box by box.
+    static constexpr zan::Real COLLISION_SKIN = 1e-9;
 
     int getType() const { return type_; }
     virtual const char* getTypeName() const = 0;

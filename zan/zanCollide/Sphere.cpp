@@ -35,7 +35,7 @@ zan::Real Sphere::getVolume() const {
 
 dxGeom* Sphere::createOdeGeom() const {
     zan::Internal::ensureOde();
-    return dCreateSphere(nullptr, radius_);
+    return dCreateSphere(nullptr, radius_ + COLLISION_SKIN);
 }
 
 bool Sphere::computeMass(dMass& mass, zan::Real density) const {

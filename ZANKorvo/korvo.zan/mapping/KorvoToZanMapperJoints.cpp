@@ -1,6 +1,7 @@
 // Mates as engine joints: one generic builder places the joint between the
 // bodies of the interaction's two connectors; one mapper per mate kind and
-// form records, regularizes, names and adds friction to it.
+// form records, regularizes, names and adds friction to it (a joint with
+// slack turns with the friction of the joint without).
 
 #include <type_traits>
 
@@ -208,6 +209,7 @@ zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::sh
     }
     joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
     Internal::setHingeRegularization(*joint, hinge);
+    mapHingeFriction(*joint, hinge);
     return joint;
 }
 
@@ -232,6 +234,7 @@ zan::ref_ptr<zan::SlackPrismaticJoint> KorvoToZanMapper::mapSlackPrismatic(
     }
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
     Internal::setPrismaticRegularization(*joint, *prismatic);
+    mapPrismaticFriction(*joint, *prismatic);
     return joint;
 }
 
@@ -257,6 +260,7 @@ zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
     }
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
     Internal::setCylindricalRegularization(*joint, cylindrical);
+    mapCylindricalFriction(*joint, cylindrical);
     return joint;
 }
 

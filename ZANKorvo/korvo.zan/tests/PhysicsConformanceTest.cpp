@@ -12,66 +12,13 @@
 #include <vector>
 
 #include "korvo.zan/tests/SignalFixture.h"
-#include "korvo.zan/tests/StandardBundles.h"
-#include "korvo.zan/mapping/KorvoToZanMapper.h"
-#include "korvo.zan/KorvoZanApi.h"
-#include "zan/Constraint1DOF.h"
-#include "zan/RigidBody.h"
-#include "zanPowerLine/PowerLine.h"
-#include "zanPowerLine/RotationalUnit.h"
-#include "zanSDK/Simulation.h"
+#include "korvo.zan/tests/SteppedModel.h"
 
 namespace {
 
-using KorvoTest::bundles;
-constexpr double G = 9.80665;
-
-// One model loaded without errors into a simulation of its own.
-class Model {
-public:
-    explicit Model(const std::string& text, double step = 0) {
-        if (step > 0) simulation->setTimeStep(step);
-        testing::internal::CaptureStdout();
-        result = std::make_unique<KorvoZan::Result>(KorvoZan::load_korvo_string(simulation.get(), text, bundles));
-        const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(result->errors().empty()) << printed;
-        simulation->add(result->assembly());
-    }
-
-    zan::RigidBody& body(const std::string& name) const {
-        zan::RigidBody* found = result->assembly()->getRigidBody(zan::Name("T." + name), true);
-        if (!found) throw std::runtime_error("no body T." + name);
-        return *found;
-    }
-    zan::Constraint1DOF& joint(const std::string& name) const {
-        auto* found =
-            dynamic_cast<zan::Constraint1DOF*>(result->assembly()->getConstraint(zan::Name("T." + name), true));
-        if (!found) throw std::runtime_error("no joint T." + name);
-        return *found;
-    }
-    zanPowerLine::RotationalUnit& unit(const std::string& name) const {
-        auto* found = dynamic_cast<zanPowerLine::RotationalUnit*>(
-            result->korvo_to_zan_mapper()->getPowerLine()->getUnit(zan::Name("T." + name)));
-        if (!found) throw std::runtime_error("no unit T." + name);
-        return *found;
-    }
-
-    double step() const { return simulation->getTimeStep(); }
-    int stepsIn(double seconds) const { return int(std::lround(seconds / step())); }
-    void run(double seconds) { steps(stepsIn(seconds)); }
-    void steps(int count) {
-        for (int i = 0; i < count; ++i) simulation->stepForward();
-    }
-
-    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
-    std::unique_ptr<KorvoZan::Result> result;
-};
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
+using KorvoZanTest::G;
+using KorvoZanTest::number;
+using Model = KorvoZanTest::SteppedModel;
 
 // Swings: the times the angle passes zero downwards, each placed by linear
 // interpolation; the largest angle reached.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -177,6 +178,40 @@ TEST(SolverChoice, IslandsOfBothSolversStepTogether) {
     Bob single = bob(*alone, 0.5);
     zanTest::step(*alone, n);
     EXPECT_NEAR(single.hinge->getAngle(), b.hinge->getAngle(), 1e-12);
+}
+
+// A kinematic platform moving at 0.3 m/s carries a bob, solved directly,
+// and a long chain, solved iteratively: it joins neither island to the
+// other, moves once a step in both passes, and the bob swings on it as it
+// does with the platform alone.
+TEST(SolverChoice, AMovingKinematicBodyJoinsNoIslands) {
+    auto scene = [](bool withChain) {
+        auto sim = zanTest::simulation();
+        auto platform = zanTest::box(*sim, {0.5, 0.5, 0.05}, {0, 0, 2}, zan::RigidBody::KINEMATICS);
+        platform->setVelocity({0.3, 0, 0});
+        const Quat aboutY(Vec3::Z_AXIS(), Vec3::Y_AXIS());
+        auto ball = zanTest::box(*sim, {0.01, 0.01, 0.01}, {0, 0, 1});
+        sim->add(new zan::Hinge(ball.get(), new zan::Frame(AffineMatrix4x4(aboutY, {0, 0, 1})), platform.get(),
+                                new zan::Frame(AffineMatrix4x4(aboutY, {0, 0, 0}))));
+        if (withChain) {
+            auto hinges = chain(*sim, 30, {0.4, 0, 2});
+            zan::RigidBody* first = hinges.front()->getBodyAt(0);
+            sim->add(new zan::Hinge(first, new zan::Frame(AffineMatrix4x4(aboutY, {-0.1, 0, 0})), platform.get(),
+                                    new zan::Frame(AffineMatrix4x4(aboutY, {0.4, 0, 0}))));
+        }
+        ball->setVelocity({0, 0, 0});
+        ball->setAngularVelocity({0, 0.5, 0});
+        return std::make_tuple(sim, platform, ball);
+    };
+    auto [alone, platformAlone, ballAlone] = scene(false);
+    auto [both, platform, ball] = scene(true);
+    const int n = 60;
+    zanTest::stepInTurn(*alone, *both, n);
+    EXPECT_EQ(solverOf(*both, *ball), DIRECT);
+    zan::RigidBody* link = both->getConstraints().back()->getBodyAt(0);
+    EXPECT_EQ(solverOf(*both, *link), ITERATIVE);
+    EXPECT_NEAR(platform->getPosition().x(), 0.3 * n * both->getTimeStep(), 1e-12);
+    EXPECT_EQ(zanTest::bodyStates({ball, platform}), zanTest::bodyStates({ballAlone, platformAlone}));
 }
 
 // Bodies joined by a constraint never touch: a box whose end overlaps the

@@ -20,8 +20,8 @@ using KorvoZanTest::SteppedModel;
 // main axis runs along the bar and whose normal points up, so that its
 // weight bends the joint about the axis across the bar (`around_cross`)
 // and pulls it down (`along_normal`). Main axis and normal are the same in
-// both connectors.
-std::string cantilever(const std::string& kind, const std::string& jointLines) {
+// both connectors; the bar's connector comes second, or first.
+std::string cantilever(const std::string& kind, const std::string& jointLines, bool barFirst = false) {
     return "T is Physics3D.System:\n"
            "    pivot is Physics3D.Charges.MateConnector:\n"
            "        position: Math.Vec3.fromXYZ(0, 0, 1)\n"
@@ -39,8 +39,8 @@ std::string cantilever(const std::string& kind, const std::string& jointLines) {
            "    joint is Physics3D.Interactions." +
            kind +
            ":\n"
-           "        charges: [pivot, bar.end]\n" +
-           jointLines;
+           "        charges: " +
+           (barFirst ? "[bar.end, pivot]" : "[pivot, bar.end]") + "\n" + jointLines;
 }
 
 // How far the bar's end has gone down, and the bar's tilt below the level.
@@ -68,6 +68,7 @@ struct ElasticCase {
     const char* name;
     const char* kind;
     const char* deformation;
+    bool barFirst;
 };
 
 class ElasticRows : public testing::TestWithParam<ElasticCase> {};
@@ -82,7 +83,8 @@ TEST_P(ElasticRows, BendByTheirOwnStiffness) {
                                               c.deformation +
                                               ":\n"
                                               "            around_cross.stiffness: 100\n"
-                                              "            along_normal.stiffness: 1e6\n"));
+                                              "            along_normal.stiffness: 1e6\n",
+                                  c.barFirst));
     model.run(5);
     const Bend bend = bendOf(model);
     EXPECT_NEAR(bend.tilt / restingTilt(100) - 1, 0, 1e-2);
@@ -90,12 +92,15 @@ TEST_P(ElasticRows, BendByTheirOwnStiffness) {
     EXPECT_LT(model.body("bar").getAngularVelocity().length(), 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(JointRows, ElasticRows,
-                         testing::Values(ElasticCase{"Hinge", "ElasticHinge", "HingeElasticityDeformation"},
-                                         ElasticCase{"Prismatic", "ElasticPrismatic", "PrismaticElasticityDeformation"},
-                                         ElasticCase{"Cylindrical", "Cylindrical", "CylindricalElasticityDeformation"},
-                                         ElasticCase{"Lock", "Lock", "LockElasticityDeformation"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    JointRows, ElasticRows,
+    testing::Values(ElasticCase{"Hinge", "ElasticHinge", "HingeElasticityDeformation", false},
+                    ElasticCase{"Prismatic", "ElasticPrismatic", "PrismaticElasticityDeformation", false},
+                    ElasticCase{"Cylindrical", "Cylindrical", "CylindricalElasticityDeformation", false},
+                    ElasticCase{"Lock", "Lock", "LockElasticityDeformation", false},
+                    ElasticCase{"HingeBarFirst", "ElasticHinge", "HingeElasticityDeformation", true},
+                    ElasticCase{"LockBarFirst", "Lock", "LockElasticityDeformation", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A lock whose six rows are alike bends by them as well, its three point rows
 // one ODE ball joint.
@@ -116,6 +121,7 @@ struct SlackCase {
     const char* lines;
     double drop;
     double tilt;
+    bool barFirst;
 };
 
 class Slack : public testing::TestWithParam<SlackCase> {};
@@ -126,7 +132,8 @@ class Slack : public testing::TestWithParam<SlackCase> {};
 TEST_P(Slack, IsFreePlayUpToTheSlack) {
     const SlackCase& c = GetParam();
     SteppedModel model(cantilever(c.kind, std::string("        slack is Physics3D.Interactions.Slack.") + c.slack +
-                                              ":\n" + c.lines));
+                                              ":\n" + c.lines,
+                                  c.barFirst));
     model.run(3);
     const Bend bend = bendOf(model);
     EXPECT_NEAR(bend.drop, c.drop, 1e-4);
@@ -142,12 +149,15 @@ const char* const ANGLE =
 
 INSTANTIATE_TEST_SUITE_P(
     JointRows, Slack,
-    testing::Values(SlackCase{"HingeDropsByItsSlack", "Hinge", "ConstantHingeSlack", DISTANCE, 0.05, 0},
-                    SlackCase{"HingeTiltsByItsSlackAngle", "Hinge", "ConstantHingeSlack", ANGLE, 0, 0.1},
-                    SlackCase{"PrismaticDropsByItsSlack", "Prismatic", "ConstantPrismaticSlack", DISTANCE, 0.05, 0},
+    testing::Values(SlackCase{"HingeDropsByItsSlack", "Hinge", "ConstantHingeSlack", DISTANCE, 0.05, 0, false},
+                    SlackCase{"HingeTiltsByItsSlackAngle", "Hinge", "ConstantHingeSlack", ANGLE, 0, 0.1, false},
+                    SlackCase{"PrismaticDropsByItsSlack", "Prismatic", "ConstantPrismaticSlack", DISTANCE, 0.05, 0,
+                              false},
                     SlackCase{"CylindricalTiltsByItsSlackAngle", "Cylindrical", "ConstantCylindricalSlack", ANGLE, 0,
-                              0.1},
-                    SlackCase{"LockDropsByItsSlack", "Lock", "ConstantLockSlack", DISTANCE, 0.05, 0}),
+                              0.1, false},
+                    SlackCase{"LockDropsByItsSlack", "Lock", "ConstantLockSlack", DISTANCE, 0.05, 0, false},
+                    SlackCase{"HingeBarFirstDropsByItsSlack", "Hinge", "ConstantHingeSlack", DISTANCE, 0.05, 0, true},
+                    SlackCase{"LockBarFirstTiltsByItsSlackAngle", "Lock", "ConstantLockSlack", ANGLE, 0, 0.1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A disc of unit mass and inertia (a body's defaults) on a vertical hinge

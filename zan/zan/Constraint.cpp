@@ -179,10 +179,11 @@ const std::vector<Constraint::RowAxis>& Constraint::getRowAxes() const {
 
 bool Constraint::rowsAreNative() const {
     const std::vector<RowAxis>& axes = getRowAxes();
+    const bool carries = rowsCarryForce();
     for (std::size_t row = 0; row < axes.size(); ++row) {
         if (getCompliance(row) != DynamicsSystem::DEFAULT_COMPLIANCE ||
             getDamping(row) != DynamicsSystem::DEFAULT_RELAXATION_TIME || getRowSlack(axes[row]) > 0 ||
-            rowCarriesForce(row) != rowsCarryForce())
+            rowCarriesForce(row) != carries)
             return false;
     }
     return true;

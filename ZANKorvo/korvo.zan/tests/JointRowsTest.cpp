@@ -258,26 +258,7 @@ TEST_P(TwoRanges, TheNarrowerHolds) {
     };
     const std::string ranges =
         c.narrowFirst ? range("narrow", 0.2) + range("wide", 1) : range("wide", 1) + range("narrow", 0.2);
-    const std::string text =
-        c.linear ? "T is Physics3D.System:\n"
-                   "    rail is Physics3D.Charges.MateConnector:\n"
-                   "        main_axis: Math.Vec3.X_AXIS()\n"
-                   "        normal: Math.Vec3.Z_AXIS()\n"
-                   "    cart is Physics3D.Bodies.RigidBody:\n"
-                   "        inertia.mass: 2.0\n"
-                   "        shape is Physics3D.Charges.Box:\n"
-                   "            size: Math.Vec3.fromXYZ(0.2, 0.1, 0.1)\n"
-                   "        guide is Physics3D.Charges.MateConnector:\n"
-                   "            main_axis: Math.Vec3.X_AXIS()\n"
-                   "            normal: Math.Vec3.Z_AXIS()\n"
-                   "    slide is Physics3D.Interactions.Prismatic:\n"
-                   "        charges: [rail, cart.guide]\n"
-                   "    push is Physics3D.Interactions.ForceMotor:\n"
-                   "        charges: [rail, cart.guide]\n"
-                   "        default_force: 3.0\n" +
-                       ranges
-                 : turnedDisc(3, "", ranges);
-    SteppedModel model(text);
+    SteppedModel model(c.linear ? KorvoZanTest::pushedCart(ranges) : turnedDisc(3, "", ranges));
     model.run(3);
     zan::Constraint1DOF& joint = model.joint(c.linear ? "slide" : "hinge");
     EXPECT_NEAR(joint.getAngle(), 0.2, 1e-6);

@@ -219,24 +219,9 @@ TEST(PhysicsConformance, ARangeHoldsItsJointAtItsEnd) {
     EXPECT_NEAR(model.joint("hinge").getCurrentSpeed(), 0, 1e-6);
 }
 
-// A 2 kg block on a horizontal rail pushed by a 3 N force motor.
+// A 2 kg cart on a horizontal rail pushed by a 3 N force motor.
 TEST(PhysicsConformance, AForceMotorAcceleratesItsSliderByTheDiscreteFormula) {
-    Model model("T is Physics3D.System:\n"
-                "    rail is Physics3D.Charges.MateConnector:\n"
-                "        main_axis: Math.Vec3.X_AXIS()\n"
-                "        normal: Math.Vec3.Z_AXIS()\n"
-                "    block is Physics3D.Bodies.RigidBody:\n"
-                "        inertia.mass: 2.0\n"
-                "        shape is Physics3D.Charges.Box:\n"
-                "            size: Math.Vec3.fromXYZ(0.2, 0.1, 0.1)\n"
-                "        guide is Physics3D.Charges.MateConnector:\n"
-                "            main_axis: Math.Vec3.X_AXIS()\n"
-                "            normal: Math.Vec3.Z_AXIS()\n"
-                "    slide is Physics3D.Interactions.Prismatic:\n"
-                "        charges: [rail, block.guide]\n"
-                "    push is Physics3D.Interactions.ForceMotor:\n"
-                "        charges: [rail, block.guide]\n"
-                "        default_force: 3.0\n");
+    Model model(KorvoZanTest::pushedCart());
     const int n = 60;
     model.steps(n);
     const double h = model.step();

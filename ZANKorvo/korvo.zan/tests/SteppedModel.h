@@ -77,4 +77,26 @@ inline std::string number(double value) {
     return text;
 }
 
+// A 2 kg cart on a horizontal rail along x (the prismatic "slide", charges
+// [rail, cart.guide]), pushed by a 3 N force motor; `lines` join the model.
+inline std::string pushedCart(const std::string& lines = "") {
+    return "T is Physics3D.System:\n"
+           "    rail is Physics3D.Charges.MateConnector:\n"
+           "        main_axis: Math.Vec3.X_AXIS()\n"
+           "        normal: Math.Vec3.Z_AXIS()\n"
+           "    cart is Physics3D.Bodies.RigidBody:\n"
+           "        inertia.mass: 2.0\n"
+           "        shape is Physics3D.Charges.Box:\n"
+           "            size: Math.Vec3.fromXYZ(0.2, 0.1, 0.1)\n"
+           "        guide is Physics3D.Charges.MateConnector:\n"
+           "            main_axis: Math.Vec3.X_AXIS()\n"
+           "            normal: Math.Vec3.Z_AXIS()\n"
+           "    slide is Physics3D.Interactions.Prismatic:\n"
+           "        charges: [rail, cart.guide]\n"
+           "    push is Physics3D.Interactions.ForceMotor:\n"
+           "        charges: [rail, cart.guide]\n"
+           "        default_force: 3.0\n" +
+           lines;
+}
+
 }  // namespace KorvoZanTest

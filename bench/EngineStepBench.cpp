@@ -1,12 +1,17 @@
 // Stepping scenes 1,000 times through the engine layer, and the same scenes
 // written directly on ODE with the same parameters, in one run: a chain of N
-// hinged links lying on a ground box, and a pile of N boxes dropped onto it,
-// both integrated by ODE's iterative solver; the engine's time over ODE's is
-// the layer's overhead, which should stay at or below 1.15 and not grow with
-// N. Then the scenes whose islands the engine gives ODE's direct solver: a
-// 1 cm ball on a 1 m hinge, and a chain of N links hanging from a hinge, each
-// against ODE stepping the same scene with its iterative solver (what the
-// engine ran before it chose) and with its direct one.
+// hinged links lying on a ground box, an island the engine gives ODE's
+// iterative solver, and a pile of N boxes dropped onto it in 25 columns,
+// each of which the engine gives ODE's direct solver once it stands (ODE's
+// iterative solver cannot hold a stack still), both against ODE's iterative
+// solver on the same scene. The chain's time over ODE's is the layer's
+// overhead, which should stay at or below 1.10 and not grow with N; the
+// pile's adds what the direct solver costs over 50 iterative sweeps on
+// columns of two, four and eight boxes. Then the scenes whose islands the
+// engine gives ODE's direct solver: a 1 cm ball on a 1 m hinge, and a chain
+// of N links hanging from a hinge, each against ODE stepping the same scene
+// with its iterative solver (what the engine ran before it chose) and with
+// its direct one.
 
 #include <benchmark/benchmark.h>
 

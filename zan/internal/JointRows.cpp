@@ -91,7 +91,12 @@ void JointRows::apply(const std::vector<Row>& rows, const Place& place, Real h) 
 void JointRows::applyRotational(const std::vector<Row>& rows, const AffineMatrix4x4& first,
                                 const AffineMatrix4x4& reference, Real sign, Real h) {
     bool aboutZ = false;
-    for (const Row& r : rows) aboutZ |= r.rotational && r.axis == 2;
+    int axesUsed = 0;
+    for (const Row& r : rows) {
+        aboutZ |= r.rotational && r.axis == 2;
+        axesUsed += r.rotational ? 1 : 0;
+    }
+    dJointSetAMotorNumAxes(motor_, axesUsed);
     const Matrix3x3 axes = reference.get3x3();
     const Vec3 turn = turnBetween(first.get3x3(), axes, !aboutZ);
     int count = 0;
@@ -100,7 +105,6 @@ void JointRows::applyRotational(const std::vector<Row>& rows, const AffineMatrix
         const Vec3 axis = axes.row(r.axis);
         const int offset = dParamGroup * count;
         Regularization reg = Regularization::of(r.compliance, r.relaxationTime, h);
-        dJointSetAMotorNumAxes(motor_, count + 1);
         dJointSetAMotorAxis(motor_, count, 0, axis[0], axis[1], axis[2]);
         dJointSetAMotorAngle(motor_, count, sign * (turn * axis));
         dJointSetAMotorParam(motor_, dParamFMax + offset, 0);
@@ -112,7 +116,6 @@ void JointRows::applyRotational(const std::vector<Row>& rows, const AffineMatrix
         dJointSetAMotorParam(motor_, dParamBounce + offset, 0);
         ++count;
     }
-    dJointSetAMotorNumAxes(motor_, count);
 }
 
 bool JointRows::wantsBall(const std::vector<Row>& rows) const {

@@ -279,8 +279,6 @@ void Constraint::applyOwnRows(Real h) {
     pieces_->apply(rows, placeOf(*pair_, odeBodies_, sign_), h);
 }
 
-
-
 void Constraint::prepareStep(Real h) {
     ensureOdeJoint();
     if (!joint_ && !pieces_) return;

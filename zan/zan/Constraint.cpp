@@ -179,12 +179,16 @@ const std::vector<Constraint::RowAxis>& Constraint::getRowAxes() const {
 
 bool Constraint::rowsAreNative() const {
     const std::vector<RowAxis>& axes = getRowAxes();
+    if (axes.empty()) return true;
     const bool carries = rowsCarryForce();
-    for (std::size_t row = 0; row < axes.size(); ++row) {
-        if (getCompliance(row) != DynamicsSystem::DEFAULT_COMPLIANCE ||
-            getDamping(row) != DynamicsSystem::DEFAULT_RELAXATION_TIME || getRowSlack(axes[row]) > 0 ||
-            rowCarriesForce(row) != carries)
-            return false;
+    std::size_t row = 0;
+    for (const ElementaryConstraintRef& e : elementary_) {
+        for (std::size_t r = 0; r < e->getNumRows() && row < axes.size(); ++r, ++row) {
+            if (e->getCompliance(r) != DynamicsSystem::DEFAULT_COMPLIANCE ||
+                e->getDamping(r) != DynamicsSystem::DEFAULT_RELAXATION_TIME || getRowSlack(axes[row]) > 0 ||
+                (e->getForceRange(r) != RangeReal(0, 0)) != carries)
+                return false;
+        }
     }
     return true;
 }
@@ -243,8 +247,9 @@ bool Constraint::rowCarriesForce(std::size_t row) const {
 }
 
 bool Constraint::rowsCarryForce() const {
-    for (std::size_t row = 0; row < getNumRows(); ++row)
-        if (rowCarriesForce(row)) return true;
+    for (const ElementaryConstraintRef& e : elementary_)
+        for (std::size_t r = 0; r < e->getNumRows(); ++r)
+            if (e->getForceRange(r) != RangeReal(0, 0)) return true;
     return false;
 }
 

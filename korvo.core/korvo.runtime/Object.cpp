@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <locale>
 #include <stdexcept>
 #include <utility>
 
@@ -399,6 +400,7 @@ bool Object::getBool(const std::string& path) const { return readPath<bool>(*thi
 
 std::string Object::toJson() const {
     std::ostringstream stream;
+    stream.imbue(std::locale::classic());  // JSON numbers whatever the global locale
     stream << "{";
     std::unordered_set<const Object*> writing{this};
     writeMembersAsJson(stream, 0, writing);

@@ -164,11 +164,7 @@ std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const 
     if (!document) {
         return "";
     }
-    Korvo::NodeToStringVisitor printer;
-    document->accept(printer);
-    // Its models hold the document that holds them.
-    document->unbind();
-    return printer.getText();
+    return Korvo::NodeToStringVisitor::printAndUnbind(document);
 }
 
 void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx) {

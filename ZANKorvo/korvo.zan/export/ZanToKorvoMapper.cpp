@@ -209,11 +209,7 @@ void ZanToKorvoMapper::mapConstraints(const zanSDK::AssemblyRef& assembly, const
 }
 
 std::string ZanToKorvoMapper::assemblyToKorvo(const zanSDK::AssemblyRef& assembly) {
-    auto document = assemblyToDocument(assembly);
-    Korvo::NodeToStringVisitor printer(false);
-    document->accept(printer);
-    document->unbind();
-    return printer.getText();
+    return Korvo::NodeToStringVisitor::printAndUnbind(assemblyToDocument(assembly));
 }
 
 void ZanToKorvoMapper::appendAssemblyFrameGeometryMap(const zanSDK::AssemblyRef& assembly,

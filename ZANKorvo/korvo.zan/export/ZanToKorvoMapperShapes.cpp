@@ -49,14 +49,11 @@ std::string fileStem(const std::string& name) {
 }
 
 // A file's absolute path as model text names it: a one-line string, or, for
-// a path with a quote or a line feed, which a one-line string cannot hold, a
-// triple-quoted one, which holds either as it is.
+// a path with a quote or a line feed, a triple-quoted one where that can
+// hold the path.
 Korvo::Token absolutePathToken(const std::string& path) {
-    if (path.find_first_of("\"\n") == std::string::npos) {
-        return Korvo::Token(Korvo::TokenType::StringLiteral, "\"" + path + "\"", 0, 0);
-    }
-    if (path.find("\"\"\"") == std::string::npos && path.back() != '"') {
-        return Korvo::Token(Korvo::TokenType::MultilineString, "\"\"\"" + path + "\"\"\"", 0, 0);
+    if (auto token = Korvo::Token::String(path)) {
+        return *token;
     }
     throw std::runtime_error("The mesh file " + path + " cannot be named in model text");
 }
@@ -229,7 +226,13 @@ void ZanToKorvoMapper::mapMeshToObjFile(const zanCollide::ShapeRef& shape, const
     const Korvo::Token token = obj_relative_path
                                    ? Korvo::Token(Korvo::TokenType::AtString, "@\"" + file + "\"", 0, 0)
                                    : absolutePathToken(std::filesystem::absolute(path).string());
-    zanUtil::TrimeshReaderWriter::exportTrimesh(static_cast<const zanCollide::Trimesh*>(shape.get()), path.string());
+    // A file cut short by a full disk would read back as a smaller mesh
+    // without a word, so a failed write ends the export.
+    std::string reason;
+    if (!zanUtil::TrimeshReaderWriter::exportTrimesh(static_cast<const zanCollide::Trimesh*>(shape.get()),
+                                                     path.string(), &reason)) {
+        throw std::runtime_error("The mesh file " + path.string() + " cannot be written: " + reason);
+    }
     model->appendToMembers(Internal::valueMember({identifier("path")}, Korvo::Constant::create(token)));
 }
 

@@ -1,5 +1,7 @@
 #include "korvo.core.api/KorvoContextInternal.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -270,10 +272,21 @@ std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) 
         return nullptr;
     }
     Bundle::BundleConfig config;
+    SameFile sameFile(absolute);
     if (auto owner = Bundle::FindBundle::findBundleFrom(absolute)) {
+        if (sameFile(owner->configPath)) {
+            throw std::runtime_error(fmt::format("{} is the configuration file of bundle {}, not a model file",
+                                                 absolute.string(), owner->name));
+        }
         bundlePaths.push_back(owner->configPath.parent_path().string());
         resolveBundles();
         config = *owner;
+        // A model file that the bundle does not collect (one of another
+        // extension) is read as a file of the bundle all the same.
+        if (std::none_of(owner->files.begin(), owner->files.end(), std::ref(sameFile))) {
+            documentContexts.push_back(
+                DocumentContext::create(config, absolute, Korvo::Internal::fileGetContents(absolute), nullptr));
+        }
     } else {
         std::string source = Korvo::Internal::fileGetContents(absolute);
         resolveBundles();
@@ -281,7 +294,6 @@ std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) 
         documentContexts.push_back(DocumentContext::create(config, absolute, std::move(source), nullptr));
     }
     parseBundles(config);
-    SameFile sameFile(absolute);
     for (const auto& candidate : documentContexts) {
         if (candidate->bundle->name == config.name && sameFile(candidate->path)) {
             return candidate->document;

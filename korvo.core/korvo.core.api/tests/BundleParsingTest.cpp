@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.bundle/tests/WorkingDirectory.h"
@@ -15,6 +17,7 @@
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Import.h"
 #include "korvo.parser/Parser.h"
+#include "korvo.runtime/Object.h"
 
 namespace fs = std::filesystem;
 using Korvo::Core::Api::KorvoContext;
@@ -167,17 +170,34 @@ TEST(BundleParsing, MissingModelFileIsErrorThirtyThousandNineAlone) {
     EXPECT_EQ(Korvo::Core::Api::parseFromFile(missing, ctx).first, nullptr);
 }
 
-TEST(BundleParsing, FileInABundleThatTheBundleDoesNotListIsAnInternalFault) {
+TEST(BundleParsing, FileInABundleThatTheBundleDoesNotListIsReadAsOneOfItsFiles) {
     TempTree tree;
     tree.bundle("B", "B");
-    auto text = tree.write("B/notes.txt", "M:\n    v is Int: 1\n");
+    tree.write("B/Part.korvo", "Part:\n    w is Int: 2\n");
+    auto text = tree.write("B/notes.txt", "M:\n    p is Part\n    v is Int: 1\n");
     KorvoContext ctx(std::vector<std::string>{});
-    try {
-        ctx.internal->parseFile(text);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Unexpected error - could not find file " + text.string() + " in parsed bundle");
+    auto root = Korvo::Core::Api::loadModelFromFile(text, std::nullopt, ctx);
+    EXPECT_EQ(formatted(ctx), "");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->toJson(), "{\"v\":1,\"p\":{\"w\":2}}") << "it sees the models of its bundle";
+    EXPECT_EQ(describeAll(ctx, tree.root), (std::vector<std::string>{"B B/notes.txt [/B]", "B B/Part.korvo [/B]"}));
+}
+
+TEST(BundleParsing, ABundlesConfigurationGivenAsTheModelFileIsRefusedInPlainWords) {
+    TempTree tree;
+    tree.bundle("B", "B");
+    tree.bundle("B/sub", "S");
+    const std::pair<fs::path, const char*> cases[] = {{tree / "B/config.korvo", "B"},
+                                                      {tree / "B/sub/config.korvo", "S"}};
+    for (const auto& [file, bundle] : cases) {
+        KorvoContext ctx(std::vector<std::string>{});
+        try {
+            Korvo::Core::Api::loadModelFromFile(file, std::nullopt, ctx);
+            ADD_FAILURE() << "no exception for " << file;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      file.string() + " is the configuration file of bundle " + bundle + ", not a model file");
+        }
     }
 }
 

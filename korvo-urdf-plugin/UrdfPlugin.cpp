@@ -30,15 +30,6 @@ using Internal::plainAssignment;
 
 namespace {
 
-// A text that a one-line string cannot hold (a quote, a line feed) goes
-// into a triple-quoted one when that can hold it.
-bool needsTripleQuotes(const std::string& text) {
-    if (text.find_first_of("\"\n") == std::string::npos) {
-        return false;
-    }
-    return text.find("\"\"\"") == std::string::npos && text.back() != '"';
-}
-
 // The names of the models the importing document declares.
 std::vector<std::string> modelNamesOf(const ImportPtr& importNode) {
     std::vector<std::string> names;
@@ -232,10 +223,9 @@ VarAssignPtr UrdfPlugin::realAssignment(const Names& path, double value) const {
 }
 
 Token UrdfPlugin::stringToken(const std::string& text) {
-    if (needsTripleQuotes(text)) {
-        return Token(TokenType::MultilineString, "\"\"\"" + text + "\"\"\"", 0, 0);
-    }
-    return Token(TokenType::StringLiteral, "\"" + text + "\"", 0, 0);
+    // A text no string of model text can hold still reads as itself from
+    // the token; only printing it is refused.
+    return Token::String(text).value_or(Token(TokenType::StringLiteral, "\"" + text + "\"", 0, 0));
 }
 
 void UrdfPlugin::mapVector(const urdf::Vector3& v, const Names& path, const ModelDeclPtr& model) const {

@@ -166,6 +166,7 @@ protected:
 std::unique_ptr<KorvoTest::DecimalCommaLocale> EveryReaderAndWriter::decimalComma;
 
 TEST_P(EveryReaderAndWriter, GivesTheSameNumbersWhenTheLocaleWritesADecimalComma) {
+    ASSERT_NE(decimalComma, nullptr) << "the locale was not built";
     KorvoTest::TempTree tree;
     const auto& c = GetParam();
     const KorvoTest::ChildRun inC = KorvoTest::inChild([&] { return c.work(tree); });

@@ -9,32 +9,31 @@ namespace zan::Internal {
 
 namespace {
 
+// A point or vector carried between a body's axes and the world's by one of
+// ODE's conversions; a static geometry's are the world's.
+using Conversion = void (*)(dBodyID, dReal, dReal, dReal, dVector3);
+
+Vec3 carried(Conversion conversion, dBodyID body, const Vec3& v) {
+    if (!body) return v;
+    dVector3 out;
+    conversion(body, v[0], v[1], v[2], out);
+    return toVec3(out);
+}
+
 Vec3 toBody(dBodyID body, const Vec3& point) {
-    if (!body) return point;
-    dVector3 local;
-    dBodyGetPosRelPoint(body, point[0], point[1], point[2], local);
-    return toVec3(local);
+    return carried(&dBodyGetPosRelPoint, body, point);
 }
 
 Vec3 toWorld(dBodyID body, const Vec3& point) {
-    if (!body) return point;
-    dVector3 world;
-    dBodyGetRelPointPos(body, point[0], point[1], point[2], world);
-    return toVec3(world);
+    return carried(&dBodyGetRelPointPos, body, point);
 }
 
 Vec3 vectorToBody(dBodyID body, const Vec3& v) {
-    if (!body) return v;
-    dVector3 local;
-    dBodyVectorFromWorld(body, v[0], v[1], v[2], local);
-    return toVec3(local);
+    return carried(&dBodyVectorFromWorld, body, v);
 }
 
 Vec3 vectorToWorld(dBodyID body, const Vec3& v) {
-    if (!body) return v;
-    dVector3 world;
-    dBodyVectorToWorld(body, v[0], v[1], v[2], world);
-    return toVec3(world);
+    return carried(&dBodyVectorToWorld, body, v);
 }
 
 dBodyID odeBodyOf(const zanCollide::Geometry& geometry) {

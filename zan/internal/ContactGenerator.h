@@ -7,16 +7,6 @@
 #include "internal/ContactAdhesion.h"
 #include "internal/Ode.h"
 
-namespace zan {
-class ContactMaterial;
-}
-namespace zanCollide {
-class Geometry;
-}
-namespace zanSDK {
-class Simulation;
-}
-
 namespace zan::Internal {
 
 class ContactGenerator {

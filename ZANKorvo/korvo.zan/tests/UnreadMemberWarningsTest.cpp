@@ -15,21 +15,19 @@ namespace UnreadMemberWarnings {
 
 using KorvoZanTest::LoadedModel;
 
-// A bar hung from a hinge to the world; the model places the bar itself,
-// or leaves it to the snapping.
+// A door on a vertical hinge to the world at its edge; the model places the
+// door itself, or leaves it to the snapping.
 std::string hingedBar(bool placed = true) {
-    return std::string("    pivot is Physics3D.Charges.MateConnector:\n"
-                       "        position: Math.Vec3.fromXYZ(0, 0, 2)\n"
-                       "        main_axis: Math.Vec3.Y_AXIS()\n"
+    return std::string("    post is Physics3D.Charges.MateConnector:\n"
+                       "        position: Math.Vec3.fromXYZ(1, 0, 1)\n"
                        "    bar is Physics3D.Bodies.RigidBody:\n") +
-           (placed ? "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 1.5)\n" : "") +
-           "        shape is Physics3D.Charges.Box:\n"
-           "            size: Math.Vec3.fromXYZ(0.04, 0.04, 1.0)\n"
-           "        top is Physics3D.Charges.MateConnector:\n"
-           "            position: Math.Vec3.fromXYZ(0, 0, 0.5)\n"
-           "            main_axis: Math.Vec3.Y_AXIS()\n"
+           (placed ? "        kinematics.local_transform.position: Math.Vec3.fromXYZ(1.5, 0, 1)\n" : "") +
+           "        leaf is Physics3D.Charges.Box:\n"
+           "            size: Math.Vec3.fromXYZ(1.0, 0.05, 2.0)\n"
+           "        edge is Physics3D.Charges.MateConnector:\n"
+           "            position: Math.Vec3.fromXYZ(-0.5, 0, 0)\n"
            "    hinge is Physics3D.Interactions.Hinge:\n"
-           "        charges: [pivot, bar.top]\n";
+           "        charges: [post, bar.edge]\n";
 }
 const std::string kHinged = hingedBar();
 
@@ -78,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "Physics3D.Interactions.Breakableness.HingeLimitStressBreakablenessBreakableness:\n"
                         "            default_limit: 100\n"
                         "    lock is Physics3D.Interactions.Lock:\n"
-                        "        charges: [bar.top]\n"
+                        "        charges: [bar.edge]\n"
                         "        breakableness is Physics3D.Interactions.Breakableness.LockLimitStressBreakableness:\n"
                         "            along_main.limit: 5\n",
                     {unused("Physics3D.Interactions.Mate.breakableness", "T.hinge")}},

@@ -174,7 +174,13 @@ std::vector<RoundTrip> materialsAndFriction() {
     return {
         keeps("BulkMaterialKeepsDensity", bulkOfRubber, SET_GET(BulkMaterial, Density), Real(1100)),
         keeps("BulkMaterialKeepsYoungsModulus", bulkOfRubber, SET_GET(BulkMaterial, YoungsModulus), Real(2e7)),
+        refuses("BulkMaterialRefusesAYoungsModulusOfZero", bulkOfRubber, SET_GET(BulkMaterial, YoungsModulus),
+                Real(2e7), Real(0)),
+        refuses("BulkMaterialRefusesAYoungsModulusThatIsNotANumber", bulkOfRubber,
+                SET_GET(BulkMaterial, YoungsModulus), Real(2e7), std::nan("")),
         keeps("ContactMaterialKeepsYoungsModulus", contactOfAWithA, SET_GET(ContactMaterial, YoungsModulus), Real(1e9)),
+        refuses("ContactMaterialRefusesANegativeYoungsModulus", contactOfAWithA,
+                SET_GET(ContactMaterial, YoungsModulus), Real(1e9), Real(-1e9)),
         keeps("ContactMaterialKeepsDamping", contactOfAWithA, SET_GET(ContactMaterial, Damping), Real(0.05)),
         keeps("ContactMaterialKeepsUseContactAreaApproach", contactOfAWithA,
               SET_GET(ContactMaterial, UseContactAreaApproach), true),

@@ -531,6 +531,15 @@ public:
     // of its 1-D connector's owner. Faults are logged only.
     void mapActuators();
 
+    // ----- KorvoToZanMapperUnreadMembers.cpp: what the simulation does not use, after the passes -----
+    // Warns once per member and mapping where the model text sets a member
+    // that the simulation does not use (breakableness, a viscous friction,
+    // the torque converter's oil, size and lock-up, a 1-D body's initial
+    // state, ...), where a joint's initial value was not applied (its bodies
+    // are placed by the model), and where a body's initial velocities meet a
+    // rotated system, whose rotation does not turn them.
+    void warnOfUnreadMembers(const Korvo::Core::Object& root);
+
     // ----- KorvoToZanMapperContacts.cpp: surface contact models, for pass 4 -----
     void mapSurfaceContactDefinition(const std::shared_ptr<Korvo::Physics::Interactions::SurfaceContact::Model>& model);
 
@@ -634,6 +643,9 @@ private:
     // the object. The error stands where the model text of the load sets the
     // member, else where it declares the object or its nearest owner.
     Korvo::VarAssignPtr findValueText(const Korvo::Core::Object& object, const std::string& member) const;
+    // True when the model text of the load assigns the member, or anything
+    // within it.
+    bool setsInModelText(const Korvo::Core::Object& object, const std::string& member) const;
     void reportValue(unsigned long code, const Korvo::Core::Object& object, const std::string& member,
                      const std::string& value);
     bool checkFinite(const Korvo::Core::Object& object, const std::string& member, double value);

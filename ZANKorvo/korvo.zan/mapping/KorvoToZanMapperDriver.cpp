@@ -90,6 +90,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
     }
     power_line->setName(mapName("KorvoPowerLine"));
     guarded(*object, [&] { mapActuators(); });
+    guarded(*object, [&] { warnOfUnreadMembers(*object); });
     if (system) {
         guarded(*system, [&] { disableCollisionPairs(*system); });
     }

@@ -351,13 +351,13 @@ TEST_P(FrictionSolveTypesRoundTrip, ComeBackOnTheContactMaterial) {
     EXPECT_EQ(contacts[0]->getFrictionModel()->getSolveType(), GetParam().type) << text;
 }
 
-using FrictionCase = SolveTypeCase<zan::FrictionModel::SolveType>;
+using FrictionSolveTypeCase = SolveTypeCase<zan::FrictionModel::SolveType>;
 INSTANTIATE_TEST_SUITE_P(SceneExportRoundTrip, FrictionSolveTypesRoundTrip,
-                         testing::Values(FrictionCase{"Direct", zan::FrictionModel::DIRECT},
-                                         FrictionCase{"Iterative", zan::FrictionModel::ITERATIVE},
-                                         FrictionCase{"Split", zan::FrictionModel::SPLIT},
-                                         FrictionCase{"DirectAndIterative", zan::FrictionModel::DIRECT_AND_ITERATIVE}),
-                         caseName<FrictionCase>);
+                         testing::Values(FrictionSolveTypeCase{"Direct", zan::FrictionModel::DIRECT},
+                                         FrictionSolveTypeCase{"Iterative", zan::FrictionModel::ITERATIVE},
+                                         FrictionSolveTypeCase{"Split", zan::FrictionModel::SPLIT},
+                                         FrictionSolveTypeCase{"DirectAndIterative", zan::FrictionModel::DIRECT_AND_ITERATIVE}),
+                         caseName<FrictionSolveTypeCase>);
 
 TEST_F(ShapeScene, AnOrientedFrictionModelFollowsItsBodyAgain) {
     zan::ContactMaterial* contact = simulation->getMaterialManager()->getContactMaterial(steel.get(), wood.get());

@@ -70,12 +70,16 @@ const BadInput badInputs[] = {
      importFault("urdfdom reads it with errors: Inertial: inertia element ixx is not a valid double; Could not "
                  "parse inertial element for Link [a]")},
     {"NegativeMass", robot(massiveLink("a", "-1", "1")), "[error] ", importFault("link a: its mass -1 is negative")},
+    // As a point mass: the least moments the engine integrates beside the
+    // robot's heaviest link (here the link itself, without a usable tensor).
     {"TensorNotPositiveDefiniteWithoutAShape",
      robot("<link name=\"a\"><inertial><mass value=\"1\"/><inertia ixx=\"0\" ixy=\"0\" ixz=\"0\" iyy=\"0\" "
            "iyz=\"0\" izz=\"0\"/></inertial></link>"),
-     "[error] ",
-     importFault("link a: its inertia tensor (ixx 0, ixy 0, ixz 0, iyy 0, iyz 0, izz 0) is not positive definite, "
-                 "and it has no collision shape to take one from")},
+     "[warning] Link a has an inertia tensor (ixx 0, ixy 0, ixz 0, iyy 0, iyz 0, izz 0) that is not positive "
+     "definite and no collision shape to take one from; it moves with (ixx 1e-05, ixy 0, ixz 0, iyy 1e-05, iyz 0, "
+     "izz 1e-05), no moment below 1e-05 kg m^2 (a solid sphere of its mass 0.005 m in radius), the least the "
+     "engine integrates beside the robot's heaviest link",
+     ""},
     {"TensorNotPositiveDefiniteTakesTheShapes", robot(massiveLink("a", "1", "-1")),
      "[warning] Link a has an inertia tensor (ixx -1, ixy 0, ixz 0, iyy 1, iyz 0, izz 1) that is not positive "
      "definite; it takes its collision shape's, scaled to its mass of 1 kg",
@@ -86,10 +90,11 @@ const BadInput badInputs[] = {
      robot("<link name=\"a\"><collision><geometry><box size=\"0 1 1\"/></geometry></collision></link>"), "",
      "scene.korvo:1:8 Invalid value Scene.a.contact_geometry.size = (0, 1, 1): it must be a positive number"},
     {"MeshLeavingItsPackage",
-     robot("<link name=\"a\"><collision><geometry><mesh filename=\"package://arm/../../etc/passwd\"/></geometry>"
+     robot("<link name=\"a\"><collision><geometry><mesh filename=\"package://arm/../../etc/passwd.obj\"/></geometry>"
            "</collision></link>"),
-     "[warning] Mesh path package://arm/../../etc/passwd leaves the directory of package arm; it is left unresolved",
-     "scene.korvo:1:8 Path package://arm/../../etc/passwd is not absolute"},
+     "[warning] Mesh path package://arm/../../etc/passwd.obj leaves the directory of package arm; it is left "
+     "unresolved",
+     "scene.korvo:1:8 Path package://arm/../../etc/passwd.obj is not absolute"},
     {"AxisWithoutAFiniteDirection",
      robot(twoLinks + "<joint name=\"j\" type=\"revolute\"><parent link=\"a\"/><child link=\"b\"/>"
                       "<axis xyz=\"1.7e308 1.7e308 1.7e308\"/><origin rpy=\"1 1 1\"/>"

@@ -55,11 +55,11 @@ TEST(UrdfMass, AToolFrameOfMassZeroAddsNothingToTheArm) {
                                      UrdfTest::joint("flange", "fixed", "arm", "tool0", "0 0 -0.4", "")),
                      hangFromTheMount);
     ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
-    // A massless frame weighs a hundred-thousandth of the heaviest link, the
-    // least the engine's exact solver integrates beside it.
+    // A massless frame locked onto a link is welded onto it and weighs next
+    // to nothing.
     ASSERT_NE(scene.body("Scene.tool0"), nullptr);
-    EXPECT_DOUBLE_EQ(odeMass(scene.body("Scene.tool0")), 2.0 / 1e5);
-    EXPECT_NEAR(totalOdeMass(scene), 3.0, 2.0 / 1e5 * 1.001);
+    EXPECT_DOUBLE_EQ(odeMass(scene.body("Scene.tool0")), 1e-14);
+    EXPECT_NEAR(totalOdeMass(scene), 3.0, 1e-13);
 }
 
 TEST(UrdfMass, AMasslessLinkBetweenTwoHingesMovesWithBoth) {

@@ -179,18 +179,23 @@ void Constraint::ensureOdeJoint() {
         releaseOde();
         return;
     }
-    RigidBody* b1 = getBodyAt(0);
-    RigidBody* b2 = getBodyAt(1);
-    dxBody* first = b1 ? b1->getOdeBody() : b2->getOdeBody();
-    dxBody* second = b1 && b2 ? b2->getOdeBody() : nullptr;
-    if (joint_ && odeBodies_[0] == first && odeBodies_[1] == second) return;
-    releaseOde();
     for (std::size_t i = 0; i < 2; ++i) {
         if (!placeWorldSide_[i]) continue;
         // A world side given no frame starts where the other side is.
         pair_->get(i)->getFrame()->setMatrix(pair_->get(1 - i)->getWorldMatrix());
         placeWorldSide_[i] = false;
     }
+    RigidBody* b1 = getBodyAt(0);
+    RigidBody* b2 = getBodyAt(1);
+    dxBody* first = b1 ? b1->getOdeBody() : b2->getOdeBody();
+    dxBody* second = b1 && b2 ? b2->getOdeBody() : nullptr;
+    // Both bodies welded into one: nothing is left to hold.
+    if (first == second) {
+        releaseOde();
+        return;
+    }
+    if (Internal::attachedTo(joint_, first, second)) return;
+    releaseOde();
     sign_ = b1 ? 1 : -1;
     odeBodies_[0] = first;
     odeBodies_[1] = second;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include <urdf_model/model.h>
@@ -147,6 +148,39 @@ void expectErrorInAChild(const std::string& urdf, const std::string& error) {
             std::exit(found ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(UrdfBadInput, MeshesOtherThanObjAreSkippedWithAWarningAtTheImportAndTheRestLoads) {
+    const char* const skipped[] = {"cube.stl", "cube.STL", "scan.dae", "scan.DAE"};
+    std::string links = massiveLink("base", "1", "1") + "<link name=\"kept\"><collision><geometry><mesh filename="
+                                                         "\"cube.obj\"/></geometry></collision></link>";
+    std::string joints = UrdfTest::joint("j", "fixed", "base", "kept", "0 0 1", "");
+    for (std::size_t i = 0; i < std::size(skipped); ++i) {
+        const std::string name = "l" + std::to_string(i);
+        links += "<link name=\"" + name + "\"><inertial><mass value=\"1\"/><inertia ixx=\"1\" ixy=\"0\" ixz=\"0\" "
+                 "iyy=\"1\" iyz=\"0\" izz=\"1\"/></inertial><collision><geometry><mesh filename=\"" +
+                 skipped[i] + "\"/></geometry></collision></link>\n";
+        joints += UrdfTest::joint("j" + name, "fixed", "base", name, "0 0 " + std::to_string(i + 2), "");
+    }
+    UrdfTest::RobotScene scene(robot(links + joints), "Scene is Robot\n",
+                               {{"cube.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"}});
+    EXPECT_THAT(scene.errorTexts(), testing::IsEmpty());
+    std::string log = scene.log.text();
+    const std::string directory = scene.files.root.string() + "/";
+    for (auto at = log.find(directory); at != std::string::npos; at = log.find(directory)) {
+        log.erase(at, directory.size());
+    }
+    for (std::size_t i = 0; i < std::size(skipped); ++i) {
+        const std::string name = "l" + std::to_string(i);
+        const std::string record = "[warning] scene.korvo:1:8 Imported file \"robot.urdf\": link " + name +
+                                   ": its collision mesh " + skipped[i] + " is skipped: only .obj meshes are read\n";
+        EXPECT_NE(log.find(record), std::string::npos) << record << log;
+        EXPECT_EQ(log.find(record), log.rfind(record)) << "once: " << record;
+        ASSERT_NE(scene.body("Scene." + name), nullptr);
+        EXPECT_TRUE(scene.body("Scene." + name)->getGeometries().empty()) << name;
+    }
+    ASSERT_NE(scene.body("Scene.kept"), nullptr);
+    EXPECT_EQ(scene.body("Scene.kept")->getGeometries().size(), 1u);
 }
 
 TEST(UrdfBadInput, ASecondJointToALinkIsLeftOutWithAnError) {

@@ -189,8 +189,7 @@ void Constraint::ensureOdeJoint() {
     RigidBody* b2 = getBodyAt(1);
     dxBody* first = b1 ? b1->getOdeBody() : b2->getOdeBody();
     dxBody* second = b1 && b2 ? b2->getOdeBody() : nullptr;
-    // Both bodies welded into one: nothing is left to hold.
-    if (first == second) {
+    if (Internal::holdsNothing(first, second)) {
         releaseOde();
         return;
     }
@@ -260,8 +259,9 @@ void Constraint::prepareStep(Real h) {
 }
 
 void Constraint::finishStep(Real h) {
-    if (!joint_) return;
+    // Also between bodies that nothing moves apart, whose joint ODE is spared.
     for (const AngleRef& angle : pair_->getAngles()) angle->update(h);
+    if (!joint_) return;
     for (const Controller& c : secondary_)
         if (c.basic) c.basic->readBack();
 }

@@ -67,9 +67,8 @@ void MergedBody::prepareStep() {
     for (std::size_t i = 0; i < edges_.size(); ++i) {
         RigidBody* a = edges_[i]->getRigidBody1();
         RigidBody* b = edges_[i]->getRigidBody2();
-        // Welded into one, the two need no tie.
         bool ready = a && b && a->getSimulation() == simulation_ && b->getSimulation() == simulation_ &&
-                     a->getOdeBody() != b->getOdeBody();
+                     !Internal::holdsNothing(a->getOdeBody(), b->getOdeBody());
         Tie& tie = ties_[i];
         if (!ready) {
             release(tie);

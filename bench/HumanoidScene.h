@@ -7,9 +7,6 @@
 // another engine. The file without the world link is for the other
 // engines, which hold a URDF robot's root themselves.
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "LoadStages.h"
@@ -18,37 +15,31 @@
 #include "zan/RigidBody.h"
 #include "zanSDK/Assembly.h"
 #include "zanSDK/Simulation.h"
+#include "zan/tests/TempDir.h"
 
 namespace KorvoBench {
 
 class HumanoidFiles {
 public:
     HumanoidFiles() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-humanoid-bench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
-        std::ofstream(bolted()) << UrdfTest::humanoidUrdf(true);
-        std::ofstream(unbolted()) << UrdfTest::humanoidUrdf(false);
-        std::string model = "import \"" + bolted() + "\" as Humanoid\nScene is Humanoid:\n";
+        bolted_ = dir.write("humanoid.urdf", UrdfTest::humanoidUrdf(true));
+        unbolted_ = dir.write("humanoid_free.urdf", UrdfTest::humanoidUrdf(false));
+        std::string model = "import \"" + bolted_ + "\" as Humanoid\nScene is Humanoid:\n";
         for (const UrdfTest::HumanoidPart& part : UrdfTest::humanoidParts()) {
             if (!part.parent.empty() && !part.fixed) {
                 model += "    " + part.name + "_joint.mate.initial_angle: 0.3\n";
             }
         }
-        std::ofstream(korvoModel()) << model;
+        model_ = dir.write("humanoid.korvo", model);
     }
-    ~HumanoidFiles() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    HumanoidFiles(const HumanoidFiles&) = delete;
-    HumanoidFiles& operator=(const HumanoidFiles&) = delete;
 
-    std::string bolted() const { return (root / "humanoid.urdf").string(); }
-    std::string unbolted() const { return (root / "humanoid_free.urdf").string(); }
-    std::string korvoModel() const { return (root / "humanoid.korvo").string(); }
+    const std::string& bolted() const { return bolted_; }
+    const std::string& unbolted() const { return unbolted_; }
+    const std::string& korvoModel() const { return model_; }
 
 private:
-    std::filesystem::path root;
+    zanTest::TempDir dir;
+    std::string bolted_, unbolted_, model_;
 };
 
 inline const HumanoidFiles& humanoidFiles() {

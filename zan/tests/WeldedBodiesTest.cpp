@@ -26,11 +26,9 @@ using zan::AffineMatrix4x4;
 using zan::Quat;
 using zan::Vec3;
 using zanTest::box;
-using zanTest::step;
 
-const double g = 9.80665;
-const double h = 1.0 / 60.0;
 const Quat aboutY(Vec3::Z_AXIS(), Vec3::Y_AXIS());
+const double g = 9.80665;
 
 // Holds `a` where it is against `b`, or against the world when `b` is null.
 zan::ref_ptr<zan::LockJoint> lock(zanSDK::Simulation& sim, zan::RigidBody* a, zan::RigidBody* b) {
@@ -59,9 +57,10 @@ double turned(const zan::RigidBody& body) {
     return angle;
 }
 
-// Drop of a free fall from rest after n steps of semi-implicit Euler.
+// Drop of a free fall from rest after n steps of semi-implicit Euler, at
+// the default step of 1/60 s.
 double fallen(int n) {
-    return g * h * h * n * (n + 1) / 2;
+    return g * n * (n + 1) / 2 / 3600;
 }
 
 class RigidCantilever : public testing::TestWithParam<int> {};
@@ -75,7 +74,7 @@ TEST_P(RigidCantilever, HoldsLevelAtAnyLength) {
         links.push_back(box(*sim, {0.05, 0.05, 0.05}, {0.1 * i, 0, 1}));
         lock(*sim, links.back().get(), i == 0 ? nullptr : links[i - 1].get());
     }
-    step(*sim, 60);
+    zanTest::step(*sim, 60);
     for (int i = 0; i < GetParam(); ++i) {
         EXPECT_NEAR((links[i]->getPosition() - Vec3(0.1 * i, 0, 1)).length(), 0, 1e-12) << i;
         EXPECT_NEAR(links[i]->getVelocity().length(), 0, 1e-12) << i;
@@ -99,7 +98,7 @@ TEST_P(HangingLock, DropsByItsComplianceUnderTheWeight) {
     auto cube = box(*sim, {0.05, 0.05, 0.05}, {0, 0, 1});
     auto joint = lock(*sim, cube.get(), nullptr);
     if (c.compliance > 0) joint->setCompliance(c.compliance);
-    step(*sim, 120);
+    zanTest::step(*sim, 120);
     EXPECT_NEAR(1 - cube->getPosition().z(), c.drop, 0.02 * c.drop + 1e-12);
 }
 
@@ -203,15 +202,15 @@ class LockLetsGo : public testing::TestWithParam<LetGoCase> {};
 
 TEST_P(LockLetsGo, TheLowerCubeFallsFreelyAndIsHeldAgainWhereItIs) {
     TwoCubes s;
-    step(*s.sim, 10);
+    zanTest::step(*s.sim, 10);
     EXPECT_NEAR(s.bottom->getPosition().z(), 0.9, 1e-12);
     GetParam().letGo(s);
-    step(*s.sim, 20);
+    zanTest::step(*s.sim, 20);
     EXPECT_NEAR(s.bottom->getPosition().z(), 0.9 - fallen(20), 1e-9);
     EXPECT_NEAR(s.top->getPosition().z(), 1, 1e-12);
     GetParam().holdAgain(s);
     const double there = s.bottom->getPosition().z();
-    step(*s.sim, 20);
+    zanTest::step(*s.sim, 20);
     EXPECT_NEAR(s.bottom->getPosition().z(), there, 1e-12);
     EXPECT_NEAR(s.bottom->getVelocity().length(), 0, 1e-12);
 }
@@ -235,7 +234,7 @@ TEST(WeldedBodies, AKinematicMemberCarriesTheWeldAsItMoves) {
     const AffineMatrix4x4 offset = relative(*load, *carrier);
     carrier->setVelocity({1, 0, 0});
     carrier->setAngularVelocity({0, 0, 0.5});
-    step(*sim, 60);
+    zanTest::step(*sim, 60);
     EXPECT_NEAR((carrier->getPosition() - Vec3(1, 0, 1)).length(), 0, 1e-9);
     EXPECT_NEAR(turned(*carrier), 0.5, 1e-9);
     EXPECT_LT(distance(relative(*load, *carrier), offset), 1e-12);
@@ -249,15 +248,15 @@ TEST(WeldedBodies, AMemberMadeStaticStopsTheWeldWhereItIs) {
     auto a = box(*sim, {0.05, 0.05, 0.05}, {0, 0, 5});
     auto b = box(*sim, {0.05, 0.05, 0.05}, {0.1, 0, 5});
     lock(*sim, b.get(), a.get());
-    step(*sim, 30);
+    zanTest::step(*sim, 30);
     EXPECT_NEAR(b->getPosition().z(), 5 - fallen(30), 1e-9);
     b->setMotionControl(zan::RigidBody::STATIC);
     const Vec3 there = a->getPosition();
-    step(*sim, 30);
+    zanTest::step(*sim, 30);
     EXPECT_NEAR((a->getPosition() - there).length(), 0, 1e-12);
     EXPECT_NEAR(a->getVelocity().length(), 0, 1e-12);
     b->setMotionControl(zan::RigidBody::DYNAMICS);
-    step(*sim, 30);
+    zanTest::step(*sim, 30);
     EXPECT_NEAR(a->getPosition().z(), there.z() - fallen(30), 1e-9) << "they fall again, from rest";
     EXPECT_NEAR(b->getPosition().z() - a->getPosition().z(), 0, 1e-12);
 }
@@ -270,18 +269,36 @@ struct FreePair {
     FreePair() {
         sim->setUniformGravity(Vec3());
         lock(*sim, b.get(), a.get());
-        step(*sim, 2);
+        zanTest::step(*sim, 2);
     }
 };
 
-TEST(WeldedBodies, AVelocityGivenToAMemberMovesTheWholeWeld) {
+struct MoveCase {
+    const char* name;
+    std::function<void(zan::RigidBody&)> moveB;
+    // Where a and b are a second later, and how fast a moves.
+    Vec3 a, b, aVelocity;
+};
+
+class MovedMember : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(MovedMember, TakesTheWholeWeldAlong) {
+    const MoveCase& c = GetParam();
     FreePair p;
-    p.b->setVelocity({0, 1, 0});
-    step(*p.sim, 60);
-    EXPECT_NEAR((p.a->getPosition() - Vec3(0, 1, 1)).length(), 0, 1e-9);
-    EXPECT_NEAR((p.b->getPosition() - Vec3(0.3, 1, 1)).length(), 0, 1e-9);
-    EXPECT_NEAR((p.a->getVelocity() - Vec3(0, 1, 0)).length(), 0, 1e-9);
+    c.moveB(*p.b);
+    zanTest::step(*p.sim, 60);
+    EXPECT_NEAR((p.a->getPosition() - c.a).length(), 0, 1e-9);
+    EXPECT_NEAR((p.b->getPosition() - c.b).length(), 0, 1e-9);
+    EXPECT_NEAR((p.a->getVelocity() - c.aVelocity).length(), 0, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MovedMember,
+    testing::Values(MoveCase{"GivenAVelocity", [](zan::RigidBody& b) { b.setVelocity({0, 1, 0}); }, {0, 1, 1},
+                             {0.3, 1, 1}, {0, 1, 0}},
+                    MoveCase{"PutElsewhere", [](zan::RigidBody& b) { b.setPosition({1.3, 0, 2}); }, {1, 0, 2},
+                             {1.3, 0, 2}, {0, 0, 0}}),
+    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
 TEST(WeldedBodies, AnAngularVelocityGivenToAMemberTurnsTheWeldAboutThatMember) {
     // Turning about b's centre, the pair's centre, midway, moves off at
@@ -289,7 +306,7 @@ TEST(WeldedBodies, AnAngularVelocityGivenToAMemberTurnsTheWeldAboutThatMember) {
     FreePair p;
     const Vec3 w(0, 0, 2);
     p.b->setAngularVelocity(w);
-    step(*p.sim, 60);
+    zanTest::step(*p.sim, 60);
     const Vec3 centre = (p.a->getCmPosition() + p.b->getCmPosition()) / 2;
     EXPECT_NEAR((centre - (Vec3(0.15, 0, 1) + (w ^ Vec3(-0.15, 0, 0)))).length(), 0, 1e-9);
     EXPECT_NEAR((p.a->getAngularVelocity() - w).length(), 0, 1e-9);
@@ -297,21 +314,13 @@ TEST(WeldedBodies, AnAngularVelocityGivenToAMemberTurnsTheWeldAboutThatMember) {
     EXPECT_NEAR(turned(*p.b), 2, 1e-9);
 }
 
-TEST(WeldedBodies, AMemberPutElsewhereTakesTheWeldAlong) {
-    FreePair p;
-    p.b->setPosition({1.3, 0, 2});
-    step(*p.sim, 10);
-    EXPECT_NEAR((p.a->getPosition() - Vec3(1, 0, 2)).length(), 0, 1e-12);
-    EXPECT_NEAR((p.b->getPosition() - Vec3(1.3, 0, 2)).length(), 0, 1e-12);
-}
-
 TEST(WeldedBodies, WhatIsLeftOfAWeldFallsAsOneWhenTheHeldMemberIsTakenOut) {
     TwoCubes s;
     auto third = box(*s.sim, {0.05, 0.05, 0.05}, {0.1, 0, 0.9});
     lock(*s.sim, third.get(), s.bottom.get());
-    step(*s.sim, 10);
+    zanTest::step(*s.sim, 10);
     s.sim->remove(s.top.get());
-    step(*s.sim, 20);
+    zanTest::step(*s.sim, 20);
     for (const zan::RigidBody* body : {s.bottom.get(), third.get()})
         EXPECT_NEAR(body->getPosition().z(), 0.9 - fallen(20), 1e-9);
     EXPECT_NEAR(third->getPosition().x() - s.bottom->getPosition().x(), 0.1, 1e-12);
@@ -329,7 +338,7 @@ TEST(WeldedBodies, AWeldRestsOnTheGroundOnItsMembersGeometries) {
         sim->add(balls.back().get());
     }
     lock(*sim, balls[1].get(), balls[0].get());
-    step(*sim, 120);
+    zanTest::step(*sim, 120);
     for (const auto& ball : balls) {
         EXPECT_NEAR(ball->getPosition().z(), 0.1, 5e-3);
         EXPECT_NEAR(ball->getVelocity().length(), 0, 1e-3);

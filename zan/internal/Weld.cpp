@@ -3,6 +3,8 @@
 #include "internal/MassTools.h"
 #include "zan/RigidBody.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 
 namespace zan::Internal {
@@ -53,8 +55,14 @@ Weld::Weld(dxWorld* world, const Makeup& makeup) : makeup_(makeup) {
     place();
     if (dynamic) {
         dMassTranslate(&mass, -mass.c[0], -mass.c[1], -mass.c[2]);
-        dBodySetMass(body_, &mass);
-        setMomentum(mass);
+        if (dMassCheck(&mass)) {
+            dBodySetMass(body_, &mass);
+            setMomentum(mass);
+        } else {
+            SPDLOG_ERROR("The bodies welded with {} have a combined mass {} that the dynamics cannot take; they "
+                         "move with ODE's default mass",
+                         leader()->getName().str(), mass.mass);
+        }
     } else {
         dBodySetKinematic(body_);
         driveByDriver();

@@ -61,6 +61,12 @@ void Welds::holdToWorld(Groups& groups, const RigidBody* body) {
 
 void Welds::update(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints,
                    const Vector<ref_ptr<MergedBody>>& mergedBodies) {
+    // Most scenes weld nothing: they pay for one look at their joints.
+    const bool anyMerged = std::any_of(mergedBodies.begin(), mergedBodies.end(),
+                                       [](const auto& merged) { return !merged->getEdgeInteractions().empty(); });
+    if (welds_.empty() && !anyMerged &&
+        std::none_of(constraints.begin(), constraints.end(), [](const auto& c) { return isRigidLock(*c); }))
+        return;
     Groups groups;
     for (const auto& body : bodies) {
         const int i = int(groups.bodies.size());

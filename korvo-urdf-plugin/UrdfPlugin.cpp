@@ -155,6 +155,7 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
             SPDLOG_WARN("Link world is the world: its inertial and collision elements are left out");
         }
     }
+    chooseLeastMassAndInertia(links);
     for (const auto& link : links) {
         mapLink(link, robotModel, document);
     }
@@ -176,7 +177,6 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
             traverse(link, link);
         }
     }
-    chooseLeastMassAndInertia(links);
     mapKinematicLocks(robotModel);
     weighMasslessLinks(links, robotModel);
     clearTables();

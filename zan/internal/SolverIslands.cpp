@@ -31,7 +31,8 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
     bodies_.clear();
     index_.clear();
     for (const auto& b : bodies) {
-        if (!b->getOdeBody()) continue;
+        // Welded bodies share one ODE body.
+        if (!b->getOdeBody() || index_.count(b->getOdeBody())) continue;
         index_.emplace(b->getOdeBody(), int(bodies_.size()));
         bodies_.push_back(b->getOdeBody());
     }

@@ -4,6 +4,7 @@
 #include "internal/Ode.h"
 #include "internal/RefLists.h"
 #include "internal/SolverIslands.h"
+#include "internal/Welds.h"
 #include "zan/Constraint.h"
 #include "zan/MergedBody.h"
 #include "zan/RigidBody.h"
@@ -27,7 +28,8 @@ Simulation::Simulation()
       space_(new zanCollide::Space()),
       materialManager_(new MaterialManager()),
       contacts_(new zan::Internal::ContactGenerator(*this)),
-      islands_(new zan::Internal::SolverIslands()) {}
+      islands_(new zan::Internal::SolverIslands()),
+      welds_(new zan::Internal::Welds(dynamics_->getWorld())) {}
 
 Simulation::~Simulation() {
     for (const ListenerEntry& e : listeners_) e.listener->setSimulation(nullptr);
@@ -223,6 +225,7 @@ void Simulation::pushMovedObjects() {
     for (const auto& b : bodies_) b->pushIfMoved();
     for (const auto& g : geometries_)
         if (g->placementChanged()) g->updatePlacement(zan::AffineMatrix4x4());
+    welds_->update(bodies_, constraints_, mergedBodies_);
 }
 
 bool Simulation::integrate() {
@@ -255,6 +258,7 @@ bool Simulation::stepForward() {
     for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->preIntegrate(time);
     bool sound = integrate();
     contacts_->clear();
+    welds_->settle();
     divergedBodies_.clear();
     for (const auto& b : bodies_) {
         if (!b->pull(h)) divergedBodies_.push_back(b);

@@ -6,10 +6,11 @@
 //   2. collision detection: contacts between enabled geometries of
 //      different bodies, not joined by a constraint, whose groups may meet;
 //   3. pre-step listeners (mask 2);
-//   4. step hooks, integration by ODE, step hooks again; each island of
-//      bodies joined by constraints and contacts goes to ODE's direct or
-//      iterative solver (see zan::Internal::SolverIslands); bodies
-//      that diverged are put back;
+//   4. step hooks, integration by ODE, step hooks again; bodies that rigid
+//      locks and merged bodies hold together are one ODE body each (see
+//      zan::Internal::Welds); each island of bodies joined by constraints
+//      and contacts goes to ODE's direct or iterative solver (see
+//      zan::Internal::SolverIslands); bodies that diverged are put back;
 //   5. post-step listeners (mask 4), then last listeners (mask 8).
 // An error that ODE reports never ends the process: a pair it cannot collide
 // makes no contact, a failed integration is logged and the step goes on.
@@ -40,6 +41,7 @@ class ContactMaterial;
 namespace Internal {
 class ContactGenerator;
 class SolverIslands;
+class Welds;
 }
 } // namespace zan
 namespace zanCollide {
@@ -117,6 +119,8 @@ private:
     bool fireStepEvent(int mask, zan::TimeStamp time);
     // One integration by ODE; false, with the error logged, when ODE failed.
     bool integrate();
+    // Places what listeners or callers moved in ODE, and welds anew what
+    // now holds together.
     void pushMovedObjects();
     void addAssemblyContents(Assembly* assembly);
     // Takes an object out of its list and out of ODE; false for one the
@@ -130,6 +134,7 @@ private:
     zan::ref_ptr<MaterialManager> materialManager_;
     std::unique_ptr<zan::Internal::ContactGenerator> contacts_;
     std::unique_ptr<zan::Internal::SolverIslands> islands_;
+    std::unique_ptr<zan::Internal::Welds> welds_;
 
     zan::Vector<zan::ref_ptr<zan::RigidBody>> bodies_;
     zan::Vector<zan::ref_ptr<zanCollide::Geometry>> geometries_;

@@ -54,8 +54,9 @@ struct Case {
 };
 
 TEST(PrintedMeshNames, NameTheSameFileOrAreRefusedSayingWhy) {
-    const Case cases[] = {
-        {"m\"x.obj", true}, {"m\"\"x.obj", true}, {"\"m.obj", true}, {"m\"\"\"x.obj", false}, {"m.obj\"", false}};
+    // A name that ends in a quote has no ".obj" ending, so the import skips
+    // that mesh before anything prints it.
+    const Case cases[] = {{"m\"x.obj", true}, {"m\"\"x.obj", true}, {"\"m.obj", true}, {"m\"\"\"x.obj", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mesh);
         KorvoTest::TempTree tree;

@@ -315,13 +315,14 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::parseBundle(const fs::
 }
 
 // Bundle documents come from the cache, analysed when this context may
-// share them, else as texts to parse; read from their files otherwise.
+// share them, else as texts to parse; read from their files otherwise, and
+// so in a later parse, which adds only the files not read yet.
 void KorvoContextInternal::parseBundles(Bundle::BundleConfig& config) {
     auto snapshot = readsEveryBundleFirst(config) ? BundleCache::instance().snapshot(bundleConfigs) : nullptr;
     if (snapshot && !lease) {
         lease = BundleSnapshot::tryLease(snapshot);
     }
-    if (lease) {
+    if (snapshot && lease) {
         const auto& shared = lease->records();
         documentContexts.insert(documentContexts.end(), shared.begin(), shared.end());
     } else if (snapshot) {

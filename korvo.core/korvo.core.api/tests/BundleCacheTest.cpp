@@ -159,6 +159,27 @@ TEST_F(BundleCacheTest, TwoBundlePathsInTurnGiveTheirOwnResults) {
     }
 }
 
+// A context parses the bundle documents once: a second parse in it adds
+// only its own text, whether the first took the bundle documents from the
+// cache or from their files.
+TEST_F(BundleCacheTest, ASecondParseInOneContextReadsNoBundleDocumentAgain) {
+    auto parseTwice = [&] {
+        KorvoContext context(paths());
+        Korvo::Core::Api::parseFromString("Tile is Shapes.Square\n", context);
+        const auto parsed = Korvo::Core::Api::parseFromString(kDisc, context);
+        std::string listed;
+        for (const auto& record : context.internal->documents()) {
+            listed += record->bundle->name + " " + record->path.generic_string() + "\n";
+        }
+        return std::to_string(parsed.second.size()) + "\n" + listed + KorvoTest::formatted(context);
+    };
+    const std::string uncached = [&] {
+        WithoutBundleCache off;
+        return parseTwice();
+    }();
+    EXPECT_EQ(parseTwice(), uncached);
+}
+
 // Loads of different models, one after the other and each after the other
 // kind, give what each gives alone without the cache; nothing of a load
 // stays behind once its context and objects are gone.

@@ -1,5 +1,5 @@
 // A load, top to bottom: a parse entry point of KorvoContextInternal finds
-// the bundles and parses the documents the model needs (BundleFileReader,
+// the bundles and parses the documents the model needs (BundleSource,
 // DocumentParser, ImportResolver); analyze runs the passes; analyzeAndEvaluate
 // sorts the chosen model, evaluates it and initialises the tree.
 

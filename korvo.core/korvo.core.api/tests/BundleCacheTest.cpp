@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "korvo.bundle/BundleCache.h"
 #include "korvo.bundle/tests/TempTree.h"
-#include "korvo.core.api/BundleCache.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
@@ -24,7 +24,7 @@
 #include "korvo.runtime/Object.h"
 
 namespace fs = std::filesystem;
-using Korvo::Core::Api::BundleCache;
+using Korvo::Bundle::BundleCache;
 using Korvo::Core::Api::KorvoContext;
 using KorvoTest::TempTree;
 using KorvoTest::WithoutBundleCache;

@@ -4,7 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "korvo.core.api/DocumentNamespace.h"
+#include "korvo.bundle/DocumentNamespace.h"
 #include "korvo.core.api/Plugin.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
@@ -23,7 +23,7 @@ void ImportResolver::resolve(const std::vector<ImportPtr>& imports, const Bundle
     for (const auto& import : imports) {
         if (auto record = resolveOne(import, loaded)) {
             records.push_back(record);
-            DocumentNamespace::assignImported(*record->document, *import);
+            Bundle::DocumentNamespace::assignImported(*record->document, *import);
         }
     }
 }

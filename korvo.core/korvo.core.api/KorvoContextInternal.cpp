@@ -10,11 +10,9 @@
 
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.analysis/BundleLookup.h"
-#include "korvo.analysis/SharedDocuments.h"
+#include "korvo.bundle/BundleCache.h"
+#include "korvo.bundle/DocumentParser.h"
 #include "korvo.bundle/FindBundle.h"
-#include "korvo.core.api/BundleCache.h"
-#include "korvo.core.api/BundleFileReader.h"
-#include "korvo.core.api/DocumentParser.h"
 #include "korvo.core.api/ImportResolver.h"
 #include "korvo.core.api/Plugin.h"
 #include "korvo.error/ErrorCodes.h"
@@ -87,7 +85,7 @@ KorvoContextInternal::~KorvoContextInternal() {
         }
     }
     for (const auto& record : documentContexts) {
-        if (record->document && analysed.count(record->document.get()) == 0 && !isShared(*record)) {
+        if (record->document && analysed.count(record->document.get()) == 0 && !bundleSource.isLent(*record)) {
             record->document->unbind();
         }
     }
@@ -146,50 +144,14 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::getBundleConfig(const 
 }
 
 void KorvoContextInternal::prepareAnalysis() {
-    if (lease && !sharing) {
-        sharing = lease->admits(documentsOwnedOrAll(true), nestedDeclarationsAllowed);
-        if (!sharing) {
-            stopSharing();
-        }
-    }
+    bundleSource.settle(documentContexts, nestedDeclarationsAllowed, *reporter);
     analysisCtx = std::make_shared<Analysis::AnalysisContext>(Analysis::BundleLookup::group(documentContexts),
                                                               reporter);
-    if (sharing) {
-        analysisCtx->shareDocuments(lease->shared());
-        lease->watch(reporter);
-    }
+    bundleSource.shareWith(*analysisCtx, reporter);
 }
 
 std::vector<std::shared_ptr<Document>> KorvoContextInternal::documentsToAnalyse() const {
-    return documentsOwnedOrAll(sharing);
-}
-
-// The documents of this context, without the shared ones when `ownOnly`.
-std::vector<std::shared_ptr<Document>> KorvoContextInternal::documentsOwnedOrAll(bool ownOnly) const {
-    std::vector<std::shared_ptr<Document>> documents;
-    for (const auto& record : documentContexts) {
-        if (!(ownOnly && isShared(*record))) {
-            documents.push_back(record->document);
-        }
-    }
-    return documents;
-}
-
-bool KorvoContextInternal::isShared(const DocumentContext& record) const {
-    return lease && record.document && lease->shared()->contains(*record.document);
-}
-
-// The shared records were never parsed in this context, so parsing their
-// texts now reports what parsing them in the load's order would have: no
-// error and no import, as they analysed cleanly.
-void KorvoContextInternal::stopSharing() {
-    for (auto& record : documentContexts) {
-        if (isShared(*record)) {
-            record = DocumentContext::create(record->bundle, record->path, record->source, nullptr);
-        }
-    }
-    lease.reset();
-    DocumentParser::parseAll(documentContexts, *reporter);
+    return bundleSource.documentsToAnalyse(documentContexts);
 }
 
 void KorvoContextInternal::release() {
@@ -215,19 +177,7 @@ bool KorvoContextInternal::isNestedDeclarationsAllowed() const {
 }
 
 void KorvoContextInternal::resolveBundles() {
-    bundleConfigs = BundleCache::instance().resolve(bundlePaths);
-}
-
-bool KorvoContextInternal::readsEveryBundleFirst(const Bundle::BundleConfig& config) const {
-    if (config.name != defaultBundleName || !config.configPath.empty()) {
-        return false;
-    }
-    for (const auto& record : documentContexts) {
-        if (record->document || record->bundle->name != defaultBundleName) {
-            return false;
-        }
-    }
-    return true;
+    bundleConfigs = Bundle::BundleCache::instance().resolve(bundlePaths);
 }
 
 // Model text and files outside every bundle see every bundle found.
@@ -314,23 +264,9 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::parseBundle(const fs::
     return owner;
 }
 
-// Bundle documents come from the cache, analysed when this context may
-// share them, else as texts to parse; read from their files otherwise.
 void KorvoContextInternal::parseBundles(Bundle::BundleConfig& config) {
-    auto snapshot = readsEveryBundleFirst(config) ? BundleCache::instance().snapshot(bundleConfigs) : nullptr;
-    if (snapshot && !lease) {
-        lease = BundleSnapshot::tryLease(snapshot);
-    }
-    if (lease) {
-        const auto& shared = lease->records();
-        documentContexts.insert(documentContexts.end(), shared.begin(), shared.end());
-    } else if (snapshot) {
-        auto fresh = snapshot->freshRecords();
-        documentContexts.insert(documentContexts.end(), fresh.begin(), fresh.end());
-    } else {
-        BundleFileReader::read(*bundleConfigs, config, documentContexts);
-    }
-    auto imports = DocumentParser::parseAll(documentContexts, *reporter);
+    bundleSource.read(bundleConfigs, config, documentContexts);
+    auto imports = Bundle::DocumentParser::parseAll(documentContexts, *reporter);
     ImportResolver(pluginsByExtension, *reporter).resolve(imports, config, documentContexts);
 }
 

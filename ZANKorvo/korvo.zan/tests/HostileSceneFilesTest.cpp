@@ -7,17 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -27,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "korvo.bundle/tests/ChildRun.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/StringParameterError.h"
@@ -45,69 +40,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// How a child process went: whether it ended by itself, in time and
-// cleanly, what it reported, and its largest resident set.
-struct ChildRun {
-    bool inTime = false;
-    int status = -1;
-    long peakKilobytes = 0;
-    std::string report;
-};
-
-constexpr int SECONDS_ALLOWED = 20;
-
-// Runs `work` in a child process and takes what it returns; a child still
-// running after SECONDS_ALLOWED is killed.
-ChildRun inChild(const std::function<std::string()>& work) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        spdlog::set_level(spdlog::level::off);
-        std::string report;
-        try {
-            report = work();
-        } catch (const std::exception& error) {
-            report = std::string("threw ") + error.what();
-        }
-        for (std::size_t written = 0; written < report.size();) {
-            const ssize_t n = ::write(pipeEnds[1], report.data() + written, report.size() - written);
-            if (n <= 0) break;
-            written += std::size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    ChildRun run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(SECONDS_ALLOWED);
-    run.inTime = true;
-    for (char buffer[4096];;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready{pipeEnds[0], POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) == 0) {
-            run.inTime = false;
-            ::kill(child, SIGKILL);
-            break;
-        }
-        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        run.report.append(buffer, std::size_t(n));
-    }
-    ::close(pipeEnds[0]);
-    rusage usage{};
-    ::wait4(child, &run.status, 0, &usage);
-    run.peakKilobytes = usage.ru_maxrss;
-    return run;
-}
+using KorvoTest::ChildRun;
+using KorvoTest::inChild;
 
 void expectEndedCleanly(const ChildRun& run) {
-    EXPECT_TRUE(run.inTime) << "still running after " << SECONDS_ALLOWED << " s";
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
-        << (WIFSIGNALED(run.status) ? "ended by signal " + std::to_string(WTERMSIG(run.status))
-                                    : "exit status " + std::to_string(run.status));
+    EXPECT_TRUE(run.exitedCleanly()) << run.how();
     EXPECT_LT(run.peakKilobytes, 1024 * 1024) << "kilobytes at most";
 }
 

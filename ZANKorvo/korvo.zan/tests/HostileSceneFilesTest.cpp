@@ -220,6 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
         HostileFile{"ATruncatedFile", scene(R"({"assembly": {"bodies": [{"name": "b", "position": [0, 0)"),
                     "it is not valid JSON"},
         HostileFile{"ASceneFileThatLinksToDevZero", linkToZero("zero.zan"), "it is not a regular file"},
+        HostileFile{"ASceneFileBehindALoopOfLinks",
+                    [](const KorvoTest::TempTree& tree) {
+                        fs::create_symlink(tree / "b.zan", tree / "a.zan");
+                        fs::create_symlink(tree / "a.zan", tree / "b.zan");
+                        return (tree / "a.zan").string();
+                    },
+                    "Too many levels of symbolic links"},
         HostileFile{"ASceneFileThatIsAPipe", pipeNamed("pipe.zan"), "it is not a regular file"},
         // Files that a plugin reads as text are read by name alike.
         HostileFile{"ARobotFileThatLinksToDevZero", linkToZero("zero.urdf"), "zero.urdf\": it is not a regular file"},

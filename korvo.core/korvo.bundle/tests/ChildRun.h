@@ -7,9 +7,11 @@
 // resident set.
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +107,20 @@ inline ChildRun inChild(const std::function<std::string()>& work, int seconds = 
     ::wait4(child, &run.status, 0, &usage);
     run.peakKilobytes = usage.ru_maxrss;
     return run;
+}
+
+// Gives up, for the rest of the calling process, the right to read and
+// enter what the file modes forbid, which a test run as root has: a folder
+// closed to its owner is then closed to the process as it is to a user.
+// False when the process kept it.
+inline bool loseFileAccessOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 }  // namespace KorvoTest

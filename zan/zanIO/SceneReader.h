@@ -71,6 +71,8 @@ private:
     zan::Vector<zan::MaterialRef> materialOrder_;
     std::map<std::string, zan::RigidBodyRef> bodies_;
     std::map<std::string, zanCollide::GeometryRef> geometries_;
+    // The JSON pointer of the shape that gave each UUID, of shapes that name one.
+    std::map<std::string, std::string> shapeUuids_;
     // Constraints and observer frames name bodies of the whole file, so they
     // are read after all bodies.
     std::vector<Pending> pendingConstraints_;

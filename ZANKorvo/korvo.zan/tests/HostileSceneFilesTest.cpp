@@ -87,6 +87,22 @@ std::string meshFromFile(const std::string& file) {
 }
 
 const std::string box = R"({"kind": "box", "halfExtents": [0.5, 0.5, 0.5]})";
+const std::string sharedUuid = "6f1c0e2a-3b4d-4e5f-8a9b-0c1d2e3f4a5b";
+
+std::string boxOfUuid(const std::string& uuid) {
+    return R"({"kind": "box", "halfExtents": [0.5, 0.5, 0.5], "uuid": ")" + uuid + "\"}";
+}
+
+// Two static bodies with a triangle mesh each, of one size and another, both
+// meshes under one UUID.
+std::string twoMeshBodies(const std::string& a, const std::string& b, const std::string& uuid) {
+    const auto mesh = [&](const std::string& name, double size) {
+        const std::string s = std::to_string(size);
+        return R"({"name": ")" + name + R"(", "motionControl": "static", "geometries": [{"shapes": [{"kind": "trimesh", "uuid": ")" +
+               uuid + R"(", "vertices": [[0, 0, 0], [)" + s + R"(, 0, 0], [0, )" + s + R"(, 0]], "indices": [0, 1, 2]}]}]})";
+    };
+    return mesh(a, 1) + ", " + mesh(b, 2);
+}
 const std::string boxBodies = R"("bodies": [{"geometries": [{"shapes": [)" + box + "]}]}]";
 const std::string steel = R"({"name": "steel", "density": 7800})";
 
@@ -214,6 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
                         [0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1], [1, 1, 0], [1, 0, 1], [0, 1, 1],
                         [1, 1, 1], [2, 0, 0], [0, 2, 0], [0, 0, 2], [2, 2, 0], [2, 0, 2]]})")),
                     ""},
+        HostileFile{"TwoShapesOfOneUuid",
+                    scene(R"({"assembly": {"bodies": [)" + twoMeshBodies("a", "b", sharedUuid) + "]}}"),
+                    "/assembly/bodies/1/geometries/0/shapes/0: uuid \"" + sharedUuid +
+                        "\" is the uuid of the shape at /assembly/bodies/0/geometries/0/shapes/0 already"},
+        HostileFile{"TwoShapesOfOneUuidInOneComposite",
+                    scene(bodyWithShape(R"({"kind": "composite", "shapes": [)" + boxOfUuid(sharedUuid) + ", " +
+                                        boxOfUuid(sharedUuid) + "]}")),
+                    "/shapes/0/shapes/1: uuid \"" + sharedUuid + "\" is the uuid of the shape at "
+                    "/assembly/bodies/0/geometries/0/shapes/0/shapes/0 already"},
         HostileFile{"TwoMaterialsOfOneName",
                     scene(R"({"materials": [{"name": "steel", "density": 1000}, {"name": "steel", "density": 2000}]})"),
                     "/materials/1: a material named \"steel\" is defined twice"},

@@ -43,9 +43,9 @@ using nlohmann::json;
 using KorvoTest::ChildRun;
 using KorvoTest::inChild;
 
-void expectEndedCleanly(const ChildRun& run) {
+void expectEndedCleanly(const ChildRun& run, long peakKilobytes = 1024 * 1024) {
     EXPECT_TRUE(run.exitedCleanly()) << run.how();
-    EXPECT_LT(run.peakKilobytes, 1024 * 1024) << "kilobytes at most";
+    EXPECT_LT(run.peakKilobytes, peakKilobytes) << "kilobytes at most";
 }
 
 // The lines a child reports of one load: each error as it is printed, then
@@ -77,9 +77,12 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
 }
 
 // A static body, so that a flat mesh, which gives no mass, loads without one.
+std::string assemblyWithShape(const std::string& shape) {
+    return R"({"bodies": [{"name": "b", "motionControl": "static", "geometries": [{"shapes": [)" + shape + "]}]}]}";
+}
+
 std::string bodyWithShape(const std::string& shape) {
-    return R"({"assembly": {"bodies": [{"name": "b", "motionControl": "static", "geometries": [{"shapes": [)" + shape +
-           "]}]}]}}";
+    return R"({"assembly": )" + assemblyWithShape(shape) + "}";
 }
 
 std::string meshFromFile(const std::string& file) {
@@ -112,6 +115,8 @@ struct HostileFile {
     std::function<std::string(const KorvoTest::TempTree&)> make;
     // Empty for a file that imports.
     std::string fault;
+    // The most the importing process may take, in KiB.
+    long peakKilobytes = 1024 * 1024;
 };
 
 // A scene file of that text, cell.zan.
@@ -154,7 +159,7 @@ TEST_P(HostileSceneFiles, EndWithTheirFaultAtTheImportAndLeaveNothingImported) {
                                                         "    cell is Imported\n")
                                   .string();
     const ChildRun run = inChild([&] { return loadAndStep(model); });
-    expectEndedCleanly(run);
+    expectEndedCleanly(run, c.peakKilobytes);
     if (c.fault.empty()) {
         EXPECT_THAT(run.report, testing::Not(testing::HasSubstr("error ")));
         EXPECT_THAT(run.report, testing::HasSubstr("stepped 1\n"));
@@ -174,14 +179,36 @@ INSTANTIATE_TEST_SUITE_P(
                     scene(R"({"materials": [)" + steel + R"(], "contactMaterials": [{"materials": ["steel", "steel"],
                               "frictionModel": {"kind": "orientedCone", "referenceBody": null}}]})"),
                     "/contactMaterials/0/frictionModel: referenceBody must be the name of a body, not null"},
+        // Deeper than the reader takes, but not so deep that the parser
+        // refuses the file first.
+        HostileFile{"CompositeShapesNested1500Deep",
+                    scene(bodyWithShape(nested(1500, R"({"kind": "composite", "shapes": [)", box, "]}"))),
+                    "composite shapes nest deeper than 1000 levels"},
         HostileFile{"CompositeShapesNested100000Deep",
                     scene(bodyWithShape(nested(100000, R"({"kind": "composite", "shapes": [)", box, "]}"))),
-                    "composite shapes nest deeper than 1000 levels"},
+                    "its lists and objects nest more than 4100 levels deep"},
         HostileFile{"CompositeShapesNestedAsDeepAsTaken",
                     scene(bodyWithShape(nested(1000, R"({"kind": "composite", "shapes": [)", box, "]}"))), ""},
+        HostileFile{"AssembliesNested1500Deep",
+                    scene(R"({"assembly": )" + nested(1500, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
+                    "assemblies nest deeper than 1000 levels"},
         HostileFile{"AssembliesNested100000Deep",
                     scene(R"({"assembly": )" + nested(100000, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
-                    "assemblies nest deeper than 1000 levels"},
+                    "its lists and objects nest more than 4100 levels deep"},
+        HostileFile{"AssembliesAndCompositeShapesEachNestedAsDeepAsTaken",
+                    scene(R"({"assembly": )" +
+                          nested(999, "{" + boxBodies + R"(, "assemblies": [)",
+                                 assemblyWithShape(nested(1000, R"({"kind": "composite", "shapes": [)", box, "]}")),
+                                 "]}") +
+                          "}"),
+                    ""},
+        // 64 MiB of "[": refused as it is parsed, in a few times the room
+        // of the file.
+        HostileFile{"ListsNested64MiBDeep",
+                    [](const KorvoTest::TempTree& tree) {
+                        return tree.write("cell.zan", std::string(std::size_t(64) << 20, '[')).string();
+                    },
+                    "its lists and objects nest more than 4100 levels deep", 4 * 64 * 1024},
         HostileFile{"AssembliesNestedAsDeepAsTaken",
                     scene(R"({"assembly": )" + nested(1000, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
                     ""},

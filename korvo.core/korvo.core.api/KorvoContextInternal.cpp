@@ -274,7 +274,7 @@ std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) 
     }
     if (failed) {
         // In a link loop or a folder the user may not enter.
-        throw std::runtime_error("Failed to open file \"" + absolute.string() + "\"");
+        throw std::runtime_error("Failed to open file \"" + absolute.string() + "\": " + failed.message());
     }
     Bundle::BundleConfig config;
     if (auto owner = Bundle::FindBundle::findBundleFrom(absolute)) {

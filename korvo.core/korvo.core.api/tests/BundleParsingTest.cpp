@@ -359,7 +359,7 @@ TEST_P(UnreachableFiles, AsTheModelFileCannotBeOpened) {
         return "no exception\n" + formatted(ctx);
     });
     const fs::path opened = GetParam().folderToClose.empty() ? file : model;
-    EXPECT_EQ(report, "Failed to open file \"" + opened.string() + "\"\n");
+    EXPECT_EQ(report, "Failed to open file \"" + opened.string() + "\": " + GetParam().why + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreachableFiles, testing::ValuesIn(unreachableFiles),

@@ -84,6 +84,64 @@ INSTANTIATE_TEST_SUITE_P(
                  "        x: 1\n",
                  {"M.q.x", "M.p", "M.p.x"},
                  {}},
+        // A value that reads a whole object comes after every valued path of
+        // the object; the readers come out as the edges of the last of those
+        // paths release them.
+        SortCase{"ReadersOfAWholeObjectComeAfterAllItsPaths",
+                 "B:\n"
+                 "    x is Real: 1\n"
+                 "    y is Real: 2\n"
+                 "M:\n"
+                 "    b is B\n"
+                 "    r is B[]: [b]\n"
+                 "    s is B[]: [b]\n"
+                 "    t is Real: 3\n",
+                 {"M.t", "M.b.B.y", "M.b.B.x", "M.s", "M.r"},
+                 {}},
+        SortCase{"ReadersOfAnObjectOfItsMemberAndOfAPathBelowThem",
+                 "C:\n"
+                 "    z is Real: 1\n"
+                 "B:\n"
+                 "    x is Real: 1\n"
+                 "    c is C\n"
+                 "M:\n"
+                 "    b.c.z: 5\n"
+                 "    b is B\n"
+                 "    w is Real: b.x\n"
+                 "    r is B[]: [b]\n"
+                 "    q is C: b.c\n"
+                 "    q.z: w\n"
+                 "    s is B[]: [b, b]\n",
+                 {"M.b.B.x", "M.w", "M.b.c.z", "M.s", "M.q", "M.r"},
+                 {}},
+        SortCase{"AnObjectReadByAPathInsideItIsACycle",
+                 "B:\n"
+                 "    x is Real: 1\n"
+                 "    all is B[]\n"
+                 "M:\n"
+                 "    b is B\n"
+                 "    b.all: [b]\n"
+                 "    c is Real: 2\n",
+                 {"M.c", "M.b.B.x", "M.b.all"},
+                 {"20008 4:1 M: M.b.all"}},
+        SortCase{"NestedContainedPathsComeAfterTheirContainers",
+                 "C:\n"
+                 "    z is Real\n"
+                 "B:\n"
+                 "    x is Real\n"
+                 "    c is C\n"
+                 "M:\n"
+                 "    p.c.z: 3\n"
+                 "    p.x: 2\n"
+                 "    p.c: m\n"
+                 "    p is B: k\n"
+                 "    k is B:\n"
+                 "        x: 1\n"
+                 "        c.z: 1\n"
+                 "    m is C:\n"
+                 "        z: 1\n",
+                 {"M.m.z", "M.k.c.z", "M.k.x", "M.p", "M.p.x", "M.p.c", "M.p.c.z"},
+                 {}},
         SortCase{"BecomesGrowsOnlyBelowTheOldType",
                  "Foo:\n"
                  "    a is Real: 1\n"

@@ -285,6 +285,52 @@ INSTANTIATE_TEST_SUITE_P(
         HostileFile{"ARobotFileThatIsAPipe", pipeNamed("pipe.urdf"), "pipe.urdf\": it is not a regular file"}),
     [](const testing::TestParamInfo<HostileFile>& info) { return std::string(info.param.name); });
 
+// A valid scene whose names the importing model would take: a body named
+// like a primitive type, or like a model of the importing text, is renamed
+// with a warning, and the scene loads.
+TEST(SceneNames, ThatTheImportingModelTakesAreRenamedWithAWarning) {
+    const std::string uuid = "2c5e8a1f-7b3d-4c6e-9f0a-1b2c3d4e5f60";
+    for (const std::string name : {"Real", "Int", "Bool", "String", "World"}) {
+        SCOPED_TRACE(name);
+        KorvoTest::TempTree tree;
+        const std::string cell =
+            tree.write("cell.zan", R"({"assembly": {"bodies": [{"name": ")" + name + R"(", "uuid": ")" + uuid +
+                                       R"(", "geometries": [{"shapes": [)" + box + "]}]}]}}")
+                .string();
+        const std::string model = tree.write("world.korvo", "import \"" + cell + "\" as Imported\n"
+                                                            "World is Physics3D.System:\n"
+                                                            "    cell is Imported\n")
+                                      .string();
+        const ChildRun run = inChild([&] {
+            KorvoTest::LogCapture log;
+            const std::string report = loadAndStep(model);
+            const std::string warning = "[warning] Rigid body " + name + " renamed to " + name + "_" + uuid + "\n";
+            return report + (log.contains(warning) ? "warned\n" : "not warned\n");
+        });
+        expectEndedCleanly(run);
+        EXPECT_EQ(run.report, "bodies 1\nmaterials 0\nstepped 1\nwarned\n");
+    }
+}
+
+// The errors of an imported scene stand at its import: two scenes that each
+// hold a body named box.
+TEST(SceneNames, ErrorsOfAnImportedSceneStandAtItsImport) {
+    KorvoTest::TempTree tree;
+    const std::string scene = R"({"assembly": {"bodies": [{"name": "box", "geometries": [{"shapes": [)" + box + "]}]}]}}";
+    const std::string a = tree.write("a.zan", scene).string();
+    const std::string b = tree.write("b.zan", scene).string();
+    const std::string model = tree.write("world.korvo", "import \"" + a + "\" as A\n"
+                                                        "import \"" + b + "\" as B\n"
+                                                        "World is Physics3D.System:\n"
+                                                        "    a is A\n"
+                                                        "    b is B\n")
+                                  .string();
+    const ChildRun run = inChild([&] { return loadAndStep(model); });
+    expectEndedCleanly(run);
+    EXPECT_THAT(run.report, testing::StartsWith("error " + model + ":1:8 Symbol \"box\" already defined\n"
+                                                "error " + model + ":2:8 Symbol \"box\" already defined\n"));
+}
+
 // Meshes that model text names are read by name alike: a device, a pipe or a
 // link to a device is refused at once, at the geometry that names it.
 TEST(HostileMeshFiles, NamedByModelTextAreRefusedAtTheirGeometry) {

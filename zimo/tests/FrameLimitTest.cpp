@@ -19,7 +19,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace zimo {
@@ -60,13 +59,6 @@ std::string errorMessageFrame(const std::string& text) {
 
 class FrameLimit : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zimo-frames-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        endpoint = "ipc://" + directory + "/server.ipc";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
 
     // What the server answers a new controller's request; empty for no answer.
     std::string ask(zmq::context_t& context, const std::string& frame) {
@@ -108,8 +100,9 @@ protected:
         return seen;
     }
 
-    std::string directory;
-    std::string endpoint;
+    // An abstract socket of this process and case, which leaves no file.
+    const std::string endpoint = "ipc://@zimo-frames-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
     int watches = 0;
 };
 

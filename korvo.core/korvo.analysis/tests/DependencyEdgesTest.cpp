@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
+#include "ContainmentModel.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.analysis/TopologicalSort.h"
@@ -69,32 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "        x: 1\n",
                  {"M.p -> M.p.x", "M.q.x -> M.p"}},
         EdgeCase{"WholeObjectIsReadThroughEveryValuedPathInIt",
-                 "C:\n"
-                 "    z is Real: 1\n"
-                 "B:\n"
-                 "    x is Real: 1\n"
-                 "    c is C\n"
-                 "M:\n"
-                 "    b is B\n"
-                 "    r is B[]: [b]\n"
-                 "    s is C[]: [b.c, b.c]\n",
-                 {"M.b.B.x -> M.r", "M.b.B.c.C.z -> M.r", "M.b.B.c.C.z -> M.s"}},
+                 kObjectAndMemberReads,
+                 {"M.b.c.z -> M.r", "M.b.c.z -> M.q", "M.b.c.z -> M.s", "M.b.B.x -> M.w", "M.b.B.x -> M.r",
+                  "M.b.B.x -> M.s"}},
         EdgeCase{"EveryPathBelowAnAssignedPathComesAfterIt",
-                 "C:\n"
-                 "    z is Real\n"
-                 "B:\n"
-                 "    x is Real\n"
-                 "    c is C\n"
-                 "M:\n"
-                 "    p.c.z: 3\n"
-                 "    p.x: 2\n"
-                 "    p.c: m\n"
-                 "    p is B: k\n"
-                 "    k is B:\n"
-                 "        x: 1\n"
-                 "        c.z: 1\n"
-                 "    m is C:\n"
-                 "        z: 1\n",
+                 kNestedContainment,
                  {"M.p -> M.p.c", "M.p -> M.p.c.z", "M.p -> M.p.x", "M.p.c -> M.p.c.z", "M.k.x -> M.p",
                   "M.k.c.z -> M.p", "M.m.z -> M.p.c"}},
         EdgeCase{"ChainThroughNonSymbolFallsBackToReceiver",

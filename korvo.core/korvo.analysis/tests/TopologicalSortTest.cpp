@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
+#include "ContainmentModel.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalSort.h"
 #include "korvo.error/ErrorCodes.h"
@@ -99,19 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"M.t", "M.b.B.y", "M.b.B.x", "M.s", "M.r"},
                  {}},
         SortCase{"ReadersOfAnObjectOfItsMemberAndOfAPathBelowThem",
-                 "C:\n"
-                 "    z is Real: 1\n"
-                 "B:\n"
-                 "    x is Real: 1\n"
-                 "    c is C\n"
-                 "M:\n"
-                 "    b.c.z: 5\n"
-                 "    b is B\n"
-                 "    w is Real: b.x\n"
-                 "    r is B[]: [b]\n"
-                 "    q is C: b.c\n"
-                 "    q.z: w\n"
-                 "    s is B[]: [b, b]\n",
+                 kObjectAndMemberReads,
                  {"M.b.B.x", "M.w", "M.b.c.z", "M.s", "M.q", "M.r"},
                  {}},
         SortCase{"AnObjectReadByAPathInsideItIsACycle",
@@ -125,21 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"M.c", "M.b.B.x", "M.b.all"},
                  {"20008 4:1 M: M.b.all"}},
         SortCase{"NestedContainedPathsComeAfterTheirContainers",
-                 "C:\n"
-                 "    z is Real\n"
-                 "B:\n"
-                 "    x is Real\n"
-                 "    c is C\n"
-                 "M:\n"
-                 "    p.c.z: 3\n"
-                 "    p.x: 2\n"
-                 "    p.c: m\n"
-                 "    p is B: k\n"
-                 "    k is B:\n"
-                 "        x: 1\n"
-                 "        c.z: 1\n"
-                 "    m is C:\n"
-                 "        z: 1\n",
+                 kNestedContainment,
                  {"M.m.z", "M.k.c.z", "M.k.x", "M.p", "M.p.x", "M.p.c", "M.p.c.z"},
                  {}},
         SortCase{"BecomesGrowsOnlyBelowTheOldType",

@@ -114,7 +114,10 @@ DocPtr UrdfPlugin::parse(const std::string& key, ImportPtr importNode, ErrorRepo
     {
         UrdfdomLog log;
         try {
-            model = urdf::parseURDF(key);
+            // The XML reader steps over a multi-byte character whole, also one
+            // cut off at the end of the text: NULs after the text end its
+            // reading there, as the nesting check reads it.
+            model = urdf::parseURDF(key + std::string(4, '\0'));
         } catch (const std::exception& error) {
             SPDLOG_ERROR("urdfdom failed on the robot description: {}", error.what());
             reasons.push_back(error.what());

@@ -342,6 +342,11 @@ class Server {
 public:
     Server();
     virtual void bind(const std::string& endpoint);
+    // The largest request frame taken on endpoints bound afterwards (64 MiB
+    // unless set; -1 for no limit): ZeroMQ closes the connection of a peer
+    // that sends a larger one before any of it is read.
+    void setMaxFrameSize(int64_t bytes);
+    int64_t maxFrameSize() const;
     // Closes the socket; a second call does nothing.
     virtual void terminate();
     virtual bool must_send();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -214,12 +215,18 @@ std::shared_ptr<Document> KorvoContextInternal::parseBundlesWithDocument(const s
 
 std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) {
     const fs::path absolute = fs::absolute(path);
-    if (fs::is_directory(absolute)) {
+    std::error_code failed;
+    const fs::file_status status = fs::status(absolute, failed);
+    if (fs::is_directory(status)) {
         throw std::runtime_error(fmt::format("{} is a directory, not a model file", absolute.string()));
     }
-    if (!fs::exists(absolute)) {
+    if (status.type() == fs::file_type::not_found) {
         reporter->reportError(Error::create(SemanticError::FileNotFound, 0, 0, absolute.string()));
         return nullptr;
+    }
+    if (failed) {
+        // In a link loop or a folder the user may not enter.
+        throw std::runtime_error("Failed to open file \"" + absolute.string() + "\": " + failed.message());
     }
     Bundle::BundleConfig config;
     SameFile sameFile(absolute);

@@ -469,6 +469,13 @@ zan::ref_ptr<zanCollide::Shape> SceneReader::readShape(const json& item, std::si
         fail("unknown shape kind " + shown(json(kind)));
     }
     readIdentity(item, *shape);
+    if (find(item, "uuid")) {
+        // Shapes are cached and found again by their UUID: two of one UUID
+        // would swap what each stands for.
+        const std::string uuid = shape->getUuid().str();
+        const auto [first, added] = shapeUuids_.emplace(uuid, pointer(place_));
+        if (!added) fail("uuid " + shown(json(uuid)) + " is the uuid of the shape at " + first->second + " already");
+    }
     shape->setLocalTransform(placement(item));
     return shape;
 }

@@ -89,7 +89,7 @@ class NothingIsDropped : public testing::TestWithParam<Case> {};
 TEST_P(NothingIsDropped, InSilence) {
     const auto& c = GetParam();
     const KorvoTest::ChildRun run = KorvoTest::inChild([&] { return loaded(c.model, c.topic); });
-    EXPECT_TRUE(run.exitedCleanly()) << run.howItEnded();
+    EXPECT_TRUE(run.exitedCleanly()) << run.how();
     EXPECT_EQ(run.report, c.expected);
 }
 

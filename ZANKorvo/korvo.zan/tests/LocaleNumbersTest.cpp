@@ -174,8 +174,8 @@ TEST_P(EveryReaderAndWriter, GivesTheSameNumbersWhenTheLocaleWritesADecimalComma
         decimalComma->enter();
         return c.work(tree);
     });
-    EXPECT_TRUE(inC.exitedCleanly()) << inC.howItEnded();
-    EXPECT_TRUE(inDecimalComma.exitedCleanly()) << inDecimalComma.howItEnded();
+    EXPECT_TRUE(inC.exitedCleanly()) << inC.how();
+    EXPECT_TRUE(inDecimalComma.exitedCleanly()) << inDecimalComma.how();
     EXPECT_EQ(inC.report, c.expected);
     EXPECT_EQ(inDecimalComma.report, c.expected);
 }

@@ -61,7 +61,7 @@ TEST(PrintedMeshNames, NameTheSameFileOrAreRefusedSayingWhy) {
         SCOPED_TRACE(c.mesh);
         KorvoTest::TempTree tree;
         const KorvoTest::ChildRun run = KorvoTest::inChild([&] { return printAndLoad(tree, c.mesh); });
-        EXPECT_TRUE(run.exitedCleanly()) << run.howItEnded();
+        EXPECT_TRUE(run.exitedCleanly()) << run.how();
         const std::string file = (tree / c.mesh).string();
         EXPECT_EQ(run.report, c.printable ? "names " + file + ", loads with 0 errors"
                                           : "threw The string " + file +

@@ -312,7 +312,7 @@ TEST(SceneExportShapes, AMeshFileThatCannotBeWrittenEndsTheExportNamingTheFile) 
             assembly->add(body.get());
             return ZanToKorvoMapper(folder.string(), false, 3).assemblyToKorvo(assembly);
         });
-        EXPECT_TRUE(run.exitedCleanly()) << run.howItEnded();
+        EXPECT_TRUE(run.exitedCleanly()) << run.how();
         EXPECT_EQ(run.report, "threw The mesh file " + (folder / "b_hull_0.obj").string() +
                                   " cannot be written: " + c.reason);
     }

@@ -1,13 +1,17 @@
 #pragma once
-// Runs a piece of a test in a child process of its own, so that a crash, a
-// hang or a runaway allocation shows as a failed case instead of ending the
-// test program: the child's work returns a report text, which the parent
-// reads back with the child's exit status and its largest resident set.
+// Test helper: runs a piece of a test in a child process, so that a crash, a
+// hang or a runaway allocation fails that case instead of ending the test
+// program. The child has a deadline and, outside the sanitizer builds (whose
+// shadow memory needs the room), an address space of at most a few GiB; the
+// parent takes what the child reports, how it ended and its largest
+// resident set.
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +26,7 @@
 namespace KorvoTest {
 
 // How a child process went: whether it ended by itself in time, its wait
-// status, what it reported, and its largest resident set.
+// status, its largest resident set and what it reported.
 struct ChildRun {
     bool inTime = false;
     int status = -1;
@@ -30,17 +34,29 @@ struct ChildRun {
     std::string report;
 
     bool exitedCleanly() const { return inTime && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-    // "exit status N" or "ended by signal N", for a failure message.
-    std::string howItEnded() const {
-        if (!inTime) return "still running when its time was up";
+    // "exit status 1", "ended by signal 11", "still running after the deadline".
+    std::string how() const {
+        if (!inTime) return "still running after the deadline";
         if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
-        return "exit status " + std::to_string(WEXITSTATUS(status));
+        return "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status);
     }
 };
 
-// Runs `work` in a child process, with its standard output and the default
-// logger silenced, and takes the text it returns; an exception becomes the
-// report "threw <what>". A child still running after `seconds` is killed.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kLimitAddressSpace = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kLimitAddressSpace = false;
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+#else
+constexpr bool kLimitAddressSpace = true;
+#endif
+
+// Runs `work` in a child process and takes what it returns (an exception's
+// text after "threw "); a child still running after `seconds` is killed. The
+// child's standard output and its log go nowhere.
 inline ChildRun inChild(const std::function<std::string()>& work, int seconds = 20) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
@@ -48,6 +64,11 @@ inline ChildRun inChild(const std::function<std::string()>& work, int seconds = 
     if (child < 0) throw std::runtime_error("no child process");
     if (child == 0) {
         ::close(pipeEnds[0]);
+        if (kLimitAddressSpace) {
+            const rlim_t room = rlim_t(6) << 30;
+            const rlimit limit{room, room};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
         const int quiet = ::open("/dev/null", O_WRONLY);
         ::dup2(quiet, STDOUT_FILENO);
         spdlog::set_level(spdlog::level::off);
@@ -86,6 +107,20 @@ inline ChildRun inChild(const std::function<std::string()>& work, int seconds = 
     ::wait4(child, &run.status, 0, &usage);
     run.peakKilobytes = usage.ru_maxrss;
     return run;
+}
+
+// Gives up, for the rest of the calling process, the right to read and
+// enter what the file modes forbid, which a test run as root has: a folder
+// closed to its owner is then closed to the process as it is to a user.
+// False when the process kept it.
+inline bool loseFileAccessOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 }  // namespace KorvoTest

@@ -117,7 +117,7 @@ TEST(AnnotationReaders, NumbersIgnoreTheLocale) {
         }
         return read;
     });
-    EXPECT_TRUE(run.exitedCleanly()) << run.howItEnded();
+    EXPECT_TRUE(run.exitedCleanly()) << run.how();
     EXPECT_EQ(run.report, "2.5 0.25 1500 -0.5");
 }
 

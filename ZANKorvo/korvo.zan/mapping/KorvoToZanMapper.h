@@ -17,7 +17,8 @@
 // rows), ElementaryConstraintDOF.h (one row of a joint), TrackLinkSizer (the
 // box and mass of each track node), AnnotationValues (readers of the "zan_"
 // annotations), SimulationSnapshot (undoing what a failed mapping put into
-// the simulation), IdentitySet.h and IdentityMultimap.h (tables by identity).
+// the simulation), AssignmentIndex (the model text's assignments by target
+// path), IdentitySet.h and IdentityMultimap.h (tables by identity).
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.runtime/Any.h"
+#include "korvo.zan/mapping/AssignmentIndex.h"
 #include "korvo.zan/mapping/IdentityMultimap.h"
 #include "korvo.zan/mapping/IdentitySet.h"
 #include "zan/AffineMatrix4x4.h"
@@ -733,6 +735,9 @@ private:
     // Written by pass 4; read by pass 5.
     Internal::IdentityMultimap<Korvo::Physics::Charges::Charge, std::shared_ptr<Korvo::Physics3D::Interactions::Mate>>
         charge_to_mate;
+    // The model text's assignments by target path, filled as the value
+    // checks and the unread-member warnings ask for each model.
+    Internal::AssignmentIndex assignments;
     // Set when a building block of the current mapObject call threw.
     bool block_failed = false;
 };

@@ -107,6 +107,8 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
         }
     }
     result->add(power_line.get());
+    // The model text is read only while mapping; its index goes with it.
+    assignments = {};
     return result;
 }
 

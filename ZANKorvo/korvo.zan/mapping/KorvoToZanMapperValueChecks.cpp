@@ -24,29 +24,6 @@ namespace {
 
 using Korvo::Core::Object;
 
-// The assignment among the members of `model` (nested blocks included) whose
-// complete target is `path` (or, `within` it, begins with `path`), or null.
-Korvo::VarAssignPtr findPath(const Korvo::ModelDeclPtr& model, const std::vector<std::string>& path,
-                             bool within = false) {
-    std::vector<Korvo::VarAssignPtr> pending;
-    for (const auto& member : model->getMembers()) {
-        if (member && member->isVarAssignment()) pending.push_back(member->asVarAssignment());
-    }
-    while (!pending.empty()) {
-        auto assignment = pending.back();
-        pending.pop_back();
-        if (!assignment) continue;
-        const auto segments = assignment->getCompleteTargetSegments();
-        if (segments.size() == path.size() || (within && segments.size() > path.size())) {
-            bool same = true;
-            for (std::size_t i = 0; i < path.size() && same; ++i) same = segments[i].lexeme == path[i];
-            if (same) return assignment;
-        }
-        for (const auto& nested : assignment->getMembers()) pending.push_back(nested);
-    }
-    return nullptr;
-}
-
 // True when positions in `document` are positions in the model text of the
 // load: it is that text's document, or one imported into it whose nodes
 // stand at its import (the URDF import's, say), under the same source id.
@@ -73,7 +50,8 @@ std::string bound(double value) {
 // of its owners, with the path from there to the member, and the document of
 // the model text of the load.
 struct TextLevels {
-    TextLevels(const Object& object, const std::string& member) : object(object) {
+    TextLevels(const Object& object, const std::string& member, const Internal::AssignmentIndex& assignments)
+        : object(object), assignments(assignments) {
         std::vector<std::string> path{member};
         const Object* current = &object;
         std::shared_ptr<Object> held;
@@ -101,13 +79,14 @@ struct TextLevels {
             levelPath.resize(levelPath.size() - shorten);
             for (; model; model = model->getExtends()) {
                 if (!isInModelText(model->getOwningDocument(), modelDocument)) break;
-                if (auto found = findPath(model, levelPath, within)) return found;
+                if (auto found = assignments.find(model, levelPath, within)) return found;
             }
         }
         return nullptr;
     }
 
     const Object& object;
+    const Internal::AssignmentIndex& assignments;
     std::vector<std::pair<std::shared_ptr<Object>, std::vector<std::string>>> levels;
     Korvo::DocPtr modelDocument;
 };
@@ -115,7 +94,7 @@ struct TextLevels {
 }  // namespace
 
 Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const std::string& member) const {
-    const TextLevels text(object, member);
+    const TextLevels text(object, member, assignments);
     if (auto found = text.search(0)) return found;
     // The member is not written: the declaration of the object, or of the
     // nearest owner that the text declares.
@@ -126,7 +105,7 @@ Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const 
 }
 
 bool KorvoToZanMapper::setsInModelText(const Object& object, const std::string& member) const {
-    return TextLevels(object, member).search(0, true) != nullptr;
+    return TextLevels(object, member, assignments).search(0, true) != nullptr;
 }
 
 void KorvoToZanMapper::reportValue(unsigned long code, const Object& object, const std::string& member,

@@ -127,7 +127,12 @@ def child(script, before=""):
 
 
 def finished(process, timeout=120):
-    out, err = process.communicate(timeout=timeout)
+    try:
+        out, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+        raise AssertionError(f"the child did not end: {err[-3000:]}")
     return process.returncode, out, err
 
 

@@ -67,40 +67,58 @@ PyObject* scriptSelf(zan::Referenced* object) {
     return director ? director->swig_get_self() : nullptr;
 }
 
-bool addListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener, int priority) {
-    if (!simulation->add(listener, priority)) {
-        return false;
+// A listener written in Python stays alive while a native holder (a
+// simulation, an application) holds it: `added` tells whether it took it.
+bool holdScript(bool added, zan::Referenced* listener) {
+    if (added) {
+        Py_XINCREF(scriptSelf(listener));
     }
-    Py_XINCREF(scriptSelf(listener));
-    return true;
+    return added;
 }
 
-bool removeListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener) {
+// The listener's removal by `remove`; the Python object is let go of when
+// its holder let go of the listener.
+template <typename Listener, typename Remove>
+bool releaseScript(Listener* listener, Remove remove) {
     PyObject* self = scriptSelf(listener);
     // The listener outlives its removal: the Python object may be the last
     // holder of its reference.
-    zan::ref_ptr<zanSDK::EventListener> keep = listener;
-    if (!simulation->remove(listener)) {
+    const zan::ref_ptr<Listener> keep = listener;
+    if (!remove(listener)) {
         return false;
     }
     Py_XDECREF(self);
     return true;
 }
 
-// Drops a simulation's reference; when it is the last, the listeners
-// written in Python are removed first, so that none stays alive.
-void releaseSimulation(zanSDK::Simulation* simulation) {
-    if (!simulation) {
+// Drops a holder's reference; when it is the last, its listeners written in
+// Python are removed first (by `remove`), so that none stays alive.
+template <typename Holder, typename Listeners, typename Remove>
+void releaseHolder(Holder* holder, const Listeners& listeners, Remove remove) {
+    if (!holder) {
         return;
     }
-    if (simulation->getReferenceCount() == 1) {
-        for (const auto& listener : simulation->getEventListeners()) {
+    if (holder->getReferenceCount() == 1) {
+        for (const auto& listener : Listeners(listeners)) {
             if (scriptSelf(listener.get())) {
-                removeListener(simulation, listener.get());
+                releaseScript(listener.get(), remove);
             }
         }
     }
-    simulation->unref();
+    holder->unref();
+}
+
+bool addListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener, int priority) {
+    return holdScript(simulation->add(listener, priority), listener);
+}
+
+bool removeListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener) {
+    return releaseScript(listener, [simulation](zanSDK::EventListener* held) { return simulation->remove(held); });
+}
+
+void releaseSimulation(zanSDK::Simulation* simulation) {
+    releaseHolder(simulation, simulation ? simulation->getEventListeners() : zan::Vector<zanSDK::EventListenerRef>(),
+                  [simulation](zanSDK::EventListener* held) { return simulation->remove(held); });
 }
 
 // The threads that gave up the interpreter lock to run engine code (a step,

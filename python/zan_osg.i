@@ -59,37 +59,16 @@ protected:
 namespace {
 
 bool addFrameListener(zanOSG::ExampleApplication* app, zanOSG::ExampleApplicationListener* listener) {
-    if (!app->addListener(listener)) {
-        return false;
-    }
-    Py_XINCREF(scriptSelf(listener));
-    return true;
+    return holdScript(app->addListener(listener), listener);
 }
 
 bool removeFrameListener(zanOSG::ExampleApplication* app, zanOSG::ExampleApplicationListener* listener) {
-    PyObject* self = scriptSelf(listener);
-    const zanOSG::ExampleApplicationListenerRef keep = listener;
-    if (!app->removeListener(listener)) {
-        return false;
-    }
-    Py_XDECREF(self);
-    return true;
+    return releaseScript(listener, [app](zanOSG::ExampleApplicationListener* held) { return app->removeListener(held); });
 }
 
-// Drops an application's reference; when it is the last, the listeners
-// written in Python are removed first, so that none stays alive.
 void releaseApplication(zanOSG::ExampleApplication* app) {
-    if (!app) {
-        return;
-    }
-    if (app->getReferenceCount() == 1) {
-        for (const auto& listener : zan::Vector<zanOSG::ExampleApplicationListenerRef>(app->getListeners())) {
-            if (scriptSelf(listener.get())) {
-                removeFrameListener(app, listener.get());
-            }
-        }
-    }
-    app->unref();
+    releaseHolder(app, app ? app->getListeners() : zan::Vector<zanOSG::ExampleApplicationListenerRef>(),
+                  [app](zanOSG::ExampleApplicationListener* held) { return app->removeListener(held); });
 }
 
 // While the frame loop runs from Python: Python's signals are handled once

@@ -16,7 +16,7 @@ import time
 
 import pytest
 
-from conftest import ARM, BUNDLES
+from conftest import ARM, BUNDLES, first_line
 
 # A child's start: the example arm in `simulation` with both signal
 # listeners and a Python listener that counts each step's first and last
@@ -266,7 +266,7 @@ def test_ctrl_c_while_a_thread_steps_ends_the_script_with_keyboard_interrupt(wit
             print("stepping", flush=True)
             time.sleep(60)
         """)
-        assert process.stdout.readline() == "stepping\n"
+        assert first_line(process) == "stepping\n"
         time.sleep(0.3)
         sent = time.monotonic()
         process.send_signal(signal.SIGINT)

@@ -15,7 +15,7 @@ import time
 
 import pytest
 
-from conftest import ARM, BUNDLES
+from conftest import ARM, BUNDLES, first_line
 
 pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs an X display: run under xvfb-run")
 
@@ -153,7 +153,7 @@ def test_ctrl_c_ends_the_frame_loop_with_keyboard_interrupt(in_listener):
         except KeyboardInterrupt:
             report(interrupted=True, caught=time.monotonic())
     """)
-    assert process.stdout.readline() == "running\n"
+    assert first_line(process) == "running\n"
     time.sleep(0.3)
     sent = time.monotonic()
     process.send_signal(signal.SIGINT)

@@ -390,7 +390,7 @@ public:
     void setSensorRequestCallback(PyObject* callback) {
         const KorvoPythonCallable call(callback);
         $self->setSensorRequestCallback([call](const zan::TimeStamp& time) {
-            call(PyFloat_FromDouble(time), "the sensor request callback failed");
+            call([time] { return PyFloat_FromDouble(time); }, "the sensor request callback failed");
         });
     }
 }

@@ -58,7 +58,8 @@ std::pair<std::shared_ptr<Korvo::Core::Object>, Korvo::Errors> parse_and_evaluat
 
 // The model text of the document that the plugin makes of the key (the
 // key's file is read first when the plugin takes source text). Errors of
-// the plugin are dropped.
+// the plugin are dropped when it makes a document; when it makes none,
+// std::runtime_error names the key and gives them.
 std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const std::string& key);
 
 // The standard bundles, in their fixed order, into the context's registries.

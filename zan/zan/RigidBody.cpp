@@ -57,17 +57,18 @@ Vec3 RigidBody::getPointVelocity(const Vec3& worldPoint) const {
     return velocity_ + (angularVelocity_ ^ (worldPoint - getCmPosition()));
 }
 
-void RigidBody::setMotionControl(MotionControl control) {
-    motionControl_ = control;
-    applyMotionControl();
+bool RigidBody::setMotionControl(MotionControl control) {
+    return setMotionControl(int(control));
 }
 
-void RigidBody::setMotionControl(int control) {
+bool RigidBody::setMotionControl(int control) {
     if (control < STATIC || control > DYNAMICS) {
         SPDLOG_ERROR("Motion control {} of rigid body {} is not 1, 2 or 3 and is ignored", control, getName().str());
-        return;
+        return false;
     }
-    setMotionControl(MotionControl(control));
+    motionControl_ = MotionControl(control);
+    applyMotionControl();
+    return true;
 }
 
 bool RigidBody::add(zanCollide::Geometry* geometry, bool) {

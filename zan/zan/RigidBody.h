@@ -66,9 +66,9 @@ public:
     // Velocity of a point given in world coordinates, moving with the body.
     Vec3 getPointVelocity(const Vec3& worldPoint) const;
 
-    void setMotionControl(MotionControl control);
-    // The same with the number; one outside 1 to 3 is logged and ignored.
-    void setMotionControl(int control);
+    // A control outside 1 to 3 is logged and refused (false).
+    bool setMotionControl(MotionControl control);
+    bool setMotionControl(int control);
     MotionControl getMotionControl() const { return motionControl_; }
 
     // False when the geometry is held by this or another body already. The

@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace zanSDK {
 
@@ -22,6 +23,7 @@ using zan::Internal::append;
 using zan::Internal::contains;
 using zan::Internal::erase;
 using zan::Internal::firstNamed;
+using Hold = std::lock_guard<SimulationMutex>;
 
 Simulation::Simulation()
     : dynamics_(new zan::DynamicsSystem()),
@@ -41,49 +43,68 @@ Simulation::~Simulation() {
     contacts_.reset();
 }
 
+bool Simulation::mayJoin(const zan::Object& object, const Simulation* itsSimulation, const char* kind) const {
+    if (!itsSimulation || itsSimulation == this) return true;
+    const std::string& name = object.getName().str();
+    SPDLOG_ERROR("{} {} is in another simulation already", kind, name.empty() ? "without a name" : name);
+    return false;
+}
+
+bool Simulation::setTimeStamp(zan::TimeStamp time) {
+    const Hold hold(mutex_);
+    return getTimeGovernor()->setTimeStamp(time);
+}
+
+bool Simulation::setTimeStep(zan::Real step) {
+    const Hold hold(mutex_);
+    return getTimeGovernor()->setTimeStep(step);
+}
+
+bool Simulation::setUniformGravity(const zan::Vec3& gravity) {
+    const Hold hold(mutex_);
+    return dynamics_->setGravity(gravity);
+}
+
 bool Simulation::add(zan::RigidBody* body) {
+    const Hold hold(mutex_);
     if (!body || body->getSimulation() == this) return false;
-    if (body->getSimulation()) {
-        SPDLOG_ERROR("Rigid body {} is in another simulation already", body->getName().str());
-        return false;
-    }
+    if (!mayJoin(*body, body->getSimulation(), "Rigid body")) return false;
     bodies_.push_back(body);
     body->attach(this);
     return true;
 }
 
 bool Simulation::add(zanCollide::Geometry* geometry) {
+    const Hold hold(mutex_);
     if (!geometry) return false;
     // A body's geometry collides through its body.
     if (geometry->getRigidBody()) return geometry->getRigidBody()->getSimulation() == this;
     if (contains(geometries_, geometry)) return false;
-    if (geometry->getSimulation()) {
-        SPDLOG_ERROR("Geometry {} is in another simulation already", geometry->getName().str());
-        return false;
-    }
+    if (!mayJoin(*geometry, geometry->getSimulation(), "Geometry")) return false;
     geometries_.push_back(geometry);
     geometry->attach(this, nullptr, zan::AffineMatrix4x4());
     return true;
 }
 
 bool Simulation::add(zan::Constraint* constraint) {
+    const Hold hold(mutex_);
+    if (!constraint || !mayJoin(*constraint, constraint->getSimulation(), "Constraint")) return false;
     if (!append(constraints_, constraint)) return false;
     constraint->attach(this);
     return true;
 }
 
 bool Simulation::add(zan::MergedBody* mergedBody) {
+    const Hold hold(mutex_);
     if (!append(mergedBodies_, mergedBody)) return false;
     mergedBody->attach(this);
     return true;
 }
 
 bool Simulation::add(Assembly* assembly) {
+    const Hold hold(mutex_);
     if (!assembly || contains(assemblies_, assembly)) return false;
-    if (assembly->getSimulation()) {
-        SPDLOG_ERROR("Assembly {} is in another simulation already", assembly->getName().str());
-        return false;
-    }
+    if (!mayJoin(*assembly, assembly->getSimulation(), "Assembly")) return false;
     assemblies_.push_back(assembly);
     assembly->setSimulation(this);
     addAssemblyContents(assembly);
@@ -100,17 +121,21 @@ void Simulation::addAssemblyContents(Assembly* assembly) {
 }
 
 bool Simulation::add(zan::Material* material) {
+    const Hold hold(mutex_);
     return materialManager_->add(material);
 }
 
 bool Simulation::add(zan::ContactMaterial* contactMaterial) {
+    const Hold hold(mutex_);
     return materialManager_->add(contactMaterial);
 }
 
 bool Simulation::add(EventListener* listener, int priority) {
+    const Hold hold(mutex_);
     if (!listener) return false;
     for (const ListenerEntry& e : listeners_)
         if (e.listener == listener) return false;
+    if (!mayJoin(*listener, listener->getSimulation(), "Event listener")) return false;
     auto at = std::find_if(listeners_.begin(), listeners_.end(),
                            [priority](const ListenerEntry& e) { return e.priority < priority; });
     listeners_.insert(at, ListenerEntry{listener, priority});
@@ -120,6 +145,7 @@ bool Simulation::add(EventListener* listener, int priority) {
 }
 
 bool Simulation::add(StepHook* hook) {
+    const Hold hold(mutex_);
     if (!hook || contains(hooks_, hook)) return false;
     hooks_.push_back(hook);
     return true;
@@ -134,22 +160,27 @@ bool Simulation::eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
 }
 
 bool Simulation::remove(zan::RigidBody* body) {
+    const Hold hold(mutex_);
     return eraseAndDetach(bodies_, body);
 }
 
 bool Simulation::remove(zanCollide::Geometry* geometry) {
+    const Hold hold(mutex_);
     return eraseAndDetach(geometries_, geometry);
 }
 
 bool Simulation::remove(zan::Constraint* constraint) {
+    const Hold hold(mutex_);
     return eraseAndDetach(constraints_, constraint);
 }
 
 bool Simulation::remove(zan::MergedBody* mergedBody) {
+    const Hold hold(mutex_);
     return eraseAndDetach(mergedBodies_, mergedBody);
 }
 
 bool Simulation::remove(Assembly* assembly) {
+    const Hold hold(mutex_);
     AssemblyRef keep = assembly;
     if (!erase(assemblies_, assembly)) return false;
     assembly->removeNotification(this);
@@ -167,6 +198,7 @@ void Simulation::removeAssemblyContents(Assembly* assembly) {
 }
 
 bool Simulation::remove(EventListener* listener) {
+    const Hold hold(mutex_);
     auto it = std::find_if(listeners_.begin(), listeners_.end(),
                            [listener](const ListenerEntry& e) { return e.listener == listener; });
     if (it == listeners_.end()) return false;
@@ -178,11 +210,13 @@ bool Simulation::remove(EventListener* listener) {
 }
 
 bool Simulation::remove(StepHook* hook) {
+    const Hold hold(mutex_);
     zan::ref_ptr<StepHook> keep = hook;
     return erase(hooks_, hook);
 }
 
 zan::Vector<EventListenerRef> Simulation::getEventListeners() const {
+    const Hold hold(mutex_);
     zan::Vector<EventListenerRef> all;
     for (const ListenerEntry& e : listeners_) all.push_back(e.listener);
     return all;
@@ -244,6 +278,7 @@ bool Simulation::integrate() {
 }
 
 bool Simulation::stepForward() {
+    const Hold hold(mutex_);
     zan::Internal::ensureOde();
     zan::Real h = getTimeStep();
     fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
@@ -272,6 +307,7 @@ bool Simulation::stepForward() {
 }
 
 bool Simulation::keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown) {
+    const Hold hold(mutex_);
     zan::Vector<ListenerEntry> now = listeners_;
     for (const ListenerEntry& e : now) {
         auto* gui = dynamic_cast<GuiEventListener*>(e.listener.get());

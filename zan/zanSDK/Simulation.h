@@ -15,7 +15,8 @@
 // An error that ODE reports never ends the process: a pair it cannot collide
 // makes no contact, a failed integration is logged and the step goes on.
 // Listeners run by descending priority, equal priorities in the order they
-// were added. Everything runs on the caller's thread.
+// were added. Everything runs on the caller's thread; several threads may
+// use one simulation, as the step and every change take its lock.
 
 #include "internal/OdeFwd.h"
 #include "zan/DynamicsSystem.h"
@@ -28,6 +29,7 @@
 #include "zanSDK/Assembly.h"
 #include "zanSDK/EventListener.h"
 #include "zanSDK/MaterialManager.h"
+#include "zanSDK/SimulationMutex.h"
 #include "zanSDK/StepHook.h"
 
 #include <memory>
@@ -61,13 +63,22 @@ public:
     zan::DynamicsSystem* getDynamicsSystem() const { return dynamics_.get(); }
     zan::TimeGovernor* getTimeGovernor() const { return dynamics_->getTimeGovernor(); }
     zan::TimeStamp getTimeStamp() const { return getTimeGovernor()->getTimeStamp(); }
-    void setTimeStamp(zan::TimeStamp time) { getTimeGovernor()->setTimeStamp(time); }
+    // False, logged, for a time that is not a finite number.
+    bool setTimeStamp(zan::TimeStamp time);
     zan::Real getTimeStep() const { return getTimeGovernor()->getTimeStep(); }
-    bool setTimeStep(zan::Real step) { return getTimeGovernor()->setTimeStep(step); }
-    void setUniformGravity(const zan::Vec3& gravity) { dynamics_->setGravity(gravity); }
+    bool setTimeStep(zan::Real step);
+    // False, logged, for a gravity that is not a finite vector.
+    bool setUniformGravity(const zan::Vec3& gravity);
     const zan::Vec3& getUniformGravity() const { return dynamics_->getGravity(); }
 
-    // Each add is false, and changes nothing, for an object already here.
+    // The lock that the step and every change of what the simulation holds
+    // take (adding, removing, the setters above): a thread that changes the
+    // simulation while another steps it waits for the step's end.
+    SimulationMutex& getMutex() const { return mutex_; }
+
+    // Each add is false, and changes nothing, for an object already here,
+    // and, logged, for one that another simulation holds: an object is in
+    // one simulation at a time.
     bool add(zan::RigidBody* body);
     bool add(zanCollide::Geometry* geometry);
     bool add(zan::Constraint* constraint);
@@ -102,6 +113,11 @@ public:
     bool stepForward();
     const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getDivergedBodies() const { return divergedBodies_; }
 
+    // Whether `object` (of the kind named, as "Rigid body"), now in
+    // `itsSimulation`, may join this simulation: false, logged with its
+    // name, when another simulation holds it.
+    bool mayJoin(const zan::Object& object, const Simulation* itsSimulation, const char* kind) const;
+
     // Hands a key event to the keyboard listeners in priority order until
     // one takes it; true when one did.
     bool keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown);
@@ -129,6 +145,8 @@ private:
     static bool eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item);
     void removeAssemblyContents(Assembly* assembly);
 
+    // First, so that it goes last.
+    mutable SimulationMutex mutex_;
     zan::ref_ptr<zan::DynamicsSystem> dynamics_;
     zan::ref_ptr<zanCollide::Space> space_;
     zan::ref_ptr<MaterialManager> materialManager_;

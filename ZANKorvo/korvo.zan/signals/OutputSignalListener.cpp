@@ -87,13 +87,15 @@ OutputSignalListener::~OutputSignalListener() = default;
 void OutputSignalListener::post(const zan::TimeStamp& /*time*/) { syncOutputSignals(); }
 
 void OutputSignalListener::syncOutputSignals() {
+    // The queue lets go of the last signals first, so that those nobody else
+    // holds carry this step's values (scalar).
     Signals::clearOutputSignals();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (rows[i] == Row::None || rows[i] == Row::Robot) {
             continue;
         }
         if (auto signal = measure(i)) {
-            Signals::sendOutputSignal(std::move(signal));
+            measured.push_back(std::move(signal));
         }
     }
     // Robot outputs gather the signals above, and those of the robot
@@ -101,9 +103,13 @@ void OutputSignalListener::syncOutputSignals() {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (rows[i] == Row::Robot) {
             const auto* robot = static_cast<const Korvo::Robotics::Signals::RobotOutput*>(outputs[i].get());
-            Signals::sendOutputSignal(robot->process(outputs[i], Signals::copyOutputSignals()));
+            measured.push_back(robot->process(outputs[i], measured));
         }
     }
+    // Readers see the step's signals whole; those of a simulation that is
+    // gone they see no more.
+    Signals::replaceOutputSignals(measured, getSimulation());
+    measured.clear();
 }
 
 // Last step's signal of the output when nothing but this listener holds it

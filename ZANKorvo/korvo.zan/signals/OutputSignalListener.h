@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "korvo.zan/signals/NamedLookup.h"
+#include "korvo.zan/signals/Signals.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/ObserverFrame.h"
 #include "zan/RigidBody.h"
@@ -121,6 +122,8 @@ private:
         Korvo::Physics::Signals::RealValue* value = nullptr;
     };
     std::vector<Kept> kept_signals;
+    // The signals of the refill being made; empty between refills.
+    OutputSignalQueue measured;
     // Two per output: its joint, body or source frame, and its reference frame.
     std::vector<Internal::NamedLookup> lookups;
     std::set<std::pair<const Korvo::Physics::Signals::Output*, std::string>> reported_missing_frames;

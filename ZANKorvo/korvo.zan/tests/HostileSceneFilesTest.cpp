@@ -346,7 +346,8 @@ TEST(HostileMeshFiles, NamedByModelTextAreRefusedAtTheirGeometry) {
                                       .string();
         const ChildRun run = inChild([&] { return loadAndStep(model); });
         expectEndedCleanly(run);
-        EXPECT_THAT(run.report, testing::StartsWith("error " + model + ":3:9 Invalid .obj file\n"));
+        EXPECT_THAT(run.report, testing::StartsWith("error " + model + ":3:9 Invalid .obj file " + path +
+                                                    ": it is not a regular file\n"));
     }
 }
 

@@ -48,14 +48,19 @@ void ClassSourceEmitter::factory(std::ostream& out) const {
 //     constructFields();
 // }
 //
-// Tile::~Tile() = default;
+// The destructor lets go of what the object holds before its fields go, so
+// that a chain of objects is freed one after the other, not by nesting:
+//
+// Tile::~Tile() {
+//     releaseReferences();
+// }
 void ClassSourceEmitter::constructor(std::ostream& out) const {
     out << C << "::" << C << "() {\n    static const TypeList types = extendedTypeList(\"Korvo::" << decl.key
         << "\");\n    typeList = &types;\n";
     if (decl.handWrittenConstructor) {
         out << "    constructFields();\n";
     }
-    out << "}\n\n" << C << "::~" << C << "() = default;\n\n";
+    out << "}\n\n" << C << "::~" << C << "() {\n    releaseReferences();\n}\n\n";
 }
 
 // An own member returns its field; a re-declared one narrows the field of the
@@ -184,40 +189,29 @@ void ClassSourceEmitter::extractObjectFields(std::ostream& out) const {
     out << "    Object::extractObjectFieldsTo(out);\n}\n\n";
 }
 
-// The root's beginInit() marks the object, so a cycle of members stops and
-// onInit() runs once. Each level initialises the single-object members it
-// re-declares, then those it declares, then calls its base's level:
+// Initialisation enters the single-object members that a level re-declares,
+// then those it declares, then its base's level's:
 //
-// void Stack::triggerOnInit() {
-//     if (!beginInit()) {
-//         return;
-//     }
-//     triggerOnInitMembers();
-//     onInit();
-// }
-//
-// void Stack::triggerOnInitMembers() {
+// void Stack::listInitMembers(std::vector<std::shared_ptr<Object>>& out) const {
 //     if (auto member = part()) {
-//         member->triggerOnInit();
+//         out.push_back(std::move(member));
 //     }
 //     if (auto member = top()) {
-//         member->triggerOnInit();
+//         out.push_back(std::move(member));
 //     }
-//     ::Korvo::Alpha::Parts::Holder::triggerOnInitMembers();
+//     ::Korvo::Alpha::Parts::Holder::listInitMembers(out);
 // }
 void ClassSourceEmitter::initialisation(std::ostream& out) const {
-    out << "void " << C << "::triggerOnInit() {\n    if (!beginInit()) {\n        return;\n    }\n";
-    out << "    triggerOnInitMembers();\n    onInit();\n}\n\n";
-    out << "void " << C << "::triggerOnInitMembers() {\n";
+    out << "void " << C << "::listInitMembers(std::vector<std::shared_ptr<Object>>& out) const {\n";
     for (bool redeclaredGroup : {true, false}) {
         for (const auto& member : decl.members) {
             if (member.redeclared == redeclaredGroup && member.type.isSingleObject()) {
                 out << "    if (auto member = " << identifier(member.name)
-                    << "()) {\n        member->triggerOnInit();\n    }\n";
+                    << "()) {\n        out.push_back(std::move(member));\n    }\n";
             }
         }
     }
-    out << "    " << base << "::triggerOnInitMembers();\n}\n\n";
+    out << "    " << base << "::listInitMembers(out);\n}\n\n";
 }
 
 // The fields this level declares, then the base's: every stored reference

@@ -2,8 +2,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory_resource>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -228,10 +230,22 @@ Object::TypeList Object::extendedTypeList(const char* name) const {
     return types;
 }
 
-Object::~Object() { releaseReferences(); }
+// What a generated class holds is let go by its own destructor; left here are
+// the dynamic members, which most objects do not have.
+Object::~Object() {
+    if (!dynamicFields.empty()) releaseReferences();
+}
 
 void Object::releaseReferences() {
-    std::vector<std::shared_ptr<Object>> pending;
+    // The most derived class's destructor lets go of every level's members;
+    // the destructors of its bases, which run after it, have nothing to do.
+    if (referencesReleased) return;
+    referencesReleased = true;
+    // Most objects hold a few others: their list stays on the stack.
+    std::array<std::byte, 512> room;
+    std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+    std::pmr::vector<std::shared_ptr<Object>> pending(&arena);
+    pending.reserve(8);
     const ReferenceVisitor collect = [&pending](const std::shared_ptr<Object>& held) { pending.push_back(held); };
     visitReferences(collect);
     dropReferences();
@@ -243,6 +257,7 @@ void Object::releaseReferences() {
         if (next.use_count() == 1) {
             next->visitReferences(collect);
             next->dropReferences();
+            next->referencesReleased = true;
         }
     }
 }

@@ -95,9 +95,10 @@ protected:
     // Whether the initialisation that reached this object came to it as a
     // member of another object, rather than starting at it.
     bool initialisedAsMember() const { return reachedAsMember; }
-    // For the destructor of every class: lets go of the objects this one
-    // holds, and of what they alone hold in turn, one after the other, so
-    // that a chain of any depth is freed without nested destructors.
+    // For the destructor of every class with object members: lets go of the
+    // objects this one holds, and of what they alone hold in turn, one after
+    // the other, so that a chain of any depth is freed without nested
+    // destructors. Only the first call does anything.
     void releaseReferences();
     // The chain of visitReferences and dropReferences overrides ends here,
     // with the dynamic members.
@@ -126,6 +127,7 @@ protected:
     std::weak_ptr<Object> owner;
     bool initialized = false;
     bool reachedAsMember = false;
+    bool referencesReleased = false;
 
 private:
     // Marks the object and returns true the first time only, so an object

@@ -8,7 +8,7 @@ by the input listener and the shape cache, and freed.
 Each case runs in a child process, on a thread whose stack is 1 MiB, an
 eighth of the usual, so that a walk whose recursion grows with the depth
 overflows it at this depth whatever its frames take. The child measures
-the call at half and at twice the depth: a walk that costs the depth times
+the call at two depths four times apart: a walk that costs the depth times
 itself grows sixteen times where one that costs the depth grows four times."""
 
 import child_cases
@@ -114,13 +114,15 @@ def timed(build, call, n):
 
 
 # The call's value at the depth, and how many times its cost grew from half
-# the depth to twice the depth (the smaller depth the least of two runs):
-# below half the depth, a chain fits the processor's caches.
-def grown(build, call):
+# the depth to twice the depth, each the least of two runs. Below half the
+# depth a chain fits the processor's caches; a call that does little more
+# than touch each level once grows from the depth to four times it, where
+# none fits.
+def grown(build, call, touches_only=False):
     value = timed(build, call, DEPTH)[0]
-    small = min(timed(build, call, DEPTH // 2)[1] for _ in range(2))
-    large = timed(build, call, 2 * DEPTH)[1]
-    return value, round(large / max(small, 1e-6), 1)
+    small, large = (DEPTH, 4 * DEPTH) if touches_only else (DEPTH // 2, 2 * DEPTH)
+    cost = [min(timed(build, call, n)[1] for _ in range(2)) for n in (small, large)]
+    return value, round(cost[1] / max(cost[0], 1e-6), 1)
 
 
 # Each call takes the list holding what its build made, so that it can let
@@ -211,7 +213,7 @@ CASES = {
     "a system chain let go": ("root_of(system_chain)", "let_go", "'freed'"),
     "a system chain mapped": (
         "root_of(system_chain)", "map_refused",
-        "(['chain:0:0 Failed to map this object: .sub = systems nest deeper than 2048 levels here'], 1)"),
+        "(['chain:0:0 Failed to map this object: .next = systems nest deeper than 2048 levels here'], 1)"),
     "a system chain searched for outputs": ("root_of(system_chain)", "outputs_found", "True"),
     "an assembly chain added to a simulation and taken out": (
         "assembly_chain", "added_and_removed", f"(True, {DEPTH}, True, 0, 0)"),
@@ -224,9 +226,22 @@ CASES = {
 }
 
 
-def test_deep_chains_end_with_a_result_or_an_error_at_a_cost_that_grows_with_the_depth(tmp_path):
-    outcomes = child_cases.run(
-        SETUP, {name: f"grown({build}, {call})" for name, (build, call, _) in CASES.items()}, str(tmp_path))
+# The calls that only touch each level of a chain of plain objects once.
+TOUCHING_ONLY = {"an object chain let go", "a system chain let go"}
+
+
+# The children's allocator keeps what is freed and takes every block from its
+# heap: giving memory back to the system, which it does in bursts, would be
+# counted against whichever call it fell in.
+STEADY_ALLOCATOR = {"MALLOC_TRIM_THRESHOLD_": "4000000000", "MALLOC_MMAP_THRESHOLD_": "33554432"}
+
+
+def test_deep_chains_end_with_a_result_or_an_error_at_a_cost_that_grows_with_the_depth(tmp_path, monkeypatch):
+    for name, value in STEADY_ALLOCATOR.items():
+        monkeypatch.setenv(name, value)
+    outcomes = child_cases.run(SETUP, {
+        name: f"grown({build}, {call}, touches_only={name in TOUCHING_ONLY})"
+        for name, (build, call, _) in CASES.items()}, str(tmp_path))
     for name, (_, _, expected) in CASES.items():
         outcome = outcomes[name]
         assert "value" in outcome, (name, outcome)

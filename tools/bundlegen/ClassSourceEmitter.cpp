@@ -1,5 +1,7 @@
 #include "ClassSourceEmitter.h"
 
+#include <algorithm>
+
 #include "CppNames.h"
 #include "SchemeNames.h"
 
@@ -48,8 +50,10 @@ void ClassSourceEmitter::factory(std::ostream& out) const {
 //     constructFields();
 // }
 //
-// The destructor lets go of what the object holds before its fields go, so
-// that a chain of objects is freed one after the other, not by nesting:
+// The destructor of a class with object members, its own or its bases',
+// lets go of what the object holds before the fields go, so that a chain of
+// objects is freed one after the other, not by nesting; a class without
+// them leaves its dynamic members to Object's destructor:
 //
 // Tile::~Tile() {
 //     releaseReferences();
@@ -60,7 +64,11 @@ void ClassSourceEmitter::constructor(std::ostream& out) const {
     if (decl.handWrittenConstructor) {
         out << "    constructFields();\n";
     }
-    out << "}\n\n" << C << "::~" << C << "() {\n    releaseReferences();\n}\n\n";
+    const auto members = index.chainMembers(decl);
+    const bool holdsObjects = std::any_of(members.begin(), members.end(),
+                                          [](const auto& entry) { return entry.second.member.type.isObject(); });
+    out << "}\n\n" << C << "::~" << C << "()" << (holdsObjects ? " {\n    releaseReferences();\n}" : " = default;")
+        << "\n\n";
 }
 
 // An own member returns its field; a re-declared one narrows the field of the

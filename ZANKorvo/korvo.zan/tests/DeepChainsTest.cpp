@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -163,6 +165,11 @@ TEST_P(DeepChains, EndWithAResultAtACostThatFollowsTheDepth) {
     const auto& c = GetParam();
     EXPECT_EXIT(
         {
+            // The allocator keeps what is freed and takes every block from its
+            // heap: giving memory back to the system, which it does in bursts,
+            // would be counted against whichever call it fell in.
+            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
             double seconds = 0;
             const std::string value = c.call(kDepth, seconds);
             double half = 1e9;

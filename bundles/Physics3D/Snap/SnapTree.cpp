@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "bundles/Physics3D/Snap/SnapInternal.h"
 #include "bundles/Physics3D/SystemWalk.h"
@@ -154,44 +153,46 @@ void Snap::collectMatesAndFrames(const Korvo::Physics3D::System& root, std::vect
 }
 
 // The parent of a frame is the frame of the nearest owner that is a system
-// or a body and has a frame; owners without a frame add no transform. Each
-// owner is looked at once, whatever the number of frames below it: what an
-// owner's chain gives is kept, and so is each frame's depth.
+// or a body and has a frame; owners without a frame add no transform. An
+// owner without a frame is passed over once, whatever the number of frames
+// below it: what its chain leads to is kept. So is each frame's depth, worked
+// out once from the nearest frame whose depth is known.
 void Snap::linkParentsAndDepths() {
-    std::unordered_map<const Object*, FramePtr> nearest;
+    std::unordered_map<const Object*, FramePtr> passedOver;
     std::vector<const Object*> unresolved;
     for (const auto& [object, frame] : frames) {
         FramePtr parent;
         for (auto owner = object->getOwner(); owner; owner = owner->getOwner()) {
-            if (auto known = nearest.find(owner.get()); known != nearest.end()) {
-                parent = known->second;
-                break;
-            }
             bool framed = dynamic_cast<Korvo::Physics3D::System*>(owner.get()) ||
                           dynamic_cast<Bodies::Body*>(owner.get());
             if ((parent = framed ? frames.find(owner.get()) : nullptr)) {
-                nearest.emplace(owner.get(), parent);
+                break;
+            }
+            if (auto known = passedOver.find(owner.get()); known != passedOver.end()) {
+                parent = known->second;
                 break;
             }
             unresolved.push_back(owner.get());
         }
         for (const auto* owner : unresolved) {
-            nearest.emplace(owner, parent);
+            passedOver.emplace(owner, parent);
         }
         unresolved.clear();
         frame->parent = std::move(parent);
     }
-    std::unordered_set<const SnapFrame*> measured;
+    constexpr std::int32_t unknown = -1;
+    for (const auto& entry : frames) {
+        entry.second->depth = unknown;
+    }
     std::vector<SnapFrame*> chain;
     for (const auto& entry : frames) {
         SnapFrame* frame = entry.second.get();
-        for (; frame && !measured.count(frame); frame = frame->parent.get()) {
+        for (; frame && frame->depth == unknown; frame = frame->parent.get()) {
             chain.push_back(frame);
         }
         std::int32_t depth = frame ? frame->depth + 1 : 0;
         for (auto below = chain.rbegin(); below != chain.rend(); ++below, ++depth) {
             (*below)->depth = depth;
-            measured.insert(*below);
         }
         chain.clear();
     }

@@ -107,7 +107,7 @@ struct AssemblyLevel {
 // Walks the tree below a root depth first, each sub-assembly in the order
 // added: enter(assembly) before those below it, which `admit(child)` lets in,
 // and leave(assembly) after them. Sub-assemblies are read by position, so
-// what a callback adds to a list is walked too.
+// a list that a callback adds to stays safe to read.
 template <typename Admit, typename Enter, typename Leave>
 void walkAssemblies(Assembly* root, Admit&& admit, Enter&& enter, Leave&& leave) {
     zan::Vector<AssemblyLevel> levels{{root, 0}};

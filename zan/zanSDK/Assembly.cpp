@@ -24,8 +24,24 @@ void Assembly::changed() {
     for (Assembly* a = this; a; a = a->parent_) ++a->revision_;
 }
 
+// The sub-assemblies that this one alone holds die with it, and theirs with
+// them: each is emptied of its own before it goes, so that a chain of any
+// depth is let go one level after the other rather than by nested
+// destructors.
 Assembly::~Assembly() {
-    for (const AssemblyRef& a : assemblies_) a->parent_ = nullptr;
+    zan::Vector<AssemblyRef> released;
+    released.swap(assemblies_);
+    for (const AssemblyRef& a : released) a->parent_ = nullptr;
+    while (!released.empty()) {
+        AssemblyRef last = std::move(released.back());
+        released.pop_back();
+        if (last->getReferenceCount() != 1) continue;
+        for (AssemblyRef& a : last->assemblies_) {
+            a->parent_ = nullptr;
+            released.push_back(std::move(a));
+        }
+        last->assemblies_.clear();
+    }
 }
 
 std::unique_lock<SimulationMutex> Assembly::holdSimulation() const {
@@ -166,35 +182,44 @@ bool Assembly::remove(Assembly* assembly) {
     return true;
 }
 
+// Depth first, an assembly before the ones below it and those in the order
+// added, with a list of the assemblies still to look in rather than by
+// recursion, so that any depth of nesting is safe.
 template <typename T, typename Find>
-T* Assembly::findByName(const zan::Name& name, bool recursive, Find own) const {
+T* Assembly::findByName(bool recursive, Find own) const {
     if (T* found = own(*this)) return found;
     if (!recursive) return nullptr;
-    for (const AssemblyRef& a : assemblies_)
-        if (T* found = a->findByName<T>(name, true, own)) return found;
+    zan::Vector<const Assembly*> pending;
+    for (auto a = assemblies_.rbegin(); a != assemblies_.rend(); ++a) pending.push_back(a->get());
+    while (!pending.empty()) {
+        const Assembly* next = pending.back();
+        pending.pop_back();
+        if (T* found = own(*next)) return found;
+        for (auto a = next->assemblies_.rbegin(); a != next->assemblies_.rend(); ++a) pending.push_back(a->get());
+    }
     return nullptr;
 }
 
 Assembly* Assembly::getAssembly(const zan::Name& name, bool recursive) const {
-    return findByName<Assembly>(name, recursive, [&](const Assembly& a) { return firstNamed(a.assemblies_, name); });
+    return findByName<Assembly>(recursive, [&](const Assembly& a) { return firstNamed(a.assemblies_, name); });
 }
 
 zan::RigidBody* Assembly::getRigidBody(const zan::Name& name, bool recursive) const {
-    return findByName<zan::RigidBody>(name, recursive, [&](const Assembly& a) { return firstNamed(a.bodies_, name); });
+    return findByName<zan::RigidBody>(recursive, [&](const Assembly& a) { return firstNamed(a.bodies_, name); });
 }
 
 zan::Constraint* Assembly::getConstraint(const zan::Name& name, bool recursive) const {
-    return findByName<zan::Constraint>(name, recursive,
+    return findByName<zan::Constraint>(recursive,
                                        [&](const Assembly& a) { return firstNamed(a.constraints_, name); });
 }
 
 zan::ObserverFrame* Assembly::getObserverFrame(const zan::Name& name, bool recursive) const {
-    return findByName<zan::ObserverFrame>(name, recursive,
+    return findByName<zan::ObserverFrame>(recursive,
                                           [&](const Assembly& a) { return firstNamed(a.observerFrames_, name); });
 }
 
 zanCollide::Geometry* Assembly::getGeometry(const zan::Name& name, bool recursive) const {
-    return findByName<zanCollide::Geometry>(name, recursive,
+    return findByName<zanCollide::Geometry>(recursive,
                                             [&](const Assembly& a) { return firstNamed(a.geometries_, name); });
 }
 

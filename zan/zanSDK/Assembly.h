@@ -95,7 +95,7 @@ private:
     bool mayHold(const T* object, const char* kind) const;
 
     template <typename T, typename Find>
-    T* findByName(const zan::Name& name, bool recursive, Find own) const;
+    T* findByName(bool recursive, Find own) const;
 
     zan::ref_ptr<zan::Frame> frame_;
     zan::Vector<zan::ref_ptr<zan::RigidBody>> bodies_;

@@ -15,7 +15,9 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
+#include <unordered_set>
 
 namespace zanSDK {
 
@@ -103,21 +105,98 @@ bool Simulation::add(zan::MergedBody* mergedBody) {
 
 bool Simulation::add(Assembly* assembly) {
     const Hold hold(mutex_);
-    if (!assembly || contains(assemblies_, assembly)) return false;
-    if (!mayJoin(*assembly, assembly->getSimulation(), "Assembly")) return false;
-    assemblies_.push_back(assembly);
-    assembly->setSimulation(this);
+    if (!joinAssembly(assembly)) return false;
     addAssemblyContents(assembly);
-    assembly->addNotification(this);
     return true;
 }
 
-void Simulation::addAssemblyContents(Assembly* assembly) {
-    for (const auto& b : assembly->getRigidBodies()) add(b.get());
-    for (const auto& g : assembly->getGeometries()) add(g.get());
-    for (const auto& a : assembly->getAssemblies()) add(a.get());
-    for (const auto& c : assembly->getConstraints()) add(c.get());
-    for (const auto& m : assembly->getMergedBodies()) add(m.get());
+// An assembly is listed exactly while it names this simulation as its own.
+bool Simulation::joinAssembly(Assembly* assembly) {
+    if (!assembly || assembly->getSimulation() == this) return false;
+    if (!mayJoin(*assembly, assembly->getSimulation(), "Assembly")) return false;
+    assemblies_.push_back(assembly);
+    assembly->setSimulation(this);
+    return true;
+}
+
+namespace {
+
+// An assembly of a walk and the next of its sub-assemblies to walk into.
+struct AssemblyLevel {
+    Assembly* assembly;
+    std::size_t nextChild;
+};
+
+// Walks the tree below a root depth first, each sub-assembly in the order
+// added: enter(assembly) before those below it, which `admit(child)` lets in,
+// and leave(assembly) after them. Sub-assemblies are read by position, so
+// a list that a callback adds to stays safe to read.
+template <typename Admit, typename Enter, typename Leave>
+void walkAssemblies(Assembly* root, Admit&& admit, Enter&& enter, Leave&& leave) {
+    zan::Vector<AssemblyLevel> levels{{root, 0}};
+    enter(root);
+    while (!levels.empty()) {
+        AssemblyLevel& level = levels.back();
+        const auto& children = level.assembly->getAssemblies();
+        if (level.nextChild < children.size()) {
+            Assembly* child = children[level.nextChild++].get();
+            if (admit(child)) {
+                levels.push_back({child, 0});
+                enter(child);
+            }
+            continue;
+        }
+        Assembly* done = level.assembly;
+        levels.pop_back();
+        leave(done);
+    }
+}
+
+// The objects that one removal takes out of a list of the simulation's: each
+// is found in a table of the list made once, and the list is mended once,
+// when the removal ends.
+template <typename T>
+class ListRemoval {
+public:
+    explicit ListRemoval(zan::Vector<zan::ref_ptr<T>>& list) : list_(list) {
+        for (const auto& item : list) held_.insert(item.get());
+    }
+    ListRemoval(const ListRemoval&) = delete;
+    ListRemoval& operator=(const ListRemoval&) = delete;
+    ~ListRemoval() {
+        if (taken_.empty()) return;
+        list_.erase(std::remove_if(list_.begin(), list_.end(),
+                                   [this](const zan::ref_ptr<T>& item) { return taken_.count(item.get()) != 0; }),
+                    list_.end());
+    }
+
+    // True, once, for an object of the list.
+    bool take(T* item) {
+        if (held_.erase(item) == 0) return false;
+        taken_.insert(item);
+        return true;
+    }
+
+private:
+    zan::Vector<zan::ref_ptr<T>>& list_;
+    std::unordered_set<const T*> held_;
+    std::unordered_set<const T*> taken_;
+};
+
+} // namespace
+
+void Simulation::addAssemblyContents(Assembly* root) {
+    walkAssemblies(
+        root, [this](Assembly* child) { return joinAssembly(child); },
+        [this](Assembly* assembly) {
+            for (const auto& b : assembly->getRigidBodies()) add(b.get());
+            for (const auto& g : assembly->getGeometries()) add(g.get());
+        },
+        [this](Assembly* assembly) {
+            for (const auto& c : assembly->getConstraints()) add(c.get());
+            for (const auto& m : assembly->getMergedBodies()) add(m.get());
+            assembly->addNotification(this);
+        });
 }
 
 bool Simulation::add(zan::Material* material) {
@@ -182,19 +261,34 @@ bool Simulation::remove(zan::MergedBody* mergedBody) {
 bool Simulation::remove(Assembly* assembly) {
     const Hold hold(mutex_);
     AssemblyRef keep = assembly;
-    if (!erase(assemblies_, assembly)) return false;
-    assembly->removeNotification(this);
+    if (!assembly || assembly->getSimulation() != this) return false;
     removeAssemblyContents(assembly);
-    assembly->setSimulation(nullptr);
     return true;
 }
 
-void Simulation::removeAssemblyContents(Assembly* assembly) {
-    for (const auto& m : assembly->getMergedBodies()) remove(m.get());
-    for (const auto& c : assembly->getConstraints()) remove(c.get());
-    for (const auto& a : assembly->getAssemblies()) remove(a.get());
-    for (const auto& g : assembly->getGeometries()) remove(g.get());
-    for (const auto& b : assembly->getRigidBodies()) remove(b.get());
+void Simulation::removeAssemblyContents(Assembly* root) {
+    ListRemoval<zan::RigidBody> bodies(bodies_);
+    ListRemoval<zanCollide::Geometry> geometries(geometries_);
+    ListRemoval<zan::Constraint> constraints(constraints_);
+    ListRemoval<zan::MergedBody> mergedBodies(mergedBodies_);
+    ListRemoval<Assembly> assemblies(assemblies_);
+    assemblies.take(root);
+    walkAssemblies(
+        root, [&](Assembly* child) { return assemblies.take(child); },
+        [&](Assembly* assembly) {
+            assembly->removeNotification(this);
+            for (const auto& m : assembly->getMergedBodies())
+                if (mergedBodies.take(m.get())) m->detach();
+            for (const auto& c : assembly->getConstraints())
+                if (constraints.take(c.get())) c->detach();
+        },
+        [&](Assembly* assembly) {
+            for (const auto& g : assembly->getGeometries())
+                if (geometries.take(g.get())) g->detach();
+            for (const auto& b : assembly->getRigidBodies())
+                if (bodies.take(b.get())) b->detach();
+            assembly->setSimulation(nullptr);
+        });
 }
 
 bool Simulation::remove(EventListener* listener) {

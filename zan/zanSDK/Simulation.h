@@ -138,11 +138,20 @@ private:
     // Places what listeners or callers moved in ODE, and welds anew what
     // now holds together.
     void pushMovedObjects();
+    // Lists the assembly as one of this simulation's; false, changing
+    // nothing, for null, one listed already or one of another simulation.
+    bool joinAssembly(Assembly* assembly);
+    // What a joined assembly and the assemblies below it hold joins, and
+    // each assembly is notified after its contents; the walk keeps a stack
+    // of its own, so any depth of nesting is safe.
     void addAssemblyContents(Assembly* assembly);
     // Takes an object out of its list and out of ODE; false for one the
     // simulation does not hold.
     template <typename T>
     static bool eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item);
+    // Takes a listed assembly, the assemblies below it and all they hold out
+    // of the simulation, walked as addAssemblyContents walks them; the lists
+    // are mended once at the end, so the cost is that of the lists and the tree.
     void removeAssemblyContents(Assembly* assembly);
 
     // First, so that it goes last.

@@ -12,6 +12,7 @@
 #include "korvo.nodes/PrimitiveType.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.parser/NodeToStringVisitor.h"
+#include "korvo.zan/AssemblyTree.h"
 #include "korvo.zan/export/ExportNodes.h"
 #include "zan/Constraint.h"
 #include "zan/ObserverFrame.h"
@@ -222,18 +223,17 @@ std::string ZanToKorvoMapper::assemblyToKorvo(const zanSDK::AssemblyRef& assembl
     return Korvo::NodeToStringVisitor::printAndUnbind(assemblyToDocument(assembly));
 }
 
-void ZanToKorvoMapper::appendAssemblyFrameGeometryMap(const zanSDK::AssemblyRef& assembly,
+void ZanToKorvoMapper::appendAssemblyFrameGeometryMap(const zanSDK::AssemblyRef& root,
                                                       FrameGeometryMap& frame_geometries) {
-    for (const auto& geometry : assembly->getGeometries()) {
-        frame_geometries.emplace(geometry->getFrame(), geometry.get());
-    }
-    for (const auto& body : assembly->getRigidBodies()) {
-        for (const auto& geometry : body->getGeometries()) {
+    for (const zanSDK::Assembly* assembly : Internal::listAssemblies(*root, Internal::AssemblyOrder::HoldersFirst)) {
+        for (const auto& geometry : assembly->getGeometries()) {
             frame_geometries.emplace(geometry->getFrame(), geometry.get());
         }
-    }
-    for (const auto& child : assembly->getAssemblies()) {
-        appendAssemblyFrameGeometryMap(child, frame_geometries);
+        for (const auto& body : assembly->getRigidBodies()) {
+            for (const auto& geometry : body->getGeometries()) {
+                frame_geometries.emplace(geometry->getFrame(), geometry.get());
+            }
+        }
     }
 }
 

@@ -226,8 +226,9 @@ public:
     zanSDK::AssemblyRef mapSystem(const std::shared_ptr<Korvo::Physics3D::System>& system);
 
 private:
-    // False, with an error, where a system holds a system it sits in.
-    bool refuseHeldOwners(const Korvo::Physics3D::System& root);
+    // False, with an error, where a system holds a system it sits in or
+    // systems nest deeper than the passes go.
+    bool acceptSystemTree(const Korvo::Physics3D::System& root);
     // A building block threw: reported at its object, and the call's result
     // is dropped.
     void reportBlockFailure(const Korvo::Core::Object& object, const std::string& what);

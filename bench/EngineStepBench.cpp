@@ -11,10 +11,16 @@
 // engine gives ODE's direct solver: a 1 cm ball on a 1 m hinge, and a chain
 // of N links hanging from a hinge, each against ODE stepping the same scene
 // with its iterative solver (what the engine ran before it chose) and with
-// its direct one.
+// its direct one. Last, an imported
+// robot: the humanoid of 60 links, 27 of them on fixed joints
+// (HumanoidScene.h), bolted to the world with every hinge let go at
+// 0.3 rad, stepped 1,000 times by Korvo (its default step) and, where
+// MuJoCo is installed, by MuJoCo (its default step of 2 ms, contacts off).
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRounds.h"
+#include "HumanoidScene.h"
 #include "ThreadSeconds.h"
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
@@ -29,6 +35,10 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#ifdef KORVO_BENCH_MUJOCO
+#include <mujoco/mujoco.h>
+#endif
 
 namespace {
 
@@ -339,6 +349,55 @@ BENCHMARK(compareSolvers<&EngineScene::hanging, &OdeScene::hanging>)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+double korvoHumanoidSteps() {
+    zan::ref_ptr<zanSDK::Simulation> simulation = KorvoBench::loadHumanoid();
+    if (!simulation) return -1;
+    double start = KorvoBench::threadSeconds();
+    for (int i = 0; i < STEPS; ++i) simulation->stepForward();
+    return KorvoBench::threadSeconds() - start;
+}
+
+#ifdef KORVO_BENCH_MUJOCO
+// MuJoCo holds the root of a URDF robot itself and keeps every moving joint.
+double mujocoHumanoidSteps() {
+    char error[1000] = "";
+    mjModel* model = mj_loadXML(KorvoBench::humanoidFiles().unbolted().c_str(), nullptr, error, sizeof error);
+    if (!model) return -1;
+    model->opt.disableflags |= mjDSBL_CONTACT;
+    model->opt.gravity[2] = -9.80665;
+    mjData* data = mj_makeData(model);
+    for (int j = 0; j < model->njnt; ++j) data->qpos[model->jnt_qposadr[j]] = 0.3;
+    double start = KorvoBench::threadSeconds();
+    for (int i = 0; i < STEPS; ++i) mj_step(model, data);
+    double seconds = KorvoBench::threadSeconds() - start;
+    mj_deleteData(data);
+    mj_deleteModel(model);
+    return seconds;
+}
+#endif
+
+void BM_Humanoid(benchmark::State& state) {
+    std::vector<std::function<double()>> measurements = {korvoHumanoidSteps};
+#ifdef KORVO_BENCH_MUJOCO
+    measurements.push_back(mujocoHumanoidSteps);
+#endif
+    for (auto _ : state) {
+        std::vector<double> best = KorvoBench::fastestOfEach(measurements);
+        if (*std::min_element(best.begin(), best.end()) < 0) {
+            state.SkipWithError("a robot did not load");
+            break;
+        }
+        state.SetIterationTime(best[0]);
+        state.counters["korvo_ms"] = best[0] * 1e3;
+        if (best.size() > 1) {
+            state.counters["mujoco_ms"] = best[1] * 1e3;
+            state.counters["korvo_over_mujoco"] = best[0] / best[1];
+        }
+    }
+}
+
+BENCHMARK(BM_Humanoid)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

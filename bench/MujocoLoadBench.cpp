@@ -23,7 +23,7 @@
 #include "ChainModel.h"
 #include "LoadStages.h"
 #include "MedianReporter.h"
-#include "korvo.core.api/BundleCache.h"
+#include "korvo.bundle/BundleCache.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void KorvoLoad(benchmark::State& state) {
 // The same loads with the process-wide bundle cache off: as every load was
 // before there was one.
 void KorvoLoadWithoutCache(benchmark::State& state) {
-    auto& cache = Korvo::Core::Api::BundleCache::instance();
+    auto& cache = Korvo::Bundle::BundleCache::instance();
     cache.setEnabled(false);
     KorvoLoad(state);
     cache.setEnabled(true);

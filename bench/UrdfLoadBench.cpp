@@ -5,7 +5,9 @@
 // (DartLoader::parseSkeleton, the skeleton added to a new world) and by
 // MuJoCo's model compiler (mj_loadXML on the same file, then mj_makeData).
 // BM_KorvoImport times the URDF import's own share of Korvo's load, and
-// BM_KorvoStages times Korvo's load stage by stage. Each
+// BM_KorvoStages times Korvo's load stage by stage. The *Humanoid
+// benchmarks load the humanoid of 60 links, 27 of them on fixed joints
+// (HumanoidScene.h), each loader as above. Each
 // loader loads a small robot once before the benchmarks run, so that every
 // timed load is a load in a warm process. After the table it prints each
 // time and Korvo's ratio against the two.
@@ -28,6 +30,7 @@
 #include <dart/utils/urdf/DartLoader.hpp>
 #include <mujoco/mujoco.h>
 
+#include "HumanoidScene.h"
 #include "LoadStages.h"
 #include "MedianReporter.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
@@ -121,13 +124,13 @@ bool loadDart(const dart::common::Uri& uri, int links) {
     return true;
 }
 
-// MuJoCo fixes the root link to the world and keeps the others as bodies.
-bool loadMujoco(const std::string& urdf, int links, char (&error)[1000]) {
+// MuJoCo fixes the root link to the world and keeps every moving joint.
+bool loadMujoco(const std::string& urdf, int joints, char (&error)[1000]) {
     mjModel* model = mj_loadXML(urdf.c_str(), nullptr, error, sizeof error);
     if (!model) {
         return false;
     }
-    const bool whole = model->njnt == links - 1;
+    const bool whole = model->njnt == joints;
     mjData* data = mj_makeData(model);
     benchmark::DoNotOptimize(data);
     mj_deleteData(data);
@@ -185,8 +188,50 @@ void BM_MuJoCo(benchmark::State& state) {
     const std::string urdf = files().urdf(links);
     for (auto _ : state) {
         char error[1000] = "";
-        if (!loadMujoco(urdf, links, error)) {
+        if (!loadMujoco(urdf, links - 1, error)) {
             state.SkipWithError(*error ? error : "MuJoCo did not load every joint of the robot");
+            break;
+        }
+    }
+}
+
+// The humanoid: its links in Korvo and DART, its moving joints in MuJoCo.
+std::size_t humanoidLinks() {
+    return UrdfTest::humanoidParts().size();
+}
+
+int humanoidHinges() {
+    int hinges = 0;
+    for (const auto& part : UrdfTest::humanoidParts()) {
+        hinges += part.parent.empty() || part.fixed ? 0 : 1;
+    }
+    return hinges;
+}
+
+void BM_KorvoHumanoid(benchmark::State& state) {
+    for (auto _ : state) {
+        if (!KorvoBench::loadHumanoid()) {
+            state.SkipWithError("the humanoid did not load cleanly");
+            break;
+        }
+    }
+}
+
+void BM_DartHumanoid(benchmark::State& state) {
+    const auto uri = dart::common::Uri::createFromPath(KorvoBench::humanoidFiles().unbolted());
+    for (auto _ : state) {
+        if (!loadDart(uri, int(humanoidLinks()))) {
+            state.SkipWithError("DART did not load the humanoid");
+            break;
+        }
+    }
+}
+
+void BM_MuJoCoHumanoid(benchmark::State& state) {
+    for (auto _ : state) {
+        char error[1000] = "";
+        if (!loadMujoco(KorvoBench::humanoidFiles().unbolted(), humanoidHinges(), error)) {
+            state.SkipWithError(*error ? error : "MuJoCo did not load every hinge of the humanoid");
             break;
         }
     }
@@ -199,7 +244,7 @@ void warmUp() {
     char error[1000] = "";
     if (!loadKorvo(files().model(links), links) ||
         !loadDart(dart::common::Uri::createFromPath(files().urdf(links)), links) ||
-        !loadMujoco(files().urdf(links), links, error)) {
+        !loadMujoco(files().urdf(links), links - 1, error)) {
         std::fprintf(stderr, "A loader failed on the robot of %d links %s\n", links, error);
     }
 }
@@ -209,6 +254,9 @@ BENCHMARK(BM_KorvoImport)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisec
 BENCHMARK(BM_KorvoStages)->Arg(10)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dart)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MuJoCo)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KorvoHumanoid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DartHumanoid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MuJoCoHumanoid)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public KorvoBench::MedianReporter {
 protected:
@@ -224,6 +272,14 @@ protected:
             std::printf("%s links: Korvo %.2f ms (the import %.2f ms), DART %.2f ms, MuJoCo %.2f ms; "
                         "Korvo / DART %.2f, Korvo / MuJoCo %.2f\n",
                         size, *korvo, import ? *import : 0.0, *dart, *mujoco, *korvo / *dart, *korvo / *mujoco);
+        }
+        const double* korvo = time("BM_KorvoHumanoid");
+        const double* dart = time("BM_DartHumanoid");
+        const double* mujoco = time("BM_MuJoCoHumanoid");
+        if (korvo && dart && mujoco) {
+            std::printf("The humanoid: Korvo %.2f ms, DART %.2f ms, MuJoCo %.2f ms; Korvo / DART %.2f, "
+                        "Korvo / MuJoCo %.2f\n",
+                        *korvo, *dart, *mujoco, *korvo / *dart, *korvo / *mujoco);
         }
     }
 };

@@ -3,8 +3,9 @@
 // loads a model into a simulation with both signal listeners, serves the
 // model's robots on a ZeroMQ endpoint, and steps the simulation once for
 // each control request. A reset request loads the model afresh, with the
-// server and its endpoint kept; an error message from the controller ends
-// the serving.
+// server and its endpoint kept; when the file no longer loads, the load's
+// errors are logged and the model loaded before is served on. An error
+// message from the controller ends the serving.
 
 #include <atomic>
 #include <chrono>
@@ -13,7 +14,10 @@
 #include <string>
 #include <thread>
 
+#include <spdlog/spdlog.h>
+
 #include "korvo.zan/KorvoZanApi.h"
+#include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "korvo.zan/remote/ZimoAdapter.h"
 #include "korvo.zan/remote/ZimoInputListener.h"
 #include "korvo.zan/signals/InputSignalListener.h"
@@ -41,7 +45,7 @@ public:
             if (resetRequested_) {
                 resetRequested_ = false;
                 ++resets_;
-                load();
+                reload();
             }
             // One step for each control request, whose reply the step's end sends.
             if (stepping_) {
@@ -88,11 +92,28 @@ private:
         LockStepServer& host_;
     };
 
+    // A reset's load: a model that no longer loads (its errors are printed
+    // by the load) leaves the simulation and the listeners as they were, so
+    // the controller's next request is answered all the same.
+    void reload() {
+        try {
+            load();
+        } catch (const std::exception& error) {
+            SPDLOG_ERROR("The reset could not load the model again ({}); serving the model loaded before",
+                         error.what());
+        }
+    }
+
     void load() {
         zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
         auto result = std::make_unique<KorvoZan::Result>(KorvoZan::load_korvo_file(simulation.get(), modelFile_, bundlePath_));
         if (!result->errors().empty()) {
-            throw std::runtime_error(modelFile_ + " does not load");
+            KorvoZan::ZanKorvoErrorFormatter formatter;
+            std::string errors;
+            for (const auto& error : result->errors()) {
+                errors += (errors.empty() ? "" : "; ") + formatter.format(*error);
+            }
+            throw std::runtime_error(modelFile_ + " does not load: " + errors);
         }
         simulation->add(result->assembly());
         simulation->add(new KorvoZan::InputSignalListener(result->assembly()),

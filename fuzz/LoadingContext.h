@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,14 +28,10 @@ inline std::unique_ptr<Korvo::Core::Api::KorvoContext> loadingContext() {
     return ctx;
 }
 
-// The text's last model loaded; null when an import path of the text is one
-// the file system refuses to look at.
+// The text's last model loaded. An import path that the file system
+// refuses to look at is an error of the load, like any other.
 inline std::shared_ptr<Korvo::Core::Object> loadText(const std::string& text, Korvo::Core::Api::KorvoContext& ctx) {
-    try {
-        return Korvo::Core::Api::loadModelFromString(text, std::nullopt, ctx);
-    } catch (const std::filesystem::filesystem_error&) {
-        return nullptr;
-    }
+    return Korvo::Core::Api::loadModelFromString(text, std::nullopt, ctx);
 }
 
 }  // namespace KorvoFuzz

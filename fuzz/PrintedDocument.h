@@ -1,11 +1,14 @@
 #pragma once
 // What an import fuzz target demands of a plugin's document: printed as
-// model text, it reads back without a syntax error and loads, with the
-// named model, as the loading API loads text, without any error. A document
-// that does not is a fault: the text goes to standard error and the run aborts.
+// model text (unless it holds a string that no model text can hold, which
+// the printer refuses), it reads back without a syntax error and loads,
+// with the named model, as the loading API loads text, without any error.
+// A document that does not is a fault: the text goes to standard error and
+// the run aborts.
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "LoadingContext.h"
@@ -23,10 +26,12 @@ namespace KorvoFuzz {
 }
 
 inline void checkPrintedDocument(const Korvo::DocPtr& document, const std::string& modelName) {
-    Korvo::NodeToStringVisitor printer;
-    document->accept(printer);
-    document->unbind();
-    const std::string text = printer.getText();
+    std::string text;
+    try {
+        text = Korvo::NodeToStringVisitor::printAndUnbind(document);
+    } catch (const std::invalid_argument&) {
+        return;  // a name no string of model text can hold is refused, which is no fault
+    }
 
     Korvo::ErrorReporter parseReporter;
     Korvo::Parser::parseDocument(text, "printed", parseReporter);

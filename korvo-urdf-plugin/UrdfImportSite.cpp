@@ -37,6 +37,10 @@ void UrdfImportSite::fault(const std::string& reason) const {
     }
 }
 
+void UrdfImportSite::warn(const std::string& reason) const {
+    SPDLOG_WARN("{}:{}:{} Imported file \"{}\": {}", source, position.line, position.column, file, reason);
+}
+
 std::string UrdfImportSite::meshPath(const std::string& filename) const {
     if (filename.empty() || folder.empty() || filename.rfind("package://", 0) == 0 ||
         fs::path(filename).is_absolute()) {

@@ -29,6 +29,9 @@ public:
     // Logs the fault and reports it at the import as error 10026, with the
     // imported file and `reason`.
     void fault(const std::string& reason) const;
+    // What the import leaves out of a robot it still imports: a warning in
+    // the log, at the import as its errors stand, with the imported file.
+    void warn(const std::string& reason) const;
 
     // A mesh file name as the engine reads it: a relative one resolved
     // against the URDF file's folder; "package://" names, absolute ones and

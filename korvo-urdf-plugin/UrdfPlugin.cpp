@@ -30,15 +30,6 @@ using Internal::plainAssignment;
 
 namespace {
 
-// A text that a one-line string cannot hold (a quote, a line feed) goes
-// into a triple-quoted one when that can hold it.
-bool needsTripleQuotes(const std::string& text) {
-    if (text.find_first_of("\"\n") == std::string::npos) {
-        return false;
-    }
-    return text.find("\"\"\"") == std::string::npos && text.back() != '"';
-}
-
 // The names of the models the importing document declares.
 std::vector<std::string> modelNamesOf(const ImportPtr& importNode) {
     std::vector<std::string> names;
@@ -123,7 +114,10 @@ DocPtr UrdfPlugin::parse(const std::string& key, ImportPtr importNode, ErrorRepo
     {
         UrdfdomLog log;
         try {
-            model = urdf::parseURDF(key);
+            // The XML reader steps over a multi-byte character whole, also one
+            // cut off at the end of the text: NULs after the text end its
+            // reading there, as the nesting check reads it.
+            model = urdf::parseURDF(key + std::string(4, '\0'));
         } catch (const std::exception& error) {
             SPDLOG_ERROR("urdfdom failed on the robot description: {}", error.what());
             reasons.push_back(error.what());
@@ -164,6 +158,7 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
             SPDLOG_WARN("Link world is the world: its inertial and collision elements are left out");
         }
     }
+    chooseLeastMassAndInertia(links);
     for (const auto& link : links) {
         mapLink(link, robotModel, document);
     }
@@ -185,7 +180,6 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
             traverse(link, link);
         }
     }
-    chooseLeastMassAndInertia(links);
     mapKinematicLocks(robotModel);
     weighMasslessLinks(links, robotModel);
     clearTables();
@@ -232,10 +226,9 @@ VarAssignPtr UrdfPlugin::realAssignment(const Names& path, double value) const {
 }
 
 Token UrdfPlugin::stringToken(const std::string& text) {
-    if (needsTripleQuotes(text)) {
-        return Token(TokenType::MultilineString, "\"\"\"" + text + "\"\"\"", 0, 0);
-    }
-    return Token(TokenType::StringLiteral, "\"" + text + "\"", 0, 0);
+    // A text no string of model text can hold still reads as itself from
+    // the token; only printing it is refused.
+    return Token::String(text).value_or(Token(TokenType::StringLiteral, "\"" + text + "\"", 0, 0));
 }
 
 void UrdfPlugin::mapVector(const urdf::Vector3& v, const Names& path, const ModelDeclPtr& model) const {

@@ -35,6 +35,7 @@
 #include "korvo.nodes/Token.h"
 
 namespace urdf {
+class Inertial;
 class Joint;
 class Link;
 class ModelInterface;
@@ -89,7 +90,15 @@ private:
     void mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, const DocPtr& document);
     void mapInertial(const urdf::Link& link, const ModelDeclPtr& linkModel);
     void mapCollision(const urdf::Link& link, const ModelDeclPtr& linkModel) const;
+    void mapTensor(const urdf::Inertial& inertial, const ModelDeclPtr& linkModel) const;
+    void mapUsableTensor(const urdf::Link& link, const ModelDeclPtr& linkModel) const;
+    // A link without mass of its own: `mass` and three equal moments of
+    // inertia, as members of the robot.
+    void weigh(const LinkPtr& link, const ModelDeclPtr& robotModel, const Token& mass, const Token& moment) const;
+    // A frame welded onto a link with mass: next to nothing.
     void setNegligibleMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const;
+    // A frame that moves on its own.
+    void setLeastMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const;
     void chooseLeastMassAndInertia(const std::vector<LinkPtr>& links);
     void weighMasslessLinks(const std::vector<LinkPtr>& links, const ModelDeclPtr& robotModel) const;
     bool hasMass(const urdf::Link& link) const;

@@ -3,8 +3,11 @@
 // becomes the parent link's end connector and the child link's start
 // connector, or a connector of the robot where the other link is the world.
 // Joints are mapped from the root outwards, each link taking the first joint
-// that reaches it as its parent. Then links without mass on fixed joints are
-// merged into kinematic locks.
+// that reaches it as its parent. A joint of a kind that is not imported
+// (prismatic, planar, floating) only places its child: it becomes a fixed
+// joint whose mate is disabled, which snapping closes with the rest of the
+// chain, initial angles and all, and which holds nothing. Then links without
+// mass on fixed joints are merged into kinematic locks.
 
 #include <cmath>
 
@@ -30,18 +33,22 @@ using Internal::identifiers;
 
 namespace {
 
-// The Robotics.Joints model of a joint kind's member; null for a kind that
-// is skipped, with the word the log names it by.
+// The Robotics.Joints model of a joint kind's member; for a kind that is
+// skipped, the word the log names it by.
 std::pair<const char*, const char*> jointType(int kind) {
     switch (kind) {
         case urdf::Joint::REVOLUTE:
-        case urdf::Joint::CONTINUOUS: return {"HingeJoint", ""};
-        case urdf::Joint::FIXED: return {"FixedJoint", ""};
-        case urdf::Joint::PRISMATIC: return {nullptr, "PrismaticJoint"};
-        case urdf::Joint::FLOATING: return {nullptr, "FloatingJoint"};
-        case urdf::Joint::PLANAR: return {nullptr, "PlanarJoint"};
-        default: return {nullptr, "Unknown"};
+        case urdf::Joint::CONTINUOUS: return {"HingeJoint", nullptr};
+        case urdf::Joint::FIXED: return {"FixedJoint", nullptr};
+        case urdf::Joint::PRISMATIC: return {"FixedJoint", "PrismaticJoint"};
+        case urdf::Joint::FLOATING: return {"FixedJoint", "FloatingJoint"};
+        case urdf::Joint::PLANAR: return {"FixedJoint", "PlanarJoint"};
+        default: return {"FixedJoint", "Unknown"};
     }
+}
+
+bool isHinge(const urdf::Joint& joint) {
+    return joint.type == urdf::Joint::REVOLUTE || joint.type == urdf::Joint::CONTINUOUS;
 }
 
 bool isFinite(const urdf::Vector3& v) {
@@ -84,7 +91,8 @@ bool isFixed(const std::shared_ptr<urdf::Joint>& joint) {
 }  // namespace
 
 // From the root outwards, then from the child of each joint that is left
-// out (a prismatic one, say), then from what no joint reaches from those:
+// out (one whose axis gives no direction, say), then from what no joint
+// reaches from those:
 // links in loops of their own. The root starts at the robot's origin, unless
 // a joint to the world below it places the robot.
 void UrdfPlugin::mapJoints(const urdf::ModelInterface& model, const ModelDeclPtr& robotModel) {
@@ -147,10 +155,9 @@ void UrdfPlugin::mapJointsFrom(const Start& start, const urdf::ModelInterface& m
 }
 
 bool UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel) {
-    const auto [type, kindWord] = jointType(joint->type);
-    if (!type) {
-        SPDLOG_ERROR("Skipping unsupported joint type {} for joint {}", kindWord, joint->name);
-        return false;
+    const auto [type, skippedKind] = jointType(joint->type);
+    if (skippedKind) {
+        SPDLOG_ERROR("Skipping unsupported joint type {} for joint {}", skippedKind, joint->name);
     }
     const bool toWorld = isWorld(joint->parent_link_name) || isWorld(joint->child_link_name);
     if (isWorld(joint->parent_link_name) && isWorld(joint->child_link_name)) {
@@ -165,7 +172,7 @@ bool UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel)
                      parent == linkModels.end() ? joint->parent_link_name : joint->child_link_name);
         return false;
     }
-    const bool hinge = joint->type != urdf::Joint::FIXED;
+    const bool hinge = isHinge(*joint);
     const HingeAxes axes(*joint);
     if (hinge && !axes.finite()) {
         SPDLOG_ERROR("Skipping joint {}: its axis ({}, {}, {}) gives no finite direction", joint->name, joint->axis.x,
@@ -199,6 +206,10 @@ bool UrdfPlugin::mapJoint(const JointPtr& joint, const ModelDeclPtr& robotModel)
     robotModel->appendToMembers(links);
     links->setOwningModel(robotModel);
     declare(robotModel, name, {"Robotics", "Joints", type});
+    if (skippedKind) {
+        robotModel->appendToMembers(
+            Internal::plainAssignment({name, "mate", "enabled"}, Token(TokenType::False, "false", at.line, at.column), at));
+    }
 
     if (toWorld) {
         mapWorldJoint(*joint, name, robotModel);
@@ -248,7 +259,7 @@ void UrdfPlugin::mapParentSide(const urdf::Joint& joint, const Internal::Names& 
                                const ModelDeclPtr& model) {
     const urdf::Pose& origin = joint.parent_to_joint_origin_transform;
     mapVector(origin.position, connector.then("position"), model);
-    if (joint.type == urdf::Joint::FIXED) {
+    if (!isHinge(joint)) {
         if (!isIdentity(origin.rotation)) {
             mapVector(origin.rotation * urdf::Vector3(0, 0, 1), connector.then("main_axis"), model);
             mapVector(origin.rotation * urdf::Vector3(1, 0, 0), connector.then("normal"), model);
@@ -264,7 +275,7 @@ void UrdfPlugin::mapParentSide(const urdf::Joint& joint, const Internal::Names& 
 // axis and normal. A fixed joint writes nothing: the defaults are that frame.
 void UrdfPlugin::mapChildSide(const urdf::Joint& joint, const Internal::Names& connector,
                               const ModelDeclPtr& model) {
-    if (joint.type == urdf::Joint::FIXED) {
+    if (!isHinge(joint)) {
         return;
     }
     const HingeAxes axes(joint);
@@ -380,20 +391,23 @@ void UrdfPlugin::traverse(const LinkPtr& start, const LinkPtr& root) {
 }
 
 // A lock root without mass gets the least mass unless its shape gives it
-// one; the links merged into it have none.
+// one. The engine welds the links merged into it onto it: those without a
+// shape weigh next to nothing, those with one what it gives.
 void UrdfPlugin::mapKinematicLocks(const ModelDeclPtr& robotModel) {
     const Internal::At at = site->at();
     for (const auto& [root, members] : lockGroups) {
         std::string lockName = symbols->linkSymbol(root->name);
         std::vector<ExprPtr> bodies = {Constant::create(identifier(lockName, at))};
         if (!hasMass(*root) && !weighsByItsShape(*root)) {
-            setNegligibleMassAndInertia(root, robotModel);
+            setLeastMassAndInertia(root, robotModel);
         }
         for (const auto& member : members) {
             const std::string symbol = symbols->linkSymbol(member->name);
             lockName += "_" + symbol;
             bodies.push_back(Constant::create(identifier(symbol, at)));
-            setNegligibleMassAndInertia(member, robotModel);
+            if (!weighsByItsShape(*member)) {
+                setNegligibleMassAndInertia(member, robotModel);
+            }
         }
         lockName = symbols->addMember(lockName + "_kinematic_lock", lockName + "_kinematic_lock");
         auto bodiesMember = VarAssignment::create(identifiers({"bodies"}, at), Token::None(), TokenPath(), {}, {},

@@ -1,8 +1,11 @@
 // Links: each becomes a RigidLink model with its inertia and the first of its
 // collision geometries, and a member of the robot of that model's type.
-// Links without mass of their own get the least mass the engine integrates.
+// Links without mass of their own that are welded onto a link weigh next to
+// nothing; those that move on their own get the least mass the engine
+// integrates.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -28,12 +31,17 @@ namespace {
 // cylinder here, onto the z axis, the axis of a URDF cylinder.
 constexpr double quarterTurn = 0.7071;
 
-// A link without mass gets the heaviest link's mass, and the largest moment
-// of inertia, divided by this: ten times above the ratio of masses (a
-// millionth) up to which the engine's exact solver integrates an island, so
-// that a massless frame never leaves a robot to the far less accurate
-// iterative solver. A division keeps round numbers round.
+// A link without mass that moves on its own gets the heaviest link's mass,
+// and the largest moment of inertia, divided by this: ten times above the
+// ratio of masses (a millionth) up to which the engine's exact solver
+// integrates an island, so that a massless frame never leaves a robot to the
+// far less accurate iterative solver. A division keeps round numbers round.
 constexpr double leastDivisor = 1e5;
+
+// What a frame welded onto a link weighs: next to nothing, written as the
+// same text whatever the precision.
+constexpr const char* negligibleMass = "0.00000000000001";
+constexpr const char* negligibleMoment = "0.000000000001";
 
 bool isPositiveDefinite(const urdf::Inertial& i) {
     const double minor2 = i.ixx * i.iyy - i.ixy * i.ixy;
@@ -46,8 +54,26 @@ std::string tensorText(const urdf::Inertial& i) {
     return fmt::format("(ixx {}, ixy {}, ixz {}, iyy {}, iyz {}, izz {})", i.ixx, i.ixy, i.ixz, i.iyy, i.iyz, i.izz);
 }
 
+// The engine reads triangle meshes from OBJ files only.
+bool isReadableMesh(const urdf::Mesh& mesh) {
+    const auto dot = mesh.filename.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : mesh.filename.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".obj";
+}
+
+// The mesh of the link's collision that the import skips, or null.
+const urdf::Mesh* skippedMesh(const urdf::Link& link) {
+    if (!link.collision || !link.collision->geometry || link.collision->geometry->type != urdf::Geometry::MESH) {
+        return nullptr;
+    }
+    const auto& mesh = static_cast<const urdf::Mesh&>(*link.collision->geometry);
+    return isReadableMesh(mesh) ? nullptr : &mesh;
+}
+
 bool hasShape(const urdf::Link& link) {
-    if (!link.collision || !link.collision->geometry) {
+    if (!link.collision || !link.collision->geometry || skippedMesh(link)) {
         return false;
     }
     switch (link.collision->geometry->type) {
@@ -57,6 +83,20 @@ bool hasShape(const urdf::Link& link) {
         case urdf::Geometry::MESH: return true;
         default: return false;
     }
+}
+
+// The tensor nearest to the given one that the engine integrates: no
+// moment below `least` (a moment that is no number counts as 0), and the
+// products kept while they leave the tensor positive definite.
+urdf::Inertial usableTensor(const urdf::Inertial& given, double least) {
+    urdf::Inertial usable = given;
+    for (double* moment : {&usable.ixx, &usable.iyy, &usable.izz}) {
+        *moment = std::isfinite(*moment) ? std::max(*moment, least) : least;
+    }
+    if (!isPositiveDefinite(usable)) {
+        usable.ixy = usable.ixz = usable.iyz = 0;
+    }
+    return usable;
 }
 
 // r = q * (0.7071, 0, 0, 0.7071), written out.
@@ -88,13 +128,17 @@ void UrdfPlugin::mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, co
     if (link->inertial) {
         mapInertial(*link, linkModel);
     }
-    if (link->collision && link->collision->geometry) {
+    if (const urdf::Mesh* mesh = skippedMesh(*link)) {
+        site->warn(fmt::format("link {}: its collision mesh {} is skipped: only .obj meshes are read", link->name,
+                               mesh->filename));
+    } else if (link->collision && link->collision->geometry) {
         mapCollision(*link, linkModel);
     }
 }
 
 // A mass of 0 makes a massless frame, as a link without inertial data is. A
-// positive mass whose tensor is of no use takes its collision shape's tensor.
+// positive mass whose tensor is of no use takes its collision shape's tensor,
+// or without a shape the nearest tensor the engine integrates.
 void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkModel) {
     const urdf::Inertial& inertial = *link.inertial;
     if (inertial.mass == 0) {
@@ -105,21 +149,20 @@ void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkMod
         site->fault(fmt::format("link {}: its mass {} is negative", link.name, inertial.mass));
         return;
     }
-    const bool tensorUsable = isPositiveDefinite(inertial);
-    if (!tensorUsable && !hasShape(link)) {
-        site->fault(fmt::format("link {}: its inertia tensor {} is not positive definite, and it has no collision "
-                                "shape to take one from",
-                                link.name, tensorText(inertial)));
-        return;
-    }
     mapPose(inertial.origin, {"kinematics", "local_cm_transform"}, linkModel);
     linkModel->appendToMembers(realAssignment({"inertia", "mass"}, inertial.mass));
-    if (!tensorUsable) {
+    if (isPositiveDefinite(inertial)) {
+        mapTensor(inertial, linkModel);
+    } else if (hasShape(link)) {
         SPDLOG_WARN("Link {} has an inertia tensor {} that is not positive definite; it takes its collision "
                     "shape's, scaled to its mass of {} kg",
                     link.name, tensorText(inertial), inertial.mass);
-        return;
+    } else {
+        mapUsableTensor(link, linkModel);
     }
+}
+
+void UrdfPlugin::mapTensor(const urdf::Inertial& inertial, const ModelDeclPtr& linkModel) const {
     const std::pair<const char*, double> tensor[] = {
         {"e00", inertial.ixx}, {"e11", inertial.iyy}, {"e22", inertial.izz},
         {"e01", inertial.ixy}, {"e10", inertial.ixy}, {"e02", inertial.ixz},
@@ -127,6 +170,20 @@ void UrdfPlugin::mapInertial(const urdf::Link& link, const ModelDeclPtr& linkMod
     for (const auto& [element, value] : tensor) {
         linkModel->appendToMembers(realAssignment({"inertia", "tensor", element}, value));
     }
+}
+
+// A point mass, say: the tensor of a solid sphere of its mass whose moments
+// are the least the engine integrates beside the robot's heaviest link, or
+// the nearest to the given one that the engine integrates.
+void UrdfPlugin::mapUsableTensor(const urdf::Link& link, const ModelDeclPtr& linkModel) const {
+    const urdf::Inertial& given = *link.inertial;
+    const urdf::Inertial usable = usableTensor(given, leastMoment);
+    SPDLOG_WARN("Link {} has an inertia tensor {} that is not positive definite and no collision shape to take one "
+                "from; it moves with {}, no moment below {} kg m^2 (a solid sphere of its mass {} m in radius), the "
+                "least the engine integrates beside the robot's heaviest link",
+                link.name, tensorText(given), tensorText(usable), leastMoment,
+                std::sqrt(2.5 * leastMoment / given.mass));
+    mapTensor(usable, linkModel);
 }
 
 void UrdfPlugin::mapCollision(const urdf::Link& link, const ModelDeclPtr& linkModel) const {
@@ -196,7 +253,7 @@ void UrdfPlugin::chooseLeastMassAndInertia(const std::vector<LinkPtr>& links) {
     double heaviest = 0;
     double largestMoment = 0;
     for (const auto& link : links) {
-        if (!hasMass(*link) || !std::isfinite(link->inertial->mass)) {
+        if (!link->inertial || !(link->inertial->mass > 0) || !std::isfinite(link->inertial->mass)) {
             continue;
         }
         const urdf::Inertial& inertial = *link->inertial;
@@ -211,13 +268,24 @@ void UrdfPlugin::chooseLeastMassAndInertia(const std::vector<LinkPtr>& links) {
     leastMoment = (largestMoment > 0 ? largestMoment : 1.0) / leastDivisor;
 }
 
-// The least mass and moments of inertia, as members of the robot.
-void UrdfPlugin::setNegligibleMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const {
+void UrdfPlugin::weigh(const LinkPtr& link, const ModelDeclPtr& robotModel, const Token& mass,
+                       const Token& moment) const {
     const std::string symbol = symbols->linkSymbol(link->name);
-    robotModel->appendToMembers(realAssignment({symbol, "inertia", "mass"}, leastMass));
+    const Internal::At at = here();
+    robotModel->appendToMembers(Internal::plainAssignment({symbol, "inertia", "mass"}, mass, at));
     for (const char* element : {"e00", "e11", "e22"}) {
-        robotModel->appendToMembers(realAssignment({symbol, "inertia", "tensor", element}, leastMoment));
+        robotModel->appendToMembers(Internal::plainAssignment({symbol, "inertia", "tensor", element}, moment, at));
     }
+}
+
+void UrdfPlugin::setNegligibleMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const {
+    const Internal::At at = here();
+    weigh(link, robotModel, Token(TokenType::Number, negligibleMass, at.line, at.column),
+          Token(TokenType::Number, negligibleMoment, at.line, at.column));
+}
+
+void UrdfPlugin::setLeastMassAndInertia(const LinkPtr& link, const ModelDeclPtr& robotModel) const {
+    weigh(link, robotModel, realToken(leastMass), realToken(leastMoment));
 }
 
 // The links that no lock ties to a link with mass move on their own; one
@@ -230,7 +298,7 @@ void UrdfPlugin::weighMasslessLinks(const std::vector<LinkPtr>& links, const Mod
         }
         const auto lock = lockRoots.find(link.get());
         if (lock == lockRoots.end()) {
-            setNegligibleMassAndInertia(link, robotModel);
+            setLeastMassAndInertia(link, robotModel);
         } else if (lock->second != link) {
             continue;
         }

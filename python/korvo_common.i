@@ -7,19 +7,44 @@
 // Only the type of each argument is given in the docstrings' signatures.
 %feature("autodoc", "3");
 
+// A value or argument that a bound function refuses, with the Python
+// exception it arrives as (SWIG_ValueError, SWIG_TypeError) and the text
+// that names it.
+%header %{
+#include <cxxabi.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+class KorvoRefusal : public std::invalid_argument {
+public:
+    KorvoRefusal(int kind, const std::string& text) : std::invalid_argument(text), kind(kind) {}
+    const int kind;
+};
+}  // namespace
+%}
+
 // No native exception ends the interpreter: each arrives as RuntimeError
 // with its text, from the standard containers and iterators too (so it
-// comes before them). An exception raised by a Python method that native
-// code called (a director) keeps its own Python error.
+// comes before them), and a refusal as its own kind. An exception raised
+// by a Python method that native code called (a director) keeps its own
+// Python error. A thread that the interpreter ends while it waits in native
+// code unwinds through here untouched.
 %exception {
   try {
     $action
+  }
+  catch (abi::__forced_unwind&) {
+    throw;
   }
 %#ifdef SWIG_DIRECTORS
   catch (const Swig::DirectorException&) {
     SWIG_fail;
   }
 %#endif
+  catch (const KorvoRefusal& refusal) {
+    SWIG_exception(refusal.kind, refusal.what());
+  }
   catch (const std::exception& error) {
     SWIG_exception(SWIG_RuntimeError, error.what());
   }
@@ -258,23 +283,53 @@ bool korvoReadText(PyObject* input, std::string& text) {
 
 namespace {
 
+// Whether the interpreter finalizes: its end has begun.
+bool korvoFinalizing() {
+%#if PY_VERSION_HEX >= 0x030D0000
+    return Py_IsFinalizing();
+%#else
+    return _Py_IsFinalizing();
+%#endif
+}
+
+// The text of the current Python error, which is cleared; `failure` when it
+// has none.
+std::string korvoTakeErrorText(const char* failure) {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyObject* text = value ? PyObject_Str(value) : nullptr;
+    const char* utf8 = text && PyUnicode_Check(text) ? PyUnicode_AsUTF8(text) : nullptr;
+    std::string message = utf8 && *utf8 ? utf8 : failure;
+    PyErr_Clear();
+    Py_XDECREF(text);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    return message;
+}
+
 class KorvoPythonCallable {
 public:
     explicit KorvoPythonCallable(PyObject* callable) : callable(callable) { Py_INCREF(callable); }
     KorvoPythonCallable(const KorvoPythonCallable& other) : callable(other.callable) { Py_INCREF(callable); }
     KorvoPythonCallable& operator=(const KorvoPythonCallable&) = delete;
     ~KorvoPythonCallable() {
-        if (Py_IsInitialized()) {
+        // Only the thread that ends the interpreter, which holds its lock, may
+        // take the lock once it finalizes: elsewhere the callable is left.
+        if (Py_IsInitialized() && !(korvoFinalizing() && !PyGILState_Check())) {
             PyGILState_STATE state = PyGILState_Ensure();
             Py_DECREF(callable);
             PyGILState_Release(state);
         }
     }
 
-    // Calls it with `argument` (a new reference, taken over); `failure`
-    // words the error when the Python one has no text.
-    void operator()(PyObject* argument, const char* failure) const {
+    // Calls it with the argument that `makeArgument` makes (a new
+    // reference, taken over), both with the lock held; `failure` words the
+    // error when the Python one has no text.
+    template <typename MakeArgument>
+    void operator()(MakeArgument makeArgument, const char* failure) const {
         PyGILState_STATE state = PyGILState_Ensure();
+        PyObject* argument = makeArgument();
         PyObject* result = argument ? PyObject_CallFunctionObjArgs(callable, argument, nullptr) : nullptr;
         Py_XDECREF(argument);
         if (result) {
@@ -282,26 +337,12 @@ public:
             PyGILState_Release(state);
             return;
         }
-        const std::string message = fetchErrorText(failure);
+        const std::string message = korvoTakeErrorText(failure);
         PyGILState_Release(state);
         throw std::runtime_error(message);
     }
 
 private:
-    static std::string fetchErrorText(const char* failure) {
-        PyObject *type, *value, *traceback;
-        PyErr_Fetch(&type, &value, &traceback);
-        PyObject* text = value ? PyObject_Str(value) : nullptr;
-        const char* utf8 = text && PyUnicode_Check(text) ? PyUnicode_AsUTF8(text) : nullptr;
-        std::string message = utf8 && *utf8 ? utf8 : failure;
-        PyErr_Clear();
-        Py_XDECREF(text);
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-        return message;
-    }
-
     PyObject* callable;
 };
 

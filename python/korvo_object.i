@@ -11,6 +11,7 @@
 %include "korvo_common.i"
 
 %{
+#include <locale>
 #include <sstream>
 #include <utility>
 
@@ -93,6 +94,7 @@ public:
     std::vector<Korvo::Core::Any> asArray() const { return $self->asArray(); }
     std::string __repr__() const {
         std::ostringstream text;
+        text.imbue(std::locale::classic());
         text << *$self;
         return text.str();
     }

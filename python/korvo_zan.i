@@ -342,6 +342,11 @@ class Server {
 public:
     Server();
     virtual void bind(const std::string& endpoint);
+    // The largest request frame taken on endpoints bound afterwards (64 MiB
+    // unless set; -1 for no limit): ZeroMQ closes the connection of a peer
+    // that sends a larger one before any of it is read.
+    void setMaxFrameSize(int64_t bytes);
+    int64_t maxFrameSize() const;
     // Closes the socket; a second call does nothing.
     virtual void terminate();
     virtual bool must_send();
@@ -385,7 +390,7 @@ public:
     void setSensorRequestCallback(PyObject* callback) {
         const KorvoPythonCallable call(callback);
         $self->setSensorRequestCallback([call](const zan::TimeStamp& time) {
-            call(PyFloat_FromDouble(time), "the sensor request callback failed");
+            call([time] { return PyFloat_FromDouble(time); }, "the sensor request callback failed");
         });
     }
 }

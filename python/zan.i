@@ -9,8 +9,11 @@
 // Vectors come back as tuples (x, y, z), quaternions as (x, y, z, w), and
 // names as str; sequences of numbers are accepted for them.
 
-// Threads: a step runs without the interpreter lock, and a step listener
-// written in Python takes it for its call; no other function gives it up.
+// Threads: a step runs without the interpreter lock, and so do the viewer's
+// frame and frame loop; a listener written in Python takes it for its call.
+// No other function gives it up, except to wait for a simulation that
+// another thread holds. A simulation is safe to use from several threads:
+// its step and every change of what it holds take its own lock.
 %module(package="korvo", directors="1", threads="1") zan
 %feature("nothreadallow");
 
@@ -23,6 +26,7 @@
 #include "zan/LockJoint.h"
 #include "zan/Prismatic.h"
 #include "zan/TargetSpeedController.h"
+#include "zanSDK/SimulationMutex.h"
 %}
 
 // A step listener is a director: a Python subclass's preCollide, pre, post
@@ -35,7 +39,7 @@
 %feature("director") zanSDK::GuiEventListener;
 %define %zan_step_listener_call(METHOD)
 %feature("director:except") zanSDK::StepEventListener::METHOD {
-  if ($error != NULL && !ZanSteppingCall::holdInterrupt()) {
+  if ($error != NULL && !ZanEngineCall::holdInterrupt()) {
     Swig::DirectorMethodException::raise("Error detected when calling 'StepEventListener.METHOD'");
   }
 }
@@ -46,141 +50,265 @@
 %zan_step_listener_call(last)
 
 %{
+#include <atomic>
 #include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace {
 
-// The Python object behind a listener written in Python, or null.
-PyObject* scriptSelf(zanSDK::EventListener* listener) {
-    auto* director = dynamic_cast<Swig::Director*>(listener);
+// The Python object behind an engine object written in Python, or null.
+PyObject* scriptSelf(zan::Referenced* object) {
+    auto* director = dynamic_cast<Swig::Director*>(object);
     return director ? director->swig_get_self() : nullptr;
 }
 
-bool addListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener, int priority) {
-    if (!simulation->add(listener, priority)) {
-        return false;
+// A listener written in Python stays alive while a native holder (a
+// simulation, an application) holds it: `added` tells whether it took it.
+bool holdScript(bool added, zan::Referenced* listener) {
+    if (added) {
+        Py_XINCREF(scriptSelf(listener));
     }
-    Py_XINCREF(scriptSelf(listener));
-    return true;
+    return added;
 }
 
-bool removeListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener) {
+// The listener's removal by `remove`; the Python object is let go of when
+// its holder let go of the listener.
+template <typename Listener, typename Remove>
+bool releaseScript(Listener* listener, Remove remove) {
     PyObject* self = scriptSelf(listener);
     // The listener outlives its removal: the Python object may be the last
     // holder of its reference.
-    zan::ref_ptr<zanSDK::EventListener> keep = listener;
-    if (!simulation->remove(listener)) {
+    const zan::ref_ptr<Listener> keep = listener;
+    if (!remove(listener)) {
         return false;
     }
     Py_XDECREF(self);
     return true;
 }
 
-// Drops a simulation's reference; when it is the last, the listeners
-// written in Python are removed first, so that none stays alive.
-void releaseSimulation(zanSDK::Simulation* simulation) {
-    if (!simulation) {
+// Drops a holder's reference; when it is the last, its listeners written in
+// Python are removed first (by `remove`), so that none stays alive.
+template <typename Holder, typename Listeners, typename Remove>
+void releaseHolder(Holder* holder, const Listeners& listeners, Remove remove) {
+    if (!holder) {
         return;
     }
-    if (simulation->getReferenceCount() == 1) {
-        for (const auto& listener : simulation->getEventListeners()) {
+    if (holder->getReferenceCount() == 1) {
+        for (const auto& listener : Listeners(listeners)) {
             if (scriptSelf(listener.get())) {
-                removeListener(simulation, listener.get());
+                releaseScript(listener.get(), remove);
             }
         }
     }
-    simulation->unref();
+    holder->unref();
 }
 
-// The interpreter lock, given up by this thread while native code runs.
+bool addListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener, int priority) {
+    return holdScript(simulation->add(listener, priority), listener);
+}
+
+bool removeListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener) {
+    return releaseScript(listener, [simulation](zanSDK::EventListener* held) { return simulation->remove(held); });
+}
+
+void releaseSimulation(zanSDK::Simulation* simulation) {
+    releaseHolder(simulation, simulation ? simulation->getEventListeners() : zan::Vector<zanSDK::EventListenerRef>(),
+                  [simulation](zanSDK::EventListener* held) { return simulation->remove(held); });
+}
+
+// The threads that gave up the interpreter lock to run engine code (a step,
+// a frame, the frame loop) or to wait for a simulation another thread
+// holds, and that will take it back. Once the interpreter ends, no such
+// thread takes it back: in a finalizing interpreter that ends the thread in
+// the middle of engine code, which cannot be unwound. The thread finishes
+// its engine work and waits for the process to end instead, and the
+// interpreter's exit (at its atexit, before it finalizes) waits for those
+// threads, so that no engine code runs while the process takes itself
+// down. One for the process, as the interpreter is.
+class ZanInterpreter {
+public:
+    // Gives up this thread's lock; the state to take it back with.
+    static PyThreadState* giveUp() {
+        PyThreadState* state = PyEval_SaveThread();
+        one().count(+1);
+        return state;
+    }
+    // Takes the lock back; false, leaving it, when the interpreter has ended
+    // for this thread.
+    static bool takeBack(PyThreadState* state) {
+        const bool goOn = !ending();
+        if (goOn) {
+            PyEval_RestoreThread(state);
+        }
+        one().count(-1);
+        return goOn;
+    }
+    // True once the interpreter's exit began, on every thread but the one
+    // that ends it.
+    static bool ending() {
+        ZanInterpreter& self = one();
+        return self.ending_ && PyThread_get_thread_ident() != self.ender_;
+    }
+    // The thread waits for the process to end, touching nothing.
+    [[noreturn]] static void park() {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+    }
+    // At the interpreter's exit, with its lock held: the threads away finish
+    // their engine work (running Python listeners meanwhile) and park.
+    static void atExit() {
+        ZanInterpreter& self = one();
+        self.ender_ = PyThread_get_thread_ident();
+        self.ending_ = true;
+        Py_BEGIN_ALLOW_THREADS
+        std::unique_lock<std::mutex> hold(self.lock_);
+        self.back_.wait_for(hold, std::chrono::seconds(10), [&self] { return self.away_ == 0; });
+        Py_END_ALLOW_THREADS
+    }
+
+private:
+    static ZanInterpreter& one() {
+        static ZanInterpreter interpreter;
+        return interpreter;
+    }
+    void count(int change) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        away_ += change;
+        if (away_ == 0) {
+            back_.notify_all();
+        }
+    }
+
+    std::atomic<bool> ending_{false};
+    std::atomic<unsigned long> ender_{0};
+    std::mutex lock_;
+    std::condition_variable back_;
+    int away_ = 0;
+};
+
+// A thread that must wait for a simulation gives up the interpreter lock,
+// which the holder may need to finish its step.
+void* zanBeforeSimulationWait() {
+    return Py_IsInitialized() && PyGILState_Check() ? ZanInterpreter::giveUp() : nullptr;
+}
+
+bool zanAfterSimulationWait(void* state) {
+    return !state || ZanInterpreter::takeBack(static_cast<PyThreadState*>(state));
+}
+
+// The interpreter lock, given up by this thread while engine code runs.
 class ZanReleasedLock {
 public:
-    ZanReleasedLock() : state(PyEval_SaveThread()) {}
+    ZanReleasedLock() { give(); }
     ~ZanReleasedLock() { take(); }
     ZanReleasedLock(const ZanReleasedLock&) = delete;
     ZanReleasedLock& operator=(const ZanReleasedLock&) = delete;
 
+    // Never returns once the interpreter has ended for this thread.
     void take() {
-        if (state) {
-            PyEval_RestoreThread(state);
-            state = nullptr;
+        if (state && !ZanInterpreter::takeBack(std::exchange(state, nullptr))) {
+            ZanInterpreter::park();
         }
     }
     void give() {
         if (!state) {
-            state = PyEval_SaveThread();
+            state = ZanInterpreter::giveUp();
         }
     }
 
 private:
-    PyThreadState* state;
+    PyThreadState* state = nullptr;
 };
 
-// A call of stepForward from Python. Ctrl-C raises KeyboardInterrupt in the
-// Python code that runs when the signal arrives, which is often a step
-// listener: that interrupt is held until the step is whole, and then
-// raised by the call. Calls on one thread nest (a listener may step
-// another simulation).
-class ZanSteppingCall {
+// A call from Python into engine code that calls back into Python: a step,
+// a frame, the frame loop. Ctrl-C raises KeyboardInterrupt in the Python
+// code that runs when the signal arrives, which is often a listener: that
+// interrupt is held until the engine's work is whole, and then raised by
+// the call; `interrupted`, when given, asks the work to end early. Calls on
+// one thread nest (a listener may step another simulation).
+class ZanEngineCall {
 public:
     // Made and ended with the interpreter lock held.
-    ZanSteppingCall() : outer(current) { current = this; }
-    ~ZanSteppingCall() {
+    explicit ZanEngineCall(std::function<void()> interrupted = nullptr)
+        : outer(current), onInterrupt(std::move(interrupted)) {
+        current = this;
+    }
+    ~ZanEngineCall() {
         current = outer;
         Py_XDECREF(type);
         Py_XDECREF(value);
         Py_XDECREF(traceback);
     }
-    ZanSteppingCall(const ZanSteppingCall&) = delete;
-    ZanSteppingCall& operator=(const ZanSteppingCall&) = delete;
+    ZanEngineCall(const ZanEngineCall&) = delete;
+    ZanEngineCall& operator=(const ZanEngineCall&) = delete;
 
-    // For a step listener whose Python call failed, with the lock held: true
-    // when the error is a KeyboardInterrupt that this thread's stepping call
-    // takes over, and the listener's call is to end as if it had returned.
+    // For a listener whose Python call failed, with the lock held: true
+    // when the error is a KeyboardInterrupt that this thread's call takes
+    // over, and the listener's call is to end as if it had returned.
     static bool holdInterrupt() {
         if (!current || !PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
             return false;
         }
-        if (current->type) {
+        current->holdError();
+        return true;
+    }
+
+    // Takes over the current Python error (the first one held wins).
+    void holdError() {
+        if (type) {
             PyErr_Clear();
         } else {
-            PyErr_Fetch(&current->type, &current->value, &current->traceback);
+            PyErr_Fetch(&type, &value, &traceback);
         }
-        return true;
+        if (onInterrupt) {
+            onInterrupt();
+        }
     }
 
     bool interrupted() const { return type != nullptr; }
 
-    // The held interrupt as the current Python error.
+    // The held interrupt raised as the call's result: thrown as the
+    // director exception that carries the current Python error.
     void raiseHeld() {
-        PyErr_Restore(type, value, traceback);
-        type = value = traceback = nullptr;
+        if (type) {
+            PyErr_Restore(type, value, traceback);
+            type = value = traceback = nullptr;
+            throw Swig::DirectorMethodException();
+        }
     }
 
 private:
-    static thread_local ZanSteppingCall* current;
-    ZanSteppingCall* outer;
+    static thread_local ZanEngineCall* current;
+    ZanEngineCall* outer;
+    std::function<void()> onInterrupt;
     PyObject* type = nullptr;
     PyObject* value = nullptr;
     PyObject* traceback = nullptr;
 };
 
-thread_local ZanSteppingCall* ZanSteppingCall::current = nullptr;
+thread_local ZanEngineCall* ZanEngineCall::current = nullptr;
 
 // Steps `count` times and returns whether every step was sound. The steps
 // run without the interpreter lock, so other Python threads run meanwhile;
 // every few milliseconds, and after the last step, the lock is taken back
 // for Python to handle its signals. A Python error (KeyboardInterrupt from
 // Ctrl-C) ends the call after a whole step, thrown as the director
-// exception that carries the current Python error.
+// exception that carries the current Python error. Once the interpreter
+// ends, the thread steps no further.
 bool zanStepForward(zanSDK::Simulation* simulation, int count) {
     using Clock = std::chrono::steady_clock;
     const auto interval = std::chrono::milliseconds(10);
-    ZanSteppingCall call;
+    ZanEngineCall call;
     ZanReleasedLock lock;
     bool sound = true;
     auto checked = Clock::now();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !ZanInterpreter::ending(); ++i) {
         lock.give();
         sound = simulation->stepForward() && sound;
         if (i + 1 < count && !call.interrupted() && Clock::now() - checked < interval) {
@@ -188,19 +316,104 @@ bool zanStepForward(zanSDK::Simulation* simulation, int count) {
         }
         lock.take();
         checked = Clock::now();
-        if (call.interrupted()) {
-            call.raiseHeld();
-            throw Swig::DirectorMethodException();
-        }
+        call.raiseHeld();
         if (PyErr_CheckSignals() < 0) {
             throw Swig::DirectorMethodException();
         }
     }
+    lock.take();
     return sound;
+}
+
+// Python's repr of a number.
+std::string zanRepr(double value) {
+    char* text = PyOS_double_to_string(value, 'r', 0, Py_DTSF_ADD_DOT_0, nullptr);
+    std::string written = text ? text : "?";
+    PyMem_Free(text);
+    return written;
+}
+
+std::string zanRepr(PyObject* value) {
+    PyObject* text = PyObject_Repr(value);
+    const char* utf8 = text ? PyUnicode_AsUTF8(text) : nullptr;
+    std::string written = utf8 ? utf8 : "?";
+    Py_XDECREF(text);
+    PyErr_Clear();
+    return written;
+}
+
+// The step count of stepForward(count): a whole number that an int holds,
+// not negative.
+int zanStepCount(PyObject* count) {
+    if (!PyLong_Check(count)) {
+        throw KorvoRefusal(SWIG_TypeError, "stepForward takes a whole number of steps, not " + zanRepr(count));
+    }
+    int overflow = 0;
+    const long long steps = PyLong_AsLongLongAndOverflow(count, &overflow);
+    if (overflow > 0 || steps > INT_MAX) {
+        throw KorvoRefusal(SWIG_ValueError, "stepForward: " + zanRepr(count) +
+                                                " steps are more than one call takes (at most 2147483647)");
+    }
+    if (overflow < 0 || steps < 0) {
+        throw KorvoRefusal(SWIG_ValueError, "stepForward: " + zanRepr(count) + " steps: a step count must not be negative");
+    }
+    return int(steps);
 }
 
 }  // namespace
 %}
+
+%fragment("zan_unmade_script", "header") %{
+namespace {
+
+// An object of a Python subclass of `type`'s class whose __init__ did not
+// make the engine object (it skipped super().__init__()).
+bool zanUnmadeScript(PyObject* input, swig_type_info* type) {
+    auto* binding = static_cast<SwigPyClientData*>(type->clientdata);
+    if (!binding || !binding->klass || PyObject_IsInstance(input, binding->klass) != 1) {
+        PyErr_Clear();
+        return false;
+    }
+    return SWIG_Python_GetSwigThis(input) == nullptr;
+}
+
+void zanRefuseUnmadeScript(PyObject* input) {
+    const char* name = Py_TYPE(input)->tp_name;
+    PyErr_Format(PyExc_TypeError,
+                 "%s object was never made into an engine object: %s.__init__ must call super().__init__()", name,
+                 name);
+}
+
+}  // namespace
+%}
+
+// An engine class that Python subclasses: an object whose __init__ skipped
+// its base's is refused with a TypeError that says so, where it would
+// match no overload.
+%define %zan_script_class(TYPE)
+%typemap(typecheck, precedence=SWIG_TYPECHECK_POINTER, fragment="zan_unmade_script") TYPE* {
+  void* vptr = 0;
+  $1 = SWIG_CheckState(SWIG_ConvertPtr($input, &vptr, $descriptor, 0)) || zanUnmadeScript($input, $descriptor);
+}
+%typemap(in, fragment="zan_unmade_script") TYPE* (void* argp = 0, int res = 0) {
+  res = SWIG_ConvertPtr($input, &argp, $descriptor, 0);
+  if (!SWIG_IsOK(res)) {
+    if (zanUnmadeScript($input, $descriptor)) {
+      zanRefuseUnmadeScript($input);
+      SWIG_fail;
+    }
+    %argument_fail(res, "$type", $symname, $argnum);
+  }
+  $1 = reinterpret_cast< TYPE * >(argp);
+}
+%enddef
+%zan_script_class(zanSDK::EventListener)
+%zan_script_class(zanOSG::ExampleApplicationListener)
+
+%init %{
+  zanSDK::SimulationMutex::setWaitHooks({zanBeforeSimulationWait, zanAfterSimulationWait});
+%}
+
 %feature("unref") zanSDK::Simulation "releaseSimulation($this);"
 
 // Engine objects are made only by the constructors declared here.
@@ -211,7 +424,8 @@ namespace zan {
 class Referenced {
 public:
     int getReferenceCount() const;
-    const zan::Uuid& getUuid() const;
+    // A copy: it stays as it is when the object goes.
+    zan::Uuid getUuid() const;
 protected:
     ~Referenced();
 };
@@ -255,7 +469,6 @@ public:
     const zan::Vec3& getAngularVelocity() const;
     zan::Vec3 getPointVelocity(const zan::Vec3& worldPoint) const;
     const zan::Vector<zan::ref_ptr<zanCollide::Geometry>>& getGeometries() const;
-    void setMotionControl(zan::RigidBody::MotionControl control);
     zan::RigidBody::MotionControl getMotionControl() const;
 protected:
     ~RigidBody();
@@ -291,7 +504,6 @@ protected:
 
 class TargetSpeedController : public BasicControllerConstraint {
 public:
-    void setSpeed(double speed);
     double getSpeed() const;
 protected:
     ~TargetSpeedController();
@@ -374,6 +586,9 @@ public:
     bool add(zan::RigidBody* body);
     bool add(zan::Constraint* constraint);
     bool add(zanSDK::Assembly* assembly);
+    bool remove(zan::RigidBody* body);
+    bool remove(zan::Constraint* constraint);
+    bool remove(zanSDK::Assembly* assembly);
     const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getRigidBodies() const;
     const zan::Vector<zan::ref_ptr<zan::Constraint>>& getConstraints() const;
     const zan::Vector<zan::ref_ptr<zan::ObserverFrame>>& getObserverFrames() const;
@@ -425,10 +640,8 @@ public:
     static const int DEFAULT_PRIORITY = 50;
     Simulation();
     zan::TimeStamp getTimeStamp() const;
-    void setTimeStamp(zan::TimeStamp time);
     double getTimeStep() const;
     bool setTimeStep(double step);
-    void setUniformGravity(const zan::Vec3& gravity);
     const zan::Vec3& getUniformGravity() const;
     bool add(zan::RigidBody* body);
     bool add(zan::Constraint* constraint);
@@ -436,16 +649,10 @@ public:
     bool remove(zan::RigidBody* body);
     bool remove(zan::Constraint* constraint);
     bool remove(zanSDK::Assembly* assembly);
-    const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getRigidBodies() const;
-    const zan::Vector<zan::ref_ptr<zan::Constraint>>& getConstraints() const;
-    const zan::Vector<zanSDK::AssemblyRef>& getAssemblies() const;
     zan::Vector<zanSDK::EventListenerRef> getEventListeners() const;
     zan::RigidBody* getRigidBody(const zan::Name& name) const;
     zan::Constraint* getConstraint(const zan::Name& name) const;
     zanSDK::Assembly* getAssembly(const zan::Name& name) const;
-    // The bodies that diverged in the latest step: each was put back where
-    // it was before that step, at rest.
-    const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getDivergedBodies() const;
     bool keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown);
 protected:
     ~Simulation();
@@ -463,11 +670,80 @@ protected:
     // bodies diverged (getDivergedBodies). Other Python threads run during
     // the step, and Ctrl-C raises KeyboardInterrupt after it.
     bool stepForward() { return zanStepForward($self, 1); }
-    // Steps `count` times; False when any step failed (getDivergedBodies
-    // tells those of the last step). Ctrl-C ends the call with
-    // KeyboardInterrupt after the step that it came in.
-    bool stepForward(int count) { return zanStepForward($self, count); }
+    // Steps `count` times (a whole number from 0 to 2**31 - 1); False when
+    // any step failed (getDivergedBodies tells those of the last step).
+    // Ctrl-C ends the call with KeyboardInterrupt after the step that it
+    // came in.
+    bool stepForward(PyObject* count) { return zanStepForward($self, zanStepCount(count)); }
+
+    // ValueError, naming the value, for a time that is not a finite number.
+    void setTimeStamp(zan::TimeStamp time) {
+        if (!$self->setTimeStamp(time)) {
+            throw KorvoRefusal(SWIG_ValueError, "setTimeStamp: the time " + zanRepr(time) + " is not a finite number");
+        }
+    }
+    // ValueError, naming the value, for a gravity that is not a finite vector.
+    void setUniformGravity(const zan::Vec3& gravity) {
+        if (!$self->setUniformGravity(gravity)) {
+            throw KorvoRefusal(SWIG_ValueError, "setUniformGravity: the gravity (" + zanRepr(gravity[0]) + ", " +
+                                                    zanRepr(gravity[1]) + ", " + zanRepr(gravity[2]) +
+                                                    ") is not a finite vector");
+        }
+    }
+
+    // What the simulation holds, read whole: another thread's change waits.
+    zan::Vector<zan::ref_ptr<zan::RigidBody>> getRigidBodies() const {
+        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
+        return $self->getRigidBodies();
+    }
+    zan::Vector<zan::ref_ptr<zan::Constraint>> getConstraints() const {
+        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
+        return $self->getConstraints();
+    }
+    zan::Vector<zanSDK::AssemblyRef> getAssemblies() const {
+        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
+        return $self->getAssemblies();
+    }
+    // The bodies that diverged in the latest step: each was put back where
+    // it was before that step, at rest.
+    zan::Vector<zan::ref_ptr<zan::RigidBody>> getDivergedBodies() const {
+        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
+        return $self->getDivergedBodies();
+    }
 }
+
+%extend zan::RigidBody {
+    // ValueError, naming the value, for a control other than STATIC (1),
+    // KINEMATICS (2) and DYNAMICS (3).
+    void setMotionControl(int control) {
+        if (!$self->setMotionControl(control)) {
+            throw KorvoRefusal(SWIG_ValueError, "setMotionControl: " + std::to_string(control) +
+                                                    " is not a motion control: STATIC (1), KINEMATICS (2) or "
+                                                    "DYNAMICS (3)");
+        }
+    }
+}
+
+%extend zan::TargetSpeedController {
+    // ValueError, naming the value, for a speed that is not finite or is
+    // faster than the engine's top speed.
+    void setSpeed(double speed) {
+        if (!$self->setSpeed(speed)) {
+            throw KorvoRefusal(SWIG_ValueError, "setSpeed: the speed " + zanRepr(speed) +
+                                                    " is not a finite speed of at most " + zanRepr(zan::MaxSpeed));
+        }
+    }
+}
+
+// The interpreter's exit waits for the threads that run engine code.
+%rename(_at_exit) zanAtExit;
+%inline %{
+void zanAtExit() { ZanInterpreter::atExit(); }
+%}
+%pythoncode %{
+import atexit as _atexit
+_atexit.register(_at_exit)
+%}
 
 namespace zanPowerLine {
 class PowerLine : public zanSDK::Assembly {

@@ -1,5 +1,7 @@
 // The viewer part of the engine module: the example application with its
-// frame loop and scene root, and the listeners it calls every frame.
+// frame loop and scene root, and the listeners it calls every frame, which a
+// Python class may subclass (a director, kept alive while the application
+// holds it). The frame and the frame loop run without the interpreter lock.
 
 %{
 #include <stdexcept>
@@ -38,6 +40,101 @@ protected:
 %zan_referenced(zanOSG::ExampleApplication)
 %zan_referenced(zanOSG::ExampleApplicationListener)
 
+%feature("director") zanOSG::ExampleApplicationListener;
+// A listener's error is logged by the application, which goes on with the
+// frame; a KeyboardInterrupt is held and raised once the frame is whole,
+// and ends the frame loop.
+%define %zan_frame_listener_call(METHOD)
+%feature("director:except") zanOSG::ExampleApplicationListener::METHOD {
+  if ($error != NULL && !ZanEngineCall::holdInterrupt()) {
+    throw std::runtime_error(korvoTakeErrorText("Error detected when calling 'ExampleApplicationListener.METHOD'"));
+  }
+}
+%enddef
+%zan_frame_listener_call(preFrame)
+%zan_frame_listener_call(postFrame)
+%feature("unref") zanOSG::ExampleApplication "releaseApplication($this);"
+
+%{
+namespace {
+
+bool addFrameListener(zanOSG::ExampleApplication* app, zanOSG::ExampleApplicationListener* listener) {
+    return holdScript(app->addListener(listener), listener);
+}
+
+bool removeFrameListener(zanOSG::ExampleApplication* app, zanOSG::ExampleApplicationListener* listener) {
+    return releaseScript(listener, [app](zanOSG::ExampleApplicationListener* held) { return app->removeListener(held); });
+}
+
+void releaseApplication(zanOSG::ExampleApplication* app) {
+    releaseHolder(app, app ? app->getListeners() : zan::Vector<zanOSG::ExampleApplicationListenerRef>(),
+                  [app](zanOSG::ExampleApplicationListener* held) { return app->removeListener(held); });
+}
+
+// While the frame loop runs from Python: Python's signals are handled once
+// a frame (a KeyboardInterrupt ends the loop), and the loop ends when the
+// interpreter does.
+class ZanSignalWatch : public zanOSG::ExampleApplicationListener {
+public:
+    explicit ZanSignalWatch(ZanEngineCall& call) : call(call) {}
+
+    void preFrame(zanOSG::ExampleApplication* app) override {
+        if (ZanInterpreter::ending()) {
+            app->stop();
+            return;
+        }
+        const PyGILState_STATE state = PyGILState_Ensure();
+        if (PyErr_CheckSignals() < 0) {
+            call.holdError();
+        }
+        PyGILState_Release(state);
+    }
+
+private:
+    ZanEngineCall& call;
+};
+
+// The watch, taken off the application however the loop ends.
+class ZanWatchedLoop {
+public:
+    ZanWatchedLoop(zanOSG::ExampleApplication* app, ZanEngineCall& call) : app(app), watch(new ZanSignalWatch(call)) {
+        app->addListener(watch.get());
+    }
+    ~ZanWatchedLoop() { app->removeListener(watch.get()); }
+    ZanWatchedLoop(const ZanWatchedLoop&) = delete;
+    ZanWatchedLoop& operator=(const ZanWatchedLoop&) = delete;
+
+private:
+    zanOSG::ExampleApplication* app;
+    const zan::ref_ptr<ZanSignalWatch> watch;
+};
+
+bool zanFrame(zanOSG::ExampleApplication* app) {
+    ZanEngineCall call;
+    bool stepped = false;
+    {
+        ZanReleasedLock lock;
+        stepped = app->frame();
+    }
+    call.raiseHeld();
+    return stepped;
+}
+
+int zanRun(zanOSG::ExampleApplication* app) {
+    ZanEngineCall call([app] { app->stop(); });
+    int status = 0;
+    {
+        const ZanWatchedLoop watched(app, call);
+        ZanReleasedLock lock;
+        status = app->run();
+    }
+    call.raiseHeld();
+    return status;
+}
+
+}  // namespace
+%}
+
 %fragment("zan_handles");
 %fragment("korvo_python_callable");
 
@@ -62,15 +159,11 @@ public:
     zanSDK::Simulation* getSimulation() const;
     osg::Group* getSceneRoot() const;
     zan::TimeStamp getTimeStamp() const;
-    bool addListener(zanOSG::ExampleApplicationListener* listener);
-    bool removeListener(zanOSG::ExampleApplicationListener* listener);
     virtual void setAutoStepping(bool enable, bool announce);
     bool getAutoStepping() const;
     void stop(int status = 0);
     bool isStopRequested() const;
     bool keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown);
-    bool frame();
-    int run();
     bool writeScreenshot(const std::string& path, int width = 800, int height = 600);
 protected:
     ~ExampleApplication();
@@ -89,7 +182,21 @@ protected:
         }
         const KorvoPythonCallable call(builder);
         $self->setSceneBuilder([call](zanOSG::ExampleApplication& app) {
-            call(zanHandle(&app, SWIG_TypeQuery("zanOSG::ExampleApplication *")), "error in the scene builder");
+            call([&app] { return zanHandle(&app, SWIG_TypeQuery("zanOSG::ExampleApplication *")); },
+                 "error in the scene builder");
         });
     }
+    // False for None or a listener added already. A listener written in
+    // Python is kept alive while the application holds it.
+    bool addListener(zanOSG::ExampleApplicationListener* listener) { return addFrameListener($self, listener); }
+    bool removeListener(zanOSG::ExampleApplicationListener* listener) { return removeFrameListener($self, listener); }
+    // One frame; True when the simulation stepped. Other Python threads run
+    // during it, and a KeyboardInterrupt in a listener is raised after it.
+    bool frame() { return zanFrame($self); }
+    // Opens a window and runs frames until the window closes or stop() is
+    // called (from any thread), without the interpreter lock: Ctrl-C ends
+    // it with KeyboardInterrupt after the frame it came in. A scene builder
+    // builds the scene first, unless loadScene was called. Returns the stop
+    // status, 0 when the window was closed, 1 when none could be opened.
+    int run() { return zanRun($self); }
 }

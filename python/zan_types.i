@@ -6,6 +6,7 @@
 // In a fragment, so that every module whose functions take or return engine
 // objects includes the engine's headers, importing modules too.
 %fragment("zan_headers", "header") %{
+#include <cctype>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <string>
@@ -305,7 +306,6 @@ namespace zan {
 class Uuid {
 public:
     Uuid();
-    explicit Uuid(const std::string& text);
     std::string str() const;
     bool isNil() const;
 };
@@ -313,6 +313,19 @@ public:
 }  // namespace zan
 
 %extend zan::Uuid {
+    // From its text form, in either case; ValueError, naming the text, for
+    // one that is not a UUID.
+    Uuid(const std::string& text) {
+        const zan::Uuid parsed(text);
+        std::string lower = text;
+        for (char& c : lower) {
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (parsed.str() != lower) {
+            throw KorvoRefusal(SWIG_ValueError, "Uuid: '" + text + "' is not a UUID of 8-4-4-4-12 hexadecimal digits");
+        }
+        return new zan::Uuid(parsed);
+    }
     std::string __str__() const { return $self->str(); }
     bool __eq__(const zan::Uuid& other) const { return *$self == other; }
     bool __ne__(const zan::Uuid& other) const { return *$self != other; }

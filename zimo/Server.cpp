@@ -26,10 +26,17 @@ Server::Server() {
     GOOGLE_PROTOBUF_VERIFY_VERSION;
     context_ = std::make_unique<zmqpp::context>();
     socket_ = std::make_unique<zmqpp::socket>(*context_, zmqpp::socket_type::reply);
+    // A peer may not make the server read a frame of any size.
+    socket_->set_max_frame_size(max_frame_size_);
 }
 
 void Server::bind(const std::string& endpoint) {
     open(socket_).bind(endpoint);
+}
+
+void Server::setMaxFrameSize(std::int64_t bytes) {
+    open(socket_).set_max_frame_size(bytes);
+    max_frame_size_ = bytes;
 }
 
 bool Server::send(const std::string& bytes) {

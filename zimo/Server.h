@@ -4,6 +4,7 @@
 
 #include "zimo/Message.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,12 +17,24 @@ namespace zimo {
 
 class Server {
 public:
+    // The largest request frame taken unless set otherwise: far above what
+    // the control, handshake and sensor requests of a robot scene take.
+    static constexpr std::int64_t DefaultMaxFrameSize = std::int64_t(64) << 20;
+
     // Throws zmqpp::zmq_internal_exception when ZeroMQ cannot make the
     // context or the socket.
     Server();
 
     // Throws zmqpp::zmq_internal_exception for a malformed or busy endpoint.
     virtual void bind(const std::string& endpoint);
+    // The largest request frame taken on endpoints bound after this call
+    // (DefaultMaxFrameSize until then; -1 for no limit). A larger frame is
+    // never read: ZeroMQ closes its sender's connection when the frame's
+    // size arrives, so the server neither takes it nor owes a reply, and
+    // goes on answering every other peer; the sender's request socket gets
+    // no reply and must be made anew.
+    void setMaxFrameSize(std::int64_t bytes);
+    std::int64_t maxFrameSize() const { return max_frame_size_; }
     // Sends one frame, waiting if need be. False when interrupted; a reply
     // is then still owed.
     virtual bool send(const std::string& bytes);
@@ -49,6 +62,7 @@ private:
     std::unique_ptr<zmqpp::socket> socket_;
     std::unique_ptr<zmqpp::context> context_;
     bool must_send_ = false;
+    std::int64_t max_frame_size_ = DefaultMaxFrameSize;
 };
 
 } // namespace zimo

@@ -257,12 +257,13 @@ zan::ref_ptr<zanCollide::Geometry> KorvoToOsgMapper::mapExternalTriMeshGeometry(
     // An unset scale leaves the mesh at its own size.
     const zan::Vec3 scale = mesh.scale() ? KorvoToZanMapper::mapVec3(mesh.scale(), 1.0) : zan::Vec3(1, 1, 1);
     const zan::Matrix3x3 scaling(scale.x(), 0, 0, 0, scale.y(), 0, 0, 0, scale.z());
+    std::string reason;
     zanCollide::ShapeRef shape = zanUtil::TrimeshReaderWriter::createTrimesh(
-        path, zanUtil::TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES, scaling, zan::Vec3());
+        path, zanUtil::TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES, scaling, zan::Vec3(), &reason);
     if (!shape) {
         const MemberLocation at = locateMember(mesh);
-        error_reporter->reportError(
-            Korvo::Error::create(ZANKorvoError::InvalidObjFile, at.line, at.column, at.source_id));
+        error_reporter->reportError(Korvo::StringParameterError::create(ZANKorvoError::InvalidObjFile, at.line,
+                                                                        at.column, at.source_id, path + ": " + reason));
         return withoutShape();
     }
     return withShape(shape.get(), mesh);

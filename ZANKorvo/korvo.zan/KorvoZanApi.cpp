@@ -39,6 +39,22 @@ std::optional<std::string> nulloptIfEmpty(std::string text) {
     return std::optional<std::string>(std::move(text));
 }
 
+// What the errors of a plugin's parse say, one after the other; an error
+// about the file as a whole (at line 0) without its position.
+std::string reasons(const Korvo::ErrorReporter& reporter) {
+    ZanKorvoErrorFormatter formatter;
+    std::string said;
+    for (const auto& error : reporter) {
+        std::string text = formatter.format(*error);
+        const std::string position = fmt::format("{}:0:{} ", error->getSourceId(), error->getColumn());
+        if (error->getLine() == 0 && text.compare(0, position.size(), position) == 0) {
+            text.erase(0, position.size());
+        }
+        said += (said.empty() ? "" : "; ") + text;
+    }
+    return said.empty() ? "it gave no document and no reason" : said;
+}
+
 // The import plugins that are not the engine's own.
 void register_external_plugins(Korvo::Core::Api::KorvoContext& context) {
     Korvo::Core::Api::registerPlugin(std::make_shared<Korvo::Plugins::Urdf::UrdfPlugin>(), context);
@@ -111,6 +127,11 @@ void report_errors(const Korvo::Errors& errors) {
 std::vector<std::string> resolve_bundle_paths(const std::string& bundle_paths) {
     std::vector<std::string> resolved;
     for (const auto& entry : Korvo::Internal::split(bundle_paths, Korvo::Internal::path_sep)) {
+        if (entry.empty()) {
+            throw std::runtime_error(fmt::format("The bundle path \"{}\" has an empty entry: it lists bundle "
+                                                 "directories separated by \"{}\"",
+                                                 bundle_paths, Korvo::Internal::path_sep));
+        }
         const auto absolute = std::filesystem::absolute(entry);
         if (!std::filesystem::exists(std::filesystem::status(absolute))) {
             throw std::runtime_error(fmt::format("No such file or directory \"{}\" ", entry));
@@ -162,13 +183,9 @@ std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const 
     Korvo::ErrorReporter reporter;
     auto document = plugin->parse(input, importNode, reporter);
     if (!document) {
-        return "";
+        throw std::runtime_error(fmt::format("The plugin cannot convert {}: {}", key, reasons(reporter)));
     }
-    Korvo::NodeToStringVisitor printer;
-    document->accept(printer);
-    // Its models hold the document that holds them.
-    document->unbind();
-    return printer.getText();
+    return Korvo::NodeToStringVisitor::printAndUnbind(document);
 }
 
 void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx) {

@@ -35,10 +35,12 @@ namespace KorvoZan {
 
 class ZanCache;
 
-// An empty modelname loads the last model declaration of the document; an
-// empty debug_tnc_path turns the mapping's debug drawing off. The mapped
-// assembly is not added to the simulation: the caller adds Result::assembly().
-// Without a simulation they throw std::invalid_argument.
+// An empty modelname loads the last model declaration of the document.
+// debug_tnc_path names the marker mesh (a triangle mesh file) that the
+// mapping draws at joint frames and ranges for debugging; empty, as by
+// default, nothing is drawn. The mapped assembly is not added to the
+// simulation: the caller adds Result::assembly(). Without a simulation they
+// throw std::invalid_argument.
 Result load_korvo_file(zanSDK::Simulation* simulation, const std::string& korvo_file, const std::string& bundle_paths,
                        const std::string& modelname = "", const std::string& debug_tnc_path = "");
 Result load_korvo_string(zanSDK::Simulation* simulation, const std::string& source, const std::string& bundle_paths,
@@ -56,7 +58,8 @@ std::pair<std::shared_ptr<Korvo::Core::Object>, Korvo::Errors> parse_and_evaluat
 
 // The model text of the document that the plugin makes of the key (the
 // key's file is read first when the plugin takes source text). Errors of
-// the plugin are dropped.
+// the plugin are dropped when it makes a document; when it makes none,
+// std::runtime_error names the key and gives them.
 std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const std::string& key);
 
 // The standard bundles, in their fixed order, into the context's registries.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "zan/Constraint.h"
@@ -44,6 +45,16 @@ constexpr std::optional<SolveType> solveTypeOfWord(const SolveTypeWord<SolveType
         }
     }
     return std::nullopt;
+}
+
+// The words of the table as a warning lists them: "A, B or C".
+template <typename SolveType, std::size_t N>
+std::string solveTypeWordList(const SolveTypeWord<SolveType> (&words)[N]) {
+    std::string list;
+    for (std::size_t i = 0; i < N; ++i) {
+        list += std::string(i == 0 ? "" : i + 1 == N ? " or " : ", ") + words[i].word;
+    }
+    return list;
 }
 
 // The word of `type`, or of `otherwise` where the table holds no word for

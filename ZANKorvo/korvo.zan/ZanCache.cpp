@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "korvo.zan/AssemblyTree.h"
 #include "korvo.zan/export/LeafShapes.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Geometry.h"
@@ -41,24 +42,23 @@ void ZanCache::writeCollisionShape(const zanCollide::ShapeRef& shape) {
     shapes.emplace(key, std::make_pair(shape, shape->getLocalTransform()));
 }
 
-void ZanCache::cacheShapes(const zanSDK::AssemblyRef& assembly) {
-    if (!assembly) {
+void ZanCache::cacheShapes(const zanSDK::AssemblyRef& root) {
+    if (!root) {
         return;
     }
-    for (const auto& body : assembly->getRigidBodies()) {
-        for (const auto& geometry : body->getGeometries()) {
-            cacheGeometry(geometry);
+    for (const zanSDK::Assembly* assembly : Internal::listAssemblies(*root, Internal::AssemblyOrder::HoldersFirst)) {
+        for (const auto& body : assembly->getRigidBodies()) {
+            for (const auto& geometry : body->getGeometries()) {
+                cacheGeometry(geometry);
+            }
         }
-    }
-    // A free triangle mesh is exported by its UUID as a body's is, so its
-    // shape must be here too for the mapping to find.
-    for (const auto& geometry : assembly->getGeometries()) {
-        if (!geometry->getRigidBody()) {
-            cacheGeometry(geometry);
+        // A free triangle mesh is exported by its UUID as a body's is, so its
+        // shape must be here too for the mapping to find.
+        for (const auto& geometry : assembly->getGeometries()) {
+            if (!geometry->getRigidBody()) {
+                cacheGeometry(geometry);
+            }
         }
-    }
-    for (const auto& child : assembly->getAssemblies()) {
-        cacheShapes(child);
     }
 }
 

@@ -43,6 +43,10 @@ std::string ZanKorvoErrorFormatter::visitError(const Korvo::Error& error) {
         return formatMessage("Path is not absolute", error);
     }
     const char* text = engineText(code);
+    if (code == ZANKorvoError::InvalidObjFile) {
+        // Raised with the file by the mapping; a plain record says what it can.
+        return formatMessage(std::string(text, std::strstr(text, " {}")), error);
+    }
     if (!text || takesParameter(code)) {
         return ErrorFormatter::visitError(error);
     }

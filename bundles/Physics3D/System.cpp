@@ -7,9 +7,12 @@
 
 namespace Korvo::Physics3D {
 
-// Only a root system snaps, and it snaps the whole tree below it.
+// Only a root system snaps, and it snaps the whole tree below it. A system
+// without an owner that was initialised as the member of another object,
+// as in a tree put together in code, is nested all the same: were it to snap
+// on its own, every level of a chain would snap the whole chain below it.
 void System::onInit() {
-    if (getOwner()) {
+    if (getOwner() || initialisedAsMember()) {
         return;
     }
     Snap::Snap solver;

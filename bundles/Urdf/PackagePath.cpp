@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include <spdlog/spdlog.h>
 
 #include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Physics3D/SystemWalk.h"
 #include "bundles/Urdf/Urdf.h"
 
 namespace Korvo::Urdf {
@@ -56,33 +56,27 @@ void warnAboutDuplicates(const System& system, const PackagePath& package) {
 }
 
 // Depth first, sub-systems before the system's own bodies. A system reached
-// again (a member that refers back to a holder) is not entered twice.
-void resolvePackagePaths(const std::shared_ptr<System>& system, const PackagePath& package,
-                         std::unordered_set<const System*>& visited) {
-    if (!visited.insert(system.get()).second) {
-        return;
-    }
-    for (const auto& subsystem : system->getValues<System>()) {
-        resolvePackagePaths(subsystem, package, visited);
-    }
-    for (const auto& body : system->getValues<Korvo::Physics3D::Bodies::RigidBody>()) {
-        for (const auto& mesh : body->getValues<Korvo::Physics3D::Charges::ExternalTriMeshGeometry>()) {
-            rewriteMesh(*mesh, package);
-        }
-    }
-    warnAboutDuplicates(*system, package);
-}
-
-void resolvePackagePaths(const std::shared_ptr<System>& system, const PackagePath& package) {
-    std::unordered_set<const System*> visited;
-    resolvePackagePaths(system, package, visited);
+// again (a member that refers back to a holder, or one that two hold) is not
+// entered twice.
+void resolvePackagePaths(const System& root, const PackagePath& package) {
+    Korvo::Physics3D::walkSystems(
+        root, Korvo::Physics3D::SharedSystems::Once, [](const Korvo::Core::Object&, const auto&) {},
+        [&](const Korvo::Core::Object& object, const auto&) {
+            const auto& system = static_cast<const System&>(object);
+            for (const auto& body : system.getValues<Korvo::Physics3D::Bodies::RigidBody>()) {
+                for (const auto& mesh : body->getValues<Korvo::Physics3D::Charges::ExternalTriMeshGeometry>()) {
+                    rewriteMesh(*mesh, package);
+                }
+            }
+            warnAboutDuplicates(system, package);
+        });
 }
 
 }  // namespace
 
 void PackagePath::onInit() {
     if (auto system = std::dynamic_pointer_cast<System>(getOwner())) {
-        resolvePackagePaths(system, *this);
+        resolvePackagePaths(*system, *this);
         return;
     }
     SPDLOG_ERROR("When resolving URDF packagepath with name {}, owner of PackagePath is requried to be a "

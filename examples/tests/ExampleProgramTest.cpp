@@ -141,6 +141,21 @@ const Case cases[] = {
          return setup;
      },
      0, [](const TempTree& tree) { return skipped(tree, "bundles/Looped/config.korvo"); }},
+    {"model file of another extension inside a bundle",
+     [](const TempTree& tree) {
+         auto setup = validModelWithBundles(tree);
+         return Placement{tree.write("bundles/Good/model.txt", validModel), setup.bundlePath};
+     },
+     0, [](const TempTree&) { return std::string("{\"v\":1}"); }},
+    {"configuration file of a bundle inside a bundle given as the model file",
+     [](const TempTree& tree) {
+         auto setup = validModelWithBundles(tree);
+         return Placement{tree.bundle("bundles/Good/sub", "Sub"), setup.bundlePath};
+     },
+     1, [](const TempTree& tree) {
+         return (tree / "bundles/Good/sub/config.korvo").string() +
+                " is the configuration file of bundle Sub, not a model file";
+     }},
     {"bundle path entry that is a link to nowhere",
      [](const TempTree& tree) {
          auto setup = validModelWithBundles(tree);

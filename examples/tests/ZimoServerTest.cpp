@@ -14,12 +14,15 @@
 #include <zmq.hpp>
 
 #include "LockStepServer.h"
+#include "tests/ZimoTestController.h"
 #include "zimo/HandshakeMessage.h"
 #include "zimo/MessageSerializer.h"
 #include "zimo/SensorMessage.h"
 
 namespace {
 
+using KorvoExamplesTest::Controller;
+using KorvoExamplesTest::ofKind;
 using testing::ElementsAre;
 namespace Wire = zimo::protobuf;
 
@@ -46,35 +49,6 @@ std::unique_ptr<KorvoExamples::LockStepServer> startServer(std::string& endpoint
             }
         }
     }
-}
-
-class Controller {
-public:
-    explicit Controller(const std::string& endpoint) : socket_(context_, zmq::socket_type::req) {
-        socket_.set(zmq::sockopt::linger, 0);
-        socket_.connect(endpoint);
-    }
-    // The reply to `frame`, or null when none comes within `waitMs`.
-    std::unique_ptr<zimo::Message> request(const std::string& frame, int waitMs = 10000) {
-        socket_.send(zmq::buffer(frame), zmq::send_flags::none);
-        zmq::pollitem_t item{static_cast<void*>(socket_), 0, ZMQ_POLLIN, 0};
-        if (zmq::poll(&item, 1, std::chrono::milliseconds(waitMs)) == 0) {
-            return nullptr;
-        }
-        zmq::message_t reply;
-        (void)socket_.recv(reply);
-        return zimo::MessageSerializer().fromBytes(reply.to_string());
-    }
-
-private:
-    zmq::context_t context_;
-    zmq::socket_t socket_;
-};
-
-std::string ofKind(Wire::MessageType kind) {
-    Wire::Message message;
-    message.set_messagetype(kind);
-    return message.SerializeAsString();
 }
 
 const double speeds[] = {0.2, -0.1, 0.15, 0.3, -0.2, 0.25};

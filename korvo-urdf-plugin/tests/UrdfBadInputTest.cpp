@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include <urdf_model/model.h>
@@ -70,12 +71,16 @@ const BadInput badInputs[] = {
      importFault("urdfdom reads it with errors: Inertial: inertia element ixx is not a valid double; Could not "
                  "parse inertial element for Link [a]")},
     {"NegativeMass", robot(massiveLink("a", "-1", "1")), "[error] ", importFault("link a: its mass -1 is negative")},
+    // As a point mass: the least moments the engine integrates beside the
+    // robot's heaviest link (here the link itself, without a usable tensor).
     {"TensorNotPositiveDefiniteWithoutAShape",
      robot("<link name=\"a\"><inertial><mass value=\"1\"/><inertia ixx=\"0\" ixy=\"0\" ixz=\"0\" iyy=\"0\" "
            "iyz=\"0\" izz=\"0\"/></inertial></link>"),
-     "[error] ",
-     importFault("link a: its inertia tensor (ixx 0, ixy 0, ixz 0, iyy 0, iyz 0, izz 0) is not positive definite, "
-                 "and it has no collision shape to take one from")},
+     "[warning] Link a has an inertia tensor (ixx 0, ixy 0, ixz 0, iyy 0, iyz 0, izz 0) that is not positive "
+     "definite and no collision shape to take one from; it moves with (ixx 1e-05, ixy 0, ixz 0, iyy 1e-05, iyz 0, "
+     "izz 1e-05), no moment below 1e-05 kg m^2 (a solid sphere of its mass 0.005 m in radius), the least the "
+     "engine integrates beside the robot's heaviest link",
+     ""},
     {"TensorNotPositiveDefiniteTakesTheShapes", robot(massiveLink("a", "1", "-1")),
      "[warning] Link a has an inertia tensor (ixx -1, ixy 0, ixz 0, iyy 1, iyz 0, izz 1) that is not positive "
      "definite; it takes its collision shape's, scaled to its mass of 1 kg",
@@ -86,10 +91,11 @@ const BadInput badInputs[] = {
      robot("<link name=\"a\"><collision><geometry><box size=\"0 1 1\"/></geometry></collision></link>"), "",
      "scene.korvo:1:8 Invalid value Scene.a.contact_geometry.size = (0, 1, 1): it must be a positive number"},
     {"MeshLeavingItsPackage",
-     robot("<link name=\"a\"><collision><geometry><mesh filename=\"package://arm/../../etc/passwd\"/></geometry>"
+     robot("<link name=\"a\"><collision><geometry><mesh filename=\"package://arm/../../etc/passwd.obj\"/></geometry>"
            "</collision></link>"),
-     "[warning] Mesh path package://arm/../../etc/passwd leaves the directory of package arm; it is left unresolved",
-     "scene.korvo:1:8 Path package://arm/../../etc/passwd is not absolute"},
+     "[warning] Mesh path package://arm/../../etc/passwd.obj leaves the directory of package arm; it is left "
+     "unresolved",
+     "scene.korvo:1:8 Path package://arm/../../etc/passwd.obj is not absolute"},
     {"AxisWithoutAFiniteDirection",
      robot(twoLinks + "<joint name=\"j\" type=\"revolute\"><parent link=\"a\"/><child link=\"b\"/>"
                       "<axis xyz=\"1.7e308 1.7e308 1.7e308\"/><origin rpy=\"1 1 1\"/>"
@@ -142,6 +148,39 @@ void expectErrorInAChild(const std::string& urdf, const std::string& error) {
             std::exit(found ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(UrdfBadInput, MeshesOtherThanObjAreSkippedWithAWarningAtTheImportAndTheRestLoads) {
+    const char* const skipped[] = {"cube.stl", "cube.STL", "scan.dae", "scan.DAE"};
+    std::string links = massiveLink("base", "1", "1") + "<link name=\"kept\"><collision><geometry><mesh filename="
+                                                         "\"cube.obj\"/></geometry></collision></link>";
+    std::string joints = UrdfTest::joint("j", "fixed", "base", "kept", "0 0 1", "");
+    for (std::size_t i = 0; i < std::size(skipped); ++i) {
+        const std::string name = "l" + std::to_string(i);
+        links += "<link name=\"" + name + "\"><inertial><mass value=\"1\"/><inertia ixx=\"1\" ixy=\"0\" ixz=\"0\" "
+                 "iyy=\"1\" iyz=\"0\" izz=\"1\"/></inertial><collision><geometry><mesh filename=\"" +
+                 skipped[i] + "\"/></geometry></collision></link>\n";
+        joints += UrdfTest::joint("j" + name, "fixed", "base", name, "0 0 " + std::to_string(i + 2), "");
+    }
+    UrdfTest::RobotScene scene(robot(links + joints), "Scene is Robot\n",
+                               {{"cube.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"}});
+    EXPECT_THAT(scene.errorTexts(), testing::IsEmpty());
+    std::string log = scene.log.text();
+    const std::string directory = scene.files.root.string() + "/";
+    for (auto at = log.find(directory); at != std::string::npos; at = log.find(directory)) {
+        log.erase(at, directory.size());
+    }
+    for (std::size_t i = 0; i < std::size(skipped); ++i) {
+        const std::string name = "l" + std::to_string(i);
+        const std::string record = "[warning] scene.korvo:1:8 Imported file \"robot.urdf\": link " + name +
+                                   ": its collision mesh " + skipped[i] + " is skipped: only .obj meshes are read\n";
+        EXPECT_NE(log.find(record), std::string::npos) << record << log;
+        EXPECT_EQ(log.find(record), log.rfind(record)) << "once: " << record;
+        ASSERT_NE(scene.body("Scene." + name), nullptr);
+        EXPECT_TRUE(scene.body("Scene." + name)->getGeometries().empty()) << name;
+    }
+    ASSERT_NE(scene.body("Scene.kept"), nullptr);
+    EXPECT_EQ(scene.body("Scene.kept")->getGeometries().size(), 1u);
 }
 
 TEST(UrdfBadInput, ASecondJointToALinkIsLeftOutWithAnError) {

@@ -140,7 +140,7 @@ TEST(UrdfDocument, TheRobotIsNamedByTheImportOrElseByTheDescription) {
 TEST(UrdfDocument, SpheresMeshesAndLinksWithoutDataAsTheyAreWritten) {
     const std::string urdf = robot(
         link("a", collision("<sphere radius=\"0.25\"/>")) +
-        link("b", collision("<mesh filename=\"package://arm/meshes/base.stl\" scale=\"1 2 3\"/>") +
+        link("b", collision("<mesh filename=\"package://arm/meshes/base.obj\" scale=\"1 2 3\"/>") +
                       collision("<box size=\"1 1 1\"/>") + "<visual><geometry><box size=\"5 5 5\"/></geometry></visual>") +
         link("c") + fixed("a", "b") + fixed("a", "c"));
     const std::string text = documentText(urdf);
@@ -150,7 +150,7 @@ TEST(UrdfDocument, SpheresMeshesAndLinksWithoutDataAsTheyAreWritten) {
                                 "        radius: 0.2500000000\n"));
     // The first collision only; no visual.
     EXPECT_THAT(text, HasSubstr("    contact_geometry becomes Physics3D.Charges.ExternalTriMeshGeometry:\n"
-                                "        path: \"package://arm/meshes/base.stl\"\n"));
+                                "        path: \"package://arm/meshes/base.obj\"\n"));
     EXPECT_THAT(text, HasSubstr("        scale.x: 1.0000000000\n        scale.y: 2.0000000000\n"
                                 "        scale.z: 3.0000000000\n"));
     EXPECT_THAT(text, Not(HasSubstr("Box")));
@@ -164,14 +164,18 @@ TEST(UrdfDocument, RealsCarryThePrecisionWhereItKeepsThemAndTheirDigitsWhereNot)
               fixed("a", "c") + link("d", "<inertial><mass value=\"0.123456789012345\"/><inertia ixx=\"4e-11\" "
                                           "ixy=\"0\" ixz=\"0\" iyy=\"3.3333e-9\" iyz=\"0\" izz=\"1e-20\"/>"
                                           "</inertial>") +
-              fixed("a", "d"));
+              fixed("a", "d") + link("e") +
+              "<joint name=\"j\" type=\"continuous\"><parent link=\"a\"/><child link=\"e\"/></joint>");
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
     const std::string text = documentText(urdf, "", &plugin);
     for (const char* member : {"    inertia.mass: 1.5000000000\n", "    inertia.mass: 1e-11\n",
                                "    inertia.mass: 0.123456789012345\n", "    inertia.tensor.e00: 4e-11\n",
                                "    inertia.tensor.e11: 3.3333e-09\n", "    inertia.tensor.e22: 1e-20\n",
-                               // A hundred-thousandth of the heaviest link's mass.
-                               "    b.inertia.mass: 0.0000150000\n"}) {
+                               // A frame moving on its own: a hundred-thousandth of
+                               // the heaviest link's mass.
+                               "    e.inertia.mass: 0.0000150000\n",
+                               // One welded onto a link: next to nothing, as fixed text.
+                               "    b.inertia.mass: 0.00000000000001\n"}) {
         EXPECT_THAT(text, HasSubstr(member));
     }
     plugin.setPrecision(3);
@@ -274,7 +278,7 @@ TEST(UrdfDocument, ContinuousJointsTakeTheirEffortButNoRange) {
     EXPECT_THAT(text, Not(HasSubstr("range")));
 }
 
-TEST(UrdfDocument, UnsupportedJointKindsAreSkippedWithAnError) {
+TEST(UrdfDocument, UnsupportedJointKindsAreSkippedWithAnErrorAndOnlyPlaceTheirChild) {
     KorvoTest::LogCapture log;
     const std::string text = documentText(
         robot(link("a") + link("b") +
@@ -282,13 +286,13 @@ TEST(UrdfDocument, UnsupportedJointKindsAreSkippedWithAnError) {
               "<origin xyz=\"0 0 2\"/><limit lower=\"0\" upper=\"1\" effort=\"10\" velocity=\"1\"/></joint>"));
     EXPECT_TRUE(log.contains("[error] Skipping unsupported joint type PrismaticJoint for joint slide"));
     EXPECT_THAT(text, HasSubstr("    b is b\n"));
-    // The child starts where the joint would hold it.
-    EXPECT_THAT(text, HasSubstr("b is Robotics.Links.RigidLink:\n"
-                                "    kinematics.local_transform.position.x: 0.0000000000\n"
-                                "    kinematics.local_transform.position.y: 0.0000000000\n"
-                                "    kinematics.local_transform.position.z: 2.0000000000\n"));
-    EXPECT_THAT(text, Not(HasSubstr("slide")));
+    // A fixed joint that holds nothing: snapping starts the child where the
+    // joint would hold it at zero.
+    EXPECT_THAT(text, HasSubstr("    slide is Robotics.Joints.FixedJoint\n    slide.mate.enabled: false\n"));
+    EXPECT_THAT(text, HasSubstr("    end.position.z: 2.0000000000\n"));
+    EXPECT_THAT(text, testing::EndsWith("\nb is Robotics.Links.RigidLink\n\n"));
     EXPECT_THAT(text, Not(HasSubstr("start.")));
+    EXPECT_THAT(text, Not(HasSubstr("range")));
 }
 
 TEST(UrdfDocument, AJointNamedLikeALinkIsRenamed) {
@@ -301,13 +305,16 @@ TEST(UrdfDocument, AJointNamedLikeALinkIsRenamed) {
 }
 
 // One lock case: the links, with or without mass, the fixed joints between
-// them, and the locks the robot gets and the links it gives the least mass.
+// them, and the locks the robot gets, the links it gives the least mass
+// (moving on their own) and those it makes weigh next to nothing (welded
+// onto a link).
 struct LockCase {
     const char* name;
     std::string links;
     std::string joints;
     std::vector<std::string> locks;
     std::vector<std::string> least;
+    std::vector<std::string> negligible;
 };
 
 std::string massive(const std::string& name) {
@@ -316,24 +323,41 @@ std::string massive(const std::string& name) {
 
 const LockCase lockCases[] = {
     {"ToolOnABase", massive("base") + link("tool0"), fixed("base", "tool0"), {"base_tool0_kinematic_lock: [base, tool0]"},
-     {"tool0"}},
+     {}, {"tool0"}},
     {"ChainOfTwoMassless", massive("base") + link("a") + link("b"), fixed("base", "a") + fixed("a", "b"),
-     {"base_a_b_kinematic_lock: [base, a, b]"}, {"a", "b"}},
+     {"base_a_b_kinematic_lock: [base, a, b]"}, {}, {"a", "b"}},
     {"MasslessBetweenTwoMassiveJoinsTheFirstByName", massive("x") + massive("y") + link("m"),
-     fixed("y", "m") + fixed("m", "x"), {"x_m_kinematic_lock: [x, m]"}, {"m"}},
+     fixed("y", "m") + fixed("m", "x"), {"x_m_kinematic_lock: [x, m]"}, {}, {"m"}},
     {"MasslessOnlyRootedAtTheFirstByName", link("p") + link("q"), fixed("q", "p"), {"p_q_kinematic_lock: [p, q]"},
-     {"p", "q"}},
+     {"p"}, {"q"}},
     {"MassZeroIsMassless", massive("base") + link("tool0", mass("0")), fixed("base", "tool0"),
-     {"base_tool0_kinematic_lock: [base, tool0]"}, {"tool0"}},
-    {"MasslessOnRevoluteJointsOnlyMovesAlone", massive("a") + link("b"), hingeJoint("j", "0 0 1"), {}, {"b"}},
+     {"base_tool0_kinematic_lock: [base, tool0]"}, {}, {"tool0"}},
+    {"MasslessOnRevoluteJointsOnlyMovesAlone", massive("a") + link("b"), hingeJoint("j", "0 0 1"), {}, {"b"}, {}},
     {"AShapeWithoutInertialWeighsAlone", massive("a") + link("b", collision("<sphere radius=\"0.1\"/>")),
-     hingeJoint("j", "0 0 1"), {}, {}},
+     hingeJoint("j", "0 0 1"), {}, {}, {}},
     // The shape's link roots the lock, whatever the names, and keeps its weight.
     {"AMovingShapeCarriesTheFrameOnIt", massive("a") + link("z", collision("<sphere radius=\"0.1\"/>")) + link("f"),
      "<joint name=\"j\" type=\"revolute\"><parent link=\"a\"/><child link=\"z\"/><axis xyz=\"0 0 1\"/>"
      "<limit lower=\"-1\" upper=\"1\" effort=\"10\" velocity=\"1\"/></joint>\n" + fixed("z", "f"),
-     {"z_f_kinematic_lock: [z, f]"}, {"f"}},
+     {"z_f_kinematic_lock: [z, f]"}, {}, {"f"}},
+    // A shape's link bolted onto one with mass keeps its weight too.
+    {"AShapeOnAFixedJointKeepsItsWeight", massive("a") + link("b", collision("<sphere radius=\"0.1\"/>")),
+     fixed("a", "b"), {"a_b_kinematic_lock: [a, b]"}, {}, {}},
 };
+
+// The links of the text whose mass member is `value`, checking that their
+// first moment follows with `moment`.
+std::vector<std::string> linksWeighing(const std::string& text, const std::string& value, const std::string& moment) {
+    std::vector<std::string> links;
+    const std::string member = ".inertia.mass: " + value + "\n";
+    for (auto at = text.find(member); at != std::string::npos; at = text.find(member, at + 1)) {
+        const auto start = text.rfind("\n    ", at) + 5;
+        links.push_back(text.substr(start, at - start));
+        const std::string members = member + "    " + links.back() + ".inertia.tensor.e00: " + moment + "\n";
+        EXPECT_EQ(text.compare(at, members.size(), members), 0) << links.back();
+    }
+    return links;
+}
 
 class UrdfKinematicLocks : public testing::TestWithParam<LockCase> {};
 
@@ -349,16 +373,8 @@ TEST_P(UrdfKinematicLocks, MasslessLinksOnFixedJointsJoinTheFirstRootWithMass) {
     }
     EXPECT_EQ(locks, c.locks);
     // The robot's heaviest link has 1 kg and moments of 1 kg m^2.
-    std::vector<std::string> least;
-    for (auto at = text.find(".inertia.mass: 0.0000100000\n"); at != std::string::npos;
-         at = text.find(".inertia.mass: 0.0000100000\n", at + 1)) {
-        const auto start = text.rfind("\n    ", at) + 5;
-        least.push_back(text.substr(start, at - start));
-        const std::string members =
-            ".inertia.mass: 0.0000100000\n    " + least.back() + ".inertia.tensor.e00: 0.0000100000\n";
-        EXPECT_EQ(text.compare(at, members.size(), members), 0) << least.back();
-    }
-    EXPECT_EQ(least, c.least);
+    EXPECT_EQ(linksWeighing(text, "0.0000100000", "0.0000100000"), c.least);
+    EXPECT_EQ(linksWeighing(text, "0.00000000000001", "0.000000000001"), c.negligible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, UrdfKinematicLocks, testing::ValuesIn(lockCases),

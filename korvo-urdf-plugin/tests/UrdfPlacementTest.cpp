@@ -21,6 +21,12 @@ std::string linkWithMass(const std::string& name, double mass, const std::string
     return UrdfTest::boxLink(name, mass, "0.1 0.1 0.1", cm);
 }
 
+// A link of that mass without a shape, its centre of mass at z.
+std::string inertialOnly(const std::string& mass, const std::string& z) {
+    return "<inertial><origin xyz=\"0 0 " + z + "\"/><mass value=\"" + mass +
+           "\"/><inertia ixx=\"0.001\" ixy=\"0\" ixz=\"0\" iyy=\"0.001\" iyz=\"0\" izz=\"0.001\"/></inertial>";
+}
+
 void expectAt(const zan::RigidBody* body, const zan::AffineMatrix4x4& pose) {
     ASSERT_NE(body, nullptr);
     const zan::AffineMatrix4x4 at = body->getTransform();
@@ -132,5 +138,44 @@ TEST_P(UrdfWorld, AWorldLinkHoldsTheRobotAndItsArmSwingsAsACompoundPendulum) {
 
 INSTANTIATE_TEST_SUITE_P(Holds, UrdfWorld, testing::ValuesIn(worldCases),
                          [](const testing::TestParamInfo<WorldCase>& info) { return info.param.name; });
+
+// A finger of 0.1 kg on a joint that is not imported, below an arm hinged
+// to a base bolted to the world, with a tip hinged to the finger.
+std::string fingerOnA(const std::string& kind) {
+    const std::string limit =
+        kind == "prismatic" ? "<limit lower=\"0\" upper=\"0.05\" effort=\"10\" velocity=\"1\"/>" : "";
+    return UrdfTest::robot(
+        "  <link name=\"world\"/>\n" + linkWithMass("base", 5) + UrdfTest::link("arm", inertialOnly("1", "-0.2")) +
+        UrdfTest::link("finger", inertialOnly("0.1", "-0.02")) + UrdfTest::link("tip", inertialOnly("0.05", "-0.02")) +
+        UrdfTest::joint("bolt", "fixed", "world", "base", "0 0 1", "") +
+        UrdfTest::joint("swing", "continuous", "base", "arm", "0 0 -0.1", "0 1 0") +
+        "  <joint name=\"slide\" type=\"" + kind + "\"><parent link=\"arm\"/><child link=\"finger\"/>"
+        "<origin xyz=\"0.1 0 -0.3\" rpy=\"0 0 0.5\"/><axis xyz=\"0 0 1\"/>" + limit + "</joint>\n" +
+        UrdfTest::joint("knuckle", "continuous", "finger", "tip", "0 0 -0.05", "1 0 0"));
+}
+
+class UrdfSkippedJoint : public testing::TestWithParam<const char*> {};
+
+TEST_P(UrdfSkippedJoint, ItsChildStartsWhereTheTurnedChainPutsItAndFallsFreely) {
+    RobotScene scene(fingerOnA(GetParam()), "Scene is Robot:\n    swing.mate.initial_angle: 0.3\n"
+                                            "    knuckle.mate.initial_angle: 0.2\n");
+    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
+    const zan::AffineMatrix4x4 arm = zan::AffineMatrix4x4::rotate(zan::Quat(0.3, zan::Vec3(0, 1, 0))) *
+                                     zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, 0.9));
+    const zan::AffineMatrix4x4 finger =
+        zan::AffineMatrix4x4(zan::Quat(0.5, zan::Vec3(0, 0, 1)), zan::Vec3(0.1, 0, -0.3)) * arm;
+    const zan::AffineMatrix4x4 tip = zan::AffineMatrix4x4::rotate(zan::Quat(0.2, zan::Vec3(1, 0, 0))) *
+                                     zan::AffineMatrix4x4::translate(zan::Vec3(0, 0, -0.05)) * finger;
+    expectAt(scene.body("Scene.arm"), arm);
+    expectAt(scene.body("Scene.finger"), finger);
+    expectAt(scene.body("Scene.tip"), tip);
+    // Let go at rest, the finger and its tip fall as one, held by nothing.
+    const int steps = 30;
+    scene.run(steps / 60.0);
+    const double fallen = 9.80665 * steps * (steps + 1) / 2 / 3600;
+    EXPECT_NEAR(scene.body("Scene.finger")->getPosition().z(), finger.getTranslate().z() - fallen, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UrdfSkippedJoint, testing::Values("prismatic", "planar", "floating"));
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "korvo.analysis/FindEdgesVisitor.h"
 
+#include <algorithm>
+
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TopologicalPath.h"
@@ -17,15 +19,21 @@ namespace Korvo {
 
 FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree,
                                    std::vector<std::shared_ptr<TopologicalPath>> paths)
-    : tree(std::move(tree)), paths(std::move(paths)) {}
+    : tree(std::move(tree)), dependencies(std::move(paths)) {
+    const auto& valued = dependencies.valued();
+    indexes.reserve(valued.size());
+    for (std::size_t i = 0; i < valued.size(); ++i)
+        indexes.emplace(valued[i].get(), i);
+}
 
 void FindEdgesVisitor::findEdgesType1(const std::shared_ptr<TopologicalPath>& path) {
     if (!path || !path->hasElements())
         return;
     auto value = path->getValue();
-    if (!value)
+    const auto index = indexes.find(path.get());
+    if (!value || index == indexes.end())
         return;
-    currentPath = path;
+    current = index->second;
     thisPath = path->calculateThisPath();
     // Paths share their leading elements: the node is found from what was reached before.
     thisNode = tree->followPath(thisPath, reached);
@@ -53,24 +61,36 @@ void FindEdgesVisitor::dispatch(const ExprPtr& expression) {
 }
 
 void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& path) {
-    belowPath.clear();
-    if (auto node = tree->followPath(path, reached))
-        node->collectMaximalValuedPaths(belowPath);
-    for (const auto& below : belowPath)
-        if (below != path)
-            path->addEdge(below);
+    const auto index = path ? indexes.find(path.get()) : indexes.end();
+    if (index != indexes.end())
+        dependencies.addBelow(index->second, spanOf(tree->followPath(path, reached)));
 }
 
-const std::vector<std::shared_ptr<TopologicalPath>>& FindEdgesVisitor::valuedPathsBelowThis(const std::string& name) {
-    sources.clear();
-    if (auto* child = thisNode ? thisNode->childNamed(name) : nullptr)
-        child->collectMaximalValuedPaths(sources);
-    return sources;
+DependencyGraph::Span FindEdgesVisitor::spanOf(const SymbolTreeNode* node) {
+    if (!node)
+        return {};
+    if (const auto known = spans.find(node); known != spans.end())
+        return known->second;
+    DependencyGraph::Span span{dependencies.valued().size(), 0};
+    const auto widen = [&](DependencyGraph::Span part) {
+        if (!part.empty()) {
+            span.first = std::min(span.first, part.first);
+            span.last = std::max(span.last, part.last);
+        }
+    };
+    if (const auto& valued = node->getValuedPath())
+        if (const auto index = indexes.find(valued.get()); index != indexes.end())
+            widen({index->second, index->second + 1});
+    for (const auto& [name, child] : node->getChildren())
+        widen(spanOf(child));
+    if (span.empty())
+        span = {};
+    spans.emplace(node, span);
+    return span;
 }
 
-void FindEdgesVisitor::addValueEdges(const std::vector<std::shared_ptr<TopologicalPath>>& sources) {
-    for (const auto& source : sources)
-        source->addEdge(currentPath);
+void FindEdgesVisitor::addReads(const SymbolTreeNode* node) {
+    dependencies.addReads(current, spanOf(node));
 }
 
 void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
@@ -81,11 +101,11 @@ void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
     if (resolved && resolved->isVarAssignment())
         // A path made of the variable would step by the variable's own name
         // below its root; its value lives at the root itself.
-        addValueEdges(tree->lookupMaximalValuedPathsFromRoot(resolved));
+        addReads(tree->rootNodeOf(resolved));
     else if (resolved)
-        addValueEdges(tree->lookupMaximalValuedPathsFromPath(TopologicalPath::fromNode(resolved)));
+        addReads(tree->followPath(TopologicalPath::fromNode(resolved)).get());
     else
-        addValueEdges(valuedPathsBelowThis(token.lexeme));
+        addReads(thisNode ? thisNode->childNamed(token.lexeme) : nullptr);
 }
 
 void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
@@ -96,22 +116,24 @@ void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
     std::vector<std::string> segments;
     access->flattenInto(segments);
 
-    sources.clear();
+    const SymbolTreeNode* read = nullptr;
     bool resolvedPrefix = false;
     std::string prefix;
     for (std::size_t k = 1; k <= segments.size() && document; ++k) {
         prefix += (k == 1 ? "" : ".") + segments[k - 1];
         if (auto resolved = document->nsLookupConstOrVar(prefix)) {
-            sources = tree->lookupMaximalValuedPathsFromMemberAccess(TopologicalPath::fromNode(resolved), access, k);
+            auto root = tree->followPath(TopologicalPath::fromNode(resolved));
+            read = root ? root->followFlatMemberAccess(*access, k) : nullptr;
             resolvedPrefix = true;
             break;
         }
     }
     if (!resolvedPrefix && thisNode)
-        thisNode->collectMaximalValuedPathsForMemberAccess(access, sources, 0);
+        read = thisNode->followFlatMemberAccess(*access, 0);
 
-    if (!sources.empty())
-        addValueEdges(sources);
+    const DependencyGraph::Span span = spanOf(read);
+    if (!span.empty())
+        dependencies.addReads(current, span);
     else
         dispatch(access->getReceiver());
 }

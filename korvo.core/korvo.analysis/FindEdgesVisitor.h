@@ -1,11 +1,17 @@
 #pragma once
 // Finds the ordering constraints between the valued paths of a symbol tree:
 // a path comes after every valued path its value reads (value edges) and
-// after every valued path above it in the tree (containment edges).
+// after every valued path above it in the tree (containment edges). What a
+// value reads is kept as the symbol-tree node it names, whose valued paths
+// lie side by side in the valued order (DependencyGraph).
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "korvo.analysis/DependencyGraph.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.nodes/NodeVisitor.h"
 
@@ -17,12 +23,17 @@ class TopologicalPath;
 
 class FindEdgesVisitor : private NodeVisitor {
 public:
+    // `paths` are the tree's valued paths, in the tree's order.
     FindEdgesVisitor(std::shared_ptr<SymbolTree> tree, std::vector<std::shared_ptr<TopologicalPath>> paths);
 
-    // Adds the current path to the edges of every valued path its value reads.
+    // Records the valued paths the path's value reads. Paths are taken in
+    // the valued order, this before findEdgesType2 for each.
     void findEdgesType1(const std::shared_ptr<TopologicalPath>& path);
-    // Adds every valued path below the path to the path's edges.
+    // Records the valued paths below the path.
     void findEdgesType2(const std::shared_ptr<TopologicalPath>& path);
+
+    // The constraints found, handed over.
+    DependencyGraph takeGraph() { return std::move(dependencies); }
 
 private:
     void visitConstant(const ConstantPtr& constant) override;
@@ -33,9 +44,11 @@ private:
     void visitBinaryOp(const BinaryOpPtr& op) override;
     void visitIndexing(const IndexingPtr& indexing) override;
 
-    void addValueEdges(const std::vector<std::shared_ptr<TopologicalPath>>& sources);
-    // The valued paths below the named member of thisPath's node.
-    const std::vector<std::shared_ptr<TopologicalPath>>& valuedPathsBelowThis(const std::string& name);
+    // The current path reads every valued path at and below the node.
+    void addReads(const SymbolTreeNode* node);
+    // Where the valued paths at and below the node lie in the valued order;
+    // each node is looked at once.
+    DependencyGraph::Span spanOf(const SymbolTreeNode* node);
     // Visits the expression and the operands its visits ask for, in the order
     // of a recursive walk but from a work list, so that no expression,
     // however long, nests calls.
@@ -44,20 +57,19 @@ private:
     void dispatch(const std::shared_ptr<Expression>& expression);
 
     std::shared_ptr<SymbolTree> tree;
-    std::vector<std::shared_ptr<TopologicalPath>> paths;
+    DependencyGraph dependencies;
+    std::unordered_map<const TopologicalPath*, std::size_t> indexes;
+    std::unordered_map<const SymbolTreeNode*, DependencyGraph::Span> spans;
     std::shared_ptr<Document> document;
-    std::shared_ptr<TopologicalPath> currentPath;
+    std::size_t current = 0;
     std::shared_ptr<TopologicalPath> thisPath;
     // The symbol-tree node of thisPath, or null where the tree has none.
     SymbolTreeNode* thisNode = nullptr;
     std::vector<std::shared_ptr<Expression>> requested;
-    // The work list of walk and the paths a value reads, kept for their room.
+    // The work list of walk, kept for its room.
     std::vector<std::shared_ptr<Expression>> pending;
-    std::vector<std::shared_ptr<TopologicalPath>> sources;
     // The symbol-tree nodes reached by the paths followed so far.
     SymbolTree::Reached reached;
-    // The valued paths below the path of findEdgesType2, kept for their room.
-    SymbolTree::Paths belowPath;
 };
 
 }  // namespace Korvo

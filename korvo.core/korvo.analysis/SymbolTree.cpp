@@ -209,9 +209,13 @@ SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromMemberAccess(
 
 SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromRoot(const std::shared_ptr<Node>& root) const {
     Paths result;
-    if (auto node = roots.find(root))
+    if (auto node = rootNodeOf(root))
         node->collectMaximalValuedPaths(result);
     return result;
+}
+
+SymbolTreeNode* SymbolTree::rootNodeOf(const std::shared_ptr<Node>& root) const {
+    return roots.find(root);
 }
 
 SymbolTree::Paths SymbolTree::lookupAnnotations() const {

@@ -68,6 +68,8 @@ public:
     // The valued paths in the subtree of the root registered for the syntax
     // node; for a top-level variable, its own path.
     Paths lookupMaximalValuedPathsFromRoot(const std::shared_ptr<Node>& root) const;
+    // The node of the root registered for the syntax node, or null.
+    SymbolTreeNode* rootNodeOf(const std::shared_ptr<Node>& root) const;
 
     Paths lookupAnnotations() const;
     Paths lookupEmptyTypes() const;

@@ -178,19 +178,19 @@ void SymbolTreeNode::collectMaximalValuedPaths(Paths& list) {
 
 void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
                                                               Paths& list, std::size_t start) {
-    if (!memberAccess || !memberAccess->isFlat())
-        return;
-    const auto names = flatNames(memberAccess);
+    if (memberAccess && memberAccess->isFlat())
+        if (auto* reached = followFlatMemberAccess(*memberAccess, start))
+            reached->collectMaximalValuedPaths(list);
+}
+
+SymbolTreeNode* SymbolTreeNode::followFlatMemberAccess(const MemberAccess& memberAccess, std::size_t start) {
+    std::vector<std::string> names;
+    memberAccess.flattenInto(names);
     SymbolTreeNode* current = this;
-    for (std::size_t i = start; i < names.size(); ++i) {
-        if (names[i] == "this")
-            continue;
-        auto* child = current->childNamed(names[i]);
-        if (!child)
-            return;
-        current = child;
-    }
-    current->collectMaximalValuedPaths(list);
+    for (std::size_t i = start; i < names.size() && current; ++i)
+        if (names[i] != "this")
+            current = current->childNamed(names[i]);
+    return current;
 }
 
 void SymbolTreeNode::collectEmptyPaths(Paths& list, WorkingPath& path, EmptyModels& emptyModels) {

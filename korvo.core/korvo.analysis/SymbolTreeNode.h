@@ -77,6 +77,9 @@ public:
     void collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
                                                   Paths& list, std::size_t start);
     void collectEmptyPaths(Paths& list, WorkingPath& path, EmptyModels& emptyModels);
+    // The node reached by the segments of a flat member access from `start`
+    // on, passing "this"; null where a segment is not a child.
+    SymbolTreeNode* followFlatMemberAccess(const MemberAccess& memberAccess, std::size_t start);
 
     void insertValuedPathAndReportDuplicates(const PathPtr& path);
     void invalidatePathsAndReportErrors(WorkingPath& path, EmptyModels& emptyModels);

@@ -66,41 +66,6 @@ void reportConstModelAssignments(const Paths& valued, ErrorReporter& reporter) {
     }
 }
 
-void findEdges(const std::shared_ptr<SymbolTree>& tree, const Paths& valued) {
-    FindEdgesVisitor visitor(tree, valued);
-    for (const auto& path : valued) {
-        visitor.findEdgesType1(path);
-        visitor.findEdgesType2(path);
-    }
-    for (const auto& path : valued)
-        for (const auto& dependent : path->getEdges())
-            dependent->updateDegree(1);
-}
-
-// Kahn's ordering with a stack; paths released by one path are pushed in the
-// order their edges were added.
-Paths orderByDependencies(const Paths& valued) {
-    Paths sorted;
-    sorted.reserve(valued.size());
-    Paths ready;
-    for (const auto& path : valued)
-        if (path->getDegree() == 0)
-            ready.push_back(path);
-    while (!ready.empty()) {
-        auto path = ready.back();
-        ready.pop_back();
-        for (const auto& dependent : path->getEdges()) {
-            if (dependent->getDegree() == 0)
-                continue;
-            dependent->updateDegree(-1);
-            if (dependent->getDegree() == 0)
-                ready.push_back(dependent);
-        }
-        sorted.push_back(path);
-    }
-    return sorted;
-}
-
 // Appends the paths left on a cycle (or behind one), invalid, and reports them once.
 void appendCycleRemainder(const ModelDeclaration& model, const Paths& valued, Paths& sorted,
                           ErrorReporter& reporter) {
@@ -126,6 +91,15 @@ void appendCycleRemainder(const ModelDeclaration& model, const Paths& valued, Pa
 
 }  // namespace
 
+DependencyGraph TopologicalSort::findDependencies(const std::shared_ptr<SymbolTree>& tree, const Paths& valued) {
+    FindEdgesVisitor visitor(tree, valued);
+    for (const auto& path : valued) {
+        visitor.findEdgesType1(path);
+        visitor.findEdgesType2(path);
+    }
+    return visitor.takeGraph();
+}
+
 void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclaration>& model,
                                               const std::shared_ptr<SymbolTree>& tree,
                                               const std::shared_ptr<ErrorReporter>& reporter) {
@@ -136,8 +110,7 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
 
     Paths result = tree->lookupEmptyTypes();
 
-    findEdges(tree, valued);
-    Paths sorted = orderByDependencies(valued);
+    Paths sorted = findDependencies(tree, valued).order();
     appendCycleRemainder(*model, valued, sorted, *reporter);
     result.insert(result.end(), sorted.begin(), sorted.end());
 

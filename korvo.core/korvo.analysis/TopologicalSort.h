@@ -3,15 +3,24 @@
 // comes after what it depends on, and stores the order on the model.
 
 #include <memory>
+#include <vector>
+
+#include "korvo.analysis/DependencyGraph.h"
 
 namespace Korvo {
 
 class ModelDeclaration;
 class SymbolTree;
 class ErrorReporter;
+class TopologicalPath;
 
 class TopologicalSort {
 public:
+    // The ordering constraints between the valued paths of the tree, given
+    // in the tree's order; order() of the result is their dependency order.
+    static DependencyGraph findDependencies(const std::shared_ptr<SymbolTree>& tree,
+                                            const std::vector<std::shared_ptr<TopologicalPath>>& valued);
+
     // Stores empty-type paths, the valued paths in dependency order (paths on
     // a cycle last, invalid) and the annotation paths on the model. Reports
     // 20012 for assignments into const models and 20008 for a cycle.

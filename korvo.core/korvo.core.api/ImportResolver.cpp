@@ -1,10 +1,11 @@
 #include "korvo.core.api/ImportResolver.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include <spdlog/spdlog.h>
 
-#include "korvo.core.api/DocumentNamespace.h"
+#include "korvo.bundle/DocumentNamespace.h"
 #include "korvo.core.api/Plugin.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
@@ -18,12 +19,23 @@ namespace fs = std::filesystem;
 
 namespace Korvo::Core::Api {
 
+namespace {
+
+// The import's file is there, or may be, but cannot be read; `why` says why.
+void reportUnreadable(ErrorReporter& reporter, const Import& import, const std::string& why) {
+    const Token token = import.getPathToken();
+    reporter.reportError(StringParameterError::create(SyntaxError::ImportedFileUnreadable, token.line, token.column,
+                                                      import.getSourceIdOrDefault(), import.getPath(), why));
+}
+
+}  // namespace
+
 void ImportResolver::resolve(const std::vector<ImportPtr>& imports, const Bundle::BundleConfig& loaded,
                              std::vector<std::shared_ptr<DocumentContext>>& records) const {
     for (const auto& import : imports) {
         if (auto record = resolveOne(import, loaded)) {
             records.push_back(record);
-            DocumentNamespace::assignImported(*record->document, *import);
+            Bundle::DocumentNamespace::assignImported(*record->document, *import);
         }
     }
 }
@@ -32,9 +44,17 @@ std::shared_ptr<DocumentContext> ImportResolver::resolveOne(const ImportPtr& imp
                                                             const Bundle::BundleConfig& loaded) const {
     const std::string path = import->getPath();
     const Token token = import->getPathToken();
-    if (!fs::exists(path)) {
+    std::error_code failed;
+    const fs::file_status status = fs::status(path, failed);
+    if (status.type() == fs::file_type::not_found) {
         reporter.reportError(
             ImportedFileNotFound::create(token.line, token.column, import->getSourceIdOrDefault(), path));
+        return nullptr;
+    }
+    if (failed) {
+        // A link loop or a folder the user may not enter: the file may be
+        // there, but it cannot be reached.
+        reportUnreadable(reporter, *import, failed.message());
         return nullptr;
     }
     SPDLOG_DEBUG("Parsing imported document {}", path);
@@ -51,9 +71,7 @@ std::shared_ptr<DocumentContext> ImportResolver::resolveOne(const ImportPtr& imp
         } catch (const std::runtime_error& error) {
             // A file that exists but cannot be read (a device, a pipe, one
             // too large) is the import's fault, like one that is missing.
-            reporter.reportError(StringParameterError::create(SyntaxError::ImportedFileUnreadable, token.line,
-                                                              token.column, import->getSourceIdOrDefault(), path,
-                                                              error.what()));
+            reportUnreadable(reporter, *import, error.what());
             return nullptr;
         }
     }

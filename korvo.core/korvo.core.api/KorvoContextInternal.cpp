@@ -1,6 +1,9 @@
 #include "korvo.core.api/KorvoContextInternal.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
+#include <system_error>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -8,11 +11,9 @@
 
 #include "korvo.analysis/AnalysisContext.h"
 #include "korvo.analysis/BundleLookup.h"
-#include "korvo.analysis/SharedDocuments.h"
+#include "korvo.bundle/BundleCache.h"
+#include "korvo.bundle/DocumentParser.h"
 #include "korvo.bundle/FindBundle.h"
-#include "korvo.core.api/BundleCache.h"
-#include "korvo.core.api/BundleFileReader.h"
-#include "korvo.core.api/DocumentParser.h"
 #include "korvo.core.api/ImportResolver.h"
 #include "korvo.core.api/Plugin.h"
 #include "korvo.error/ErrorCodes.h"
@@ -85,7 +86,7 @@ KorvoContextInternal::~KorvoContextInternal() {
         }
     }
     for (const auto& record : documentContexts) {
-        if (record->document && analysed.count(record->document.get()) == 0 && !isShared(*record)) {
+        if (record->document && analysed.count(record->document.get()) == 0 && !bundleSource.isLent(*record)) {
             record->document->unbind();
         }
     }
@@ -144,50 +145,14 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::getBundleConfig(const 
 }
 
 void KorvoContextInternal::prepareAnalysis() {
-    if (lease && !sharing) {
-        sharing = lease->admits(documentsOwnedOrAll(true), nestedDeclarationsAllowed);
-        if (!sharing) {
-            stopSharing();
-        }
-    }
+    bundleSource.settle(documentContexts, nestedDeclarationsAllowed, *reporter);
     analysisCtx = std::make_shared<Analysis::AnalysisContext>(Analysis::BundleLookup::group(documentContexts),
                                                               reporter);
-    if (sharing) {
-        analysisCtx->shareDocuments(lease->shared());
-        lease->watch(reporter);
-    }
+    bundleSource.shareWith(*analysisCtx, reporter);
 }
 
 std::vector<std::shared_ptr<Document>> KorvoContextInternal::documentsToAnalyse() const {
-    return documentsOwnedOrAll(sharing);
-}
-
-// The documents of this context, without the shared ones when `ownOnly`.
-std::vector<std::shared_ptr<Document>> KorvoContextInternal::documentsOwnedOrAll(bool ownOnly) const {
-    std::vector<std::shared_ptr<Document>> documents;
-    for (const auto& record : documentContexts) {
-        if (!(ownOnly && isShared(*record))) {
-            documents.push_back(record->document);
-        }
-    }
-    return documents;
-}
-
-bool KorvoContextInternal::isShared(const DocumentContext& record) const {
-    return lease && record.document && lease->shared()->contains(*record.document);
-}
-
-// The shared records were never parsed in this context, so parsing their
-// texts now reports what parsing them in the load's order would have: no
-// error and no import, as they analysed cleanly.
-void KorvoContextInternal::stopSharing() {
-    for (auto& record : documentContexts) {
-        if (isShared(*record)) {
-            record = DocumentContext::create(record->bundle, record->path, record->source, nullptr);
-        }
-    }
-    lease.reset();
-    DocumentParser::parseAll(documentContexts, *reporter);
+    return bundleSource.documentsToAnalyse(documentContexts);
 }
 
 void KorvoContextInternal::release() {
@@ -213,19 +178,7 @@ bool KorvoContextInternal::isNestedDeclarationsAllowed() const {
 }
 
 void KorvoContextInternal::resolveBundles() {
-    bundleConfigs = BundleCache::instance().resolve(bundlePaths);
-}
-
-bool KorvoContextInternal::readsEveryBundleFirst(const Bundle::BundleConfig& config) const {
-    if (config.name != defaultBundleName || !config.configPath.empty()) {
-        return false;
-    }
-    for (const auto& record : documentContexts) {
-        if (record->document || record->bundle->name != defaultBundleName) {
-            return false;
-        }
-    }
-    return true;
+    bundleConfigs = Bundle::BundleCache::instance().resolve(bundlePaths);
 }
 
 // Model text and files outside every bundle see every bundle found.
@@ -262,18 +215,35 @@ std::shared_ptr<Document> KorvoContextInternal::parseBundlesWithDocument(const s
 
 std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) {
     const fs::path absolute = fs::absolute(path);
-    if (fs::is_directory(absolute)) {
+    std::error_code failed;
+    const fs::file_status status = fs::status(absolute, failed);
+    if (fs::is_directory(status)) {
         throw std::runtime_error(fmt::format("{} is a directory, not a model file", absolute.string()));
     }
-    if (!fs::exists(absolute)) {
+    if (status.type() == fs::file_type::not_found) {
         reporter->reportError(Error::create(SemanticError::FileNotFound, 0, 0, absolute.string()));
         return nullptr;
     }
+    if (failed) {
+        // In a link loop or a folder the user may not enter.
+        throw std::runtime_error("Failed to open file \"" + absolute.string() + "\": " + failed.message());
+    }
     Bundle::BundleConfig config;
+    SameFile sameFile(absolute);
     if (auto owner = Bundle::FindBundle::findBundleFrom(absolute)) {
+        if (sameFile(owner->configPath)) {
+            throw std::runtime_error(fmt::format("{} is the configuration file of bundle {}, not a model file",
+                                                 absolute.string(), owner->name));
+        }
         bundlePaths.push_back(owner->configPath.parent_path().string());
         resolveBundles();
         config = *owner;
+        // A model file that the bundle does not collect (one of another
+        // extension) is read as a file of the bundle all the same.
+        if (std::none_of(owner->files.begin(), owner->files.end(), std::ref(sameFile))) {
+            documentContexts.push_back(
+                DocumentContext::create(config, absolute, Korvo::Internal::fileGetContents(absolute), nullptr));
+        }
     } else {
         std::string source = Korvo::Internal::fileGetContents(absolute);
         resolveBundles();
@@ -281,7 +251,6 @@ std::shared_ptr<Document> KorvoContextInternal::parseFile(const fs::path& path) 
         documentContexts.push_back(DocumentContext::create(config, absolute, std::move(source), nullptr));
     }
     parseBundles(config);
-    SameFile sameFile(absolute);
     for (const auto& candidate : documentContexts) {
         if (candidate->bundle->name == config.name && sameFile(candidate->path)) {
             return candidate->document;
@@ -302,23 +271,9 @@ std::optional<Bundle::BundleConfig> KorvoContextInternal::parseBundle(const fs::
     return owner;
 }
 
-// Bundle documents come from the cache, analysed when this context may
-// share them, else as texts to parse; read from their files otherwise.
 void KorvoContextInternal::parseBundles(Bundle::BundleConfig& config) {
-    auto snapshot = readsEveryBundleFirst(config) ? BundleCache::instance().snapshot(bundleConfigs) : nullptr;
-    if (snapshot && !lease) {
-        lease = BundleSnapshot::tryLease(snapshot);
-    }
-    if (lease) {
-        const auto& shared = lease->records();
-        documentContexts.insert(documentContexts.end(), shared.begin(), shared.end());
-    } else if (snapshot) {
-        auto fresh = snapshot->freshRecords();
-        documentContexts.insert(documentContexts.end(), fresh.begin(), fresh.end());
-    } else {
-        BundleFileReader::read(*bundleConfigs, config, documentContexts);
-    }
-    auto imports = DocumentParser::parseAll(documentContexts, *reporter);
+    bundleSource.read(bundleConfigs, config, documentContexts);
+    auto imports = Bundle::DocumentParser::parseAll(documentContexts, *reporter);
     ImportResolver(pluginsByExtension, *reporter).resolve(imports, config, documentContexts);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The state of one loading session: bundle path, plugins, bundles found,
-// documents, the shared error reporter, and the analysis and evaluator contexts.
+// documents, the shared error reporter, and the analysis and evaluator
+// contexts. Where its bundle documents come from is its BundleSource's choice.
 
 #include <filesystem>
 #include <map>
@@ -10,7 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "korvo.core.api/BundleSnapshot.h"
+#include "korvo.bundle/BundleSnapshot.h"
+#include "korvo.bundle/BundleSource.h"
 #include "korvo.nodes/BundleConfig.h"
 #include "korvo.nodes/DocumentContext.h"
 
@@ -49,10 +51,9 @@ public:
 
     std::optional<Bundle::BundleConfig> getBundleConfig(const std::string& name);
 
-    // Groups the documents by bundle and installs a fresh analysis context.
-    // Bundle documents taken analysed from the cache are shared with it when
-    // the load's own documents change nothing of theirs; otherwise they are
-    // parsed afresh first, and everything is analysed here.
+    // Groups the documents by bundle and installs a fresh analysis context,
+    // which shares the bundle documents the cache lent when the bundle
+    // source settles on sharing them.
     void prepareAnalysis();
     // The documents an analysis visits: all of them, but those it shares.
     std::vector<std::shared_ptr<Document>> documentsToAnalyse() const;
@@ -73,25 +74,18 @@ public:
     std::shared_ptr<Document> parseFile(const std::filesystem::path& path);
     std::optional<Bundle::BundleConfig> parseBundle(const std::filesystem::path& path);
 
-    // Reads the files of the given bundle and its dependencies, parses every
-    // document of the context and resolves their imports, in three steps.
+    // Takes the documents of the given bundle and its dependencies from the
+    // bundle source, parses every document of the context and resolves their
+    // imports, in three steps.
     void parseBundles(Bundle::BundleConfig& config);
 
 private:
     void resolveBundles();
     Bundle::BundleConfig defaultBundleConfig() const;
-    // A load of model text that reads every bundle found, before any bundle
-    // document is in the context, may take them from the cache.
-    bool readsEveryBundleFirst(const Bundle::BundleConfig& config) const;
-    // Replaces the shared bundle records by fresh ones, parsed here.
-    void stopSharing();
-    // A record whose analysed document the cache lent to this context.
-    bool isShared(const DocumentContext& record) const;
-    std::vector<std::shared_ptr<Document>> documentsOwnedOrAll(bool ownOnly) const;
 
     // Sorted by extension, so listings come in the same order on every run.
     std::map<std::string, std::shared_ptr<Plugin>> pluginsByExtension;
-    FoundBundles bundleConfigs = std::make_shared<const std::vector<Bundle::BundleConfig>>();
+    Bundle::FoundBundles bundleConfigs = std::make_shared<const std::vector<Bundle::BundleConfig>>();
     std::vector<std::string> bundlePaths;
     std::vector<std::shared_ptr<DocumentContext>> documentContexts;
     std::shared_ptr<ErrorReporter> reporter;
@@ -100,10 +94,9 @@ private:
     bool nestedDeclarationsAllowed = true;
     bool released = false;
     bool loaded = false;
-    // Held from the parse that took analysed bundle documents from the cache
-    // until the context goes.
-    std::unique_ptr<BundleSnapshot::Lease> lease;
-    bool sharing = false;
+    // Last, so that it gives the documents the cache lent back before the
+    // analysis context and the records go.
+    Bundle::BundleSource bundleSource;
 };
 
 } // namespace Korvo::Core::Api

@@ -1,5 +1,5 @@
 // A load, top to bottom: a parse entry point of KorvoContextInternal finds
-// the bundles and parses the documents the model needs (BundleFileReader,
+// the bundles and parses the documents the model needs (BundleSource,
 // DocumentParser, ImportResolver); analyze runs the passes; analyzeAndEvaluate
 // sorts the chosen model, evaluates it and initialises the tree.
 
@@ -70,6 +70,7 @@ std::shared_ptr<Core::Object> analyzeAndEvaluate(KorvoContext& ctx, const std::s
     auto evaluator = std::make_shared<Evaluator>(ctx.internal->evaluatorContext(), reporter);
     auto root = evaluator->evalModel(model);
     if (root && reporter->getErrorCount() == 0) {
+        // Here systems snap their bodies into place: a root system's onInit (bundles/Physics3D/System.cpp) runs Snap.
         root->triggerOnInit();
     }
     return root;

@@ -3,9 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include <cerrno>
+#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "korvo.error/CircularDependency.h"
 #include "korvo.error/Error.h"
@@ -39,17 +43,28 @@ std::optional<PrimitiveTypeType> primitiveTypeOf(const std::shared_ptr<Expressio
 
 constexpr std::size_t kMaxVariableNesting = 1000;
 
-// Two's-complement arithmetic: computed unsigned, so overflow wraps without
-// undefined behaviour.
-long wrappingIntOp(const std::string& op, long left, long right, bool& known) {
-    const auto l = static_cast<unsigned long>(left);
-    const auto r = static_cast<unsigned long>(right);
+// Int arithmetic; `overflowed` when the exact result lies outside the range
+// of an Int, which no result may wrap around silently.
+long intOp(const std::string& op, long left, long right, bool& known, bool& overflowed) {
+    long result = 0;
     known = true;
-    if (op == "+") return static_cast<long>(l + r);
-    if (op == "-") return static_cast<long>(l - r);
-    if (op == "*") return static_cast<long>(l * r);
-    known = false;
-    return 0;
+    if (op == "+") {
+        overflowed = __builtin_add_overflow(left, right, &result);
+    } else if (op == "-") {
+        overflowed = __builtin_sub_overflow(left, right, &result);
+    } else if (op == "*") {
+        overflowed = __builtin_mul_overflow(left, right, &result);
+    } else {
+        known = false;
+    }
+    return result;
+}
+
+// The "C" locale, in which a number's text means the same whatever locale
+// the process has chosen (a decimal comma would otherwise cut "0.25" to 0).
+locale_t cLocale() {
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c;
 }
 
 double realOp(const std::string& op, double left, double right, bool& known) {
@@ -284,12 +299,16 @@ void ExpressionEvaluator::readNumber(const ConstantPtr& constant) {
     const Token token = constant->getToken();
     const auto kind = primitiveTypeOf(constant);
     if (kind == PrimitiveTypeType::Int) {
-        try {
-            push(Any(static_cast<long>(std::stoll(token.lexeme, nullptr, 10))));
-        } catch (const std::invalid_argument&) {
-            fail(SyntaxError::InvalidExpression, token);
-        } catch (const std::out_of_range&) {
+        const char* begin = token.lexeme.data();
+        const char* end = begin + token.lexeme.size();
+        long value = 0;
+        const auto read = std::from_chars(begin, end, value);
+        if (read.ec == std::errc::result_out_of_range) {
             fail(SemanticError::IntValueOutOfBounds, token);
+        } else if (read.ec != std::errc() || read.ptr != end) {
+            fail(SyntaxError::InvalidExpression, token);
+        } else {
+            push(Any(value));
         }
         return;
     }
@@ -297,7 +316,7 @@ void ExpressionEvaluator::readNumber(const ConstantPtr& constant) {
         const char* begin = token.lexeme.c_str();
         char* end = nullptr;
         errno = 0;
-        const double value = std::strtod(begin, &end);
+        const double value = ::strtod_l(begin, &end, cLocale());
         if (end == begin) {
             fail(SyntaxError::InvalidExpression, token);
         } else if (errno == ERANGE && std::isinf(value)) {
@@ -415,7 +434,12 @@ void ExpressionEvaluator::visitUnary(const UnaryPtr& unary) {
         if (kind == PrimitiveTypeType::Real) {
             push(Any(-operand.asReal()));
         } else if (kind == PrimitiveTypeType::Int) {
-            push(Any(static_cast<long>(0UL - static_cast<unsigned long>(operand.asInt()))));
+            long negated = 0;
+            if (__builtin_sub_overflow(0L, operand.asInt(), &negated)) {
+                fail(SemanticError::IntValueOutOfBounds, unary->getOperatorToken());
+                return;
+            }
+            push(Any(negated));
         } else {
             fail();
         }
@@ -463,7 +487,12 @@ void ExpressionEvaluator::applyBinaryOp(const BinaryOp& binaryOp, const Any& lef
             return;
         }
         if (leftKind == PrimitiveTypeType::Int && rightKind == PrimitiveTypeType::Int) {
-            const long result = wrappingIntOp(op, left.asInt(), right.asInt(), known);
+            bool overflowed = false;
+            const long result = intOp(op, left.asInt(), right.asInt(), known, overflowed);
+            if (overflowed) {
+                fail(SemanticError::IntValueOutOfBounds, binaryOp.getOperatorToken());
+                return;
+            }
             if (known) push(Any(result));
         } else {
             const double result = realOp(op, left.asReal(), right.asReal(), known);

@@ -204,6 +204,16 @@ std::vector<ImportPtr> Document::findImports() const {
     return imports;
 }
 
+std::vector<std::string> Document::modelNames() const {
+    std::vector<std::string> names;
+    for (const auto& member : members) {
+        if (member && member->isModelDeclaration()) {
+            names.push_back(member->asModelDeclaration()->getName());
+        }
+    }
+    return names;
+}
+
 void Document::removeMember(const NodePtr& node) {
     members.erase(std::remove(members.begin(), members.end(), node), members.end());
 }

@@ -50,6 +50,8 @@ public:
     NodePtr findLastMemberOfType(NodeType kind) const;
     std::vector<NodePtr> findMembers(const std::string& name) const;
     std::vector<ImportPtr> findImports() const;
+    // The names of the model declarations among the members, in order.
+    std::vector<std::string> modelNames() const;
     void removeMember(const NodePtr& node);
     void removeInvalidMembers();
 

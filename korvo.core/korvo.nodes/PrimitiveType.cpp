@@ -21,7 +21,9 @@ void PrimitiveType::accept(NodeVisitor& visitor) {
     visitor.visitPrimitiveType(shared_from_this());
 }
 
-std::string PrimitiveType::toString() const {
+namespace {
+
+const char* nameOf(PrimitiveTypeType typeType) {
     switch (typeType) {
         case PrimitiveTypeType::Real: return "Real";
         case PrimitiveTypeType::Int: return "Int";
@@ -29,6 +31,18 @@ std::string PrimitiveType::toString() const {
         case PrimitiveTypeType::String: return "String";
     }
     return "<Unknown primitive type>";
+}
+
+}  // namespace
+
+std::string PrimitiveType::toString() const {
+    return nameOf(typeType);
+}
+
+const std::vector<std::string>& PrimitiveType::typeNames() {
+    static const std::vector<std::string> names = {nameOf(PrimitiveTypeType::Real), nameOf(PrimitiveTypeType::Int),
+                                                   nameOf(PrimitiveTypeType::Bool), nameOf(PrimitiveTypeType::String)};
+    return names;
 }
 
 std::string PrimitiveType::toKey() const {

@@ -1,6 +1,9 @@
 #pragma once
 // The built-in types Real, Int, Bool and String.
 
+#include <string>
+#include <vector>
+
 #include "korvo.nodes/Type.h"
 
 namespace Korvo {
@@ -28,6 +31,10 @@ public:
     bool isAssignableTo(const TypePtr& target) const override;
 
     PrimitiveTypeType getTypeType() const { return typeType; }
+
+    // "Real", "Int", "Bool" and "String": names that stand for these types
+    // wherever a type is named.
+    static const std::vector<std::string>& typeNames();
 
 private:
     PrimitiveTypeType typeType;

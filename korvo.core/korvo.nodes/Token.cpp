@@ -86,4 +86,13 @@ bool Token::hasFixedLexeme() const {
     return true;
 }
 
+std::optional<Token> Token::String(const std::string& text, TokenType preferred) {
+    const bool oneLine = text.find_first_of("\"\n") == std::string::npos;
+    const bool tripleQuoted = text.find("\"\"\"") == std::string::npos && (text.empty() || text.back() != '"');
+    const bool triple = preferred == TokenType::MultilineString ? tripleQuoted : !oneLine && tripleQuoted;
+    if (triple) return Token(TokenType::MultilineString, "\"\"\"" + text + "\"\"\"", 0, 0);
+    if (oneLine) return Token(TokenType::StringLiteral, "\"" + text + "\"", 0, 0);
+    return std::nullopt;
+}
+
 }  // namespace Korvo

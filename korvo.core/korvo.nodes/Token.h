@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -74,6 +75,12 @@ struct Token {
     static const char* fixedLexeme(TokenType type);
     // The kind fixes the text, and the token carries that text.
     bool hasFixedLexeme() const;
+    // A string token whose text reads back as `text`, of the `preferred`
+    // kind (StringLiteral or MultilineString) when that can hold it, else of
+    // the other. Model text has no escapes: a one-line string holds no double
+    // quote and no line feed, and a triple-quoted one no three double quotes
+    // in a row and no double quote at its end. None when neither holds it.
+    static std::optional<Token> String(const std::string& text, TokenType preferred = TokenType::StringLiteral);
 
     static std::uint32_t narrow(size_t value) {
         constexpr size_t limit = static_cast<std::uint32_t>(-1);

@@ -3,8 +3,11 @@
 #include "korvo.error/Error.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
+#include "korvo.error/StringParameterError.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Korvo {
 namespace LexerImpl {
@@ -254,7 +257,9 @@ template <typename State>
 void atString(State& s) {
     if (atEnd(s)) return reportError(s, SyntaxError::UnexpectedEndOfFile);
     if (peek(s) != '"') {
-        reportError(s, SyntaxError::UnexpectedCharacter);
+        s.reporter.reportError(StringParameterError::create(SyntaxError::UnexpectedCharacter, s.line,
+                                                            currentColumn(s), s.sourceId,
+                                                            "\"@\" not followed by a double quote"));
         return skipToLineEnd(s);
     }
     advance(s);
@@ -269,6 +274,59 @@ void backquoted(State& s) {
     size_t inner = s.current - s.start - 2;
     if (inner == 0) reportErrorAt(s, SyntaxError::EmptyIdentifierString, s.line, column);
     emit(s, TokenType::Identifier, s.start + 1, inner, s.line, column);
+}
+
+// The length of the UTF-8 character whose bytes start at `text` (at most
+// `available` of them) and its code point; 0 for bytes that are not one.
+size_t utf8Character(const unsigned char* text, size_t available, unsigned long& codePoint) {
+    const unsigned char lead = text[0];
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || length > available || text[1] < low || text[1] > high) return 0;
+    codePoint = lead & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i) {
+        if (i > 1 && (text[i] < 0x80 || text[i] > 0xBF)) return 0;
+        codePoint = (codePoint << 6) | (text[i] & 0x3F);
+    }
+    return length;
+}
+
+// How an unexpected character is named in its error.
+std::string characterName(const char* bytes, size_t length, unsigned long codePoint) {
+    char hex[16];
+    if (length == 0) {
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(bytes[0]));
+        return std::string(hex) + " (not UTF-8)";
+    }
+    std::snprintf(hex, sizeof hex, "U+%04lX", codePoint);
+    if (codePoint < 0x20 || codePoint == 0x7F) return hex;
+    const std::string quoted = "\"" + std::string(bytes, length) + "\"";
+    return codePoint < 0x80 ? quoted : quoted + " (" + hex + ")";
+}
+
+// A byte that starts no token: one error for the character it begins (all
+// of its bytes, for a UTF-8 character), at the column just after it, naming
+// it.
+template <typename State>
+void unexpectedCharacter(State& s) {
+    const char* bytes = s.data + s.start;
+    unsigned long codePoint = static_cast<unsigned char>(bytes[0]);
+    size_t length = codePoint < 0x80 ? 1 : utf8Character(reinterpret_cast<const unsigned char*>(bytes),
+                                                         s.size - s.start, codePoint);
+    s.current = s.start + (length == 0 ? 1 : length);
+    s.reporter.reportError(StringParameterError::create(SyntaxError::UnexpectedCharacter, s.line, currentColumn(s),
+                                                        s.sourceId, characterName(bytes, length, codePoint)));
 }
 
 template <typename State>
@@ -306,7 +364,7 @@ void scanToken(State& s) {
         default:
             if (isDigit(c)) return number(s);
             if (isNameByte(c)) return identifier(s);
-            return reportError(s, SyntaxError::UnexpectedCharacter);
+            return unexpectedCharacter(s);
     }
 }
 

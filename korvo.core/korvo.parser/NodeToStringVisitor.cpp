@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace Korvo {
 
@@ -25,40 +26,28 @@ bool isPlainName(const std::string& text) {
     return true;
 }
 
-// A one-line string with every byte that would end it early (a double
-// quote or a line feed) written as "_".
-std::string oneLineString(const std::string& lexeme) {
-    std::string inner = lexeme;
-    if (lexeme.size() >= 2 && lexeme.front() == '"' && lexeme.back() == '"') {
-        inner = lexeme.substr(1, lexeme.size() - 2);
-    }
-    for (char& c : inner) {
-        if (c == '"' || c == '\n') c = '_';
-    }
-    return "\"" + inner + "\"";
+// A string constant as model text that reads back as the same text, in its
+// own kind of string where that can hold the text. Model text has no
+// escapes, so a text no string can hold is refused, never altered.
+std::string quotedString(const Constant& constant) {
+    const std::string text = constant.asString();
+    if (auto token = Token::String(text, constant.getTokenType())) return token->lexeme;
+    throw std::invalid_argument("The string " + text +
+                                " cannot be written in model text: no string holds three double quotes in a row "
+                                "or a double quote at its end, and a one-line string holds no double quote at all");
 }
 
-// A triple-quoted string whose text can close it early (three quotes in a
-// row, or a quote at its end) has the offending quotes written as "_".
-std::string multilineString(const std::string& lexeme) {
-    std::string inner = lexeme;
-    if (lexeme.size() >= 6 && lexeme.compare(0, 3, "\"\"\"") == 0 &&
-        lexeme.compare(lexeme.size() - 3, 3, "\"\"\"") == 0) {
-        inner = lexeme.substr(3, lexeme.size() - 6);
+// A path string, @"...", which has a one-line form only.
+std::string atString(const std::string& lexeme) {
+    const bool marked = !lexeme.empty() && lexeme[0] == '@';
+    std::string text = marked ? lexeme.substr(1) : lexeme;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    if (text.find_first_of("\"\n") != std::string::npos) {
+        throw std::invalid_argument("The path string " + text +
+                                    " cannot be written in model text: an @\"...\" string holds no double quote "
+                                    "and no line feed");
     }
-    size_t run = 0;
-    for (char& c : inner) {
-        if (c != '"') {
-            run = 0;
-            continue;
-        }
-        if (++run == 3) {
-            c = '_';
-            run = 0;
-        }
-    }
-    if (!inner.empty() && inner.back() == '"') inner.back() = '_';
-    return "\"\"\"" + inner + "\"\"\"";
+    return (marked ? "@\"" : "\"") + text + "\"";
 }
 
 int precedence(const ExprPtr& expr) {
@@ -108,6 +97,18 @@ NodeToStringVisitor::~NodeToStringVisitor() = default;
 
 std::string NodeToStringVisitor::getText() const {
     return buffer.str();
+}
+
+std::string NodeToStringVisitor::printAndUnbind(const DocPtr& document) {
+    NodeToStringVisitor printer;
+    try {
+        document->accept(printer);
+    } catch (...) {
+        document->unbind();
+        throw;
+    }
+    document->unbind();
+    return printer.getText();
 }
 
 void NodeToStringVisitor::write(const std::string& piece) {
@@ -258,11 +259,9 @@ void NodeToStringVisitor::visitConstant(const ConstantPtr& node) {
     Token token = node->getToken();
     switch (token.type) {
         case TokenType::Identifier: return write(identifierToString(token));
-        case TokenType::StringLiteral: return write(oneLineString(token.lexeme));
-        case TokenType::AtString:
-            if (!token.lexeme.empty() && token.lexeme[0] == '@') return write("@" + oneLineString(token.lexeme.substr(1)));
-            return write(oneLineString(token.lexeme));
-        case TokenType::MultilineString: return write(multilineString(token.lexeme));
+        case TokenType::StringLiteral:
+        case TokenType::MultilineString: return write(quotedString(*node));
+        case TokenType::AtString: return write(atString(token.lexeme));
         default: return write(token.lexeme);
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Prints a syntax tree back as model text that the parser reads as the same
 // tree: names that are not plain are backquoted and operands are
-// parenthesised where the tree's shape needs it.
+// parenthesised where the tree's shape needs it. A string that no string of
+// model text can hold throws std::invalid_argument saying why.
 
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
@@ -40,6 +41,10 @@ public:
 
     // The text printed so far.
     std::string getText() const;
+    // The text of a document its caller is done with, which is then unbound
+    // (its models hold the document that holds them), also when a string in
+    // it cannot be written.
+    static std::string printAndUnbind(const DocPtr& document);
 
     // A name as it must be written: plain names that are no keyword as they
     // are, every other name between backquotes. Line feeds and backquotes,

@@ -15,7 +15,7 @@
 
 namespace ParserImpl {
 
-namespace SE = Korvo::SyntaxError;
+namespace SyntaxError = Korvo::SyntaxError;
 
 namespace {
 
@@ -26,7 +26,7 @@ Korvo::NodePtr importRule(ParserState& s) {
     const SourceToken& keyword = consume(s);
     size_t line = keyword.line;
     if (!check2(s, TokenType::StringLiteral, TokenType::AtString, line)) {
-        reportError(s, SE::InvalidSyntax, atNext(s));
+        reportError(s, SyntaxError::InvalidSyntax, atNext(s));
         return nullptr;
     }
     Token path = s.token(consume(s));
@@ -38,7 +38,7 @@ Korvo::NodePtr importRule(ParserState& s) {
         segments = symbolSegments(s, line, error);
         if (error) return nullptr;
         if (segments.empty()) {
-            reportError(s, SE::ExpectedIdentifier, afterBlanks(as, 1));
+            reportError(s, SyntaxError::ExpectedIdentifier, afterBlanks(as, 1));
             return nullptr;
         }
     }
@@ -47,9 +47,9 @@ Korvo::NodePtr importRule(ParserState& s) {
         size_t currentLine = line;
         while (peekType(s) == TokenType::Dot && peekNextType(s) == TokenType::Identifier &&
                peekLine(s) > currentLine) {
-            if (auto a = annotation(s)) {
-                currentLine = a->getIdentifier().line;
-                annotations.push(std::move(a));
+            if (auto parsed = annotation(s)) {
+                currentLine = parsed->getIdentifier().line;
+                annotations.push(std::move(parsed));
             }
         }
     }
@@ -62,7 +62,7 @@ Korvo::NodePtr operatorRule(ParserState& s) {
     const SourceToken& keyword = consume(s);
     size_t line = keyword.line;
     if (!check2(s, TokenType::Plus, TokenType::Minus, line) && !check2(s, TokenType::Star, TokenType::Slash, line)) {
-        reportError(s, SE::ExpectedOperator, afterBlanks(keyword, 1));
+        reportError(s, SyntaxError::ExpectedOperator, afterBlanks(keyword, 1));
         return nullptr;
     }
     const SourceToken& symbol = consume(s);
@@ -78,7 +78,7 @@ Korvo::NodePtr operatorRule(ParserState& s) {
 Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, const SourceToken& name, const SourceToken& is,
                                 const SourceToken& colon, Korvo::TokenPath type) {
     if (qualifier.type == TokenType::Const) {
-        return reportAndSkipLine(s, SE::MisplacedConstQualifier, at(qualifier), 1);
+        return reportAndSkipLine(s, SyntaxError::MisplacedConstQualifier, at(qualifier), 1);
     }
     Korvo::ExprPtr value;
     if (peekLine(s) == name.line) {
@@ -86,7 +86,7 @@ Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, co
     } else if (peekColumn(s) > name.column) {
         reportAndSkip(s, unexpectedEnd(s), justAfter(name), name.column);
     } else {
-        reportAndSkip(s, SE::ExpectedValue, afterBlanks(colon, 1), name.column);
+        reportAndSkip(s, SyntaxError::ExpectedValue, afterBlanks(colon, 1), name.column);
     }
     Korvo::TokenPath::Builder target;
     s.addTo(target, name);
@@ -98,18 +98,19 @@ Korvo::NodePtr topLevelVariable(ParserState& s, const SourceToken& qualifier, co
 //   'is' ['external'] type ':' model-body
 //   'is' ['external'] type ':' value-to-line-end        (a top-level variable)
 // A model body starts on the next line; an array type always makes a variable.
-Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const SourceToken& name, size_t declColumn) {
+Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const SourceToken& name,
+                             size_t declarationColumn) {
     const SourceToken& is = consume(s);
     SourceToken extendsQualifier = absentToken();
     if (check(s, TokenType::External, is.line)) extendsQualifier = consume(s);
     bool error = false;
     Korvo::TokenPath type = typeSegments(s, is.line, error);
     if (error) {
-        skip(s, declColumn);
+        skip(s, declarationColumn);
         return createSimpleModelDeclaration(s, qualifier, name);
     }
     if (type.empty()) {
-        reportAndSkip(s, SE::ExpectedModelReference, afterBlanks(is, 1), declColumn);
+        reportAndSkip(s, SyntaxError::ExpectedModelReference, afterBlanks(is, 1), declarationColumn);
         return createSimpleModelDeclaration(s, qualifier, name);
     }
     bool isArray = type.type(type.size() - 1) == TokenType::RightBracket;
@@ -120,7 +121,7 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
         }
         return topLevelVariable(s, qualifier, name, is, colon, std::move(type));
     }
-    if (isArray) return reportAndSkip(s, SE::ExpectedColon, justAfter(type.back()), declColumn);
+    if (isArray) return reportAndSkip(s, SyntaxError::ExpectedColon, justAfter(type.back()), declarationColumn);
     return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(extendsQualifier),
                                            std::move(type), {}, {});
 }
@@ -132,14 +133,15 @@ Korvo::NodePtr extendsClause(ParserState& s, const SourceToken& qualifier, const
 // A name followed by anything else on its line stays declared, without body.
 Korvo::NodePtr declaration(ParserState& s, const SourceToken& qualifier) {
     const SourceToken& name = consume(s);
-    size_t declColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
+    size_t declarationColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
     if (peekLine(s) > name.line) return createSimpleModelDeclaration(s, qualifier, name);
-    if (peekType(s) == TokenType::Is) return extendsClause(s, qualifier, name, declColumn);
+    if (peekType(s) == TokenType::Is) return extendsClause(s, qualifier, name, declarationColumn);
     if (check(s, TokenType::Colon, name.line)) {
         advance(s);
         return modelDeclaration(s, qualifier, name, absentToken(), {});
     }
-    unsigned long code = peekType(s) == TokenType::EndOfFile ? SE::UnexpectedEndOfFile : SE::InvalidSyntax;
+    unsigned long code =
+        peekType(s) == TokenType::EndOfFile ? SyntaxError::UnexpectedEndOfFile : SyntaxError::InvalidSyntax;
     reportAndSkipLine(s, code, atNext(s), 1);
     return createSimpleModelDeclaration(s, qualifier, name);
 }
@@ -160,20 +162,20 @@ bool isConstantValue(const Korvo::Expression& value) {
 
 // The closing parenthesis of a parameter list opened by `open`; reports and
 // returns false when it is missing.
-bool closingParen(ParserState& s, const SourceToken& open) {
+bool closingParenthesis(ParserState& s, const SourceToken& open) {
     if (peekLine(s) == open.line) {
         if (peekType(s) == TokenType::EndOfFile) {
-            reportError(s, SE::UnexpectedEndOfFile, atNext(s));
+            reportError(s, SyntaxError::UnexpectedEndOfFile, atNext(s));
             return false;
         }
         if (peekType(s) != TokenType::RightParen) {
-            reportError(s, SE::InvalidSyntax, atNext(s));
+            reportError(s, SyntaxError::InvalidSyntax, atNext(s));
             return false;
         }
         return true;
     }
     // The list ends with its line, so the token before the cursor is on it.
-    reportError(s, SE::UnexpectedEndOfLine, justAfter(peekPrevToken(s)));
+    reportError(s, SyntaxError::UnexpectedEndOfLine, justAfter(peekPrevToken(s)));
     return false;
 }
 
@@ -185,7 +187,7 @@ bool closingParen(ParserState& s, const SourceToken& open) {
 //   ['const'] declaration
 // Each starts in column 1; one indented further is reported and read as if it did.
 Korvo::NodePtr documentMember(ParserState& s) {
-    if (peekColumn(s) > 1) reportError(s, SE::UnexpectedIndentation, atNext(s));
+    if (peekColumn(s) > 1) reportError(s, SyntaxError::UnexpectedIndentation, atNext(s));
     switch (peekType(s)) {
         case TokenType::ImportKeyword: {
             auto node = importRule(s);
@@ -199,12 +201,16 @@ Korvo::NodePtr documentMember(ParserState& s) {
         }
         case TokenType::Const: {
             const SourceToken& qualifier = consume(s);
-            if (peekLine(s) != qualifier.line) return reportAndSkip(s, SE::MisplacedConstQualifier, at(qualifier), 1);
-            if (peekType(s) != TokenType::Identifier) return reportAndSkipLine(s, SE::InvalidSyntax, atNext(s), 1);
+            if (peekLine(s) != qualifier.line) {
+                return reportAndSkip(s, SyntaxError::MisplacedConstQualifier, at(qualifier), 1);
+            }
+            if (peekType(s) != TokenType::Identifier) {
+                return reportAndSkipLine(s, SyntaxError::InvalidSyntax, atNext(s), 1);
+            }
             return declaration(s, qualifier);
         }
         case TokenType::Identifier: return declaration(s, absentToken());
-        default: return reportAndSkipLine(s, SE::InvalidSyntax, atNext(s), 1);
+        default: return reportAndSkipLine(s, SyntaxError::InvalidSyntax, atNext(s), 1);
     }
 }
 
@@ -214,14 +220,18 @@ Korvo::NodePtr documentMember(ParserState& s) {
 Korvo::AnnotationPtr annotation(ParserState& s) {
     const SourceToken& dot = consume(s);
     size_t line = dot.line;
-    if (!check(s, TokenType::Identifier, line)) return reportAndSkip(s, SE::ExpectedIdentifier, justAfter(dot), dot.column);
+    if (!check(s, TokenType::Identifier, line)) {
+        return reportAndSkip(s, SyntaxError::ExpectedIdentifier, justAfter(dot), dot.column);
+    }
     const SourceToken& name = consume(s);
-    if (!match(s, TokenType::Colon, line)) return reportAndSkip(s, SE::ExpectedColon, justAfter(name), dot.column);
+    if (!match(s, TokenType::Colon, line)) {
+        return reportAndSkip(s, SyntaxError::ExpectedColon, justAfter(name), dot.column);
+    }
     Korvo::ExprPtr value = valueToLineEnd(s, line, dot.column);
     if (!value) return nullptr;
     if (!isConstantValue(*value)) {
         // The line is read to its end: nothing is left to skip.
-        reportError(s, SE::AnnotationNotConstant, at(value->getFirstToken()));
+        reportError(s, SyntaxError::AnnotationNotConstant, at(value->getFirstToken()));
         return nullptr;
     }
     return Korvo::Annotation::create(s.token(name), std::move(value));
@@ -236,7 +246,7 @@ void gatherSymbolSegments(ParserState& s, size_t line, bool& error, Korvo::Token
         if (!check(s, TokenType::Dot, line)) break;
         const SourceToken& dot = consume(s);
         if (!check(s, TokenType::Identifier, line)) {
-            reportError(s, SE::ExpectedIdentifier, justAfter(dot));
+            reportError(s, SyntaxError::ExpectedIdentifier, justAfter(dot));
             error = true;
             break;
         }
@@ -265,7 +275,7 @@ Korvo::TokenPath typeSegments(ParserState& s, size_t line, bool& error) {
             s.addTo(segments, open);
             s.addTo(segments, consume(s));
         } else {
-            reportError(s, SE::InvalidSyntax, atNext(s));
+            reportError(s, SyntaxError::InvalidSyntax, atNext(s));
             error = true;
         }
     }
@@ -283,11 +293,11 @@ bool parameters(ParserState& s, const SourceToken& open, ListBuilder<Korvo::Para
         }
         const SourceToken& name = consume(s);
         if (name.type != TokenType::Identifier) {
-            reportError(s, SE::ExpectedIdentifier, at(name));
+            reportError(s, SyntaxError::ExpectedIdentifier, at(name));
             return false;
         }
         if (!check(s, TokenType::Colon, open.line)) {
-            reportError(s, SE::ExpectedColon, justAfter(name));
+            reportError(s, SyntaxError::ExpectedColon, justAfter(name));
             return false;
         }
         const SourceToken& colon = consume(s);
@@ -295,7 +305,7 @@ bool parameters(ParserState& s, const SourceToken& open, ListBuilder<Korvo::Para
         Korvo::TokenPath type = typeSegments(s, colon.line, error);
         if (error) return false;
         if (type.empty()) {
-            reportError(s, SE::ExpectedType, justAfter(colon));
+            reportError(s, SyntaxError::ExpectedType, justAfter(colon));
             return false;
         }
         params.push(Korvo::Parameter::create(s.token(name), std::move(type)));
@@ -310,12 +320,12 @@ bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::Param
                Korvo::TokenPath& returnType) {
     const size_t line = name.line;
     if (!check(s, TokenType::LeftParen, line)) {
-        reportError(s, SE::InvalidSyntax, justAfter(name));
+        reportError(s, SyntaxError::InvalidSyntax, justAfter(name));
         return false;
     }
     const SourceToken& open = consume(s);
     if (!parameters(s, open, params)) return false;
-    if (!closingParen(s, open)) return false;
+    if (!closingParenthesis(s, open)) return false;
     advance(s);
     if (peekType(s) != TokenType::Arrow) return true;
     const SourceToken& arrow = consume(s);
@@ -324,7 +334,7 @@ bool signature(ParserState& s, const SourceToken& name, ListBuilder<Korvo::Param
     if (error) return false;
     if (returnType.empty()) {
         // On the line of the name, wherever the arrow stands.
-        reportError(s, SE::ExpectedReturnType, Position{line, afterBlanks(arrow, 2).column});
+        reportError(s, SyntaxError::ExpectedReturnType, Position{line, afterBlanks(arrow, 2).column});
         return false;
     }
     return true;

@@ -18,7 +18,7 @@
 
 namespace ParserImpl {
 
-namespace SE = Korvo::SyntaxError;
+namespace SyntaxError = Korvo::SyntaxError;
 
 namespace {
 
@@ -29,17 +29,17 @@ using Brackets = std::vector<TokenType>;
 // operation, which walkers take in a loop. A sum of any length therefore
 // stays flat, while postfix chains count like bracket nesting.
 struct Parsed {
-    Korvo::ExprPtr expr;
+    Korvo::ExprPtr expression;
     size_t height = 0;
-    explicit operator bool() const { return expr != nullptr; }
+    explicit operator bool() const { return expression != nullptr; }
 };
 
 Parsed term(ParserState& s, size_t& line, Brackets& brackets);
 
-// Fails with 10024 at `token` when a node of `height` would be too deep.
+// Fails with NestingLimitReached at `token` when a node of `height` would be too deep.
 bool heightAllowed(ParserState& s, size_t height, const SourceToken& token) {
     if (height <= Korvo::Parser::kMaxNestingDepth) return true;
-    reportError(s, SE::NestingLimitReached, at(token));
+    reportError(s, SyntaxError::NestingLimitReached, at(token));
     return false;
 }
 
@@ -73,7 +73,7 @@ bool closeBracket(ParserState& s, size_t& line, Brackets& brackets, TokenType ki
                   SourceToken& closing) {
     closing = take(s, line);
     if (brackets.empty() || brackets.back() != kind) {
-        reportError(s, SE::InvalidExpression, at(closing));
+        reportError(s, SyntaxError::InvalidExpression, at(closing));
         return false;
     }
     brackets.pop_back();
@@ -94,8 +94,8 @@ Parsed parenthesised(ParserState& s, size_t& line, Brackets& brackets) {
     }
     SourceToken close;
     bool matched = closeBracket(s, line, brackets, TokenType::LeftParen, close);
-    inner.expr->setFirstToken(s.token(open));
-    inner.expr->setLastToken(s.token(close));
+    inner.expression->setFirstToken(s.token(open));
+    inner.expression->setLastToken(s.token(close));
     if (!matched) return {};
     return inner;
 }
@@ -113,7 +113,7 @@ Parsed arrayLiteral(ParserState& s, size_t& line, Brackets& brackets) {
             Parsed element = term(s, line, brackets);
             if (!element) return {};
             height = std::max(height, element.height);
-            elements.push(std::move(element.expr));
+            elements.push(std::move(element.expression));
             if (check_expr(s, line, brackets, TokenType::Comma)) {
                 take(s, line);
                 continue;
@@ -144,7 +144,7 @@ Parsed primary(ParserState& s, size_t& line, Brackets& brackets) {
     if (type == TokenType::LeftParen) return parenthesised(s, line, brackets);
     if (type == TokenType::LeftBracket) return arrayLiteral(s, line, brackets);
     // On the expression's line, wherever the token stands.
-    reportError(s, SE::InvalidExpression, Position{line, peekColumn(s)});
+    reportError(s, SyntaxError::InvalidExpression, Position{line, peekColumn(s)});
     return {};
 }
 
@@ -161,7 +161,7 @@ Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
             Parsed argument = term(s, line, brackets);
             if (!argument) return {};
             height = std::max(height, argument.height);
-            arguments.push(std::move(argument.expr));
+            arguments.push(std::move(argument.expression));
             if (!check(s, TokenType::Comma, line)) break;
             take(s, line);
         }
@@ -172,7 +172,7 @@ Parsed call(ParserState& s, size_t& line, Brackets& brackets, Parsed callee) {
     }
     SourceToken close;
     bool matched = closeBracket(s, line, brackets, TokenType::LeftParen, close);
-    auto node = Korvo::Call::create(std::move(callee.expr), arguments.take());
+    auto node = Korvo::Call::create(std::move(callee.expression), arguments.take());
     node->setFirstTokenOf(*node->receiverRef());
     node->setLastToken(s.token(close));
     if (!matched || !heightAllowed(s, height + 1, open)) return {};
@@ -191,7 +191,7 @@ Parsed memberAccess(ParserState& s, size_t& line, Brackets& brackets, Parsed rec
     }
     const SourceToken& name = take(s, line);
     if (!heightAllowed(s, receiver.height + 1, dot)) return {};
-    auto node = Korvo::MemberAccess::create(std::move(receiver.expr), s.token(name));
+    auto node = Korvo::MemberAccess::create(std::move(receiver.expression), s.token(name));
     node->setFirstTokenOf(*node->receiverRef());
     node->setLastToken(node->getMemberToken());
     return {std::move(node), receiver.height + 1};
@@ -209,13 +209,13 @@ Parsed indexing(ParserState& s, size_t& line, Brackets& brackets, Parsed receive
         const SourceToken& close = take(s, line);
         size_t height = std::max(receiver.height, index.height) + 1;
         if (!heightAllowed(s, height, open)) return {};
-        auto node = Korvo::Indexing::create(std::move(receiver.expr), std::move(index.expr));
+        auto node = Korvo::Indexing::create(std::move(receiver.expression), std::move(index.expression));
         node->setFirstTokenOf(*node->receiverRef());
         node->setLastToken(s.token(close));
         return {std::move(node), height};
     }
     if (check_not_expr(s, line, brackets, TokenType::RightBracket)) {
-        reportError(s, SE::InvalidSyntax, atNext(s));
+        reportError(s, SyntaxError::InvalidSyntax, atNext(s));
     } else {
         reportExpressionErrorAfterPrevToken(s);
     }
@@ -230,14 +230,14 @@ Parsed unary(ParserState& s, size_t& line, Brackets& brackets) {
     DepthGuard guard(s);
     if (!guard.ok()) {
         // Nesting deeper than the limit is refused before it can recurse further.
-        reportError(s, SE::NestingLimitReached, atNext(s));
+        reportError(s, SyntaxError::NestingLimitReached, atNext(s));
         return {};
     }
     if (check_expr(s, line, brackets, TokenType::Minus)) {
         const SourceToken& minus = take(s, line);
         Parsed operand = unary(s, line, brackets);
         if (!operand) return {};
-        return {Korvo::Unary::create(s.token(minus), std::move(operand.expr)), operand.height + 1};
+        return {Korvo::Unary::create(s.token(minus), std::move(operand.expression)), operand.height + 1};
     }
     if (atEnd(s) || !(current(s).line == line || !brackets.empty())) {
         reportExpressionErrorAfterPrevToken(s);
@@ -265,12 +265,12 @@ Parsed binaryLevel(ParserState& s, size_t& line, Brackets& brackets, TokenType a
     Parsed left = operand(s, line, brackets);
     if (!left) return {};
     while (check2_expr(s, line, brackets, a, b)) {
-        const SourceToken& op = take(s, line);
+        const SourceToken& symbol = take(s, line);
         Parsed right = operand(s, line, brackets);
         if (!right) return {};
         size_t height = std::max(left.height, right.height + 1);
-        if (!heightAllowed(s, height, op)) return {};
-        auto node = Korvo::BinaryOp::create(std::move(left.expr), std::move(right.expr), s.token(op));
+        if (!heightAllowed(s, height, symbol)) return {};
+        auto node = Korvo::BinaryOp::create(std::move(left.expression), std::move(right.expression), s.token(symbol));
         node->setFirstTokenOf(*node->lhsRef());
         node->setLastTokenOf(*node->rhsRef());
         left = {std::move(node), height};
@@ -302,8 +302,8 @@ Parsed term(ParserState& s, size_t& line, Brackets& brackets) {
 //   term
 Korvo::ExprPtr expression(ParserState& s, size_t line) {
     s.brackets.clear();
-    size_t exprLine = line;
-    return term(s, exprLine, s.brackets).expr;
+    size_t expressionLine = line;
+    return term(s, expressionLine, s.brackets).expression;
 }
 
 // value-to-line-end:
@@ -312,7 +312,7 @@ Korvo::ExprPtr valueToLineEnd(ParserState& s, size_t line, size_t column) {
     Korvo::ExprPtr value = expression(s, line);
     if (!value) return skip(s, column);
     if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
-        return reportAndSkip(s, SE::InvalidExpression, atNext(s), column);
+        return reportAndSkip(s, SyntaxError::InvalidExpression, atNext(s), column);
     }
     return value;
 }

@@ -1,6 +1,11 @@
 #pragma once
 // Internals of the parser shared by its source files: the cursor state and
 // the rule functions. Not part of the public interface.
+//
+// Names are lowerCamelCase, but for the cursor operations that end in
+// `_expr`, the two resynchronisation routines and `resolve_at_string`, which
+// keep their established names; what their abbreviations stand for is said
+// where they are declared.
 
 #include "korvo.nodes/NodePtrs.h"
 #include "korvo.nodes/Token.h"
@@ -137,6 +142,8 @@ TokenType peekNextType(ParserState& s);
 // The token before the next one, or a no-previous-token marker.
 SourceToken peekPrevToken(ParserState& s);
 
+// Whether the next token is of `type` and on `line`; check2 is the same for
+// either of two types.
 inline bool check(ParserState& s, TokenType type, size_t line) {
     return !pastEnd(s) && s.next->type == type && s.next->line == line;
 }
@@ -150,6 +157,8 @@ inline bool continues(const SourceToken& t, size_t line, const std::vector<Token
     return t.line == line || !brackets.empty();
 }
 
+// The same within an expression (`_expr`), which continues past its line
+// while a bracket is open; check_not_expr asks for any type but `type`.
 inline bool check_expr(ParserState& s, size_t line, const std::vector<TokenType>& brackets, TokenType type) {
     return !pastEnd(s) && s.next->type == type && continues(*s.next, line, brackets);
 }
@@ -237,14 +246,16 @@ void reportError(ParserState& s, unsigned long code, unsigned long line, unsigne
 inline void reportError(ParserState& s, unsigned long code, Position where) {
     reportError(s, code, where.line, where.column);
 }
-// 10016 just after the token before the cursor; line 0, column 0 before
-// the first token.
+// InvalidExpression just after the token before the cursor; line 0,
+// column 0 before the first token.
 void reportExpressionErrorAfterPrevToken(ParserState& s);
-// 10014 when the next token ends the text, else 10008: what a statement
-// cut short by the end of its line is.
+// UnexpectedEndOfFile when the next token ends the text, else
+// UnexpectedEndOfLine: what a statement cut short by the end of its line is.
 unsigned long unexpectedEnd(ParserState& s);
 
-// Resynchronisation.
+// Resynchronisation: skip to the next line that starts at or left of
+// `column` ("indent leq": indented less than or equal), judging from the
+// next token itself (curr_line) or from the line after its own (next_line).
 void sync_from_curr_line_to_next_indent_leq(ParserState& s, size_t column);
 void sync_from_next_line_to_next_indent_leq(ParserState& s, size_t column);
 
@@ -265,6 +276,8 @@ std::nullptr_t skip(ParserState& s, size_t column);
 const SourceToken& absentToken();
 Korvo::ModelDeclPtr createSimpleModelDeclaration(ParserState& s, const SourceToken& qualifier,
                                                  const SourceToken& name);
+// Turns an at-string token (@"path") into a string literal of the path
+// relative to the directory of the source.
 void resolve_at_string(ParserState& s, Token& token);
 
 // Rules. The grammar each reads is written above its definition: 'x' is a

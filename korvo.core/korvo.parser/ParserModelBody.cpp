@@ -14,7 +14,7 @@
 
 namespace ParserImpl {
 
-namespace SE = Korvo::SyntaxError;
+namespace SyntaxError = Korvo::SyntaxError;
 
 namespace {
 
@@ -31,16 +31,16 @@ Korvo::MethodDeclPtr methodDeclaration(ParserState& s) {
     if (peekType(s) == TokenType::Static) qualifier = consume(s);
     if (peekLine(s) != line) {
         // Only a 'static' read above can have ended the line.
-        reportError(s, SE::UnexpectedEndOfLine, justAfter(qualifier));
+        reportError(s, SyntaxError::UnexpectedEndOfLine, justAfter(qualifier));
         return nullptr;
     }
     if (peekType(s) != TokenType::Fn) {
-        reportError(s, SE::InvalidSyntax, atNext(s));
+        reportError(s, SyntaxError::InvalidSyntax, atNext(s));
         return nullptr;
     }
     const SourceToken& fn = consume(s);
     if (!check(s, TokenType::Identifier, line)) {
-        reportError(s, SE::ExpectedIdentifier, afterBlanks(fn, 1));
+        reportError(s, SyntaxError::ExpectedIdentifier, afterBlanks(fn, 1));
         return nullptr;
     }
     const SourceToken& name = consume(s);
@@ -60,35 +60,35 @@ bool modelBodyLine(ParserState& s, ListBuilder<Korvo::AnnotationPtr>& annotation
     const TokenType type = peekType(s);
     const TokenType after = peekNextType(s);
     if (type == TokenType::Dot && after == TokenType::Identifier) {
-        auto a = annotation(s);
-        if (!a) return false;
-        annotations.push(std::move(a));
+        auto parsed = annotation(s);
+        if (!parsed) return false;
+        annotations.push(std::move(parsed));
         return true;
     }
     if (type == TokenType::Identifier && startsAssignment(after)) {
-        auto v = varAssignment(s);
-        if (!v) return false;
-        members.push(std::move(v));
+        auto parsed = varAssignment(s);
+        if (!parsed) return false;
+        members.push(std::move(parsed));
         return true;
     }
     if (type == TokenType::Fn || type == TokenType::Static) {
         const size_t column = peekColumn(s);
-        auto m = methodDeclaration(s);
-        if (!m) {
+        auto parsed = methodDeclaration(s);
+        if (!parsed) {
             skip(s, column);
             return false;
         }
-        members.push(std::move(m));
+        members.push(std::move(parsed));
         return true;
     }
     if (type == TokenType::Identifier) {
-        const SourceToken& id = consume(s);
-        const Position where = peekLine(s) == id.line ? atNext(s) : afterBlanks(id, 1);
-        reportAndSkip(s, SE::ExpectedIsKeyword, where, id.column);
+        const SourceToken& name = consume(s);
+        const Position where = peekLine(s) == name.line ? atNext(s) : afterBlanks(name, 1);
+        reportAndSkip(s, SyntaxError::ExpectedIsKeyword, where, name.column);
         return false;
     }
     const Position where = atNext(s);
-    reportAndSkipLine(s, SE::InvalidSyntax, where, where.column);
+    reportAndSkipLine(s, SyntaxError::InvalidSyntax, where, where.column);
     return false;
 }
 
@@ -101,11 +101,11 @@ void nestedBlock(ParserState& s, size_t column, ListBuilder<Korvo::AnnotationPtr
         TokenType type = peekType(s);
         TokenType after = peekNextType(s);
         if (type == TokenType::Dot && after == TokenType::Identifier) {
-            if (auto a = annotation(s)) annotations.push(std::move(a));
+            if (auto parsed = annotation(s)) annotations.push(std::move(parsed));
         } else if (type == TokenType::Identifier && startsAssignment(after)) {
-            if (auto v = varAssignment(s)) members.push(std::move(v));
+            if (auto parsed = varAssignment(s)) members.push(std::move(parsed));
         } else {
-            reportAndSkip(s, SE::InvalidSyntax, atNext(s), column);
+            reportAndSkip(s, SyntaxError::InvalidSyntax, atNext(s), column);
         }
     }
 }
@@ -127,7 +127,7 @@ Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifie
                                      const SourceToken& extendsQualifier, Korvo::TokenPath extendsSegments) {
     size_t bodyColumn = qualifier.type == TokenType::Const ? qualifier.column : name.column;
     if (peekColumn(s) <= bodyColumn || peekLine(s) == name.line) {
-        return reportAndSkip(s, SE::ExpectedIndentedBlock, atNext(s), 1);
+        return reportAndSkip(s, SyntaxError::ExpectedIndentedBlock, atNext(s), 1);
     }
     bool error = false;
     ListBuilder<Korvo::AnnotationPtr> annotations(s.annotationStack);
@@ -136,7 +136,7 @@ Korvo::ModelDeclPtr modelDeclaration(ParserState& s, const SourceToken& qualifie
         if (!modelBodyLine(s, annotations, members)) error = true;
     }
     if (members.empty() && annotations.empty() && !error) {
-        reportError(s, SE::ExpectedModelMembers, atEnd(s) ? Position{0, 0} : atNext(s));
+        reportError(s, SyntaxError::ExpectedModelMembers, atEnd(s) ? Position{0, 0} : atNext(s));
     }
     return Korvo::ModelDeclaration::create(s.token(qualifier), s.token(name), s.token(extendsQualifier),
                                            std::move(extendsSegments), annotations.take(), members.take());
@@ -151,7 +151,7 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
     const size_t column = peekColumn(s);
     DepthGuard guard(s);
     // Blocks nested deeper than the limit are not read.
-    if (!guard.ok()) return reportAndSkip(s, SE::NestingLimitReached, {line, column}, column - 1);
+    if (!guard.ok()) return reportAndSkip(s, SyntaxError::NestingLimitReached, {line, column}, column - 1);
     bool error = false;
     Korvo::TokenPath target = symbolSegments(s, line, error);
     if (error) return skip(s, column);
@@ -166,7 +166,7 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
         modifier = consume(s);
         type = typeSegments(s, line, error);
         if (error) return skip(s, column);
-        if (type.empty()) return reportAndSkip(s, SE::ExpectedType, afterBlanks(modifier, 1), column);
+        if (type.empty()) return reportAndSkip(s, SyntaxError::ExpectedType, afterBlanks(modifier, 1), column);
     }
     ListBuilder<Korvo::AnnotationPtr> annotations(s.annotationStack);
     ListBuilder<Korvo::VarAssignPtr> members(s.assignmentStack);
@@ -178,11 +178,11 @@ Korvo::VarAssignPtr varAssignment(ParserState& s) {
         } else if (peekLine(s) == line) {
             value = valueToLineEnd(s, line, column);
         } else {
-            reportAndSkip(s, SE::ExpectedValue, afterBlanks(colon, 1), column);
+            reportAndSkip(s, SyntaxError::ExpectedValue, afterBlanks(colon, 1), column);
         }
         if (!value && members.empty() && annotations.empty() && modifier.type == TokenType::Absent) return nullptr;
     } else if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
-        return reportAndSkip(s, SE::InvalidSyntax, atNext(s), column);
+        return reportAndSkip(s, SyntaxError::InvalidSyntax, atNext(s), column);
     }
     return Korvo::VarAssignment::create(std::move(target), s.token(modifier), std::move(type), annotations.take(),
                                         members.take(), std::move(value));

@@ -2,9 +2,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <locale>
+#include <memory_resource>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/ModelDeclaration.h"
@@ -226,7 +231,37 @@ Object::TypeList Object::extendedTypeList(const char* name) const {
     return types;
 }
 
-Object::~Object() = default;
+// What a generated class holds is let go by its own destructor; left here are
+// the dynamic members, which most objects do not have.
+Object::~Object() {
+    if (!dynamicFields.empty()) releaseReferences();
+}
+
+void Object::releaseReferences() {
+    // The most derived class's destructor lets go of every level's members;
+    // the destructors of its bases, which run after it, have nothing to do.
+    if (referencesReleased) return;
+    referencesReleased = true;
+    // Most objects hold a few others: their list stays on the stack.
+    std::array<std::byte, 512> room;
+    std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+    std::pmr::vector<std::shared_ptr<Object>> pending(&arena);
+    pending.reserve(8);
+    const ReferenceVisitor collect = [&pending](const std::shared_ptr<Object>& held) { pending.push_back(held); };
+    visitReferences(collect);
+    dropReferences();
+    while (!pending.empty()) {
+        std::shared_ptr<Object> next = std::move(pending.back());
+        pending.pop_back();
+        // Held here alone, it is emptied before it goes, so its destructor
+        // has nothing left to free.
+        if (next.use_count() == 1) {
+            next->visitReferences(collect);
+            next->dropReferences();
+            next->referencesReleased = true;
+        }
+    }
+}
 
 void Object::onInit() {}
 
@@ -266,10 +301,40 @@ Any Object::callDynamic(const std::string& methodName, const std::vector<Any>&) 
     return Any();
 }
 
+// Depth first: an object's members are listed when it is entered, each is
+// entered in turn, and its onInit runs once all of them have ended. The
+// members of the objects on the way down wait in one list, each object's
+// at its end, so the walk holds what it visits and needs no recursion.
 void Object::triggerOnInit() {
     if (!beginInit()) return;
-    triggerOnInitMembers();
-    onInit();
+    struct Level {
+        Object* object;
+        std::size_t first;  // where its members begin in `members`
+        std::size_t next;
+    };
+    std::vector<std::shared_ptr<Object>> members;
+    std::vector<Level> levels;
+    const auto enter = [&](Object* object) {
+        const std::size_t first = members.size();
+        object->listInitMembers(members);
+        levels.push_back({object, first, first});
+    };
+    enter(this);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next < members.size()) {
+            Object* member = members[level.next++].get();
+            if (member->beginInit()) {
+                member->reachedAsMember = true;
+                enter(member);
+            }
+            continue;
+        }
+        const Level done = level;
+        levels.pop_back();
+        done.object->onInit();
+        members.resize(done.first);
+    }
 }
 
 bool Object::beginInit() {
@@ -278,15 +343,12 @@ bool Object::beginInit() {
     return true;
 }
 
-void Object::triggerOnInitMembers() {
-    // Collected first: an onInit below may add members to this map.
-    std::vector<std::shared_ptr<Object>> members;
+void Object::listInitMembers(std::vector<std::shared_ptr<Object>>& out) const {
     for (const auto& entry : dynamicFields) {
         if (entry.second.isObject()) {
-            if (auto object = entry.second.asObject()) members.push_back(std::move(object));
+            if (auto object = entry.second.asObject()) out.push_back(std::move(object));
         }
     }
-    for (const auto& member : members) member->triggerOnInit();
 }
 
 void Object::visitReferences(const ReferenceVisitor& visit) const { visitDynamicReferences(visit); }
@@ -397,8 +459,147 @@ std::string Object::getString(const std::string& path) const { return readPath<s
 
 bool Object::getBool(const std::string& path) const { return readPath<bool>(*this, path); }
 
+namespace {
+
+// Writes JSON text as writeMembersAsJson and writeValueAsJson describe it,
+// keeping the member objects and arrays being written on a stack of its own
+// instead of recursing, so that a tree of any depth is written.
+class JsonTextWriter {
+public:
+    JsonTextWriter(std::ostringstream& stream, std::unordered_set<const Object*>& writing)
+        : stream(stream), writing(writing) {}
+
+    void members(const Object& object, unsigned count) {
+        openMembers(object, count, nullptr);
+        run();
+    }
+
+    void value(const Any& value, const Object& holder) {
+        write(value, holder);
+        run();
+    }
+
+private:
+    // An object whose members are being written, or an array whose elements
+    // are, with the object that holds them.
+    struct Level {
+        const Object* object;
+        std::vector<std::pair<std::string, Any>> entries;
+        const std::vector<Any>* elements = nullptr;
+        std::size_t next = 0;
+        unsigned count = 0;
+        // The member object that this level writes, closed when it ends.
+        const Object* closes = nullptr;
+    };
+
+    void openMembers(const Object& object, unsigned count, const Object* closes) {
+        Level level{&object, {}};
+        object.extractEntriesTo(level.entries);
+        level.count = count;
+        level.closes = closes;
+        levels.push_back(std::move(level));
+    }
+
+    // Writes the value, or opens the level that writes its contents. A value
+    // held by a level stays where it is while levels are added above it.
+    void write(const Any& value, const Object& holder) {
+        switch (value.getType()) {
+            case AnyType::Object: {
+                const auto child = value.asObject();
+                if (!child) {
+                    stream << "null";
+                    return;
+                }
+                stream << "{";
+                if (writing.count(child.get()) != 0) {
+                    SPDLOG_ERROR("Loop detected for {} in {}", child->getName(), holder.getName());
+                    stream << "}";
+                    return;
+                }
+                writing.insert(child.get());
+                openMembers(*child, 0, child.get());
+                return;
+            }
+            case AnyType::Array: {
+                stream << "[";
+                Level level{&holder, {}};
+                level.elements = &value.asArray();
+                levels.push_back(std::move(level));
+                return;
+            }
+            case AnyType::Real: writeJsonNumber(stream, value.asReal()); return;
+            case AnyType::Int: stream << value.asInt(); return;
+            case AnyType::String: writeJsonString(stream, value.asString()); return;
+            case AnyType::Bool: stream << (value.asBool() ? "true" : "false"); return;
+            case AnyType::Undefined: break;
+        }
+        stream << "null";
+    }
+
+    // Each step writes one member or element; one that opens a level leaves
+    // the rest of its own level for after that one.
+    void run() {
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.elements) {
+                if (level.next < level.elements->size()) {
+                    if (level.next != 0) stream << ",";
+                    const Any& element = (*level.elements)[level.next++];
+                    write(element, *level.object);
+                    continue;
+                }
+                stream << "]";
+                levels.pop_back();
+                continue;
+            }
+            if (level.next < level.entries.size()) {
+                const auto& entry = level.entries[level.next++];
+                if (level.count++ != 0) stream << ",";
+                writeJsonString(stream, entry.first);
+                stream << ":";
+                write(entry.second, *level.object);
+                continue;
+            }
+            writeAnnotations(*level.object, level.count);
+            if (level.closes) {
+                writing.erase(level.closes);
+                stream << "}";
+            }
+            levels.pop_back();
+        }
+    }
+
+    void writeAnnotations(const Object& object, unsigned count) {
+        for (const auto& annotation : object.getAnnotations()) {
+            if (!annotation) continue;
+            if (count++ != 0) stream << ",";
+            writeJsonString(stream, "." + annotation->getIdentifier().lexeme);
+            stream << ":";
+            if (annotation->isNumber()) {
+                writeJsonNumber(stream, annotation->asReal());
+            } else if (annotation->isTrue()) {
+                stream << "true";
+            } else if (annotation->isFalse()) {
+                stream << "false";
+            } else if (annotation->isString()) {
+                writeJsonString(stream, annotation->asString());
+            } else {
+                SPDLOG_ERROR("Unexpected annotation value in Object::writeMembersAsJson for {}", object.getName());
+                stream << "null";
+            }
+        }
+    }
+
+    std::ostringstream& stream;
+    std::unordered_set<const Object*>& writing;
+    std::vector<Level> levels;
+};
+
+}  // namespace
+
 std::string Object::toJson() const {
     std::ostringstream stream;
+    stream.imbue(std::locale::classic());  // JSON numbers whatever the global locale
     stream << "{";
     std::unordered_set<const Object*> writing{this};
     writeMembersAsJson(stream, 0, writing);
@@ -409,72 +610,12 @@ std::string Object::toJson() const {
 
 void Object::writeMembersAsJson(std::ostringstream& stream, unsigned count,
                                 std::unordered_set<const Object*>& writing) const {
-    std::vector<std::pair<std::string, Any>> entries;
-    extractEntriesTo(entries);
-    for (const auto& [memberName, value] : entries) {
-        if (count++ != 0) stream << ",";
-        writeJsonString(stream, memberName);
-        stream << ":";
-        writeValueAsJson(stream, value, writing);
-    }
-    for (const auto& annotation : annotations) {
-        if (!annotation) continue;
-        if (count++ != 0) stream << ",";
-        writeJsonString(stream, "." + annotation->getIdentifier().lexeme);
-        stream << ":";
-        if (annotation->isNumber()) {
-            writeJsonNumber(stream, annotation->asReal());
-        } else if (annotation->isTrue()) {
-            stream << "true";
-        } else if (annotation->isFalse()) {
-            stream << "false";
-        } else if (annotation->isString()) {
-            writeJsonString(stream, annotation->asString());
-        } else {
-            SPDLOG_ERROR("Unexpected annotation value in Object::writeMembersAsJson for {}", name);
-            stream << "null";
-        }
-    }
+    JsonTextWriter(stream, writing).members(*this, count);
 }
 
 void Object::writeValueAsJson(std::ostringstream& stream, const Any& value,
                               std::unordered_set<const Object*>& writing) const {
-    switch (value.getType()) {
-        case AnyType::Object: {
-            const auto child = value.asObject();
-            if (!child) {
-                stream << "null";
-                return;
-            }
-            stream << "{";
-            if (writing.count(child.get()) != 0) {
-                SPDLOG_ERROR("Loop detected for {} in {}", child->getName(), name);
-            } else {
-                writing.insert(child.get());
-                child->writeMembersAsJson(stream, 0, writing);
-                writing.erase(child.get());
-            }
-            stream << "}";
-            return;
-        }
-        case AnyType::Array: {
-            stream << "[";
-            bool first = true;
-            for (const auto& element : value.asArray()) {
-                if (!first) stream << ",";
-                first = false;
-                writeValueAsJson(stream, element, writing);
-            }
-            stream << "]";
-            return;
-        }
-        case AnyType::Real: writeJsonNumber(stream, value.asReal()); return;
-        case AnyType::Int: stream << value.asInt(); return;
-        case AnyType::String: writeJsonString(stream, value.asString()); return;
-        case AnyType::Bool: stream << (value.asBool() ? "true" : "false"); return;
-        case AnyType::Undefined: break;
-    }
-    stream << "null";
+    JsonTextWriter(stream, writing).value(value, *this);
 }
 
 }  // namespace Korvo::Core

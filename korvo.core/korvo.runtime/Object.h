@@ -34,7 +34,8 @@ public:
     virtual void extractEntriesTo(std::vector<std::pair<std::string, Any>>& out) const;
     virtual Any getDynamic(const std::string& name) const;
     virtual Any callDynamic(const std::string& name, const std::vector<Any>& args);
-    // Once-only: members first, then onInit. Ends on reference cycles.
+    // Once-only: members first, depth first, then onInit. Ends on reference
+    // cycles; the walk keeps a stack of its own, so any depth is safe.
     virtual void triggerOnInit();
     // Every object this one holds in its members, once per stored reference
     // (arrays element by element), and the release of all of them. The
@@ -87,19 +88,18 @@ public:
                           std::unordered_set<const Object*>& writing) const;
 
 protected:
-    // For triggerOnInit overrides: marks the object and returns true the
-    // first time only, so an object reached again through a cycle is not
-    // entered twice. An override reads:
-    //     void X::triggerOnInit() {
-    //         if (!beginInit()) return;
-    //         triggerOnInitMembers();
-    //         onInit();
-    //     }
-    // where X::triggerOnInitMembers() (non-virtual, hiding the base's)
-    // initialises X's own set object members, then calls
-    // Base::triggerOnInitMembers(). The chain ends here, with the dynamic members.
-    bool beginInit();
-    void triggerOnInitMembers();
+    // The members that initialisation enters, in order: a class lists its
+    // own set object members, then calls its base's listInitMembers. The
+    // chain ends here, with the dynamic members.
+    virtual void listInitMembers(std::vector<std::shared_ptr<Object>>& out) const;
+    // Whether the initialisation that reached this object came to it as a
+    // member of another object, rather than starting at it.
+    bool initialisedAsMember() const { return reachedAsMember; }
+    // For the destructor of every class with object members: lets go of the
+    // objects this one holds, and of what they alone hold in turn, one after
+    // the other, so that a chain of any depth is freed without nested
+    // destructors. Only the first call does anything.
+    void releaseReferences();
     // The chain of visitReferences and dropReferences overrides ends here,
     // with the dynamic members.
     void visitDynamicReferences(const ReferenceVisitor& visit) const;
@@ -126,6 +126,13 @@ protected:
     std::string name;
     std::weak_ptr<Object> owner;
     bool initialized = false;
+    bool reachedAsMember = false;
+    bool referencesReleased = false;
+
+private:
+    // Marks the object and returns true the first time only, so an object
+    // reached again through a cycle is not entered twice.
+    bool beginInit();
 };
 
 template <typename T>

@@ -188,7 +188,8 @@ class Samples:
         base = re.sub(r"\s+", " ", base)
         if base in ("double", "float", "zan::TimeStamp", "zan::Real"):
             return 0.0
-        if base in ("int", "long", "size_t", "ptrdiff_t", "unsigned int", "unsigned long", "std::uint32_t") or base.endswith(
+        if base in ("int", "long", "size_t", "ptrdiff_t", "unsigned int", "unsigned long", "std::uint32_t",
+                    "int64_t") or base.endswith(
                 ("::difference_type", "::size_type")):
             return 0
         if base == "bool":

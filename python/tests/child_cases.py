@@ -75,6 +75,43 @@ def run_case(number, case, call):
     out.flush()
 
 
+def refusal(call):
+    """The exception that `call` raises, as (class name, first line of its
+    text), or its value when it raises none."""
+    try:
+        return call()
+    except Exception as error:  # noqa: B902 - any refusal is an outcome
+        outcome = outcome_of(error)
+        return outcome["raised"], outcome["text"]
+
+
+def says(call, text):
+    """What `call` gives (as `refusal` gives it) when native code wrote
+    `text` to standard output or error meanwhile; else that and what was
+    written. For cases whose native code logs why it refused."""
+    import ctypes
+    import tempfile
+
+    libc = ctypes.CDLL(None)
+    with tempfile.TemporaryFile() as written:
+        sys.stdout.flush()
+        sys.stderr.flush()
+        saved = [os.dup(1), os.dup(2)]
+        os.dup2(written.fileno(), 1)
+        os.dup2(written.fileno(), 2)
+        try:
+            outcome = refusal(call)
+        finally:
+            libc.fflush(None)
+            os.dup2(saved[0], 1)
+            os.dup2(saved[1], 2)
+            os.close(saved[0])
+            os.close(saved[1])
+        written.seek(0)
+        output = written.read().decode(errors="replace")
+    return outcome if text in output else (outcome, output)
+
+
 def finish():
     sys.__stdout__.write("done\n")
     sys.__stdout__.flush()

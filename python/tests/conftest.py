@@ -1,6 +1,7 @@
 """Fixtures shared by the Python tests: the source tree's bundles and
 example models, and a simulation with the example arm loaded into it."""
 
+import select
 import subprocess
 import sys
 import textwrap
@@ -18,6 +19,16 @@ def run_script(script, with_errors=False):
     completed = subprocess.run([sys.executable, "-c", textwrap.dedent(script)], capture_output=True, text=True)
     assert completed.returncode == 0, completed.stderr
     return completed.stdout + completed.stderr if with_errors else completed.stdout
+
+
+def first_line(process, seconds=30):
+    """The first line a child process writes, waiting `seconds` at most; the
+    child is killed when none comes."""
+    ready, _, _ = select.select([process.stdout], [], [], seconds)
+    if not ready:
+        process.kill()
+        raise AssertionError("the child wrote nothing: " + process.communicate()[1][-3000:])
+    return process.stdout.readline()
 
 
 def resident_kib():

@@ -217,3 +217,51 @@ KEYS = {
 
 def test_keys_reach_no_adapter_or_application_that_is_gone(tmp_path):
     child_cases.check_table(KEYS_SETUP, KEYS, tmp_path)
+
+
+# After add_listeners fails to bind, a later call binds the endpoint it is
+# given, or raises. Each case runs in a child process.
+REBIND_SETUP = """
+import socket
+import zmq
+from korvo import korvo_zan, zan
+from child_cases import refusal
+korvo_zan.set_log_level("off")
+application = zan.ExampleApplication()
+adapter = korvo_zan.OsgZimoAdapter()
+
+def free_endpoint():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return f"tcp://127.0.0.1:{probe.getsockname()[1]}"
+
+def bind(endpoint):
+    return refusal(lambda: adapter.add_listeners(application, application.getSimulation(), endpoint, None, None))
+
+def taken(endpoint):
+    # Whether something is bound there already: a second bind fails.
+    other = zmq.Context.instance().socket(zmq.REP)
+    try:
+        other.bind(endpoint)
+        return False
+    except zmq.ZMQError:
+        return True
+    finally:
+        other.close(0)
+
+good, busy = free_endpoint(), free_endpoint()
+holder = zmq.Context.instance().socket(zmq.REP)
+holder.bind(busy)
+"""
+REBIND = {
+    "a good endpoint after one that is no endpoint": (
+        "[bind('tcp://127.0.0.1:notaport')[0], bind(good), taken(good)]", "['RuntimeError', None, True]"),
+    "a good endpoint after one in use": ("[bind(busy)[0], bind(good), taken(good)]", "['RuntimeError', None, True]"),
+    "two failures, then a good endpoint": (
+        "[bind(busy)[0], bind('nothing')[0], bind(good), taken(good)]", "['RuntimeError', 'RuntimeError', None, True]"),
+    "a later call keeps the bound server": ("[bind(good), bind(busy), taken(good)]", "[None, None, True]"),
+}
+
+
+def test_a_failed_bind_leaves_the_next_call_to_bind(tmp_path):
+    child_cases.check_table(REBIND_SETUP, REBIND, tmp_path)

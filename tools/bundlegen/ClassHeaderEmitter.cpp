@@ -70,7 +70,7 @@ void ClassHeaderEmitter::getters(std::ostream& out) const {
 //
 //     ::Korvo::Core::Any getDynamic(const std::string& name) const override;
 //     void setDynamic(const std::string& name, ::Korvo::Core::Any&& value) override;
-//     ... extractEntriesTo, extractObjectFieldsTo, triggerOnInit, visitReferences,
+//     ... extractEntriesTo, extractObjectFieldsTo, visitReferences,
 //     ... dropReferences, callDynamic
 //     // The member natives registered for this very class.
 //     static const ::Korvo::Bundles::MethodTable& methodTable();
@@ -80,7 +80,6 @@ void ClassHeaderEmitter::objectOverrides(std::ostream& out) const {
     out << "    void extractEntriesTo(std::vector<std::pair<std::string, " << kAny << ">>& out) const override;\n";
     out << "    void extractObjectFieldsTo(std::vector<std::shared_ptr<" << kObject
         << ">>& out) const override;\n";
-    out << "    void triggerOnInit() override;\n";
     out << "    void visitReferences(const ReferenceVisitor& visit) const override;\n";
     out << "    void dropReferences() override;\n";
     out << "    " << kAny << " callDynamic(const std::string& name, const std::vector<" << kAny
@@ -117,12 +116,12 @@ void ClassHeaderEmitter::natives(std::ostream& out) const {
     }
 }
 
-// What a level calls on its base's level, beside the virtual operations:
-//     void triggerOnInitMembers();
+// What a level calls on its base's level, beside the public virtual operations:
+//     void listInitMembers(std::vector<std::shared_ptr<::Korvo::Core::Object>>& out) const override;
 //     void visitOwnReferences(const ReferenceVisitor& visit) const;
 //     void dropOwnReferences();
 void ClassHeaderEmitter::levelHelpers(std::ostream& out) const {
-    out << "    void triggerOnInitMembers();\n";
+    out << "    void listInitMembers(std::vector<std::shared_ptr<" << kObject << ">>& out) const override;\n";
     out << "    void visitOwnReferences(const ReferenceVisitor& visit) const;\n";
     out << "    void dropOwnReferences();\n";
 }

@@ -1,5 +1,7 @@
 #include "ClassSourceEmitter.h"
 
+#include <algorithm>
+
 #include "CppNames.h"
 #include "SchemeNames.h"
 
@@ -48,14 +50,25 @@ void ClassSourceEmitter::factory(std::ostream& out) const {
 //     constructFields();
 // }
 //
-// Tile::~Tile() = default;
+// The destructor of a class with object members, its own or its bases',
+// lets go of what the object holds before the fields go, so that a chain of
+// objects is freed one after the other, not by nesting; a class without
+// them leaves its dynamic members to Object's destructor:
+//
+// Tile::~Tile() {
+//     releaseReferences();
+// }
 void ClassSourceEmitter::constructor(std::ostream& out) const {
     out << C << "::" << C << "() {\n    static const TypeList types = extendedTypeList(\"Korvo::" << decl.key
         << "\");\n    typeList = &types;\n";
     if (decl.handWrittenConstructor) {
         out << "    constructFields();\n";
     }
-    out << "}\n\n" << C << "::~" << C << "() = default;\n\n";
+    const auto members = index.chainMembers(decl);
+    const bool holdsObjects = std::any_of(members.begin(), members.end(),
+                                          [](const auto& entry) { return entry.second.member.type.isObject(); });
+    out << "}\n\n" << C << "::~" << C << "()" << (holdsObjects ? " {\n    releaseReferences();\n}" : " = default;")
+        << "\n\n";
 }
 
 // An own member returns its field; a re-declared one narrows the field of the
@@ -184,40 +197,29 @@ void ClassSourceEmitter::extractObjectFields(std::ostream& out) const {
     out << "    Object::extractObjectFieldsTo(out);\n}\n\n";
 }
 
-// The root's beginInit() marks the object, so a cycle of members stops and
-// onInit() runs once. Each level initialises the single-object members it
-// re-declares, then those it declares, then calls its base's level:
+// Initialisation enters the single-object members that a level re-declares,
+// then those it declares, then its base's level's:
 //
-// void Stack::triggerOnInit() {
-//     if (!beginInit()) {
-//         return;
-//     }
-//     triggerOnInitMembers();
-//     onInit();
-// }
-//
-// void Stack::triggerOnInitMembers() {
+// void Stack::listInitMembers(std::vector<std::shared_ptr<Object>>& out) const {
 //     if (auto member = part()) {
-//         member->triggerOnInit();
+//         out.push_back(std::move(member));
 //     }
 //     if (auto member = top()) {
-//         member->triggerOnInit();
+//         out.push_back(std::move(member));
 //     }
-//     ::Korvo::Alpha::Parts::Holder::triggerOnInitMembers();
+//     ::Korvo::Alpha::Parts::Holder::listInitMembers(out);
 // }
 void ClassSourceEmitter::initialisation(std::ostream& out) const {
-    out << "void " << C << "::triggerOnInit() {\n    if (!beginInit()) {\n        return;\n    }\n";
-    out << "    triggerOnInitMembers();\n    onInit();\n}\n\n";
-    out << "void " << C << "::triggerOnInitMembers() {\n";
+    out << "void " << C << "::listInitMembers(std::vector<std::shared_ptr<Object>>& out) const {\n";
     for (bool redeclaredGroup : {true, false}) {
         for (const auto& member : decl.members) {
             if (member.redeclared == redeclaredGroup && member.type.isSingleObject()) {
                 out << "    if (auto member = " << identifier(member.name)
-                    << "()) {\n        member->triggerOnInit();\n    }\n";
+                    << "()) {\n        out.push_back(std::move(member));\n    }\n";
             }
         }
     }
-    out << "    " << base << "::triggerOnInitMembers();\n}\n\n";
+    out << "    " << base << "::listInitMembers(out);\n}\n\n";
 }
 
 // The fields this level declares, then the base's: every stored reference

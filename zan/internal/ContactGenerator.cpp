@@ -1,9 +1,9 @@
 #include "internal/ContactGenerator.h"
 
+#include "internal/ContactFriction.h"
 #include "internal/MeshContacts.h"
 #include "internal/Regularization.h"
 #include "zan/ContactMaterial.h"
-#include "zan/OrientedFriction.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Geometry.h"
 #include "zanSDK/Simulation.h"
@@ -13,7 +13,7 @@
 namespace zan::Internal {
 
 ContactGenerator::ContactGenerator(zanSDK::Simulation& simulation)
-    : simulation_(simulation), contacts_(dJointGroupCreate(0)) {}
+    : simulation_(simulation), contacts_(dJointGroupCreate(0)), adhesion_(simulation) {}
 
 ContactGenerator::~ContactGenerator() {
     dJointGroupDestroy(contacts_);
@@ -21,6 +21,7 @@ ContactGenerator::~ContactGenerator() {
 
 void ContactGenerator::collide() {
     dSpaceCollide(simulation_.getSpace()->getOdeSpace(), this, &ContactGenerator::nearCallback);
+    adhesion_.apply();
 }
 
 void ContactGenerator::clear() {
@@ -82,25 +83,18 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
         return;
     }
     if (n <= 0) return;
-    const ContactMaterial* material =
-        simulation_.getMaterialManager()->getEffectiveContactMaterial(ga->getMaterial(), gb->getMaterial());
-    dSurfaceParameters surface = surfaceOf(*material, simulation_.getTimeStep());
-    const auto* oriented = dynamic_cast<const OrientedFriction*>(material->getFrictionModel());
-    Vec3 primary = oriented ? oriented->getWorldPrimaryDirection() : Vec3();
+    const zanSDK::MaterialManager& materials = *simulation_.getMaterialManager();
+    const ContactMaterial* material = materials.getEffectiveContactMaterial(ga->getMaterial(), gb->getMaterial());
+    const dSurfaceParameters surface = surfaceOf(
+        *material, materials.getEffectiveYoungsModulus(ga->getMaterial(), gb->getMaterial()), simulation_.getTimeStep());
+    const ContactFriction friction(*material);
+    const bool adheres = material->getAdhesion() > 0;
     dWorldID world = simulation_.getDynamicsSystem()->getWorld();
     for (int i = 0; i < n; ++i) {
         dContact& contact = buffer_[i];
         contact.surface = surface;
-        if (oriented) {
-            Vec3 normal = toVec3(contact.geom.normal);
-            Vec3 inPlane = primary - normal * (primary * normal);
-            if (inPlane.normalize() > 1e-9) {
-                contact.surface.mode |= dContactFDir1;
-                contact.fdir1[0] = inPlane[0];
-                contact.fdir1[1] = inPlane[1];
-                contact.fdir1[2] = inPlane[2];
-            }
-        }
+        friction.apply(contact, bodyA, bodyB);
+        if (adheres) adhesion_.touch(*ga, *gb, bodyA, bodyB, contact.geom);
         dJointID joint = dJointCreateContact(world, contacts_, &contact);
         // A ground that stands still is the world, so that what rests on it
         // is solved apart from all else that does.
@@ -109,6 +103,10 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
 }
 
 dSurfaceParameters ContactGenerator::surfaceOf(const ContactMaterial& material, Real h) {
+    return surfaceOf(material, material.getYoungsModulus(), h);
+}
+
+dSurfaceParameters ContactGenerator::surfaceOf(const ContactMaterial& material, Real youngsModulus, Real h) {
     dSurfaceParameters s{};
     s.mode = dContactApprox1 | dContactSoftERP | dContactSoftCFM;
     s.mu = material.getFrictionCoefficient(ContactMaterial::PRIMARY_DIRECTION);
@@ -117,10 +115,9 @@ dSurfaceParameters ContactGenerator::surfaceOf(const ContactMaterial& material, 
     if (material.getRestitution() > 0) {
         s.mode |= dContactBounce;
         s.bounce = material.getRestitution();
-        s.bounce_vel = 0.01;
+        s.bounce_vel = ContactFriction::IMPACT_SPEED;
     }
-    Real modulus = material.getYoungsModulus();
-    Real compliance = modulus > 0 ? 1 / modulus : 1e30;
+    Real compliance = youngsModulus > 0 ? 1 / youngsModulus : 1e30;
     Regularization r = Regularization::of(compliance, material.getDamping(), h);
     s.soft_erp = r.erp;
     s.soft_cfm = r.cfm;

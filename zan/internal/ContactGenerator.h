@@ -1,18 +1,11 @@
 #pragma once
 // Turns the touching geometry pairs of one simulation into ODE contact
-// joints for one step, with the surface of the pair's contact material.
+// joints for one step, with the surface of the pair's contact material,
+// its friction laid out per point (ContactFriction) and its adhesion
+// (ContactAdhesion).
 
+#include "internal/ContactAdhesion.h"
 #include "internal/Ode.h"
-
-namespace zan {
-class ContactMaterial;
-}
-namespace zanCollide {
-class Geometry;
-}
-namespace zanSDK {
-class Simulation;
-}
 
 namespace zan::Internal {
 
@@ -29,8 +22,10 @@ public:
     void collide();
     void clear();
 
-    // ODE's contact surface for a contact material and time step h.
+    // ODE's contact surface for a contact material, the stiffness of the
+    // pair (the material's own unless given) and time step h.
     static dSurfaceParameters surfaceOf(const ContactMaterial& material, Real h);
+    static dSurfaceParameters surfaceOf(const ContactMaterial& material, Real youngsModulus, Real h);
 
 private:
     static void nearCallback(void* data, dGeomID a, dGeomID b);
@@ -39,6 +34,7 @@ private:
 
     zanSDK::Simulation& simulation_;
     dJointGroupID contacts_;
+    ContactAdhesion adhesion_;
     dContact buffer_[MAX_CONTACTS];
 };
 

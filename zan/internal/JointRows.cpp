@@ -52,6 +52,10 @@ void JointRows::attach(dxWorld* world, const Place& place) {
     dJointSetAMotorNumAxes(motor_, 0);
 }
 
+bool JointRows::joins(dxBody* first, dxBody* second) const {
+    return attachedTo(motor_, first, second);
+}
+
 void JointRows::release() {
     releaseBall();
     contacts_.clear();

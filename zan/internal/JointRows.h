@@ -49,7 +49,8 @@ public:
     // contacts) from the first step on, and the attachments' place now.
     void attach(dxWorld* world, const Place& place);
     void release();
-    bool attached() const { return motor_ != nullptr; }
+    // Whether the rows join exactly these ODE bodies (see attachedTo).
+    bool joins(dxBody* first, dxBody* second) const;
     // The rows that carry force, for the coming step.
     void apply(const std::vector<Row>& rows, const Place& place, Real h);
     void disable();

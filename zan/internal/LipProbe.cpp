@@ -8,15 +8,18 @@ namespace zan::Internal {
 namespace {
 
 struct Search {
-    const dxBody* ignored;
+    const RigidBody* ignored;
     LipProbe::Hit hit;
 };
 
 void nearest(void* data, dGeomID ray, dGeomID other) {
     auto* search = static_cast<Search*>(data);
-    if (dGeomGetBody(other) == search->ignored) return;
     auto* geometry = static_cast<zanCollide::Geometry*>(dGeomGetData(other));
-    if (!geometry || !geometry->getEnableCollisions() || geometry->isSensor()) return;
+    // By the body that holds it: a body welded to another shares its ODE
+    // body, and what it holds stays in sight.
+    if (!geometry || geometry->getRigidBody() == search->ignored || !geometry->getEnableCollisions() ||
+        geometry->isSensor())
+        return;
     dContactGeom contact;
     if (dCollide(ray, other, 1, &contact, sizeof(dContactGeom)) < 1) return;
     if (search->hit.found && !(contact.depth < search->hit.distance)) return;
@@ -26,7 +29,7 @@ void nearest(void* data, dGeomID ray, dGeomID other) {
 } // namespace
 
 LipProbe::Hit LipProbe::cast(const zanSDK::Simulation& simulation, const Vec3& from, const Vec3& direction,
-                             Real length, const dxBody* ignored) {
+                             Real length, const RigidBody* ignored) {
     ensureOde();
     dGeomID ray = dCreateRay(nullptr, length);
     dGeomRaySet(ray, from[0], from[1], from[2], direction[0], direction[1], direction[2]);

@@ -5,8 +5,9 @@
 
 #include "zan/Vec3.h"
 
-struct dxBody;
-
+namespace zan {
+class RigidBody;
+}
 namespace zanSDK {
 class Simulation;
 }
@@ -26,7 +27,7 @@ struct LipProbe {
     // The first surface from `from` along the unit direction within
     // `length`.
     static Hit cast(const zanSDK::Simulation& simulation, const Vec3& from, const Vec3& direction, Real length,
-                    const dxBody* ignored);
+                    const RigidBody* ignored);
 };
 
 } // namespace zan::Internal

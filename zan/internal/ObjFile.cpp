@@ -4,30 +4,39 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <locale>
 #include <sstream>
 
 namespace zan::Internal {
 namespace {
 
+// A whole token as a number, the same in every locale: "0.25" is a quarter
+// whatever decimal mark the process's locale writes.
+template <typename Number>
+bool readWhole(const std::string& token, Number& value) {
+    const char* begin = token.data();
+    const char* end = begin + token.size();
+    // Other tools write an explicit plus sign, which from_chars does not take.
+    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-') ++begin;
+    const auto read = std::from_chars(begin, end, value);
+    return read.ec == std::errc() && read.ptr == end;
+}
+
 bool readNumber(std::istringstream& in, Real& value) {
     std::string token;
     if (!(in >> token)) return false;
-    std::istringstream number(token);
-    number >> value;
-    return !number.fail() && number.eof() && isFinite(value);
+    return readWhole(token, value) && isFinite(value);
 }
 
 // One corner of a face: "i", "i/t", "i//n" or "i/t/n"; negative counts back
 // from the last vertex read so far.
 bool readCorner(const std::string& token, std::size_t vertexCount, UInt32& index) {
-    std::string head = token.substr(0, token.find('/'));
-    std::istringstream in(head);
-    long long value;
-    in >> value;
-    if (in.fail() || !in.eof() || value == 0) return false;
+    long long value = 0;
+    if (!readWhole(token.substr(0, token.find('/')), value) || value == 0) return false;
     long long resolved = value > 0 ? value - 1 : static_cast<long long>(vertexCount) + value;
     if (resolved < 0 || resolved >= static_cast<long long>(vertexCount)) return false;
     index = UInt32(resolved);
@@ -95,21 +104,27 @@ bool readObjFile(const std::string& path, ObjMesh& mesh, std::string& error) {
 
 bool writeObjFile(const std::string& path, const Vec3Vector& vertices, const UInt32Vector& indices,
                   std::string& error) {
+    errno = 0;
     std::ofstream file(path);
-    if (!file) {
-        error = std::strerror(errno);
+    // Why a write failed is the system's error of the moment it failed (a
+    // full disk fails a buffer's write, or at the latest the last one's).
+    auto failed = [&error] {
+        error = errno != 0 ? std::strerror(errno) : "the write failed";
         return false;
-    }
+    };
+    if (!file) return failed();
+    // A decimal point and no thousands separators, whatever the global locale.
+    file.imbue(std::locale::classic());
     file.precision(std::numeric_limits<Real>::max_digits10);
-    for (const Vec3& v : vertices) file << "v " << v[0] << ' ' << v[1] << ' ' << v[2] << '\n';
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
-        file << "f " << indices[i] + 1 << ' ' << indices[i + 1] + 1 << ' ' << indices[i + 2] + 1 << '\n';
-    file.flush();
-    if (!file) {
-        error = "the write failed";
-        return false;
+    for (const Vec3& v : vertices) {
+        if (!(file << "v " << v[0] << ' ' << v[1] << ' ' << v[2] << '\n')) return failed();
     }
-    return true;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (!(file << "f " << indices[i] + 1 << ' ' << indices[i + 1] + 1 << ' ' << indices[i + 2] + 1 << '\n'))
+            return failed();
+    }
+    file.close();
+    return file ? true : failed();
 }
 
 } // namespace zan::Internal

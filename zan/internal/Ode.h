@@ -63,6 +63,20 @@ inline void toOde(const AffineMatrix4x4& m, dMatrix3 out) {
     }
 }
 
+// Whether the joint joins exactly these bodies (the second null for the
+// world). A body ODE destroys leaves its joints joined to none, so a joint
+// is never taken for one on a new body that happens to lie at the same
+// address.
+inline bool attachedTo(dJointID joint, dBodyID first, dBodyID second) {
+    return joint && dJointGetBody(joint, 0) == first && dJointGetBody(joint, 1) == second;
+}
+
+// Whether a joint between these bodies (the second null for the world) has
+// nothing to hold: both are one body (welded), or neither can move.
+inline bool holdsNothing(dBodyID first, dBodyID second) {
+    return first == second || (dBodyIsKinematic(first) && (!second || dBodyIsKinematic(second)));
+}
+
 inline AffineMatrix4x4 fromOde(const dReal* position, const dReal* rotation) {
     AffineMatrix4x4 m;
     for (int r = 0; r < 3; ++r)

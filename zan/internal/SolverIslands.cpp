@@ -39,7 +39,8 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
     disabledJoints_.clear();
     for (const auto& b : bodies) {
         dxBody* ode = b->getOdeBody();
-        if (!ode) continue;
+        // Welded bodies share one ODE body.
+        if (!ode || index_.count(ode)) continue;
         index_.emplace(ode, int(bodies_.size()));
         bodies_.push_back(ode);
         dynamic_.push_back(!dBodyIsKinematic(ode));

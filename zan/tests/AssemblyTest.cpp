@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using zan::AffineMatrix4x4;
@@ -97,6 +100,65 @@ TEST(Assembly, ContentFollowsItIntoAndOutOfASimulation) {
     EXPECT_EQ(early->getSimulation(), nullptr);
     EXPECT_EQ(late->getSimulation(), nullptr);
     EXPECT_TRUE(sim->getRigidBodies().empty());
+}
+
+// Records each time a simulation tells it that it joined or is leaving, with
+// the bodies of `watched` that are in the simulation then.
+class Recording : public Assembly {
+public:
+    Recording(const char* name, std::vector<std::string>& log,
+              const std::vector<zan::ref_ptr<zan::RigidBody>>& watched)
+        : Assembly(name), log(log), watched(watched) {}
+
+    void addNotification(zanSDK::Simulation* simulation) override { record("joined", simulation); }
+    void removeNotification(zanSDK::Simulation* simulation) override { record("leaves", simulation); }
+
+private:
+    void record(const char* what, zanSDK::Simulation* simulation) {
+        std::string in;
+        for (const auto& body : watched)
+            if (body->getSimulation() == simulation) in += body->getName().str();
+        log.push_back(std::string(what) + " " + getName().str() + " with " + in);
+    }
+
+    std::vector<std::string>& log;
+    const std::vector<zan::ref_ptr<zan::RigidBody>>& watched;
+};
+
+// root holds body r and the assemblies first (body f, holding deep with
+// body d) and second (body s): an assembly is told it joined once all below
+// it joined, and that it leaves before anything of it leaves, its own bodies
+// going after those below it.
+TEST(Assembly, ATreeJoinsDepthFirstAndIsToldAfterItsContentAndLeavesTheSameWay) {
+    auto sim = zanTest::simulation();
+    std::vector<std::string> log;
+    std::vector<zan::ref_ptr<zan::RigidBody>> bodies{namedBody("r"), namedBody("f"), namedBody("d"), namedBody("s")};
+    zan::ref_ptr<Assembly> root = new Recording("root", log, bodies);
+    zan::ref_ptr<Assembly> first = new Recording("first", log, bodies);
+    zan::ref_ptr<Assembly> deep = new Recording("deep", log, bodies);
+    zan::ref_ptr<Assembly> second = new Recording("second", log, bodies);
+    root->add(bodies[0].get());
+    first->add(bodies[1].get());
+    deep->add(bodies[2].get());
+    second->add(bodies[3].get());
+    first->add(deep.get());
+    root->add(first.get());
+    root->add(second.get());
+    ASSERT_TRUE(sim->add(root.get()));
+    EXPECT_EQ(log, (std::vector<std::string>{"joined deep with rfd", "joined first with rfd", "joined second with rfds",
+                                             "joined root with rfds"}));
+    EXPECT_EQ(sim->getAssemblies().size(), 4u);
+    EXPECT_FALSE(sim->add(deep.get())) << "one listed already";
+    log.clear();
+    // One taken out on its own is passed over when its holder leaves.
+    EXPECT_TRUE(sim->remove(deep.get()));
+    EXPECT_EQ(sim->getRigidBodies().size(), 3u);
+    EXPECT_TRUE(sim->remove(root.get()));
+    EXPECT_EQ(log, (std::vector<std::string>{"leaves deep with rfds", "leaves root with rfs", "leaves first with rfs",
+                                             "leaves second with rs"}));
+    EXPECT_TRUE(sim->getRigidBodies().empty());
+    EXPECT_TRUE(sim->getAssemblies().empty());
+    EXPECT_FALSE(sim->remove(root.get()));
 }
 
 TEST(Assembly, MergedBodiesMoveAsOne) {

@@ -130,6 +130,10 @@ TEST(SceneFile, FaultyFileIsRefusedAndChangesNothing) {
         {"unknown_friction_solve.zan", R"({"materials": [{"name": "m"}], "contactMaterials": [{"materials": ["m", "m"], "frictionModel": {"kind": "box", "solveType": -3}}]})"},
         {"huge_dof.zan", R"({"assembly": {"bodies": [{"name": "a"}], "constraints": [{"kind": "hinge", "bodies": ["a"], "controllers": [{"kind": "motor", "dof": 1e300}]}]}})"},
         {"negative_mask.zan", R"({"assembly": {"bodies": [{"name": "a", "autoGenerateMask": -1}]}})"},
+        // A contact without stiffness lets every body through the ground.
+        {"zero_modulus.zan", R"({"materials": [{"name": "m", "youngsModulus": 0}]})"},
+        {"negative_contact_modulus.zan",
+         R"({"materials": [{"name": "m"}], "contactMaterials": [{"materials": ["m", "m"], "youngsModulus": -1e9}]})"},
     };
     for (const Case& c : cases) {
         zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();

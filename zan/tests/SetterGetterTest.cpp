@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,9 @@ std::vector<RoundTrip> framesAndBodies() {
         keeps("RigidBodyKeepsMotionControl", fresh<RigidBody>,
               [](RigidBody& o, RigidBody::MotionControl v) { o.setMotionControl(v); }, &RigidBody::getMotionControl,
               RigidBody::KINEMATICS),
+        refuses("RigidBodyRefusesAMotionControlOutsideItsEnumeration", fresh<RigidBody>,
+                [](RigidBody& o, RigidBody::MotionControl v) { return o.setMotionControl(v); },
+                &RigidBody::getMotionControl, RigidBody::KINEMATICS, RigidBody::MotionControl(99)),
         keeps("MassPropertiesKeepMass", massOfABody, [](MassProperties& o, Real v) { o.setMass(v, false); },
               &MassProperties::getMass, Real(12.5)),
         keeps("MassPropertiesKeepInertiaTensor", massOfABody,
@@ -174,7 +178,13 @@ std::vector<RoundTrip> materialsAndFriction() {
     return {
         keeps("BulkMaterialKeepsDensity", bulkOfRubber, SET_GET(BulkMaterial, Density), Real(1100)),
         keeps("BulkMaterialKeepsYoungsModulus", bulkOfRubber, SET_GET(BulkMaterial, YoungsModulus), Real(2e7)),
+        refuses("BulkMaterialRefusesAYoungsModulusOfZero", bulkOfRubber, SET_GET(BulkMaterial, YoungsModulus),
+                Real(2e7), Real(0)),
+        refuses("BulkMaterialRefusesAYoungsModulusThatIsNotANumber", bulkOfRubber,
+                SET_GET(BulkMaterial, YoungsModulus), Real(2e7), std::nan("")),
         keeps("ContactMaterialKeepsYoungsModulus", contactOfAWithA, SET_GET(ContactMaterial, YoungsModulus), Real(1e9)),
+        refuses("ContactMaterialRefusesANegativeYoungsModulus", contactOfAWithA,
+                SET_GET(ContactMaterial, YoungsModulus), Real(1e9), Real(-1e9)),
         keeps("ContactMaterialKeepsDamping", contactOfAWithA, SET_GET(ContactMaterial, Damping), Real(0.05)),
         keeps("ContactMaterialKeepsUseContactAreaApproach", contactOfAWithA,
               SET_GET(ContactMaterial, UseContactAreaApproach), true),
@@ -210,6 +220,12 @@ std::vector<RoundTrip> simulations() {
                 Real(-1)),
         refuses("SimulationRefusesAnEndlessTimeStep", fresh<Simulation>, SET_GET(Simulation, TimeStep), Real(0.01),
                 Infinity),
+        refuses("SimulationRefusesATimeStampThatIsNoNumber", fresh<Simulation>, SET_GET(Simulation, TimeStamp),
+                TimeStamp(12), TimeStamp(std::nan(""))),
+        refuses("SimulationRefusesAnEndlessTimeStamp", fresh<Simulation>, SET_GET(Simulation, TimeStamp),
+                TimeStamp(12), TimeStamp(-Infinity)),
+        refuses("SimulationRefusesAGravityThatIsNoVector", fresh<Simulation>, SET_GET(Simulation, UniformGravity),
+                Vec3(0, -1, 0), Vec3(0, std::nan(""), 0)),
     };
 }
 
@@ -223,6 +239,10 @@ std::vector<RoundTrip> constraintsAndControllers() {
               Name("renamed")),
         keeps("ElementaryConstraintKeepsEnable", elementaryOfTwoRows, SET_GET(ElementaryConstraint, Enable), false),
         keeps("MotorKeepsSpeed", secondMotor, SET_GET(TargetSpeedController, Speed), Real(2.5)),
+        refuses("MotorRefusesASpeedThatIsNoNumber", secondMotor, SET_GET(TargetSpeedController, Speed), Real(2.5),
+                Real(std::nan(""))),
+        refuses("MotorRefusesASpeedAboveTheTopSpeed", secondMotor, SET_GET(TargetSpeedController, Speed), Real(2.5),
+                Real(-2 * MaxSpeed)),
         keeps("MotorKeepsLockedAtZeroSpeed", secondMotor, SET_GET(TargetSpeedController, LockedAtZeroSpeed), true),
         keeps("RangeKeepsRange", firstRange, [](RangeController& o, const RangeReal& v) { o.setRange(v); },
               &RangeController::getRange, RangeReal(-1, 3)),

@@ -130,9 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         IslandCase{"ADirectRequestOutweighsAnIterativeOne", C::AUTOMATIC, 8, C::ITERATIVE, C::DIRECT, DIRECT, DIRECT}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A frame of negligible mass locked onto a small chain, as an imported
-// robot's bare tool frame is: the direct solver's factorisation would lose it, so
-// the engine's choice is iterative, and the chain swings on.
+// A frame of negligible mass locked onto a small chain by a lock made a
+// little elastic, so that it stays a joint of its own (a rigid one would
+// weld the frame onto the link): the direct solver's factorisation would
+// lose it, so the engine's choice is iterative, and the chain swings on.
 TEST(SolverChoice, AnIslandOfVeryUnevenMassesIsSolvedIteratively) {
     auto sim = zanTest::simulation();
     auto hinges = chain(*sim, 4, {0, 0, 2});
@@ -141,8 +142,11 @@ TEST(SolverChoice, AnIslandOfVeryUnevenMassesIsSolvedIteratively) {
     auto tool = zanTest::box(*sim, {0.01, 0.01, 0.01}, {0.85, 0, 2});
     tool->getMassProperties()->setMass(1e-14);
     const Quat aboutY(Vec3::Z_AXIS(), Vec3::Y_AXIS());
-    sim->add(new zan::LockJoint(tool.get(), new zan::Frame(AffineMatrix4x4(aboutY, {-0.05, 0, 0})), last,
-                                new zan::Frame(AffineMatrix4x4(aboutY, {0.1, 0, 0}))));
+    zan::ref_ptr<zan::LockJoint> lock = new zan::LockJoint(
+        tool.get(), new zan::Frame(AffineMatrix4x4(aboutY, {-0.05, 0, 0})), last,
+        new zan::Frame(AffineMatrix4x4(aboutY, {0.1, 0, 0})));
+    lock->setCompliance(1e-9);
+    sim->add(lock.get());
     sim->stepForward();
     EXPECT_EQ(solverOf(*sim, *last), ITERATIVE);
     EXPECT_EQ(solverOf(*sim, *tool), ITERATIVE);

@@ -31,7 +31,7 @@ Internal::Drive BasicControllerConstraint::holdAt(Real target, const Internal::D
 }
 
 void BasicControllerConstraint::ensureJoint(const Internal::DofContext& context) {
-    bool sameBodies = jointBodies_[0] == context.body1 && jointBodies_[1] == context.body2;
+    bool sameBodies = Internal::attachedTo(joint_, context.body1, context.body2);
     if (joint_ && (jointRotational_ != context.rotational || !sameBodies)) releaseOde();
     if (joint_) return;
     jointRotational_ = context.rotational;
@@ -79,7 +79,8 @@ void BasicControllerConstraint::applyToOde(const Internal::DofContext& context) 
     Internal::Drive drive = getEnable() ? computeDrive(context) : Internal::Drive();
     sign_ = context.sign;
     axis_ = context.axis;
-    if (drive.kind == Internal::Drive::NONE) {
+    // Bodies welded into one do not move against each other.
+    if (drive.kind == Internal::Drive::NONE || context.body1 == context.body2) {
         suspendOde();
         return;
     }

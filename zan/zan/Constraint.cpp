@@ -211,20 +211,23 @@ void Constraint::ensureOdeJoint() {
         releaseOde();
         return;
     }
-    RigidBody* b1 = getBodyAt(0);
-    RigidBody* b2 = getBodyAt(1);
-    dxBody* first = b1 ? b1->getOdeBody() : b2->getOdeBody();
-    dxBody* second = b1 && b2 ? b2->getOdeBody() : nullptr;
-    const bool native = rowsAreNative();
-    const bool made = native ? joint_ != nullptr : pieces_ != nullptr;
-    if (made && odeBodies_[0] == first && odeBodies_[1] == second) return;
-    releaseOde();
     for (std::size_t i = 0; i < 2; ++i) {
         if (!placeWorldSide_[i]) continue;
         // A world side given no frame starts where the other side is.
         pair_->get(i)->getFrame()->setMatrix(pair_->get(1 - i)->getWorldMatrix());
         placeWorldSide_[i] = false;
     }
+    RigidBody* b1 = getBodyAt(0);
+    RigidBody* b2 = getBodyAt(1);
+    dxBody* first = b1 ? b1->getOdeBody() : b2->getOdeBody();
+    dxBody* second = b1 && b2 ? b2->getOdeBody() : nullptr;
+    if (Internal::holdsNothing(first, second)) {
+        releaseOde();
+        return;
+    }
+    const bool native = rowsAreNative();
+    if (native ? Internal::attachedTo(joint_, first, second) : pieces_ && pieces_->joins(first, second)) return;
+    releaseOde();
     sign_ = b1 ? 1 : -1;
     odeBodies_[0] = first;
     odeBodies_[1] = second;
@@ -311,8 +314,9 @@ void Constraint::prepareStep(Real h) {
 }
 
 void Constraint::finishStep(Real h) {
-    if (!joint_ && !pieces_) return;
+    // Also between bodies that nothing moves apart, whose joint ODE is spared.
     for (const AngleRef& angle : pair_->getAngles()) angle->update(h);
+    if (!joint_ && !pieces_) return;
     for (const Controller& c : secondary_)
         if (c.basic) c.basic->readBack();
 }

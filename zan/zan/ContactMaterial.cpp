@@ -1,11 +1,23 @@
 #include "zan/ContactMaterial.h"
 
+#include <spdlog/spdlog.h>
+
 namespace zan {
 
 ContactMaterial::ContactMaterial(const Material* material1, const Material* material2)
     : material1_(material1), material2_(material2) {}
 
 ContactMaterial::~ContactMaterial() = default;
+
+bool ContactMaterial::setYoungsModulus(Real modulus) {
+    if (!isModulus(modulus)) {
+        SPDLOG_ERROR("Young's modulus {} of contact material {} is not a positive number and is refused", modulus,
+                     getName().str());
+        return false;
+    }
+    youngsModulus_ = modulus;
+    return true;
+}
 
 void ContactMaterial::setPerDirection(Real (&values)[2], Real value, FrictionDirection direction) {
     if (direction != SECONDARY_DIRECTION) values[0] = value;

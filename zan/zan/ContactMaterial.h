@@ -19,7 +19,8 @@ public:
     const Material* getMaterial1() const { return material1_.get(); }
     const Material* getMaterial2() const { return material2_.get(); }
 
-    void setYoungsModulus(Real modulus) { youngsModulus_ = modulus; }
+    // A modulus that is not a positive number is refused and logged.
+    bool setYoungsModulus(Real modulus);
     Real getYoungsModulus() const { return youngsModulus_; }
     void setDamping(Real relaxationTime) { damping_ = relaxationTime; }
     Real getDamping() const { return damping_; }

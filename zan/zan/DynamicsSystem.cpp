@@ -32,9 +32,15 @@ DynamicsSystem::~DynamicsSystem() {
     delete guard;
 }
 
-void DynamicsSystem::setGravity(const Vec3& gravity) {
+bool DynamicsSystem::setGravity(const Vec3& gravity) {
+    if (!gravity.isFinite()) {
+        SPDLOG_ERROR("Gravity ({}, {}, {}) is not a finite vector; it stays ({}, {}, {})", gravity[0], gravity[1],
+                     gravity[2], gravity_[0], gravity_[1], gravity_[2]);
+        return false;
+    }
     gravity_ = gravity;
     dWorldSetGravity(world_, gravity[0], gravity[1], gravity[2]);
+    return true;
 }
 
 void DynamicsSystem::integrate(Internal::SolverIslands& islands) {

@@ -30,7 +30,8 @@ public:
     DynamicsSystem();
 
     TimeGovernor* getTimeGovernor() const { return timeGovernor_.get(); }
-    void setGravity(const Vec3& gravity);
+    // A gravity that is not a finite vector is refused and logged.
+    bool setGravity(const Vec3& gravity);
     const Vec3& getGravity() const { return gravity_; }
 
     // Engine use: the ODE world, and one integration step of the time step.

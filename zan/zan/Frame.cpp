@@ -14,8 +14,18 @@ Frame::Frame(const AffineMatrix4x4& local) {
     setLocalMatrix(local);
 }
 
+// A child holds its parent, so the last reference to the deepest frame of a
+// chain would free the chain one nested destructor per level. The parents
+// that this frame alone holds are let go here one after the other instead,
+// each taken off its own parent first, so that any depth of nesting is safe.
 Frame::~Frame() {
     unlinkFromParent();
+    ref_ptr<Frame> above = std::move(parent_);
+    while (above && above->getReferenceCount() == 1) {
+        above->unlinkFromParent();
+        ref_ptr<Frame> next = std::move(above->parent_);
+        above = std::move(next);
+    }
 }
 
 bool Frame::setParent(Frame* parent) {

@@ -1,7 +1,8 @@
 #pragma once
-// How contact friction is bounded. Every model here bounds the friction of
-// a contact point by its coefficient times the normal force, along the two
-// friction directions; the solve type is stored for callers that read it.
+// How contact friction is bounded by the coefficients times the normal
+// force: a box bounds each of the two friction directions, a cone the
+// friction force in every direction. The solve type is stored for callers
+// that read it.
 
 #include "zan/Referenced.h"
 #include "zan/ref_ptr.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Friction inside the cone of the coefficient times the normal force. Exact
-// cone projection is a stored switch: the contacts use the pyramid that
-// ODE's friction approximation solves.
+// Friction inside the cone of the coefficient times the normal force: a
+// contact point that slips is braked along the cone's force, a point at rest
+// held by the pyramid (internal/ContactFriction.h). Exact cone projection is
+// a stored switch.
 
 #include "zan/FrictionModel.h"
 

@@ -34,4 +34,10 @@ inline bool isLength(Real v) {
     return v > 0 && v <= MaxLength;
 }
 
+// A stiffness (a Young's modulus) is a positive number; an infinite one
+// makes a rigid contact.
+inline bool isModulus(Real v) {
+    return v > 0;
+}
+
 } // namespace zan

@@ -67,13 +67,14 @@ void MergedBody::prepareStep() {
     for (std::size_t i = 0; i < edges_.size(); ++i) {
         RigidBody* a = edges_[i]->getRigidBody1();
         RigidBody* b = edges_[i]->getRigidBody2();
-        bool ready = a && b && a != b && a->getSimulation() == simulation_ && b->getSimulation() == simulation_;
+        bool ready = a && b && a->getSimulation() == simulation_ && b->getSimulation() == simulation_ &&
+                     !Internal::holdsNothing(a->getOdeBody(), b->getOdeBody());
         Tie& tie = ties_[i];
         if (!ready) {
             release(tie);
             continue;
         }
-        if (tie.joint && tie.bodies[0] == a->getOdeBody() && tie.bodies[1] == b->getOdeBody()) continue;
+        if (Internal::attachedTo(tie.joint, a->getOdeBody(), b->getOdeBody())) continue;
         release(tie);
         tie.bodies[0] = a->getOdeBody();
         tie.bodies[1] = b->getOdeBody();

@@ -3,6 +3,7 @@
 #include "internal/MassTools.h"
 #include "internal/Ode.h"
 #include "internal/RefLists.h"
+#include "internal/Weld.h"
 #include "zan/DynamicsSystem.h"
 #include "zanSDK/MaterialManager.h"
 #include "zanSDK/Simulation.h"
@@ -23,15 +24,6 @@ RigidBody::~RigidBody() {
     for (const zanCollide::GeometryRef& g : geometries_) g->setRigidBody(nullptr);
 }
 
-namespace {
-
-// Finite and at most the engine's largest speed.
-bool isSpeed(const Vec3& velocity) {
-    return velocity.isFinite() && velocity.length() <= MaxSpeed;
-}
-
-} // namespace
-
 bool RigidBody::setVelocity(const Vec3& velocity) {
     if (!isSpeed(velocity)) {
         SPDLOG_ERROR("Velocity ({}, {}, {}) of rigid body {} is not a finite speed of at most {} and is refused",
@@ -39,7 +31,10 @@ bool RigidBody::setVelocity(const Vec3& velocity) {
         return false;
     }
     velocity_ = velocity;
-    if (odeBody_ && motionControl_ != STATIC) dBodySetLinearVel(odeBody_, velocity[0], velocity[1], velocity[2]);
+    if (weld_)
+        weld_->velocitySet(*this);
+    else if (odeBody_ && motionControl_ != STATIC)
+        dBodySetLinearVel(odeBody_, velocity[0], velocity[1], velocity[2]);
     return true;
 }
 
@@ -51,7 +46,10 @@ bool RigidBody::setAngularVelocity(const Vec3& velocity) {
         return false;
     }
     angularVelocity_ = velocity;
-    if (odeBody_ && motionControl_ != STATIC) dBodySetAngularVel(odeBody_, velocity[0], velocity[1], velocity[2]);
+    if (weld_)
+        weld_->velocitySet(*this);
+    else if (odeBody_ && motionControl_ != STATIC)
+        dBodySetAngularVel(odeBody_, velocity[0], velocity[1], velocity[2]);
     return true;
 }
 
@@ -59,17 +57,18 @@ Vec3 RigidBody::getPointVelocity(const Vec3& worldPoint) const {
     return velocity_ + (angularVelocity_ ^ (worldPoint - getCmPosition()));
 }
 
-void RigidBody::setMotionControl(MotionControl control) {
-    motionControl_ = control;
-    applyMotionControl();
+bool RigidBody::setMotionControl(MotionControl control) {
+    return setMotionControl(int(control));
 }
 
-void RigidBody::setMotionControl(int control) {
+bool RigidBody::setMotionControl(int control) {
     if (control < STATIC || control > DYNAMICS) {
         SPDLOG_ERROR("Motion control {} of rigid body {} is not 1, 2 or 3 and is ignored", control, getName().str());
-        return;
+        return false;
     }
-    setMotionControl(MotionControl(control));
+    motionControl_ = MotionControl(control);
+    applyMotionControl();
+    return true;
 }
 
 bool RigidBody::add(zanCollide::Geometry* geometry, bool) {
@@ -162,7 +161,7 @@ void RigidBody::refreshMassProperties() {
 }
 
 void RigidBody::applyMassToOde() {
-    if (!odeBody_ || motionControl_ != DYNAMICS) return;
+    if (!ownBody_ || motionControl_ != DYNAMICS) return;
     Real mass = massProperties_.getMass();
     SPDMatrix3x3 I = massProperties_.getInertiaTensor();
     dMass m;
@@ -173,32 +172,33 @@ void RigidBody::applyMassToOde() {
                      getName().str(), mass);
         return;
     }
-    dBodySetMass(odeBody_, &m);
+    dBodySetMass(ownBody_, &m);
 }
 
+// On the body's own ODE body; a weld takes up the change before the next
+// step.
 void RigidBody::applyMotionControl() {
-    if (!odeBody_) return;
-    if (motionControl_ == DYNAMICS) {
-        dBodySetDynamic(odeBody_);
+    if (!ownBody_) return;
+    const bool dynamic = motionControl_ == DYNAMICS;
+    if (dynamic) {
+        dBodySetDynamic(ownBody_);
         applyMassToOde();
-        dBodySetLinearVel(odeBody_, velocity_[0], velocity_[1], velocity_[2]);
-        dBodySetAngularVel(odeBody_, angularVelocity_[0], angularVelocity_[1], angularVelocity_[2]);
-        return;
+    } else {
+        dBodySetKinematic(ownBody_);
     }
-    dBodySetKinematic(odeBody_);
-    Vec3 v = motionControl_ == KINEMATICS ? velocity_ : Vec3();
-    Vec3 w = motionControl_ == KINEMATICS ? angularVelocity_ : Vec3();
-    dBodySetLinearVel(odeBody_, v[0], v[1], v[2]);
-    dBodySetAngularVel(odeBody_, w[0], w[1], w[2]);
+    Vec3 v = dynamic || motionControl_ == KINEMATICS ? velocity_ : Vec3();
+    Vec3 w = dynamic || motionControl_ == KINEMATICS ? angularVelocity_ : Vec3();
+    dBodySetLinearVel(ownBody_, v[0], v[1], v[2]);
+    dBodySetAngularVel(ownBody_, w[0], w[1], w[2]);
 }
 
 void RigidBody::placeOdeBody(const AffineMatrix4x4& frameWorld) {
     AffineMatrix4x4 cmWorld = cmFrame_->getLocalMatrix() * frameWorld;
     Vec3 p = cmWorld.getTranslate();
-    dBodySetPosition(odeBody_, p[0], p[1], p[2]);
+    dBodySetPosition(ownBody_, p[0], p[1], p[2]);
     dMatrix3 rotation;
     Internal::toOde(cmWorld, rotation);
-    dBodySetRotation(odeBody_, rotation);
+    dBodySetRotation(ownBody_, rotation);
     syncedFrame_ = frameWorld;
     syncedCm_ = cmFrame_->getLocalMatrix();
 }
@@ -206,9 +206,9 @@ void RigidBody::placeOdeBody(const AffineMatrix4x4& frameWorld) {
 void RigidBody::attach(zanSDK::Simulation* simulation) {
     detach();
     simulation_ = simulation;
-    odeBody_ = dBodyCreate(simulation->getDynamicsSystem()->getWorld());
-    dBodySetData(odeBody_, this);
-    dBodySetFiniteRotationMode(odeBody_, 1);
+    ownBody_ = odeBody_ = dBodyCreate(simulation->getDynamicsSystem()->getWorld());
+    dBodySetData(ownBody_, this);
+    dBodySetFiniteRotationMode(ownBody_, 1);
     massDirty_ = true;
     refreshMassProperties();
     applyMotionControl();
@@ -217,16 +217,50 @@ void RigidBody::attach(zanSDK::Simulation* simulation) {
 }
 
 void RigidBody::detach() {
-    if (!odeBody_) return;
+    if (!ownBody_) return;
+    if (weld_) weld_->dissolve();
     for (const zanCollide::GeometryRef& g : geometries_) g->detach();
-    dBodyDestroy(odeBody_);
-    odeBody_ = nullptr;
+    dBodyDestroy(ownBody_);
+    ownBody_ = odeBody_ = nullptr;
     simulation_ = nullptr;
+}
+
+void RigidBody::joinWeld(Internal::Weld* weld, dxBody* carrier, const AffineMatrix4x4& offset) {
+    weld_ = weld;
+    odeBody_ = carrier;
+    weldOffset_ = offset;
+    dBodyDisable(ownBody_);
+    syncedFrame_ = frame_->getMatrix();
+    syncedCm_ = cmFrame_->getLocalMatrix();
+    for (const zanCollide::GeometryRef& g : geometries_) g->attach(simulation_, odeBody_, weldOffset_);
+}
+
+void RigidBody::leaveWeld() {
+    weld_ = nullptr;
+    odeBody_ = ownBody_;
+    dBodyEnable(ownBody_);
+    placeOdeBody(frame_->getMatrix());
+    applyMotionControl();
+    for (const zanCollide::GeometryRef& g : geometries_) g->attach(simulation_, odeBody_, bodyFrameToOdeBody());
+}
+
+void RigidBody::placeInWeld() {
+    frame_->setMatrix(weldOffset_ * weld_->placement());
+    syncedFrame_ = frame_->getMatrix();
 }
 
 void RigidBody::pushIfMoved() {
     refreshMassProperties();
     AffineMatrix4x4 frameWorld = frame_->getMatrix();
+    if (weld_) {
+        // A moved centre of mass changes the weld's mass: the welds are made
+        // again before the step.
+        if (frameWorld != syncedFrame_) weld_->follow(*this);
+        syncedFrame_ = frame_->getMatrix();
+        for (const zanCollide::GeometryRef& g : geometries_)
+            if (g->placementChanged()) g->updatePlacement(weldOffset_);
+        return;
+    }
     bool cmMoved = cmFrame_->getLocalMatrix() != syncedCm_;
     if (cmMoved || frameWorld != syncedFrame_) placeOdeBody(frameWorld);
     for (const zanCollide::GeometryRef& g : geometries_)
@@ -234,6 +268,9 @@ void RigidBody::pushIfMoved() {
 }
 
 bool RigidBody::pull(Real h) {
+    // A member reads the weld's motion whatever its own control: one held
+    // still reads no velocity.
+    if (weld_) return pullFromWeld(h);
     if (motionControl_ == STATIC) return true;
     const dReal* position = dBodyGetPosition(odeBody_);
     const dReal* quaternion = dBodyGetQuaternion(odeBody_);
@@ -248,11 +285,25 @@ bool RigidBody::pull(Real h) {
     const AffineMatrix4x4& cmLocal = cmFrame_->getLocalMatrix();
     frame_->setMatrix(cmLocal == AffineMatrix4x4() ? cmWorld : cmLocal.inverse() * cmWorld);
     syncedFrame_ = frame_->getMatrix();
-    acceleration_ = (v - velocity_) / h;
-    angularAcceleration_ = (w - angularVelocity_) / h;
-    velocity_ = v;
-    angularVelocity_ = w;
+    takeVelocities(v, w, h);
     return true;
+}
+
+bool RigidBody::pullFromWeld(Real h) {
+    if (weld_->diverged()) {
+        reportDivergence(getCmPosition(), velocity_, angularVelocity_);
+        return false;
+    }
+    placeInWeld();
+    takeVelocities(weld_->velocityAt(getCmPosition()), weld_->angularVelocity(), h);
+    return true;
+}
+
+void RigidBody::takeVelocities(const Vec3& velocity, const Vec3& angularVelocity, Real h) {
+    acceleration_ = (velocity - velocity_) / h;
+    angularAcceleration_ = (angularVelocity - angularVelocity_) / h;
+    velocity_ = velocity;
+    angularVelocity_ = angularVelocity;
 }
 
 void RigidBody::reportDivergence(const Vec3& position, const Vec3& velocity, const Vec3& angularVelocity) {
@@ -267,11 +318,13 @@ void RigidBody::reportDivergence(const Vec3& position, const Vec3& velocity, con
         SPDLOG_DEBUG("Rigid body {} diverged again and is put back at rest", getName().str());
     }
     diverged_ = true;
-    placeOdeBody(syncedFrame_);
     velocity_ = Vec3();
     angularVelocity_ = Vec3();
     acceleration_ = Vec3();
     angularAcceleration_ = Vec3();
+    // A weld puts itself back.
+    if (weld_) return;
+    placeOdeBody(syncedFrame_);
     dBodySetLinearVel(odeBody_, 0, 0, 0);
     dBodySetAngularVel(odeBody_, 0, 0, 0);
     dBodySetForce(odeBody_, 0, 0, 0);

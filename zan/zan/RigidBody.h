@@ -5,6 +5,11 @@
 // those of the centre of mass, in world axes. Motion control: 1 static,
 // 2 kinematic (moves at its set velocities whatever pushes it; ODE's
 // kinematic mode), 3 dynamic.
+//
+// Bodies that rigid locks or merged bodies hold together are welded into one
+// ODE body for the solver (Internal::Weld): each keeps its own mass
+// properties and motion control, and reads its pose and velocities from the
+// weld at its fixed place in it.
 
 #include "internal/OdeFwd.h"
 #include "zan/AffineMatrix4x4.h"
@@ -17,6 +22,10 @@
 
 namespace zanSDK {
 class Simulation;
+}
+
+namespace zan::Internal {
+class Weld;
 }
 
 namespace zan {
@@ -57,9 +66,9 @@ public:
     // Velocity of a point given in world coordinates, moving with the body.
     Vec3 getPointVelocity(const Vec3& worldPoint) const;
 
-    void setMotionControl(MotionControl control);
-    // The same with the number; one outside 1 to 3 is logged and ignored.
-    void setMotionControl(int control);
+    // A control outside 1 to 3 is logged and refused (false).
+    bool setMotionControl(MotionControl control);
+    bool setMotionControl(int control);
     MotionControl getMotionControl() const { return motionControl_; }
 
     // False when the geometry is held by this or another body already. The
@@ -79,13 +88,16 @@ public:
     // Engine use.
     void massPropertiesChanged() { massDirty_ = true; }
     void refreshMassProperties();
+    // The ODE body that carries the body: its own, or its weld's.
     dxBody* getOdeBody() const { return odeBody_; }
+    Internal::Weld* getWeld() const { return weld_; }
 
 protected:
     ~RigidBody() override;
 
 private:
     friend class zanSDK::Simulation;
+    friend class Internal::Weld;
     void attach(zanSDK::Simulation* simulation);
     void detach();
     void pushIfMoved();
@@ -93,7 +105,17 @@ private:
     // or faster than MaxSpeed): the body is then logged and put back where
     // it was before the step, at rest.
     bool pull(Real h);
+    bool pullFromWeld(Real h);
+    void takeVelocities(const Vec3& velocity, const Vec3& angularVelocity, Real h);
     void reportDivergence(const Vec3& position, const Vec3& velocity, const Vec3& angularVelocity);
+
+    // The weld moves the body as its part: `offset` places the body's frame
+    // in the weld's ODE body.
+    void joinWeld(Internal::Weld* weld, dxBody* carrier, const AffineMatrix4x4& offset);
+    // On its own body again, where it is and moving as it moves.
+    void leaveWeld();
+    // Where the weld puts it now.
+    void placeInWeld();
 
     void generateMassProperties();
     // True when a geometry moved in the body since the mass properties were
@@ -102,7 +124,9 @@ private:
     void applyMassToOde();
     void applyMotionControl();
     void placeOdeBody(const AffineMatrix4x4& frameWorld);
-    AffineMatrix4x4 bodyFrameToOdeBody() const { return cmFrame_->getLocalMatrix().inverse(); }
+    AffineMatrix4x4 bodyFrameToOdeBody() const {
+        return weld_ ? weldOffset_ : cmFrame_->getLocalMatrix().inverse();
+    }
     Real defaultDensity() const;
 
     ref_ptr<Frame> frame_;
@@ -119,7 +143,12 @@ private:
     Vector<AffineMatrix4x4> massPlacements_;
 
     zanSDK::Simulation* simulation_ = nullptr;
+    // The body's own ODE body: its mass properties and motion control.
+    dxBody* ownBody_ = nullptr;
+    // What carries its geometries and joints: its own body or its weld's.
     dxBody* odeBody_ = nullptr;
+    Internal::Weld* weld_ = nullptr;
+    AffineMatrix4x4 weldOffset_;
     AffineMatrix4x4 syncedFrame_;
     AffineMatrix4x4 syncedCm_;
 };

@@ -1,11 +1,25 @@
 #include "zan/TargetSpeedController.h"
 
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+
 namespace zan {
 
 TargetSpeedController::TargetSpeedController(const ConstraintAngleBasedData& data, Real speed, bool lockedAtZeroSpeed)
     : BasicControllerConstraint(data, Name()), speed_(speed), lockedAtZeroSpeed_(lockedAtZeroSpeed) {}
 
 TargetSpeedController::~TargetSpeedController() = default;
+
+bool TargetSpeedController::setSpeed(Real speed) {
+    if (!isFinite(speed) || std::abs(speed) > MaxSpeed) {
+        SPDLOG_ERROR("Target speed {} of controller {} is not a finite speed of at most {} and is refused", speed,
+                     getName().str(), MaxSpeed);
+        return false;
+    }
+    speed_ = speed;
+    return true;
+}
 
 Internal::Drive TargetSpeedController::computeDrive(const Internal::DofContext& context) {
     if (lockedAtZeroSpeed_ && speed_ == 0) {

@@ -12,7 +12,9 @@ public:
     explicit TargetSpeedController(const ConstraintAngleBasedData& data, Real speed = 0,
                                    bool lockedAtZeroSpeed = false);
 
-    void setSpeed(Real speed) { speed_ = speed; }
+    // A speed that is not finite, or above MaxSpeed, is logged and refused
+    // (false); the previous one stays.
+    bool setSpeed(Real speed);
     Real getSpeed() const { return speed_; }
     void setLockedAtZeroSpeed(bool locked) { lockedAtZeroSpeed_ = locked; }
     bool getLockedAtZeroSpeed() const { return lockedAtZeroSpeed_; }

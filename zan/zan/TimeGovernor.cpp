@@ -16,4 +16,13 @@ bool TimeGovernor::setTimeStep(Real step) {
     return true;
 }
 
+bool TimeGovernor::setTimeStamp(TimeStamp time) {
+    if (!isFinite(time)) {
+        SPDLOG_ERROR("Time {} is not a finite number; it stays {}", time, timeStamp_);
+        return false;
+    }
+    timeStamp_ = time;
+    return true;
+}
+
 } // namespace zan

@@ -13,7 +13,8 @@ public:
     // A step that is not a positive finite number is refused and logged.
     bool setTimeStep(Real step);
     Real getTimeStep() const { return timeStep_; }
-    void setTimeStamp(TimeStamp time) { timeStamp_ = time; }
+    // A time that is not a finite number is refused and logged.
+    bool setTimeStamp(TimeStamp time);
     TimeStamp getTimeStamp() const { return timeStamp_; }
 
 protected:

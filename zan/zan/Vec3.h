@@ -95,6 +95,13 @@ bool isShapePoint(const Vec3T<T>& v) {
     return v.isFinite() && std::abs(v[0]) <= MaxLength && std::abs(v[1]) <= MaxLength && std::abs(v[2]) <= MaxLength;
 }
 
+// A velocity, linear or angular, the engine takes: finite and at most
+// MaxSpeed.
+template <typename T>
+bool isSpeed(const Vec3T<T>& v) {
+    return v.isFinite() && v.length() <= MaxSpeed;
+}
+
 using Vec3 = Vec3T<Real>;
 using Vec3Vector = Vector<Vec3>;
 using UInt32Vector = Vector<UInt32>;

@@ -38,14 +38,53 @@ bool CombustionEngine::setThrottle(zan::Real throttle) {
 
 zan::Real CombustionEngine::getFullLoadTorque(zan::Real angularVelocity) const {
     const CombustionEngineParameters& p = parameters_;
-    zan::Real rpm = std::max<zan::Real>(angularVelocity * RPM_PER_RADIAN_PER_SECOND, 0);
-    zan::Real powerSpeed = p.maxPowerRPM / RPM_PER_RADIAN_PER_SECOND;
-    zan::Real powerTorque = powerSpeed > 0 ? p.maxPower / powerSpeed : p.maxTorque;
-    zan::Real span = p.maxPowerRPM - p.maxTorqueRPM;
-    // Flat when the two points do not make a parabola that opens downwards.
-    zan::Real k = span != 0 && powerTorque < p.maxTorque ? (p.maxTorque - powerTorque) / (span * span) : 0;
-    zan::Real torque = p.maxTorque - k * (rpm - p.maxTorqueRPM) * (rpm - p.maxTorqueRPM);
+    const zan::Real rpm = std::max<zan::Real>(angularVelocity * RPM_PER_RADIAN_PER_SECOND, 0);
+    const zan::Real torqueSpeed = p.maxTorqueRPM / RPM_PER_RADIAN_PER_SECOND;
+    const zan::Real powerSpeed = p.maxPowerRPM / RPM_PER_RADIAN_PER_SECOND;
+    const zan::Real powerTorque = powerSpeed > 0 ? p.maxPower / powerSpeed : p.maxTorque;
+    const zan::Real torquePower = p.maxTorque * torqueSpeed;
+    const zan::Real span = p.maxPowerRPM - p.maxTorqueRPM;
+    const zan::Real drop = p.maxTorque - powerTorque;
+    // A parabola with its top at the maximum torque, as far below it at the
+    // speed of maximum power as the torque of maximum power is; flat where
+    // the two points make no parabola that opens downwards.
+    const zan::Real k = span != 0 && drop > 0 ? drop / (span * span) : 0;
+    const zan::Real parabola = p.maxTorque - k * (rpm - p.maxTorqueRPM) * (rpm - p.maxTorqueRPM);
+    // The tangent of the power hyperbola P / w at the speed of maximum
+    // power: along it the power w (2 - w / w_p) P / w_p peaks there, at P.
+    const zan::Real tangent = powerSpeed > 0 ? powerTorque * (2 - rpm / p.maxPowerRPM) : zan::Infinity;
+    zan::Real torque;
+    if (drop > 0 && span > 0 && torquePower > 0 && torquePower < p.maxPower) {
+        // Up to the maximum torque the parabola; then the power rises to
+        // its maximum, and falls beyond along the tangent.
+        if (rpm <= p.maxTorqueRPM)
+            torque = parabola;
+        else if (rpm < p.maxPowerRPM)
+            torque = risingPower(angularVelocity, torqueSpeed, powerSpeed) / angularVelocity;
+        else
+            torque = tangent;
+    } else {
+        // Points that admit no such power: the parabola, never above the
+        // tangent, so that the power still stays below its maximum.
+        torque = std::min(parabola, tangent);
+    }
     return zan::isFinite(torque) ? std::max<zan::Real>(torque, 0) : 0;
+}
+
+zan::Real CombustionEngine::risingPower(zan::Real speed, zan::Real torqueSpeed, zan::Real powerSpeed) const {
+    // A quadratic Bezier curve in (speed, power) from the maximum torque's
+    // point, along its torque, to the maximum power, level there: its
+    // control point is where the two tangents meet. The curve is concave,
+    // so the power never passes its maximum and the torque never its.
+    const CombustionEngineParameters& p = parameters_;
+    const zan::Real startPower = p.maxTorque * torqueSpeed;
+    const zan::Real corner = torqueSpeed + (p.maxPower - startPower) / p.maxTorque;
+    // The curve's parameter u at the speed: x(u) = x0 + b u + a u^2.
+    const zan::Real a = torqueSpeed - 2 * corner + powerSpeed;
+    const zan::Real b = 2 * (corner - torqueSpeed);
+    const zan::Real c = torqueSpeed - speed;
+    const zan::Real u = std::min<zan::Real>(-2 * c / (b + std::sqrt(std::max<zan::Real>(b * b - 4 * a * c, 0))), 1);
+    return p.maxPower - (1 - u) * (1 - u) * (p.maxPower - startPower);
 }
 
 zan::Real CombustionEngine::getFrictionTorque(zan::Real angularVelocity) const {

@@ -3,13 +3,16 @@
 // itself, at throttle t, with t times its full-load torque less 1 - t times
 // its friction torque at its current speed: full load at an open throttle,
 // dragged down by friction at a closed one, so that its speed settles where
-// the two balance and grows with the throttle. The full-load torque follows
-// a parabola through the maximum torque at its speed and the torque of
-// maximum power at that speed, never below 0; below 0 rpm it is that at 0
-// rpm. The friction torque is that of a spark-ignition engine of the
-// displacement (cubic metres) and acts against the turning. Below idle
-// speed an enabled engine opens the throttle to at least 10 (idle - speed) /
-// idle, so at a closed throttle it idles. A disabled engine gives no torque.
+// the two balance and grows with the throttle. The full-load torque passes
+// through the maximum torque at its speed, the top of a parabola below it;
+// from there the power rises, ever more slowly, to the maximum power at its
+// speed, and beyond it falls again with the torque, to 0 at twice that
+// speed: the power is at most the maximum power at every speed. Below 0
+// rpm it is that at 0 rpm. The friction torque is that of a spark-ignition
+// engine of the displacement (cubic metres) and acts against the turning.
+// Below idle speed an enabled engine opens the throttle to at least
+// 10 (idle - speed) / idle, so at a closed throttle it idles. A disabled
+// engine gives no torque.
 
 #include "zanDriveTrain/CombustionEngineParameters.h"
 #include "zanPowerLine/RotationalUnit.h"
@@ -40,6 +43,8 @@ public:
 protected:
     ~CombustionEngine() override;
     zan::Real computeOwnForce(zan::Real h) override;
+    // The full-load power between the speeds of maximum torque and power.
+    zan::Real risingPower(zan::Real speed, zan::Real torqueSpeed, zan::Real powerSpeed) const;
     void ownForceApplied(zan::Real force) override { outputTorque_ = force; }
 
 private:

@@ -119,6 +119,13 @@ zan::Real numberOr(const json& item, const char* key, zan::Real fallback) {
     return value ? number(*value, key) : fallback;
 }
 
+// A stiffness: a positive number, "inf" for a rigid contact.
+zan::Real modulusOr(const json& item, const char* key, zan::Real fallback) {
+    const zan::Real value = numberOr(item, key, fallback);
+    if (!zan::isModulus(value)) fail(std::string(key) + " must be a positive number, not " + shown(value));
+    return value;
+}
+
 zan::Real finiteOr(const json& item, const char* key, zan::Real fallback) {
     const json* value = find(item, key);
     return value ? finite(*value, key) : fallback;
@@ -326,7 +333,7 @@ void SceneReader::readMaterials(const json& scene) {
         readIdentity(item, *m);
         m->getBulkMaterial()->setDensity(finiteOr(item, "density", m->getBulkMaterial()->getDensity()));
         m->getBulkMaterial()->setYoungsModulus(
-            numberOr(item, "youngsModulus", m->getBulkMaterial()->getYoungsModulus()));
+            modulusOr(item, "youngsModulus", m->getBulkMaterial()->getYoungsModulus()));
         // Geometries name their material, so one name must mean one material.
         if (!materials_.emplace(m->getName().str(), m).second)
             fail("a material named " + shown(json(m->getName().str())) + " is defined twice");
@@ -383,7 +390,7 @@ zan::ref_ptr<zan::ContactMaterial> SceneReader::readContactMaterial(const json& 
     zan::ref_ptr<zan::ContactMaterial> c = new zan::ContactMaterial(material(pair[0]), material(pair[1]));
     readName(item, *c);
     readIdentity(item, *c);
-    c->setYoungsModulus(numberOr(item, "youngsModulus", c->getYoungsModulus()));
+    c->setYoungsModulus(modulusOr(item, "youngsModulus", c->getYoungsModulus()));
     c->setDamping(numberOr(item, "damping", c->getDamping()));
     c->setUseContactAreaApproach(boolOr(item, "useContactAreaApproach", false));
     c->setRestitution(finiteOr(item, "restitution", c->getRestitution()));
@@ -462,6 +469,13 @@ zan::ref_ptr<zanCollide::Shape> SceneReader::readShape(const json& item, std::si
         fail("unknown shape kind " + shown(json(kind)));
     }
     readIdentity(item, *shape);
+    if (find(item, "uuid")) {
+        // Shapes are cached and found again by their UUID: two of one UUID
+        // would swap what each stands for.
+        const std::string uuid = shape->getUuid().str();
+        const auto [first, added] = shapeUuids_.emplace(uuid, pointer(place_));
+        if (!added) fail("uuid " + shown(json(uuid)) + " is the uuid of the shape at " + first->second + " already");
+    }
     shape->setLocalTransform(placement(item));
     return shape;
 }

@@ -28,6 +28,12 @@ public:
     // real scene needs, and few enough that whoever walks the result by
     // recursion (the engine, an export) stays well within its stack.
     static constexpr std::size_t MaxNesting = 1000;
+    // How deep the lists and objects of a scene file may nest: above what
+    // the deepest file the reader takes needs (two levels for each nested
+    // assembly and each nested composite shape, and a few for a body's
+    // geometries and a shape's values), refused while the file is parsed,
+    // so that its tree never takes more than a small multiple of its size.
+    static constexpr std::size_t MaxJsonNesting = 4 * MaxNesting + 100;
 
     explicit SceneReader(std::string directory) : directory_(std::move(directory)) {}
 
@@ -71,6 +77,8 @@ private:
     zan::Vector<zan::MaterialRef> materialOrder_;
     std::map<std::string, zan::RigidBodyRef> bodies_;
     std::map<std::string, zanCollide::GeometryRef> geometries_;
+    // The JSON pointer of the shape that gave each UUID, of shapes that name one.
+    std::map<std::string, std::string> shapeUuids_;
     // Constraints and observer frames name bodies of the whole file, so they
     // are read after all bodies.
     std::vector<Pending> pendingConstraints_;

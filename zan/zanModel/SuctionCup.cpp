@@ -64,7 +64,7 @@ zan::RigidBody* SuctionCup::probe(const zanSDK::Simulation& simulation) {
         zan::Vec3 point = centre + (e1 * std::cos(a) + e2 * std::sin(a)) * lipRadius_;
         // From a reach behind the lip to a reach ahead of it.
         zan::Internal::LipProbe::Hit hit = zan::Internal::LipProbe::cast(
-            simulation, point - normal * lipReach_, normal, 2 * lipReach_, body_->getOdeBody());
+            simulation, point - normal * lipReach_, normal, 2 * lipReach_, body_.get());
         zan::Real gap = hit.found ? std::min(std::max<zan::Real>(hit.distance - lipReach_, 0), lipReach_) : lipReach_;
         leakageArea_ += gap * share;
         zan::RigidBody* touched = hit.found && gap < lipReach_ ? hit.geometry->getRigidBody() : nullptr;

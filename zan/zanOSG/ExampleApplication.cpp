@@ -40,6 +40,7 @@ const osg::Vec4& ExampleApplication::getBackgroundColor() {
 }
 
 void ExampleApplication::loadScene() {
+    sceneLoaded_ = true;
     simulation_ = new zanSDK::Simulation;
     root_->removeChildren(0, root_->getNumChildren());
     if (builder_) {
@@ -130,6 +131,9 @@ bool ExampleApplication::frame() {
 }
 
 int ExampleApplication::run() {
+    if (builder_ && !sceneLoaded_) {
+        loadScene();
+    }
     viewer_ = new osgViewer::Viewer;
     viewer_->setThreadingModel(osgViewer::Viewer::SingleThreaded);
     viewer_->setUpViewInWindow(60, 60, 1024, 768);

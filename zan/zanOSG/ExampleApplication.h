@@ -18,6 +18,7 @@
 #include <osg/Group>
 #include <osg/ref_ptr>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -72,9 +73,10 @@ public:
     bool getAutoStepping() const { return autoStepping_; }
 
     // Ends run() after the current frame, which then returns the status.
+    // Any thread may ask.
     void stop(int status = 0) {
-        stopRequested_ = true;
         exitStatus_ = status;
+        stopRequested_ = true;
     }
     bool isStopRequested() const { return stopRequested_; }
     int getExitStatus() const { return exitStatus_; }
@@ -91,8 +93,10 @@ public:
     // listener is logged and the frame goes on.
     bool frame();
     // Opens a window and runs frames, at most one per time step of real
-    // time, until the window closes or stop() is called. Returns the stop
-    // status, 0 when the window was closed, 1 when no window could be made.
+    // time, until the window closes or stop() is called. A scene builder
+    // that no loadScene has run yet builds the scene first. Returns the
+    // stop status, 0 when the window was closed, 1 when no window could be
+    // made.
     int run();
 
     // Draws the scene as it is now, from the start view, into an image
@@ -124,10 +128,11 @@ private:
     zan::Vector<ExampleApplicationListenerRef> listeners_;
     SceneCamera startView_;
     bool startViewTaken_ = false;
+    bool sceneLoaded_ = false;
     bool autoStepping_ = false;
     bool reloadRequested_ = false;
-    bool stopRequested_ = false;
-    int exitStatus_ = 0;
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<int> exitStatus_{0};
     osg::ref_ptr<osgViewer::Viewer> viewer_;
 };
 

@@ -5,6 +5,11 @@
 #include <osgViewer/Viewer>
 #include <spdlog/spdlog.h>
 
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace zanOSG {
 
 namespace {
@@ -38,14 +43,56 @@ osg::ref_ptr<osg::GraphicsContext> createContext(int width, int height) {
     return nullptr;
 }
 
+// Every context draws this many pixels a side; a larger image is checked
+// against what the display's contexts draw.
+constexpr int SURELY_DRAWN = 4096;
+
+// The largest width and height that the display's contexts draw into (GL's
+// largest viewport), or none when no context can be made.
+std::optional<std::pair<int, int>> largestDrawn() {
+    osg::ref_ptr<osg::GraphicsContext> probe = createContext(1, 1);
+    if (!probe || !probe->realize() || !probe->makeCurrent()) {
+        return std::nullopt;
+    }
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    probe->releaseContext();
+    probe->close();
+    return std::make_pair(int(largest[0]), int(largest[1]));
+}
+
+// Why an image of that size cannot be drawn, or empty when it can. The
+// image's bytes must also be countable in an int, as OpenSceneGraph counts
+// them.
+std::string refusedSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        return "its sides must be at least 1 pixel";
+    }
+    if (double(width) * double(height) * 4 > double(std::numeric_limits<int>::max())) {
+        return "it has more pixels than an image holds";
+    }
+    if (width <= SURELY_DRAWN && height <= SURELY_DRAWN) {
+        return "";
+    }
+    const auto largest = largestDrawn();
+    if (!largest) {
+        return "";  // the context's own failure says why
+    }
+    if (width > largest->first || height > largest->second) {
+        return fmt::format("the display draws at most {} x {}", largest->first, largest->second);
+    }
+    return "";
+}
+
 } // namespace
 
 OffscreenRenderer::OffscreenRenderer(int width, int height, const osg::Vec4& background)
     : width_(width), height_(height), background_(background) {}
 
 osg::ref_ptr<osg::Image> OffscreenRenderer::render(osg::Node* scene, const SceneCamera& camera) const {
-    if (width_ <= 0 || height_ <= 0) {
-        SPDLOG_ERROR("An image of {} x {} pixels cannot be drawn", width_, height_);
+    const std::string refused = refusedSize(width_, height_);
+    if (!refused.empty()) {
+        SPDLOG_ERROR("An image of {} x {} pixels cannot be drawn: {}", width_, height_, refused);
         return nullptr;
     }
     osg::ref_ptr<osg::GraphicsContext> context = createContext(width_, height_);

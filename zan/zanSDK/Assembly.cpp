@@ -24,41 +24,78 @@ void Assembly::changed() {
     for (Assembly* a = this; a; a = a->parent_) ++a->revision_;
 }
 
+// The sub-assemblies that this one alone holds die with it, and theirs with
+// them: each is emptied of its own before it goes, so that a chain of any
+// depth is let go one level after the other rather than by nested
+// destructors.
 Assembly::~Assembly() {
-    for (const AssemblyRef& a : assemblies_) a->parent_ = nullptr;
+    zan::Vector<AssemblyRef> released;
+    released.swap(assemblies_);
+    for (const AssemblyRef& a : released) a->parent_ = nullptr;
+    while (!released.empty()) {
+        AssemblyRef last = std::move(released.back());
+        released.pop_back();
+        if (last->getReferenceCount() != 1) continue;
+        for (AssemblyRef& a : last->assemblies_) {
+            a->parent_ = nullptr;
+            released.push_back(std::move(a));
+        }
+        last->assemblies_.clear();
+    }
+}
+
+std::unique_lock<SimulationMutex> Assembly::holdSimulation() const {
+    for (;;) {
+        Simulation* simulation = simulation_;
+        if (!simulation) return {};
+        std::unique_lock<SimulationMutex> held(simulation->getMutex());
+        // Another thread may have moved the assembly while this one waited.
+        if (simulation_ == simulation) return held;
+    }
+}
+
+template <typename T>
+bool Assembly::mayHold(const T* object, const char* kind) const {
+    Simulation* simulation = simulation_;
+    return object && (!simulation || simulation->mayJoin(*object, object->getSimulation(), kind));
 }
 
 bool Assembly::add(zan::RigidBody* body) {
-    if (!append(bodies_, body)) return false;
+    const auto held = holdSimulation();
+    if (!mayHold(body, "Rigid body") || !append(bodies_, body)) return false;
     body->getFrame()->setParent(frame_.get());
-    if (simulation_) simulation_->add(body);
+    if (Simulation* simulation = simulation_) simulation->add(body);
     changed();
     return true;
 }
 
 bool Assembly::add(zanCollide::Geometry* geometry) {
-    if (!append(geometries_, geometry)) return false;
+    const auto held = holdSimulation();
+    if (!mayHold(geometry, "Geometry") || !append(geometries_, geometry)) return false;
     if (!geometry->getRigidBody()) geometry->getFrame()->setParent(frame_.get());
-    if (simulation_) simulation_->add(geometry);
+    if (Simulation* simulation = simulation_) simulation->add(geometry);
     changed();
     return true;
 }
 
 bool Assembly::add(zan::Constraint* constraint) {
-    if (!append(constraints_, constraint)) return false;
-    if (simulation_) simulation_->add(constraint);
+    const auto held = holdSimulation();
+    if (!mayHold(constraint, "Constraint") || !append(constraints_, constraint)) return false;
+    if (Simulation* simulation = simulation_) simulation->add(constraint);
     changed();
     return true;
 }
 
 bool Assembly::add(zan::MergedBody* mergedBody) {
+    const auto held = holdSimulation();
     if (!append(mergedBodies_, mergedBody)) return false;
-    if (simulation_) simulation_->add(mergedBody);
+    if (Simulation* simulation = simulation_) simulation->add(mergedBody);
     changed();
     return true;
 }
 
 bool Assembly::add(zan::ObserverFrame* frame) {
+    const auto held = holdSimulation();
     if (!append(observerFrames_, frame)) return false;
     if (!frame->getRigidBody()) frame->getFrame()->setParent(frame_.get());
     changed();
@@ -66,7 +103,8 @@ bool Assembly::add(zan::ObserverFrame* frame) {
 }
 
 bool Assembly::add(Assembly* assembly) {
-    if (!assembly) return false;
+    const auto held = holdSimulation();
+    if (!mayHold(assembly, "Assembly")) return false;
     for (const Assembly* a = this; a; a = a->parent_) {
         if (a == assembly) {
             SPDLOG_ERROR("Assembly {} cannot hold itself or an assembly that holds it", assembly->getName().str());
@@ -81,46 +119,51 @@ bool Assembly::add(Assembly* assembly) {
     if (!append(assemblies_, assembly)) return false;
     assembly->parent_ = this;
     assembly->getFrame()->setParent(frame_.get());
-    if (simulation_) simulation_->add(assembly);
+    if (Simulation* simulation = simulation_) simulation->add(assembly);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::RigidBody* body) {
+    const auto held = holdSimulation();
     zan::ref_ptr<zan::RigidBody> keep = body;
     if (!erase(bodies_, body)) return false;
     body->getFrame()->setParent(nullptr);
-    if (simulation_) simulation_->remove(body);
+    if (Simulation* simulation = simulation_) simulation->remove(body);
     changed();
     return true;
 }
 
 bool Assembly::remove(zanCollide::Geometry* geometry) {
+    const auto held = holdSimulation();
     zan::ref_ptr<zanCollide::Geometry> keep = geometry;
     if (!erase(geometries_, geometry)) return false;
     if (!geometry->getRigidBody()) geometry->getFrame()->setParent(nullptr);
-    if (simulation_) simulation_->remove(geometry);
+    if (Simulation* simulation = simulation_) simulation->remove(geometry);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::Constraint* constraint) {
+    const auto held = holdSimulation();
     zan::ref_ptr<zan::Constraint> keep = constraint;
     if (!erase(constraints_, constraint)) return false;
-    if (simulation_) simulation_->remove(constraint);
+    if (Simulation* simulation = simulation_) simulation->remove(constraint);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::MergedBody* mergedBody) {
+    const auto held = holdSimulation();
     zan::ref_ptr<zan::MergedBody> keep = mergedBody;
     if (!erase(mergedBodies_, mergedBody)) return false;
-    if (simulation_) simulation_->remove(mergedBody);
+    if (Simulation* simulation = simulation_) simulation->remove(mergedBody);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::ObserverFrame* frame) {
+    const auto held = holdSimulation();
     zan::ref_ptr<zan::ObserverFrame> keep = frame;
     if (!erase(observerFrames_, frame)) return false;
     if (!frame->getRigidBody()) frame->getFrame()->setParent(nullptr);
@@ -129,44 +172,54 @@ bool Assembly::remove(zan::ObserverFrame* frame) {
 }
 
 bool Assembly::remove(Assembly* assembly) {
+    const auto held = holdSimulation();
     AssemblyRef keep = assembly;
     if (!erase(assemblies_, assembly)) return false;
     assembly->parent_ = nullptr;
     assembly->getFrame()->setParent(nullptr);
-    if (simulation_) simulation_->remove(assembly);
+    if (Simulation* simulation = simulation_) simulation->remove(assembly);
     changed();
     return true;
 }
 
+// Depth first, an assembly before the ones below it and those in the order
+// added, with a list of the assemblies still to look in rather than by
+// recursion, so that any depth of nesting is safe.
 template <typename T, typename Find>
-T* Assembly::findByName(const zan::Name& name, bool recursive, Find own) const {
+T* Assembly::findByName(bool recursive, Find own) const {
     if (T* found = own(*this)) return found;
     if (!recursive) return nullptr;
-    for (const AssemblyRef& a : assemblies_)
-        if (T* found = a->findByName<T>(name, true, own)) return found;
+    zan::Vector<const Assembly*> pending;
+    for (auto a = assemblies_.rbegin(); a != assemblies_.rend(); ++a) pending.push_back(a->get());
+    while (!pending.empty()) {
+        const Assembly* next = pending.back();
+        pending.pop_back();
+        if (T* found = own(*next)) return found;
+        for (auto a = next->assemblies_.rbegin(); a != next->assemblies_.rend(); ++a) pending.push_back(a->get());
+    }
     return nullptr;
 }
 
 Assembly* Assembly::getAssembly(const zan::Name& name, bool recursive) const {
-    return findByName<Assembly>(name, recursive, [&](const Assembly& a) { return firstNamed(a.assemblies_, name); });
+    return findByName<Assembly>(recursive, [&](const Assembly& a) { return firstNamed(a.assemblies_, name); });
 }
 
 zan::RigidBody* Assembly::getRigidBody(const zan::Name& name, bool recursive) const {
-    return findByName<zan::RigidBody>(name, recursive, [&](const Assembly& a) { return firstNamed(a.bodies_, name); });
+    return findByName<zan::RigidBody>(recursive, [&](const Assembly& a) { return firstNamed(a.bodies_, name); });
 }
 
 zan::Constraint* Assembly::getConstraint(const zan::Name& name, bool recursive) const {
-    return findByName<zan::Constraint>(name, recursive,
+    return findByName<zan::Constraint>(recursive,
                                        [&](const Assembly& a) { return firstNamed(a.constraints_, name); });
 }
 
 zan::ObserverFrame* Assembly::getObserverFrame(const zan::Name& name, bool recursive) const {
-    return findByName<zan::ObserverFrame>(name, recursive,
+    return findByName<zan::ObserverFrame>(recursive,
                                           [&](const Assembly& a) { return firstNamed(a.observerFrames_, name); });
 }
 
 zanCollide::Geometry* Assembly::getGeometry(const zan::Name& name, bool recursive) const {
-    return findByName<zanCollide::Geometry>(name, recursive,
+    return findByName<zanCollide::Geometry>(recursive,
                                             [&](const Assembly& a) { return firstNamed(a.geometries_, name); });
 }
 

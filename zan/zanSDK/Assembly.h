@@ -2,7 +2,9 @@
 // A named group of engine objects with a frame that places them: bodies,
 // free geometries, constraints, merged bodies, observer frames and
 // sub-assemblies. Adding the same object twice changes nothing. While the
-// assembly is in a simulation, what is added to it joins the simulation too.
+// assembly is in a simulation, what is added to it joins the simulation too
+// (an object that another simulation holds is refused), and each change
+// takes the simulation's lock.
 // Assemblies with work of their own in a simulation (power lines, tracks)
 // derive from this and use addNotification and removeNotification.
 
@@ -10,6 +12,10 @@
 #include "zan/Frame.h"
 #include "zan/Vector.h"
 #include "zan/ref_ptr.h"
+#include "zanSDK/SimulationMutex.h"
+
+#include <atomic>
+#include <mutex>
 
 namespace zan {
 class RigidBody;
@@ -81,9 +87,15 @@ private:
 
     // Counts a change here and in every assembly above.
     void changed();
+    // The lock of the simulation the assembly is in, if any, held.
+    std::unique_lock<SimulationMutex> holdSimulation() const;
+    // False for null, and for an object that a simulation other than the
+    // assembly's holds (logged).
+    template <typename T>
+    bool mayHold(const T* object, const char* kind) const;
 
     template <typename T, typename Find>
-    T* findByName(const zan::Name& name, bool recursive, Find own) const;
+    T* findByName(bool recursive, Find own) const;
 
     zan::ref_ptr<zan::Frame> frame_;
     zan::Vector<zan::ref_ptr<zan::RigidBody>> bodies_;
@@ -93,7 +105,9 @@ private:
     zan::Vector<zan::ref_ptr<zan::ObserverFrame>> observerFrames_;
     zan::Vector<AssemblyRef> assemblies_;
     Assembly* parent_ = nullptr;
-    Simulation* simulation_ = nullptr;
+    // Read by a thread that changes the assembly while another moves it
+    // between simulations.
+    std::atomic<Simulation*> simulation_{nullptr};
     unsigned long revision_ = 0;
 };
 

@@ -3,8 +3,20 @@
 #include "internal/RefLists.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zanSDK {
+
+namespace {
+
+// Two springs in series, exact where both are equal and free of overflow.
+zan::Real inSeries(zan::Real a, zan::Real b) {
+    if (a > b) std::swap(a, b);
+    if (a == zan::Infinity) return a;
+    return a / (1 + a / b);
+}
+
+} // namespace
 
 MaterialManager::MaterialManager()
     : defaultMaterial_(new zan::Material("DefaultMaterial")),
@@ -70,6 +82,15 @@ const zan::ContactMaterial* MaterialManager::getEffectiveContactMaterial(const z
     if (!b) b = defaultMaterial_.get();
     const zan::ContactMaterial* found = getContactMaterial(a, b);
     return found ? found : defaultContactMaterial_.get();
+}
+
+zan::Real MaterialManager::getEffectiveYoungsModulus(const zan::Material* a, const zan::Material* b) const {
+    if (!a) a = defaultMaterial_.get();
+    if (!b) b = defaultMaterial_.get();
+    if (const zan::ContactMaterial* own = pairs_.empty() ? nullptr : getContactMaterial(a, b))
+        return own->getYoungsModulus();
+    if (a == defaultMaterial_.get() && b == defaultMaterial_.get()) return defaultContactMaterial_->getYoungsModulus();
+    return inSeries(a->getBulkMaterial()->getYoungsModulus(), b->getBulkMaterial()->getYoungsModulus());
 }
 
 } // namespace zanSDK

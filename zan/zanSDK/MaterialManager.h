@@ -1,7 +1,8 @@
 #pragma once
 // The materials of a simulation and the contact material of each pair of
 // them, in the order they were added. Two materials without a contact
-// material of their own meet through the default contact material.
+// material of their own meet through the default contact material, but for
+// their stiffness: that of their bulk materials in series.
 
 #include "zan/ContactMaterial.h"
 #include "zan/Material.h"
@@ -39,6 +40,11 @@ public:
     // The contact material in effect between two materials; null stands for
     // the default material.
     const zan::ContactMaterial* getEffectiveContactMaterial(const zan::Material* a, const zan::Material* b) const;
+    // The stiffness of contacts between two materials (null for the default
+    // material): their contact material's Young's modulus; without one, the
+    // two bulk moduli in series, 1/E = 1/E1 + 1/E2, but the default contact
+    // material's own between two geometries of the default material.
+    zan::Real getEffectiveYoungsModulus(const zan::Material* a, const zan::Material* b) const;
 
 protected:
     ~MaterialManager() override;

@@ -6,15 +6,17 @@
 //   2. collision detection: contacts between enabled geometries of
 //      different bodies, not joined by a constraint, whose groups may meet;
 //   3. pre-step listeners (mask 2);
-//   4. step hooks, integration by ODE, step hooks again; each island of
-//      bodies joined by constraints and contacts goes to ODE's direct or
-//      iterative solver (see zan::Internal::SolverIslands); bodies
-//      that diverged are put back;
+//   4. step hooks, integration by ODE, step hooks again; bodies that rigid
+//      locks and merged bodies hold together are one ODE body each (see
+//      zan::Internal::Welds); each island of bodies joined by constraints
+//      and contacts goes to ODE's direct or iterative solver (see
+//      zan::Internal::SolverIslands); bodies that diverged are put back;
 //   5. post-step listeners (mask 4), then last listeners (mask 8).
 // An error that ODE reports never ends the process: a pair it cannot collide
 // makes no contact, a failed integration is logged and the step goes on.
 // Listeners run by descending priority, equal priorities in the order they
-// were added. Everything runs on the caller's thread.
+// were added. Everything runs on the caller's thread; several threads may
+// use one simulation, as the step and every change take its lock.
 
 #include "internal/OdeFwd.h"
 #include "zan/DynamicsSystem.h"
@@ -27,6 +29,7 @@
 #include "zanSDK/Assembly.h"
 #include "zanSDK/EventListener.h"
 #include "zanSDK/MaterialManager.h"
+#include "zanSDK/SimulationMutex.h"
 #include "zanSDK/StepHook.h"
 
 #include <memory>
@@ -40,6 +43,7 @@ class ContactMaterial;
 namespace Internal {
 class ContactGenerator;
 class SolverIslands;
+class Welds;
 }
 } // namespace zan
 namespace zanCollide {
@@ -59,13 +63,22 @@ public:
     zan::DynamicsSystem* getDynamicsSystem() const { return dynamics_.get(); }
     zan::TimeGovernor* getTimeGovernor() const { return dynamics_->getTimeGovernor(); }
     zan::TimeStamp getTimeStamp() const { return getTimeGovernor()->getTimeStamp(); }
-    void setTimeStamp(zan::TimeStamp time) { getTimeGovernor()->setTimeStamp(time); }
+    // False, logged, for a time that is not a finite number.
+    bool setTimeStamp(zan::TimeStamp time);
     zan::Real getTimeStep() const { return getTimeGovernor()->getTimeStep(); }
-    bool setTimeStep(zan::Real step) { return getTimeGovernor()->setTimeStep(step); }
-    void setUniformGravity(const zan::Vec3& gravity) { dynamics_->setGravity(gravity); }
+    bool setTimeStep(zan::Real step);
+    // False, logged, for a gravity that is not a finite vector.
+    bool setUniformGravity(const zan::Vec3& gravity);
     const zan::Vec3& getUniformGravity() const { return dynamics_->getGravity(); }
 
-    // Each add is false, and changes nothing, for an object already here.
+    // The lock that the step and every change of what the simulation holds
+    // take (adding, removing, the setters above): a thread that changes the
+    // simulation while another steps it waits for the step's end.
+    SimulationMutex& getMutex() const { return mutex_; }
+
+    // Each add is false, and changes nothing, for an object already here,
+    // and, logged, for one that another simulation holds: an object is in
+    // one simulation at a time.
     bool add(zan::RigidBody* body);
     bool add(zanCollide::Geometry* geometry);
     bool add(zan::Constraint* constraint);
@@ -100,6 +113,11 @@ public:
     bool stepForward();
     const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getDivergedBodies() const { return divergedBodies_; }
 
+    // Whether `object` (of the kind named, as "Rigid body"), now in
+    // `itsSimulation`, may join this simulation: false, logged with its
+    // name, when another simulation holds it.
+    bool mayJoin(const zan::Object& object, const Simulation* itsSimulation, const char* kind) const;
+
     // Hands a key event to the keyboard listeners in priority order until
     // one takes it; true when one did.
     bool keyboard(int key, unsigned int modKeyMask, float x, float y, bool keydown);
@@ -117,19 +135,33 @@ private:
     bool fireStepEvent(int mask, zan::TimeStamp time);
     // One integration by ODE; false, with the error logged, when ODE failed.
     bool integrate();
+    // Places what listeners or callers moved in ODE, and welds anew what
+    // now holds together.
     void pushMovedObjects();
+    // Lists the assembly as one of this simulation's; false, changing
+    // nothing, for null, one listed already or one of another simulation.
+    bool joinAssembly(Assembly* assembly);
+    // What a joined assembly and the assemblies below it hold joins, and
+    // each assembly is notified after its contents; the walk keeps a stack
+    // of its own, so any depth of nesting is safe.
     void addAssemblyContents(Assembly* assembly);
     // Takes an object out of its list and out of ODE; false for one the
     // simulation does not hold.
     template <typename T>
     static bool eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item);
+    // Takes a listed assembly, the assemblies below it and all they hold out
+    // of the simulation, walked as addAssemblyContents walks them; the lists
+    // are mended once at the end, so the cost is that of the lists and the tree.
     void removeAssemblyContents(Assembly* assembly);
 
+    // First, so that it goes last.
+    mutable SimulationMutex mutex_;
     zan::ref_ptr<zan::DynamicsSystem> dynamics_;
     zan::ref_ptr<zanCollide::Space> space_;
     zan::ref_ptr<MaterialManager> materialManager_;
     std::unique_ptr<zan::Internal::ContactGenerator> contacts_;
     std::unique_ptr<zan::Internal::SolverIslands> islands_;
+    std::unique_ptr<zan::Internal::Welds> welds_;
 
     zan::Vector<zan::ref_ptr<zan::RigidBody>> bodies_;
     zan::Vector<zan::ref_ptr<zanCollide::Geometry>> geometries_;

@@ -77,17 +77,15 @@ zan::ref_ptr<zanCollide::Trimesh> TrimeshReaderWriter::createTrimesh(const std::
     return build(mesh.vertices, mesh.indices, options, transform, translation, filename, error);
 }
 
-bool TrimeshReaderWriter::exportTrimesh(const zanCollide::Trimesh* trimesh, const std::string& filename) {
-    if (!trimesh) {
-        SPDLOG_ERROR("No triangle mesh to write to {}", filename);
-        return false;
+bool TrimeshReaderWriter::exportTrimesh(const zanCollide::Trimesh* trimesh, const std::string& filename,
+                                        std::string* error) {
+    std::string reason = "there is no triangle mesh to write";
+    if (trimesh && zan::Internal::writeObjFile(filename, trimesh->getVertices(), trimesh->getIndices(), reason)) {
+        return true;
     }
-    std::string error;
-    if (!zan::Internal::writeObjFile(filename, trimesh->getVertices(), trimesh->getIndices(), error)) {
-        SPDLOG_ERROR("Cannot write OBJ file {}: {}", filename, error);
-        return false;
-    }
-    return true;
+    SPDLOG_ERROR("Cannot write OBJ file {}: {}", filename, reason);
+    if (error) *error = reason;
+    return false;
 }
 
 } // namespace zanUtil

@@ -42,9 +42,11 @@ public:
                                                            const zan::Vec3& translation = zan::Vec3(),
                                                            std::string* error = nullptr);
 
-    // Writes the mesh's vertices and triangles; false, logged, when the
-    // file cannot be written or there is no mesh.
-    static bool exportTrimesh(const zanCollide::Trimesh* trimesh, const std::string& filename);
+    // Writes the mesh's vertices and triangles; false, logged and, given
+    // `error`, said there, when the file cannot be written whole (a missing
+    // folder, a full disk) or there is no mesh.
+    static bool exportTrimesh(const zanCollide::Trimesh* trimesh, const std::string& filename,
+                              std::string* error = nullptr);
 };
 
 } // namespace zanUtil

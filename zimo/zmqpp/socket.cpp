@@ -33,6 +33,14 @@ void socket::bind(const std::string& endpoint) {
     }
 }
 
+void socket::set_max_frame_size(std::int64_t bytes) {
+    try {
+        socket_->set(zmq::sockopt::maxmsgsize, bytes);
+    } catch (const zmq::error_t& error) {
+        throw zmq_internal_exception(error.num());
+    }
+}
+
 bool socket::send(const std::string& frame, bool dont_block) {
     const auto flags = dont_block ? zmq::send_flags::dontwait : zmq::send_flags::none;
     try {

@@ -2,6 +2,7 @@
 // A ZeroMQ socket with the blocking and non-blocking single-frame transfers
 // of the remote-control server.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,11 @@ public:
     socket& operator=(const socket&) = delete;
 
     void bind(const std::string& endpoint);
+
+    // The largest frame taken from a peer of an endpoint bound after this
+    // call: ZeroMQ closes the connection of a peer that sends a larger one
+    // as soon as the frame's size arrives, before any of it is read.
+    void set_max_frame_size(std::int64_t bytes);
 
     // Sends one frame. False when dont_block is set and the frame cannot go
     // out at once, or when the call was interrupted; throws on other errors.

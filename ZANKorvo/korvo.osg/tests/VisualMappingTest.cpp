@@ -255,7 +255,7 @@ TEST_F(VisualMapping, MeshFilesThatCannotBeReadAreReportedAtTheirMember) {
     const std::string red = "\x1b[1m\x1b[38;2;255;000;000m";
     // The load's documents are gone by now: the model stands for its file.
     EXPECT_THAT(printed, testing::HasSubstr(red + "Test:4:9 Path meshes/wheel.obj is not absolute\n"));
-    EXPECT_THAT(printed, testing::HasSubstr(red + "Test:6:9 Invalid .obj file\n"));
+    EXPECT_THAT(printed, testing::HasSubstr(red + "Test:6:9 Invalid .obj file " + missing + ": No such file or directory\n"));
     const std::vector<zanCollide::Geometry*> visuals = visualsOf(*model->body("body"));
     ASSERT_EQ(visuals.size(), 2u);
     for (zanCollide::Geometry* placeholder : visuals) {

@@ -1,9 +1,14 @@
 #pragma once
-// Small builders of the syntax-tree pieces that the scene export writes over
-// and over: tokens without a source position, dotted paths, and members that
-// declare ("is"), retype ("becomes") or set a value.
+// The syntax-tree pieces that the scene export writes over and over: tokens,
+// dotted paths, and members that declare ("is"), retype ("becomes") or set a
+// value. Every token stands at one place: nowhere (line 0) in a document of
+// its own, or at the import that brought the scene in, so that whatever is
+// reported about the scene's models points at that import.
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "korvo.nodes/Annotation.h"
@@ -14,55 +19,65 @@
 
 namespace KorvoZan::Internal {
 
-inline Korvo::Token identifier(const std::string& name) {
-    return Korvo::Token(Korvo::TokenType::Identifier, name, 0, 0);
-}
-
-inline Korvo::Token stringToken(const std::string& text) {
-    return Korvo::Token(Korvo::TokenType::StringLiteral, "\"" + text + "\"", 0, 0);
-}
-
-inline Korvo::Token isKeyword() { return Korvo::Token(Korvo::TokenType::Is, "is", 0, 0); }
-
-// One identifier token per piece of the name between points; empty pieces
-// are kept.
-inline std::vector<Korvo::Token> dottedPath(const std::string& name) {
-    std::vector<Korvo::Token> tokens;
-    for (const auto& piece : Korvo::Internal::split(name, ".")) {
-        tokens.push_back(identifier(piece));
+class ExportNodes {
+public:
+    // Every token made from now on stands at this line and column.
+    void placeTokensAt(std::uint32_t tokenLine, std::uint32_t tokenColumn) {
+        line = tokenLine;
+        column = tokenColumn;
     }
-    return tokens;
-}
 
-inline std::vector<Korvo::Token> identifiers(std::initializer_list<std::string> names) {
-    std::vector<Korvo::Token> tokens;
-    for (const auto& name : names) {
-        tokens.push_back(identifier(name));
+    Korvo::Token token(Korvo::TokenType type, std::string lexeme) const {
+        return Korvo::Token(type, std::move(lexeme), line, column);
     }
-    return tokens;
-}
+    Korvo::Token identifier(const std::string& name) const { return token(Korvo::TokenType::Identifier, name); }
+    Korvo::Token stringToken(const std::string& text) const {
+        return token(Korvo::TokenType::StringLiteral, "\"" + text + "\"");
+    }
+    // is, becomes, const, true, false.
+    Korvo::Token keyword(Korvo::TokenType type) const { return token(type, Korvo::Token::keywordText(type)); }
 
-// name is type, with its nested members.
-inline Korvo::VarAssignPtr instanceMember(const std::string& name, const std::vector<Korvo::Token>& type,
-                                          std::vector<Korvo::VarAssignPtr> members = {}) {
-    return Korvo::VarAssignment::create({identifier(name)}, isKeyword(), type, {}, std::move(members), nullptr);
-}
+    // One identifier token per piece of the name between points; empty
+    // pieces are kept.
+    std::vector<Korvo::Token> dottedPath(const std::string& name) const {
+        std::vector<Korvo::Token> tokens;
+        for (const auto& piece : Korvo::Internal::split(name, ".")) {
+            tokens.push_back(identifier(piece));
+        }
+        return tokens;
+    }
+    std::vector<Korvo::Token> identifiers(std::initializer_list<std::string> names) const {
+        std::vector<Korvo::Token> tokens;
+        for (const auto& name : names) {
+            tokens.push_back(identifier(name));
+        }
+        return tokens;
+    }
 
-// name becomes type, with its nested members.
-inline Korvo::VarAssignPtr retypedMember(const std::string& name, const std::vector<Korvo::Token>& type,
-                                         std::vector<Korvo::VarAssignPtr> members) {
-    return Korvo::VarAssignment::create({identifier(name)}, Korvo::Token::Keyword(Korvo::TokenType::Becomes), type,
-                                        {}, std::move(members), nullptr);
-}
+    // name is type, with its nested members.
+    Korvo::VarAssignPtr instanceMember(const std::string& name, const std::vector<Korvo::Token>& type,
+                                       std::vector<Korvo::VarAssignPtr> members = {}) const {
+        return Korvo::VarAssignment::create({identifier(name)}, keyword(Korvo::TokenType::Is), type, {},
+                                            std::move(members), nullptr);
+    }
+    // name becomes type, with its nested members.
+    Korvo::VarAssignPtr retypedMember(const std::string& name, const std::vector<Korvo::Token>& type,
+                                      std::vector<Korvo::VarAssignPtr> members) const {
+        return Korvo::VarAssignment::create({identifier(name)}, keyword(Korvo::TokenType::Becomes), type, {},
+                                            std::move(members), nullptr);
+    }
+    // target: value, for a target of dotted pieces.
+    static Korvo::VarAssignPtr valueMember(const std::vector<Korvo::Token>& target, Korvo::ExprPtr value) {
+        return Korvo::VarAssignment::create(target, Korvo::Token::None(), {}, {}, {}, std::move(value));
+    }
+    // .name: "text"
+    Korvo::AnnotationPtr stringAnnotation(const std::string& name, const std::string& text) const {
+        return Korvo::Annotation::create(identifier(name), Korvo::Constant::create(stringToken(text)));
+    }
 
-// target: value, for a target of dotted pieces.
-inline Korvo::VarAssignPtr valueMember(const std::vector<Korvo::Token>& target, Korvo::ExprPtr value) {
-    return Korvo::VarAssignment::create(target, Korvo::Token::None(), {}, {}, {}, std::move(value));
-}
-
-// .name: "text"
-inline Korvo::AnnotationPtr stringAnnotation(const std::string& name, const std::string& text) {
-    return Korvo::Annotation::create(identifier(name), Korvo::Constant::create(stringToken(text)));
-}
+private:
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+};
 
 }  // namespace KorvoZan::Internal

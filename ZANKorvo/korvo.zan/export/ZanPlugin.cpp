@@ -1,5 +1,6 @@
 #include "korvo.zan/export/ZanPlugin.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -55,6 +56,15 @@ std::string assemblyName(const std::string& path, const Korvo::ImportPtr& import
     return std::filesystem::path(path).stem().string();
 }
 
+// The names the scene's models must not take: those of the models of the
+// importing document, but for the one the import names the scene itself.
+std::vector<std::string> namesTakenBy(const Korvo::ImportPtr& import, const std::string& sceneName) {
+    const auto owner = import ? import->getOwningDocument() : nullptr;
+    std::vector<std::string> names = owner ? owner->modelNames() : std::vector<std::string>();
+    names.erase(std::remove(names.begin(), names.end(), sanitizedName(sceneName)), names.end());
+    return names;
+}
+
 void reportUnreadable(const std::string& path, const Korvo::ImportPtr& import, Korvo::ErrorReporter& reporter,
                       const std::string& reason) {
     SPDLOG_ERROR("Scene file {} cannot be imported: {}", path, reason);
@@ -79,6 +89,14 @@ std::shared_ptr<Korvo::Document> ZanPlugin::parse(const std::string& key, std::s
         ZanToKorvoMapper mapper(simulation.get(), ZanToKorvoTrimeshMode::CACHED,
                                 static_cast<std::uint32_t>(precision), switches.discard_rigid_body_positions,
                                 switches.regenerate_shape_uuids);
+        const std::string name = assemblyName(key, importNode);
+        // The scene's models stand where it is imported, and take no name
+        // of the importing text's models.
+        if (importNode) {
+            const Korvo::Token at = importNode->getPathToken();
+            mapper.placeTokensAt(at.line, at.column);
+            mapper.reserveNames(namesTakenBy(importNode, name));
+        }
         zanSDK::AssemblyRef assembly = new zanSDK::Assembly();
         // The reader leaves the simulation and the assembly as they were
         // when the file cannot be read, so nothing of it is imported.
@@ -87,9 +105,12 @@ std::shared_ptr<Korvo::Document> ZanPlugin::parse(const std::string& key, std::s
             reportUnreadable(key, importNode, reporter, reason);
             return nullptr;
         }
-        assembly->setName(assemblyName(key, importNode));
+        assembly->setName(name);
         SPDLOG_TRACE("Setting assembly name {}", assembly->getName().str());
         auto document = mapper.assemblyToDocument(assembly);
+        if (importNode && importNode->getOwningDocument()) {
+            document->setSourceId(importNode->getSourceIdOrDefault());
+        }
         if (cache) {
             cache->cacheShapes(assembly);
         }

@@ -9,8 +9,10 @@
 #include "korvo.nodes/Constant.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/PrimitiveType.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.parser/NodeToStringVisitor.h"
+#include "korvo.zan/AssemblyTree.h"
 #include "korvo.zan/export/ExportNodes.h"
 #include "zan/Constraint.h"
 #include "zan/ObserverFrame.h"
@@ -21,9 +23,6 @@ namespace KorvoZan {
 
 namespace {
 
-using Internal::identifier;
-using Internal::identifiers;
-
 // Names that an exported object must not take: the members the export
 // writes into the root and body models, the receiver that stands for the
 // root, and the bundles the text names types from.
@@ -31,10 +30,18 @@ const char* const kReservedNames[] = {"this",    "local_transform", "kinematical
                                       "inertia", "Math",            "Physics",                  "Physics3D",
                                       "Simulation", "Visuals"};
 
+// An object whose name was taken, or holds what no identifier holds.
+void warnRenamed(const char* what, const std::string& name, const std::string& id) {
+    if (!name.empty() && id != name) {
+        SPDLOG_WARN("{} {} renamed to {}", what, name, id);
+    }
+}
+
 // name is P1.P2...: a model with no qualifier, no annotations, no members.
-Korvo::ModelDeclPtr emptyModel(const std::string& name, const std::vector<Korvo::Token>& extends) {
-    return Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(name), Korvo::Token::None(), extends, {},
-                                           {});
+Korvo::ModelDeclPtr emptyModel(const Internal::ExportNodes& nodes, const std::string& name,
+                               const std::vector<Korvo::Token>& extends) {
+    return Korvo::ModelDeclaration::create(Korvo::Token::None(), nodes.identifier(name), Korvo::Token::None(),
+                                           extends, {}, {});
 }
 
 }  // namespace
@@ -70,6 +77,10 @@ void ZanToKorvoMapper::resetTables() {
     obj_file_names.clear();
     used_identifiers.clear();
     used_identifiers.insert(std::begin(kReservedNames), std::end(kReservedNames));
+    // A model named like a primitive type would not be found by that name.
+    const auto& typeNames = Korvo::PrimitiveType::typeNames();
+    used_identifiers.insert(typeNames.begin(), typeNames.end());
+    used_identifiers.insert(reserved_names.begin(), reserved_names.end());
     exporting.clear();
 }
 
@@ -105,7 +116,7 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
 void ZanToKorvoMapper::buildDocument(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document) {
     root_model_name = claimIdentifier(nameOrUuid(assembly->getName(), assembly->getUuid()), assembly->getUuid().str());
     exporting = root_model_name;
-    auto root = emptyModel(root_model_name, identifiers({"Physics3D", "System"}));
+    auto root = emptyModel(*this, root_model_name, identifiers({"Physics3D", "System"}));
     models_by_name.emplace(root_model_name, root);
     for (const auto& entry : mapFrame(assembly->getFrame(), "local_transform")) {
         root->appendToMembers(entry);
@@ -137,7 +148,7 @@ void ZanToKorvoMapper::buildDocument(const zanSDK::AssemblyRef& assembly, const 
         mapCollisionGroups(root);
     }
     if (!kinematically_controlled.empty()) {
-        root->appendToMembers(Internal::valueMember(
+        root->appendToMembers(valueMember(
             {identifier("kinematically_controlled")},
             Korvo::Array::create(kinematically_controlled, Korvo::Token::None(), Korvo::Token::None())));
     }
@@ -151,15 +162,16 @@ std::vector<Korvo::ExprPtr> ZanToKorvoMapper::mapRigidBodies(const zanSDK::Assem
     for (const auto& body : assembly->getRigidBodies()) {
         const std::string id = unique_ids.ensureUniqueId(body->getName().str(), body->getUuid(), used_identifiers);
         used_identifiers.insert(id);
+        warnRenamed("Rigid body", body->getName().str(), id);
         exporting = id;
-        auto model = emptyModel(id, identifiers({"Physics3D", "Bodies", "RigidBody"}));
+        auto model = emptyModel(*this, id, identifiers({"Physics3D", "Bodies", "RigidBody"}));
         body_paths.emplace(body.get(), id);
         models_by_name.emplace(id, model);
         document->appendToMembers(model);
-        auto uuid = Internal::stringAnnotation("uuid", body->getUuid().str());
+        auto uuid = stringAnnotation("uuid", body->getUuid().str());
         uuid->setOwningModel(model);
         model->appendToAnnotations(uuid);
-        auto member = Internal::instanceMember(id, {identifier(id)});
+        auto member = instanceMember(id, {identifier(id)});
         member->setOwningModel(root);
         root->appendToMembers(member);
         current_path.push_back(identifier(id));
@@ -177,9 +189,7 @@ void ZanToKorvoMapper::mapObserverFrames(const zanSDK::AssemblyRef& assembly) {
         const std::string name = observer->getName().str();
         const std::string id = unique_ids.ensureUniqueId(name, observer->getUuid(), used_identifiers);
         used_identifiers.insert(id);
-        if (id != name && !name.empty()) {
-            SPDLOG_WARN("Observer frame {} renamed to {}", name, id);
-        }
+        warnRenamed("Observer frame", name, id);
         mapInteractionFrame(id, *observer->getFrame(), observer->getRigidBody());
     }
 }
@@ -190,12 +200,13 @@ void ZanToKorvoMapper::mapConstraints(const zanSDK::AssemblyRef& assembly, const
         const std::string id =
             unique_ids.ensureUniqueId(constraint->getName().str(), constraint->getUuid(), used_identifiers);
         used_identifiers.insert(id);
+        warnRenamed("Constraint", constraint->getName().str(), id);
         exporting = id;
         auto exportAs = [&](auto* joint, const char* kind, auto map) {
             if (!joint) {
                 return;
             }
-            auto model = emptyModel(id, identifiers({"Physics3D", "Interactions", kind}));
+            auto model = emptyModel(*this, id, identifiers({"Physics3D", "Interactions", kind}));
             models_by_name.emplace(id, model);
             (this->*map)(joint, model, document);
             document->appendToMembers(model);
@@ -209,25 +220,20 @@ void ZanToKorvoMapper::mapConstraints(const zanSDK::AssemblyRef& assembly, const
 }
 
 std::string ZanToKorvoMapper::assemblyToKorvo(const zanSDK::AssemblyRef& assembly) {
-    auto document = assemblyToDocument(assembly);
-    Korvo::NodeToStringVisitor printer(false);
-    document->accept(printer);
-    document->unbind();
-    return printer.getText();
+    return Korvo::NodeToStringVisitor::printAndUnbind(assemblyToDocument(assembly));
 }
 
-void ZanToKorvoMapper::appendAssemblyFrameGeometryMap(const zanSDK::AssemblyRef& assembly,
+void ZanToKorvoMapper::appendAssemblyFrameGeometryMap(const zanSDK::AssemblyRef& root,
                                                       FrameGeometryMap& frame_geometries) {
-    for (const auto& geometry : assembly->getGeometries()) {
-        frame_geometries.emplace(geometry->getFrame(), geometry.get());
-    }
-    for (const auto& body : assembly->getRigidBodies()) {
-        for (const auto& geometry : body->getGeometries()) {
+    for (const zanSDK::Assembly* assembly : Internal::listAssemblies(*root, Internal::AssemblyOrder::HoldersFirst)) {
+        for (const auto& geometry : assembly->getGeometries()) {
             frame_geometries.emplace(geometry->getFrame(), geometry.get());
         }
-    }
-    for (const auto& child : assembly->getAssemblies()) {
-        appendAssemblyFrameGeometryMap(child, frame_geometries);
+        for (const auto& body : assembly->getRigidBodies()) {
+            for (const auto& geometry : body->getGeometries()) {
+                frame_geometries.emplace(geometry->getFrame(), geometry.get());
+            }
+        }
     }
 }
 

@@ -34,6 +34,7 @@
 #include "korvo.nodes/NodePtrs.h"
 #include "korvo.nodes/Token.h"
 #include "korvo.zan/export/EnsureUniqueId.h"
+#include "korvo.zan/export/ExportNodes.h"
 #include "korvo.zan/export/ZanToKorvoTrimeshMode.h"
 #include "korvo.zan/JointAxisRows.h"
 #include "zan/AffineMatrix4x4.h"
@@ -64,7 +65,7 @@ class Simulation;
 
 namespace KorvoZan {
 
-class ZanToKorvoMapper {
+class ZanToKorvoMapper : private Internal::ExportNodes {
 public:
     using FrameGeometryMap = std::unordered_map<const zan::Frame*, zanCollide::Geometry*>;
 
@@ -77,6 +78,15 @@ public:
     // at-sign form) or by absolute path.
     ZanToKorvoMapper(const std::string& export_folder, bool obj_relative_path, std::uint32_t precision = 6,
                      bool discard_rigid_body_positions = false, bool regenerate_shape_uuids = false);
+
+    // Names no identifier of later exports takes, besides those the export
+    // itself writes and the primitive types: as a rule, the models of the
+    // document that imports the scene. An object of such a name is renamed,
+    // with a warning.
+    void reserveNames(std::vector<std::string> names) { reserved_names = std::move(names); }
+    // Every token of later exports stands at this line and column (at none
+    // unless set): where the scene is imported.
+    using Internal::ExportNodes::placeTokensAt;
 
     // The document of the assembly, source id "korvo_from_zan": material
     // models, models of free geometries, per body its model and its shape
@@ -260,6 +270,7 @@ private:
     // Every identifier of the export, and the .obj file names written.
     std::unordered_set<std::string> used_identifiers;
     std::unordered_set<std::string> obj_file_names;
+    std::vector<std::string> reserved_names;
     // What is being exported, for the log of a value that cannot be written.
     std::string exporting;
 };

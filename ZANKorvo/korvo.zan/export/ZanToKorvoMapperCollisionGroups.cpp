@@ -19,9 +19,6 @@ namespace KorvoZan {
 
 namespace {
 
-using Internal::identifier;
-using Internal::identifiers;
-
 // The groups met in the pairs, each once, in order, with its identifier.
 template <typename Key>
 struct GroupIdentifiers {
@@ -29,11 +26,12 @@ struct GroupIdentifiers {
     std::map<Key, std::string> identifiers;
 };
 
-Korvo::VarAssignPtr pairMember(const std::string& name, const std::string& group1, const std::string& group2) {
-    return Internal::instanceMember(
-        name, identifiers({"Simulation", "DisableCollisionPair"}),
-        {Internal::valueMember({identifier("group1")}, Korvo::Constant::create(identifier(group1))),
-         Internal::valueMember({identifier("group2")}, Korvo::Constant::create(identifier(group2)))});
+Korvo::VarAssignPtr pairMember(const Internal::ExportNodes& nodes, const std::string& name,
+                               const std::string& group1, const std::string& group2) {
+    return nodes.instanceMember(
+        name, nodes.identifiers({"Simulation", "DisableCollisionPair"}),
+        {nodes.valueMember({nodes.identifier("group1")}, Korvo::Constant::create(nodes.identifier(group1))),
+         nodes.valueMember({nodes.identifier("group2")}, Korvo::Constant::create(nodes.identifier(group2)))});
 }
 
 }  // namespace
@@ -63,13 +61,13 @@ void ZanToKorvoMapper::mapCollisionGroups(const Korvo::ModelDeclPtr& root) {
         const std::string pair =
             claimIdentifier("disable_collisions_id_pair_" + std::to_string(a) + "_" + std::to_string(b), "");
         const std::string group1 = idGroup(a);
-        root->appendToMembers(pairMember(pair, group1, idGroup(b)));
+        root->appendToMembers(pairMember(*this, pair, group1, idGroup(b)));
     }
     for (const auto& [p, q] : state.getDisabledNames()) {
         const std::string pair =
             claimIdentifier("disable_collisions_name_pair_" + sanitizedName(p.str()) + "_" + sanitizedName(q.str()), "");
         const std::string group1 = nameGroup(p.str());
-        root->appendToMembers(pairMember(pair, group1, nameGroup(q.str())));
+        root->appendToMembers(pairMember(*this, pair, group1, nameGroup(q.str())));
     }
 
     auto groupMember = [&](const std::string& name, auto belongs) {
@@ -79,11 +77,10 @@ void ZanToKorvoMapper::mapCollisionGroups(const Korvo::ModelDeclPtr& root) {
                 geometries.push_back(Korvo::NodeBuilder::reference(path));
             }
         }
-        root->appendToMembers(Internal::instanceMember(
+        root->appendToMembers(instanceMember(
             name, identifiers({"Simulation", "CollisionGroup"}),
-            {Internal::valueMember({identifier("geometries")}, Korvo::Array::create(std::move(geometries),
-                                                                                    Korvo::Token::None(),
-                                                                                    Korvo::Token::None()))}));
+            {valueMember({identifier("geometries")},
+                         Korvo::Array::create(std::move(geometries), Korvo::Token::None(), Korvo::Token::None()))}));
     };
     for (zan::UInt32 id : ids.order) {
         groupMember(ids.identifiers[id], [id](const zanCollide::Geometry& g) { return g.hasGroup(id); });

@@ -30,9 +30,6 @@ namespace KorvoZan {
 
 namespace {
 
-using Internal::identifier;
-using Internal::identifiers;
-
 // q v q*, for q = (x, y, z, w).
 zan::Vec3 rotated(const zan::Quat& q, const zan::Vec3& v) {
     const zan::Vec3 u(q.x(), q.y(), q.z());
@@ -40,9 +37,10 @@ zan::Vec3 rotated(const zan::Quat& q, const zan::Vec3& v) {
     return v + t * q.w() + (u ^ t);
 }
 
-Korvo::ModelDeclPtr interactionModel(const std::string& name, const std::string& type) {
-    return Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(name), Korvo::Token::None(),
-                                           identifiers({"Physics3D", "Interactions", type}), {}, {});
+Korvo::ModelDeclPtr interactionModel(const Internal::ExportNodes& nodes, const std::string& name,
+                                     const std::string& type) {
+    return Korvo::ModelDeclaration::create(Korvo::Token::None(), nodes.identifier(name), Korvo::Token::None(),
+                                           nodes.identifiers({"Physics3D", "Interactions", type}), {}, {});
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ Korvo::ExprPtr ZanToKorvoMapper::mapInteractionFrame(const std::string& name, co
     // The normal is the frame's x axis, as the engine mapping and the
     // snapping read a connector; the joints' rows name their axes by it.
     const zan::Vec3 normal = rotated(rotation, zan::Vec3(1, 0, 0));
-    auto connector = Internal::instanceMember(
+    auto connector = instanceMember(
         name, identifiers({"Physics3D", "Charges", "MateConnector"}),
         {realAssignment("position.x", position.x()), realAssignment("position.y", position.y()),
          realAssignment("position.z", position.z()), realAssignment("main_axis.x", main_axis.x()),
@@ -89,9 +87,9 @@ Korvo::VarAssignPtr ZanToKorvoMapper::mapInteraction(const zan::ref_ptr<Joint>& 
         one_owner ? claimIdentifier(name + "_" + frames[1]->getUuid().str(), frames[1]->getUuid().str()) : name;
     auto first = mapInteractionFrame(name, *frames[0], bodies[0]);
     auto second = mapInteractionFrame(second_name, *frames[1], bodies[1]);
-    auto charges = Internal::valueMember(
+    auto charges = valueMember(
         {identifier("charges")}, Korvo::Array::create({second, first}, Korvo::Token::None(), Korvo::Token::None()));
-    auto joint_member = Internal::instanceMember(joint_name, {identifier(joint_name)}, {charges});
+    auto joint_member = instanceMember(joint_name, {identifier(joint_name)}, {charges});
     auto root = models_by_name.find(root_model_name);
     if (root != models_by_name.end()) {
         root->second->appendToMembers(joint_member);
@@ -106,7 +104,7 @@ Korvo::VarAssignPtr ZanToKorvoMapper::mapInteraction(const zan::ref_ptr<Joint>& 
     if (joint->getSolveType() != zan::Constraint::AUTOMATIC) {
         const char* word =
             Internal::wordOfSolveType(Internal::kJointSolveTypeWords, joint->getSolveType(), zan::Constraint::DIRECT);
-        model->appendToAnnotations(Internal::stringAnnotation("zan_solve_type", word));
+        model->appendToAnnotations(stringAnnotation("zan_solve_type", word));
     }
     return joint_member;
 }
@@ -154,15 +152,15 @@ void ZanToKorvoMapper::mapCylindrical(const zan::ref_ptr<zan::CylindricalJoint>&
 }
 
 Korvo::VarAssignPtr ZanToKorvoMapper::chargesOf(const Korvo::VarAssignPtr& joint_member) const {
-    return Internal::valueMember(
+    return valueMember(
         {identifier("charges")},
         Korvo::MemberAccess::create(Korvo::Constant::create(joint_member->getTargetSegments()[0]),
                                     identifier("charges")));
 }
 
 Korvo::VarAssignPtr ZanToKorvoMapper::mechanicalDamping(const std::string& name, double damping) {
-    return Internal::retypedMember(name, identifiers({"Physics", "Interactions", "Damping", "MechanicalDamping"}),
-                                   {realAssignment("damping", damping)});
+    return retypedMember(name, identifiers({"Physics", "Interactions", "Damping", "MechanicalDamping"}),
+                         {realAssignment("damping", damping)});
 }
 
 void ZanToKorvoMapper::appendToRoot(const Korvo::VarAssignPtr& member) {
@@ -187,13 +185,13 @@ void ZanToKorvoMapper::mapMotor1D(const zan::TargetSpeedController& controller, 
     const zan::RangeReal force = controller.getForceRange(0);
     std::vector<Korvo::Token> type = identifiers({"Physics3D", "Interactions", type_name});
     if (controller.getLockedAtZeroSpeed()) {
-        auto motor = interactionModel(id, type_name);
+        auto motor = interactionModel(*this, id, type_name);
         motor->appendToMembers(boolAssignment("zero_speed_as_spring", true));
         motor->appendToMembers(mechanicalDamping("zero_speed_spring_damping", d / c));
         document->appendToMembers(motor);
         type = {identifier(id)};
     }
-    appendToRoot(Internal::instanceMember(
+    appendToRoot(instanceMember(
         id, type,
         {realAssignment("gain", 1 / c), realAssignment("desired_speed", controller.getSpeed()),
          realAssignment("min_effort", force.lower()), realAssignment("max_effort", force.upper()),
@@ -211,10 +209,10 @@ void ZanToKorvoMapper::mapLock1D(const zan::LockController& controller, const Ko
     exporting = id;
     const double c = controller.getCompliance(0);
     const zan::RangeReal force = controller.getForceRange(0);
-    auto spring = interactionModel(id, type_name);
+    auto spring = interactionModel(*this, id, type_name);
     spring->appendToMembers(mechanicalDamping("damping", controller.getDamping(0) / c));
     document->appendToMembers(spring);
-    appendToRoot(Internal::instanceMember(
+    appendToRoot(instanceMember(
         id, {identifier(id)},
         {realAssignment(position_name, controller.getPosition()), realAssignment("min_effort", force.lower()),
          realAssignment("max_effort", force.upper()), realAssignment("deformation.stiffness", 1 / c),
@@ -232,13 +230,13 @@ void ZanToKorvoMapper::mapRange1D(const zan::RangeController& controller, const 
     const double c = controller.getCompliance(0);
     const zan::RangeReal force = controller.getForceRange(0);
     const zan::RangeReal& range = controller.getRange();
-    auto limit = interactionModel(id, type_name);
+    auto limit = interactionModel(*this, id, type_name);
     limit->appendToMembers(mechanicalDamping("damping", controller.getDamping(0) / c));
-    limit->appendToMembers(Internal::retypedMember(
+    limit->appendToMembers(retypedMember(
         "deformation", identifiers({"Physics", "Interactions", "Deformation", "ElasticDeformation"}),
         {realAssignment("stiffness", 1 / c)}));
     document->appendToMembers(limit);
-    appendToRoot(Internal::instanceMember(
+    appendToRoot(instanceMember(
         id, {identifier(id)},
         {realAssignment("start", range.lower()), realAssignment("end", range.upper()),
          realAssignment("min_effort", force.lower()), realAssignment("max_effort", force.upper()),
@@ -262,9 +260,9 @@ void ZanToKorvoMapper::mapInteractionRegularization(const zan::ref_ptr<Joint>& j
         damping.push_back(realAssignment(std::string(axis) + ".damping", d / c));
         stiffness.push_back(realAssignment(std::string(axis) + ".stiffness", 1 / c));
     }
-    model->appendToMembers(Internal::retypedMember(
+    model->appendToMembers(retypedMember(
         "damping", identifiers({"Physics3D", "Interactions", "Damping", damping_type}), std::move(damping)));
-    model->appendToMembers(Internal::retypedMember(
+    model->appendToMembers(retypedMember(
         "deformation", identifiers({"Physics3D", "Interactions", "Deformation", deformation_type}),
         std::move(stiffness)));
 }

@@ -26,9 +26,6 @@ namespace KorvoZan {
 
 namespace {
 
-using Internal::identifier;
-using Internal::identifiers;
-
 // A model without a solve type of its own, or without a model, is written
 // as DIRECT.
 const char* solveTypeWord(const zan::FrictionModel* model) {
@@ -37,7 +34,8 @@ const char* solveTypeWord(const zan::FrictionModel* model) {
 }
 
 // The friction type of a model that is not oriented.
-std::vector<Korvo::Token> plainFrictionType(const zan::FrictionModel* model) {
+std::vector<Korvo::Token> plainFrictionType(const Internal::ExportNodes& nodes,
+                                            const zan::FrictionModel* model) {
     const char* type = "DefaultDryFriction";
     if (auto cone = dynamic_cast<const zan::IterativeProjectedConeFriction*>(model)) {
         type = cone->getSolveType() == zan::FrictionModel::DIRECT ? "DryConeFriction" : "DefaultDryFriction";
@@ -46,7 +44,7 @@ std::vector<Korvo::Token> plainFrictionType(const zan::FrictionModel* model) {
     } else if (dynamic_cast<const zan::BoxFrictionModel*>(model)) {
         type = "DryBoxFriction";
     }
-    return identifiers({"Physics", "Interactions", "Friction", type});
+    return nodes.identifiers({"Physics", "Interactions", "Friction", type});
 }
 
 // The oriented part of a model, and whether it is a cone (else a scaled box).
@@ -62,9 +60,10 @@ const zan::OrientedFriction* orientedPart(const zan::FrictionModel* model, bool&
 // friction.name: a.b, a reference along the dotted path of a member of the
 // root. It is written in the root's instance of the contact model, where
 // the root's members are in scope.
-Korvo::VarAssignPtr referenceAssignment(const std::string& name, const std::string& path) {
-    return Internal::valueMember(Internal::dottedPath("friction." + name),
-                                 Korvo::NodeBuilder::reference(Internal::dottedPath(path)));
+Korvo::VarAssignPtr referenceAssignment(const Internal::ExportNodes& nodes, const std::string& name,
+                                        const std::string& path) {
+    return nodes.valueMember(nodes.dottedPath("friction." + name),
+                             Korvo::NodeBuilder::reference(nodes.dottedPath(path)));
 }
 
 }  // namespace
@@ -75,7 +74,7 @@ void ZanToKorvoMapper::mapMaterial(const zan::Material* material, const Korvo::D
     exporting = name;
     std::vector<Korvo::NodePtr> members{realAssignment("density", material->getBulkMaterial()->getDensity()),
                                         realAssignment("youngs_modulus", material->getBulkMaterial()->getYoungsModulus())};
-    auto model = Korvo::ModelDeclaration::create(Korvo::Token(Korvo::TokenType::Const, "const", 0, 0), identifier(name),
+    auto model = Korvo::ModelDeclaration::create(keyword(Korvo::TokenType::Const), identifier(name),
                                                  Korvo::Token::None(),
                                                  identifiers({"Physics", "Charges", "ElasticMaterial"}), {}, members);
     models_by_name.emplace(name, model);
@@ -110,29 +109,29 @@ void ZanToKorvoMapper::mapContactMaterial(const zan::ContactMaterial* contact_ma
                        contact_material->getTangentialRestitution(zan::ContactMaterial::PRIMARY_DIRECTION)),
         realAssignment("normal_restitution", contact_material->getRestitution())};
     if (contact_material->getAdhesion() > 0) {
-        members.push_back(Internal::retypedMember(
+        members.push_back(retypedMember(
             "adhesion", identifiers({"Physics", "Interactions", "Adhesion", "ConstantForceAdhesion"}),
             {realAssignment("force", contact_material->getAdhesion())}));
     }
     if (contact_material->getAdhesiveOverlap() > 0) {
-        members.push_back(Internal::retypedMember(
+        members.push_back(retypedMember(
             "slack", identifiers({"Physics", "Interactions", "Slack", "ConstantDistanceSlack"}),
             {realAssignment("distance", contact_material->getAdhesiveOverlap())}));
     }
     const char* elasticity =
         contact_material->getUseContactAreaApproach() ? "PatchElasticity" : "PointwiseElasticity";
-    members.push_back(Internal::retypedMember("normal_deformation",
-                                              identifiers({"Physics", "Interactions", "SurfaceContact", elasticity}),
-                                              {realAssignment("stiffness", youngs)}));
+    members.push_back(retypedMember("normal_deformation",
+                                    identifiers({"Physics", "Interactions", "SurfaceContact", elasticity}),
+                                    {realAssignment("stiffness", youngs)}));
     members.push_back(
-        Internal::retypedMember("damping", identifiers({"Physics", "Interactions", "Damping", "MechanicalDamping"}),
-                                {realAssignment("damping", contact_material->getDamping() * youngs)}));
+        retypedMember("damping", identifiers({"Physics", "Interactions", "Damping", "MechanicalDamping"}),
+                      {realAssignment("damping", contact_material->getDamping() * youngs)}));
 
     const zan::FrictionModel* model = contact_material->getFrictionModel();
     std::vector<Korvo::VarAssignPtr> friction{
         realAssignment("coefficient", contact_material->getFrictionCoefficient(zan::ContactMaterial::PRIMARY_DIRECTION))};
     std::vector<Korvo::VarAssignPtr> references;
-    std::vector<Korvo::Token> friction_type = plainFrictionType(model);
+    std::vector<Korvo::Token> friction_type = plainFrictionType(*this, model);
     bool cone = false;
     if (const zan::OrientedFriction* oriented = orientedPart(model, cone)) {
         friction.push_back(realAssignment(
@@ -147,7 +146,7 @@ void ZanToKorvoMapper::mapContactMaterial(const zan::ContactMaterial* contact_ma
                 SPDLOG_ERROR("Can't find mapped body for oriented friction model");
                 return;
             }
-            references.push_back(referenceAssignment("reference_body", found->second));
+            references.push_back(referenceAssignment(*this, "reference_body", found->second));
             kind = "BodyOriented";
         } else {
             if (!appendReferenceGeometryIdentifierAndRotatePrimaryDirection(references, frame_geometries, reference,
@@ -166,21 +165,21 @@ void ZanToKorvoMapper::mapContactMaterial(const zan::ContactMaterial* contact_ma
     const std::string friction_name = claimIdentifier(friction_type.back().lexeme + contact_name, uuid);
     auto friction_model = Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(friction_name),
                                                           Korvo::Token::None(), friction_type, {}, {});
-    friction_model->appendToAnnotations(Internal::stringAnnotation("zan_friction_solve_type", solveTypeWord(model)));
+    friction_model->appendToAnnotations(stringAnnotation("zan_friction_solve_type", solveTypeWord(model)));
     auto cone_model = dynamic_cast<const zan::IterativeProjectedConeFriction*>(model);
     if (cone_model && !cone_model->getEnableDirectExactConeProjection()) {
         friction_model->appendToAnnotations(Korvo::Annotation::create(
             identifier("zan_approximate_cone_friction"),
-            Korvo::Constant::create(Korvo::Token(Korvo::TokenType::True, "true", 0, 0))));
+            Korvo::Constant::create(keyword(Korvo::TokenType::True))));
     }
-    members.push_back(Internal::retypedMember("friction", {identifier(friction_name)}, std::move(friction)));
+    members.push_back(retypedMember("friction", {identifier(friction_name)}, std::move(friction)));
 
     auto contact_model = Korvo::ModelDeclaration::create(
         Korvo::Token::None(), identifier(contact_name), Korvo::Token::None(),
         identifiers({"Physics", "Interactions", "SurfaceContact", "Model"}), {}, members);
     document->appendToMembers(friction_model);
     document->appendToMembers(contact_model);
-    root->appendToMembers(Internal::instanceMember(contact_name, {identifier(contact_name)}, std::move(references)));
+    root->appendToMembers(instanceMember(contact_name, {identifier(contact_name)}, std::move(references)));
 }
 
 bool ZanToKorvoMapper::appendReferenceGeometryIdentifierAndRotatePrimaryDirection(
@@ -202,7 +201,7 @@ bool ZanToKorvoMapper::appendReferenceGeometryIdentifierAndRotatePrimaryDirectio
     primary_direction = zan::Vec3(d.x() * m(0, 0) + d.y() * m(1, 0) + d.z() * m(2, 0),
                                   d.x() * m(0, 1) + d.y() * m(1, 1) + d.z() * m(2, 1),
                                   d.x() * m(0, 2) + d.y() * m(1, 2) + d.z() * m(2, 2));
-    members.push_back(referenceAssignment("reference_geometry", identifier->second));
+    members.push_back(referenceAssignment(*this, "reference_geometry", identifier->second));
     return true;
 }
 

@@ -29,7 +29,6 @@ namespace KorvoZan {
 
 namespace {
 
-using Internal::identifier;
 bool isConvex(const zanCollide::ShapeRef& shape) {
     return dynamic_cast<const zanCollide::Convex*>(shape.get()) != nullptr;
 }
@@ -49,14 +48,11 @@ std::string fileStem(const std::string& name) {
 }
 
 // A file's absolute path as model text names it: a one-line string, or, for
-// a path with a quote or a line feed, which a one-line string cannot hold, a
-// triple-quoted one, which holds either as it is.
-Korvo::Token absolutePathToken(const std::string& path) {
-    if (path.find_first_of("\"\n") == std::string::npos) {
-        return Korvo::Token(Korvo::TokenType::StringLiteral, "\"" + path + "\"", 0, 0);
-    }
-    if (path.find("\"\"\"") == std::string::npos && path.back() != '"') {
-        return Korvo::Token(Korvo::TokenType::MultilineString, "\"\"\"" + path + "\"\"\"", 0, 0);
+// a path with a quote or a line feed, a triple-quoted one where that can
+// hold the path.
+Korvo::Token absolutePathToken(const Internal::ExportNodes& nodes, const std::string& path) {
+    if (auto string = Korvo::Token::String(path)) {
+        return nodes.token(string->type, string->lexeme);
     }
     throw std::runtime_error("The mesh file " + path + " cannot be named in model text");
 }
@@ -123,7 +119,7 @@ Korvo::ModelDeclPtr ZanToKorvoMapper::mapContactGeometry(const std::string& memb
                                                          const zanCollide::ShapeRef& shape,
                                                          const zan::AffineMatrix4x4& transform, bool annotate) {
     exporting = member;
-    auto model = mapGeometry(member, Internal::identifiers({"Physics3D", "Charges", type}), document, owner, geometry,
+    auto model = mapGeometry(member, identifiers({"Physics3D", "Charges", type}), document, owner, geometry,
                              shape, transform, annotate, false);
     if (!geometry->getEnableCollisions()) {
         model->appendToMembers(boolAssignment("enable_collisions", false));
@@ -138,7 +134,7 @@ Korvo::ModelDeclPtr ZanToKorvoMapper::mapVisualGeometry(const std::string& membe
                                                         const zanCollide::ShapeRef& shape,
                                                         const zan::AffineMatrix4x4& transform, bool annotate) {
     exporting = member;
-    return mapGeometry(member, Internal::identifiers({"Visuals", "Geometries", type}), document, owner, geometry,
+    return mapGeometry(member, identifiers({"Visuals", "Geometries", type}), document, owner, geometry,
                        shape, transform, annotate, true);
 }
 
@@ -155,7 +151,7 @@ Korvo::ModelDeclPtr ZanToKorvoMapper::mapGeometry(const std::string& member,
     for (const auto& entry : mapLocalTransform(transform)) {
         model->appendToMembers(entry);
     }
-    auto owner_member = Internal::instanceMember(member, {identifier(member)});
+    auto owner_member = instanceMember(member, {identifier(member)});
     owner_member->setOwningModel(owner);
     owner->appendToMembers(owner_member);
     if (!visual) {
@@ -164,7 +160,7 @@ Korvo::ModelDeclPtr ZanToKorvoMapper::mapGeometry(const std::string& member,
         geometry_paths.emplace_back(geometry, std::move(path));
     }
     if (annotate) {
-        auto uuid = Internal::stringAnnotation("uuid", shape->getUuid().str());
+        auto uuid = stringAnnotation("uuid", shape->getUuid().str());
         uuid->setOwningModel(model);
         model->appendToAnnotations(uuid);
     }
@@ -226,11 +222,17 @@ void ZanToKorvoMapper::mapMeshToObjFile(const zanCollide::ShapeRef& shape, const
     const std::string file = objFileName(model->getName());
     const std::filesystem::path path = export_folder / file;
     // The reference names the file written, whatever the folder's name holds.
-    const Korvo::Token token = obj_relative_path
-                                   ? Korvo::Token(Korvo::TokenType::AtString, "@\"" + file + "\"", 0, 0)
-                                   : absolutePathToken(std::filesystem::absolute(path).string());
-    zanUtil::TrimeshReaderWriter::exportTrimesh(static_cast<const zanCollide::Trimesh*>(shape.get()), path.string());
-    model->appendToMembers(Internal::valueMember({identifier("path")}, Korvo::Constant::create(token)));
+    const Korvo::Token named = obj_relative_path
+                                   ? token(Korvo::TokenType::AtString, "@\"" + file + "\"")
+                                   : absolutePathToken(*this, std::filesystem::absolute(path).string());
+    // A file cut short by a full disk would read back as a smaller mesh
+    // without a word, so a failed write ends the export.
+    std::string reason;
+    if (!zanUtil::TrimeshReaderWriter::exportTrimesh(static_cast<const zanCollide::Trimesh*>(shape.get()),
+                                                     path.string(), &reason)) {
+        throw std::runtime_error("The mesh file " + path.string() + " cannot be written: " + reason);
+    }
+    model->appendToMembers(valueMember({identifier("path")}, Korvo::Constant::create(named)));
 }
 
 void ZanToKorvoMapper::mapMeshInline(const zanCollide::ShapeRef& shape, const Korvo::ModelDeclPtr& model,
@@ -240,9 +242,9 @@ void ZanToKorvoMapper::mapMeshInline(const zanCollide::ShapeRef& shape, const Ko
         std::vector<Korvo::ExprPtr> indices;
         for (zan::UInt32 index : mesh->getIndices()) {
             indices.push_back(
-                Korvo::Constant::create(Korvo::Token(Korvo::TokenType::Number, std::to_string(index), 0, 0)));
+                Korvo::Constant::create(token(Korvo::TokenType::Number, std::to_string(index))));
         }
-        model->appendToMembers(Internal::valueMember(
+        model->appendToMembers(valueMember(
             {identifier("indices")},
             Korvo::Array::create(std::move(indices), Korvo::Token::None(), Korvo::Token::None())));
     }
@@ -257,7 +259,7 @@ void ZanToKorvoMapper::mapMeshInline(const zanCollide::ShapeRef& shape, const Ko
             std::move(from_xyz), {numberValue(vertex.x(), "vertices"), numberValue(vertex.y(), "vertices"),
                        numberValue(vertex.z(), "vertices")}));
     }
-    model->appendToMembers(Internal::valueMember(
+    model->appendToMembers(valueMember(
         {identifier("vertices")}, Korvo::Array::create(std::move(vertices), Korvo::Token::None(), Korvo::Token::None())));
 }
 

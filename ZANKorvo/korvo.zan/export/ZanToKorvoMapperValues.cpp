@@ -32,7 +32,7 @@ Korvo::Token ZanToKorvoMapper::numberToken(double value, const std::string& memb
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
     std::string lexeme(text, written.ptr);
     lexeme.append(precision - static_cast<std::uint32_t>(digits), '0');
-    return Korvo::Token(Korvo::TokenType::Number, std::move(lexeme), 0, 0);
+    return token(Korvo::TokenType::Number, std::move(lexeme));
 }
 
 Korvo::ExprPtr ZanToKorvoMapper::numberValue(double value, const std::string& member) const {
@@ -42,7 +42,7 @@ Korvo::ExprPtr ZanToKorvoMapper::numberValue(double value, const std::string& me
 Korvo::Token ZanToKorvoMapper::realToken(double value) const { return numberToken(value, "a value"); }
 
 Korvo::VarAssignPtr ZanToKorvoMapper::realAssignment(const std::string& name, double value) {
-    return Internal::valueMember(Internal::dottedPath(name), numberValue(value, name));
+    return valueMember(dottedPath(name), numberValue(value, name));
 }
 
 Korvo::VarAssignPtr ZanToKorvoMapper::realAssignmentIn(const std::vector<Korvo::Token>& prefix,
@@ -52,21 +52,19 @@ Korvo::VarAssignPtr ZanToKorvoMapper::realAssignmentIn(const std::vector<Korvo::
     for (const auto& token : prefix) {
         path += token.lexeme + ".";
     }
-    for (auto& token : Internal::dottedPath(name)) {
+    for (auto& token : dottedPath(name)) {
         target.push_back(std::move(token));
     }
-    return Internal::valueMember(target, numberValue(value, path + name));
+    return valueMember(target, numberValue(value, path + name));
 }
 
 Korvo::VarAssignPtr ZanToKorvoMapper::boolAssignment(const std::string& name, bool value) {
-    const Korvo::Token token = value ? Korvo::Token(Korvo::TokenType::True, "true", 0, 0)
-                                     : Korvo::Token(Korvo::TokenType::False, "false", 0, 0);
-    return Internal::valueMember(Internal::dottedPath(name), Korvo::Constant::create(token));
+    return valueMember(dottedPath(name),
+                       Korvo::Constant::create(keyword(value ? Korvo::TokenType::True : Korvo::TokenType::False)));
 }
 
 Korvo::VarAssignPtr ZanToKorvoMapper::symbolAssignment(const std::string& name, std::string symbol) {
-    return Internal::valueMember(Internal::dottedPath(name),
-                                 Korvo::Constant::create(Internal::identifier(std::move(symbol))));
+    return valueMember(dottedPath(name), Korvo::Constant::create(identifier(std::move(symbol))));
 }
 
 std::vector<Korvo::VarAssignPtr> ZanToKorvoMapper::mapSPDMatrix3x3(const std::vector<Korvo::Token>& prefix,

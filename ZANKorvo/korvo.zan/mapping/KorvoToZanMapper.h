@@ -5,8 +5,8 @@
 // conversions (KorvoToZanMapper.cpp) it follows the order a mapping runs:
 //
 //   1. the entry, mapObject (KorvoToZanMapperDriver.cpp);
-//   2. the five passes over the system tree, one source each, with the
-//      tables each writes and reads;
+//   2. the five passes over the system tree, one source each; which tables
+//      each pass writes and reads is said once, at the tables (4);
 //   3. the building blocks the passes call, under one banner per source,
 //      each source's private helpers below its public operations;
 //   4. the tables, each marked with the pass that writes it and the passes
@@ -17,7 +17,8 @@
 // rows), ElementaryConstraintDOF.h (one row of a joint), TrackLinkSizer (the
 // box and mass of each track node), AnnotationValues (readers of the "zan_"
 // annotations), SimulationSnapshot (undoing what a failed mapping put into
-// the simulation), IdentitySet.h and IdentityMultimap.h (tables by identity).
+// the simulation), AssignmentIndex (the model text's assignments by target
+// path), IdentitySet.h and IdentityMultimap.h (tables by identity).
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.runtime/Any.h"
+#include "korvo.zan/mapping/AssignmentIndex.h"
 #include "korvo.zan/mapping/IdentityMultimap.h"
 #include "korvo.zan/mapping/IdentitySet.h"
 #include "zan/AffineMatrix4x4.h"
@@ -224,8 +226,9 @@ public:
     zanSDK::AssemblyRef mapSystem(const std::shared_ptr<Korvo::Physics3D::System>& system);
 
 private:
-    // False, with an error, where a system holds a system it sits in.
-    bool refuseHeldOwners(const Korvo::Physics3D::System& root);
+    // False, with an error, where a system holds a system it sits in or
+    // systems nest deeper than the passes go.
+    bool acceptSystemTree(const Korvo::Physics3D::System& root);
     // A building block threw: reported at its object, and the call's result
     // is dropped.
     void reportBlockFailure(const Korvo::Core::Object& object, const std::string& what);
@@ -233,34 +236,19 @@ private:
 public:
     // ===== 2. The five passes, one source each =====
     // Pass 1 visits a system before its member systems, passes 2 to 5 after
-    // them; within a system, kinds are mapped in the order given.
+    // them; within a system, a pass maps its kinds in the order its code
+    // lists them, the one place they are listed.
 
     // Pass 1, KorvoToZanMapperPass1.cpp: one assembly per system at its local transform; the materials.
-    //   writes system_to_assembly, object_to_frame, material_to_zan_material
-    //   reads  material_to_zan_material (each material is made once)
     zanSDK::AssemblyRef mapSystemPass1(const std::shared_ptr<Korvo::Physics3D::System>& system);
-    // Pass 2, KorvoToZanMapperPass2.cpp: cached shapes, system geometries, power-line units,
-    // rigid bodies, terrains.
-    //   writes object_to_geometry, object_to_unit, object_to_rigid_body, object_to_terrain
-    //   reads  system_to_assembly, material_to_zan_material, object_to_rigid_body
+    // Pass 2, KorvoToZanMapperPass2.cpp: what the later passes attach to.
     void mapSystemPass2(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
     // Pass 3, KorvoToZanMapperPass3.cpp: the tracks of the track systems, each in its owner's assembly.
-    //   writes tracks, material_to_zan_material
-    //   reads  system_to_assembly, object_to_rigid_body, material_to_zan_material
     void mapSystemPass3(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
-    // Pass 4, KorvoToZanMapperPass4.cpp: kinematic locks, drive-train units, mates as joints,
-    // actuators, surface contacts, collision groups, kinematic control, vacuum grippers with their
-    // suction cups, shovels, observer frames.
-    //   writes object_to_constraint, mate_to_constraint_1dof, mate_to_constraint_2dof, charge_to_mate,
-    //          actuators, event_listeners
-    //   reads  system_to_assembly, object_to_frame, object_to_rigid_body, object_to_geometry,
-    //          object_to_unit, material_to_zan_material, object_to_constraint
+    // Pass 4, KorvoToZanMapperPass4.cpp: what joins, drives, touches or watches the bodies.
     void mapSystemPass4(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
     // Pass 5, KorvoToZanMapperPass5.cpp: motors, ranges and springs onto the joints of their mates
     // or onto joints of their own; 1-D velocity motors on their units.
-    //   writes enabled_elementary_constraints
-    //   reads  system_to_assembly, charge_to_mate, mate_to_constraint_1dof, mate_to_constraint_2dof,
-    //          enabled_elementary_constraints, object_to_unit, object_to_rigid_body, object_to_frame
     void mapSystemPass5(const std::shared_ptr<Korvo::Physics3D::System>& system, const zanSDK::AssemblyRef& assembly);
 
 private:
@@ -287,8 +275,7 @@ private:
     void collectActuators(const Korvo::Physics3D::System& system);
     void mapObservedConnector(const std::shared_ptr<Korvo::Physics3D::Charges::MateConnector>& connector,
                               const zanSDK::AssemblyRef& assembly);
-    // Gears, differentials, torque converters, then combustion engines onto
-    // the power line.
+    // The drive-train units of the system onto the power line.
     void mapDriveTrainUnits(const Korvo::Physics3D::System& system);
 
     // ----- KorvoToZanMapperPass5.cpp: the steps of pass 5 -----
@@ -531,6 +518,15 @@ public:
     // of its 1-D connector's owner. Faults are logged only.
     void mapActuators();
 
+    // ----- KorvoToZanMapperUnreadMembers.cpp: what the simulation does not use, after the passes -----
+    // Warns once per member and mapping where the model text sets a member
+    // that the simulation does not use (breakableness, a viscous friction,
+    // the torque converter's oil, size and lock-up, a 1-D body's initial
+    // state, ...), where a joint's initial value was not applied (its bodies
+    // are placed by the model), and where a body's initial velocities meet a
+    // rotated system, whose rotation does not turn them.
+    void warnOfUnreadMembers(const Korvo::Core::Object& root);
+
     // ----- KorvoToZanMapperContacts.cpp: surface contact models, for pass 4 -----
     void mapSurfaceContactDefinition(const std::shared_ptr<Korvo::Physics::Interactions::SurfaceContact::Model>& model);
 
@@ -634,6 +630,9 @@ private:
     // the object. The error stands where the model text of the load sets the
     // member, else where it declares the object or its nearest owner.
     Korvo::VarAssignPtr findValueText(const Korvo::Core::Object& object, const std::string& member) const;
+    // True when the model text of the load assigns the member, or anything
+    // within it.
+    bool setsInModelText(const Korvo::Core::Object& object, const std::string& member) const;
     void reportValue(unsigned long code, const Korvo::Core::Object& object, const std::string& member,
                      const std::string& value);
     bool checkFinite(const Korvo::Core::Object& object, const std::string& member, double value);
@@ -712,7 +711,7 @@ private:
     IdentityMap<Korvo::Core::Object, zanTerrain::Terrain> object_to_terrain;
     // Written by pass 3; read by getTracks.
     zan::Vector<zanVehicle::TrackRef> tracks;
-    // Written by pass 4; read by pass 5.
+    // Written by pass 4; read by pass 5 and the unread-member warnings.
     IdentityMap<Korvo::Physics3D::Interactions::Mate, zan::Constraint1DOF> mate_to_constraint_1dof;
     IdentityMap<Korvo::Physics3D::Interactions::Mate, zan::Constraint2DOF> mate_to_constraint_2dof;
     // Written and read by pass 5 only; asked whether it holds a controller,
@@ -721,6 +720,9 @@ private:
     // Written by pass 4; read by pass 5.
     Internal::IdentityMultimap<Korvo::Physics::Charges::Charge, std::shared_ptr<Korvo::Physics3D::Interactions::Mate>>
         charge_to_mate;
+    // The model text's assignments by target path, filled as the value
+    // checks and the unread-member warnings ask for each model.
+    Internal::AssignmentIndex assignments;
     // Set when a building block of the current mapObject call threw.
     bool block_failed = false;
 };

@@ -44,8 +44,13 @@ void KorvoToZanMapper::mapSystemToCollisionGroup(const std::shared_ptr<Korvo::Ph
         mapBodyToCollisionGroup(*body, group);
     }
     const auto members = system->getValues<Korvo::Physics3D::System>();
+    // Only systems that the mapping made an assembly for are entered: they
+    // form the tree that mapObject took, which nests within bounds and holds
+    // no system it sits in, whatever systems the group lists.
     for (const auto& member : members) {
-        mapSystemToCollisionGroup(member, group);
+        if (system_to_assembly.find(member)) {
+            mapSystemToCollisionGroup(member, group);
+        }
     }
     zanSDK::AssemblyRef assembly = system_to_assembly.find(system);
     if (!assembly) {

@@ -88,7 +88,12 @@ void KorvoToZanMapper::mapSurfaceContactDefinition(
 
     auto deformation = model->normal_deformation();
     if (auto elastic = std::dynamic_pointer_cast<Physics::Deformation::ElasticDeformation>(deformation)) {
-        contact->setYoungsModulus(elastic->stiffness());
+        // A stiffness the model leaves (0, no stiffness) or one that is not a
+        // positive number is refused, the latter reported; the contact keeps
+        // the one it had.
+        if (!elastic->isDefault("stiffness") && checkPositive(*elastic, "stiffness", elastic->stiffness())) {
+            contact->setYoungsModulus(elastic->stiffness());
+        }
         if (auto time = Internal::findRelaxationTime(model->damping(), deformation)) {
             contact->setDamping(*time);
         }

@@ -2,8 +2,12 @@
 // system root an assembly tree built in five passes, each over the whole
 // tree (pass 1 owners first, passes 2 to 5 member systems first).
 
-#include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -30,26 +34,51 @@ using Korvo::Physics3D::System;
 constexpr int kListenerPriority = 50;
 static_assert(kListenerPriority == zanSDK::Simulation::DEFAULT_PRIORITY);
 
-// A member system that is also one of the systems its holder sits in: the
-// holder and the member's name.
-struct HeldOwner {
+// The passes walk member systems by recursion, so the systems of a tree may
+// nest this deep and no deeper: as deep as the members of a model nest, so
+// that whatever a load evaluates maps, while trees put together in code get
+// an error rather than the end of the process.
+constexpr std::size_t kMaxSystemNesting = 2048;
+
+// A member system that the passes cannot walk into: the holder, the member's
+// name and why.
+struct RefusedMember {
     const System* holder;
     std::string member;
-    const System* held;
+    std::string why;
 };
 
-// Depth first through the member systems; `path` holds the systems walked into.
-std::optional<HeldOwner> findHeldOwner(const System& system, std::vector<const System*>& path) {
-    path.push_back(&system);
-    for (const auto& [name, member] : system.getEntries<System>()) {
-        if (std::find(path.begin(), path.end(), member.get()) != path.end()) {
-            return HeldOwner{&system, name, member.get()};
+// Depth first through the member systems, in listing order, with a stack of
+// its own: the first member that is one of the systems its holder sits in,
+// or that lies deeper than the passes go.
+std::optional<RefusedMember> findRefusedMember(const System& root) {
+    using Entries = std::vector<std::pair<std::string, std::shared_ptr<System>>>;
+    struct Level {
+        const System* system;
+        Entries members;
+        std::size_t next;
+    };
+    std::unordered_set<const System*> path{&root};
+    std::vector<Level> levels{{&root, root.getEntries<System>(), 0}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.members.size()) {
+            path.erase(level.system);
+            levels.pop_back();
+            continue;
         }
-        if (auto found = findHeldOwner(*member, path)) {
-            return found;
+        const auto& [name, member] = level.members[level.next++];
+        if (path.count(member.get()) != 0) {
+            return RefusedMember{level.system, name, member->getName() + ": a system cannot hold a system it sits in"};
         }
+        if (levels.size() == kMaxSystemNesting) {
+            return RefusedMember{level.system, name,
+                                 "systems nest deeper than " + std::to_string(kMaxSystemNesting) + " levels here"};
+        }
+        path.insert(member.get());
+        const System* entered = member.get();
+        levels.push_back({entered, entered->getEntries<System>(), 0});
     }
-    path.pop_back();
     return std::nullopt;
 }
 
@@ -69,7 +98,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
     }
     const SimulationSnapshot before(*simulation);
     auto system = std::dynamic_pointer_cast<Korvo::Physics3D::System>(object);
-    if (system && !refuseHeldOwners(*system)) {
+    if (system && !acceptSystemTree(*system)) {
         power_line->setName(mapName("KorvoPowerLine"));
         result->add(power_line.get());
         return result;
@@ -90,6 +119,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
     }
     power_line->setName(mapName("KorvoPowerLine"));
     guarded(*object, [&] { mapActuators(); });
+    guarded(*object, [&] { warnOfUnreadMembers(*object); });
     if (system) {
         guarded(*system, [&] { disableCollisionPairs(*system); });
     }
@@ -106,6 +136,8 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
         }
     }
     result->add(power_line.get());
+    // The model text is read only while mapping; its index goes with it.
+    assignments = {};
     return result;
 }
 
@@ -119,16 +151,15 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapSystem(const std::shared_ptr<Korvo::Phy
 }
 
 // Every walk of the tree descends into member systems, so a system that
-// holds one it sits in would never end one: such a model maps to nothing.
-bool KorvoToZanMapper::refuseHeldOwners(const Korvo::Physics3D::System& root) {
-    std::vector<const Korvo::Physics3D::System*> path;
-    auto found = findHeldOwner(root, path);
+// holds one it sits in would never end one, and one nested past the limit
+// would take a walk past the stack: such a model maps to nothing.
+bool KorvoToZanMapper::acceptSystemTree(const Korvo::Physics3D::System& root) {
+    auto found = findRefusedMember(root);
     if (!found) {
         return true;
     }
     block_failed = true;
-    reportValue(ZANKorvoError::MappingFailed, *found->holder, found->member,
-                found->held->getName() + ": a system cannot hold a system it sits in");
+    reportValue(ZANKorvoError::MappingFailed, *found->holder, found->member, found->why);
     return false;
 }
 

@@ -129,7 +129,11 @@ zan::MaterialRef KorvoToZanMapper::mapMaterial(const std::shared_ptr<Korvo::Phys
     if (!material->isDefault("density")) {
         engineMaterial->getBulkMaterial()->setDensity(material->density());
     }
-    if (auto elastic = std::dynamic_pointer_cast<Korvo::Physics::Charges::ElasticMaterial>(material)) {
+    // A modulus the model leaves is the engine's default one; one that is
+    // not a positive number is refused.
+    auto elastic = std::dynamic_pointer_cast<Korvo::Physics::Charges::ElasticMaterial>(material);
+    if (elastic && !elastic->isDefault("youngs_modulus") &&
+        checkPositive(*elastic, "youngs_modulus", elastic->youngs_modulus())) {
         engineMaterial->getBulkMaterial()->setYoungsModulus(elastic->youngs_modulus());
     }
     return engineMaterial;

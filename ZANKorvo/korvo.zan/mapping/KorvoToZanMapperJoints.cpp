@@ -31,10 +31,20 @@ namespace Interactions = Korvo::Physics3D::Interactions;
 namespace Slack = Korvo::Physics3D::Interactions::Slack;
 
 // The solve type that a single string "zan_solve_type" annotation names;
-// none for any other text, value or count.
+// none for any other text, value or count. A word the table does not hold
+// (a misspelling, the word in lower case) is warned of, as the joint then
+// keeps the engine's default.
 std::optional<zan::Constraint::SolveType> annotatedSolveType(const Korvo::Core::Object& interaction) {
     auto word = Internal::singleStringAnnotation(interaction, "zan_solve_type");
-    return word ? Internal::solveTypeOfWord(Internal::kJointSolveTypeWords, *word) : std::nullopt;
+    if (!word) {
+        return std::nullopt;
+    }
+    auto type = Internal::solveTypeOfWord(Internal::kJointSolveTypeWords, *word);
+    if (!type) {
+        SPDLOG_WARN("ZAN solve type annotation of {} keeps the engine's default, {} is not supported (use {})",
+                    interaction.getName(), *word, Internal::solveTypeWordList(Internal::kJointSolveTypeWords));
+    }
+    return type;
 }
 
 double distanceOf(const std::shared_ptr<Korvo::Physics::Interactions::Slack::ConstantDistanceSlack>& slack) {

@@ -1,6 +1,5 @@
-// Pass 2, member systems first: what the later passes attach to. Cached
-// shapes, system-level geometries, power-line units of the rotational
-// bodies, rigid bodies and terrains, in that order of kinds.
+// Pass 2, member systems first: what the later passes attach to, one kind
+// after another as mapSystemPass2 lists them.
 
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"

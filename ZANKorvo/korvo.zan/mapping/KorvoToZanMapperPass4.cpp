@@ -1,7 +1,6 @@
-// Pass 4: kinematic locks, drive-train units, mates as joints, actuators,
-// surface contacts, collision groups, kinematic control, vacuum grippers,
-// shovels and the observer frames of mate-connector outputs, in that order
-// of kinds.
+// Pass 4, member systems first: what joins, drives, touches or watches the
+// bodies of the earlier passes, one kind after another as mapSystemPass4
+// lists them.
 
 #include "bundles/DriveTrain/DriveTrain.h"
 #include "bundles/Physics/Physics.h"

@@ -131,10 +131,11 @@ zanCollide::GeometryRef KorvoToZanMapper::mapExternalTriMeshGeometry(const Charg
     }
     zan::Vec3 scale = mesh.scale() ? mapVec3(mesh.scale(), 1.0) : zan::Vec3(1, 1, 1);
     zan::Matrix3x3 scaling(scale.x(), 0, 0, 0, scale.y(), 0, 0, 0, scale.z());
-    zanCollide::ShapeRef shape = zanUtil::TrimeshReaderWriter::createTrimesh(path, zanUtil::TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES,
-                                                        scaling, zan::Vec3());
+    std::string reason;
+    zanCollide::ShapeRef shape = zanUtil::TrimeshReaderWriter::createTrimesh(
+        path, zanUtil::TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES, scaling, zan::Vec3(), &reason);
     if (!shape) {
-        reportAtMember(ZANKorvoError::InvalidObjFile, mesh);
+        reportAtMember(ZANKorvoError::InvalidObjFile, mesh, path + ": " + reason);
     }
     return finishGeometry(shape.get(), mesh);
 }

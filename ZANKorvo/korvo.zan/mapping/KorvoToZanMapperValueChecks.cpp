@@ -24,28 +24,6 @@ namespace {
 
 using Korvo::Core::Object;
 
-// The assignment among the members of `model` (nested blocks included) whose
-// complete target is `path`, or null.
-Korvo::VarAssignPtr findPath(const Korvo::ModelDeclPtr& model, const std::vector<std::string>& path) {
-    std::vector<Korvo::VarAssignPtr> pending;
-    for (const auto& member : model->getMembers()) {
-        if (member && member->isVarAssignment()) pending.push_back(member->asVarAssignment());
-    }
-    while (!pending.empty()) {
-        auto assignment = pending.back();
-        pending.pop_back();
-        if (!assignment) continue;
-        const auto segments = assignment->getCompleteTargetSegments();
-        if (segments.size() == path.size()) {
-            bool same = true;
-            for (std::size_t i = 0; i < path.size() && same; ++i) same = segments[i].lexeme == path[i];
-            if (same) return assignment;
-        }
-        for (const auto& nested : assignment->getMembers()) pending.push_back(nested);
-    }
-    return nullptr;
-}
-
 // True when positions in `document` are positions in the model text of the
 // load: it is that text's document, or one imported into it whose nodes
 // stand at its import (the URDF import's, say), under the same source id.
@@ -68,29 +46,31 @@ std::string bound(double value) {
     return fmt::format("{:g}", value);
 }
 
-}  // namespace
-
-Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const std::string& member) const {
-    // The object and each of its owners, with the path from there to the
-    // member; the outermost text that sets the member wins, as it is the
-    // one that counts. Only the model text of the load is searched.
-    std::vector<std::pair<std::shared_ptr<Object>, std::vector<std::string>>> levels;
-    std::vector<std::string> path{member};
-    const Object* current = &object;
-    std::shared_ptr<Object> held;
-    while (current) {
-        levels.emplace_back(held, path);
-        held = current->getOwner();
-        if (held) path.insert(path.begin(), Korvo::Internal::split(current->getName(), ".").back());
-        current = held.get();
+// Where the model text may set a member of an object: the object and each
+// of its owners, with the path from there to the member, and the document of
+// the model text of the load.
+struct TextLevels {
+    TextLevels(const Object& object, const std::string& member, const Internal::AssignmentIndex& assignments)
+        : object(object), assignments(assignments) {
+        std::vector<std::string> path{member};
+        const Object* current = &object;
+        std::shared_ptr<Object> held;
+        while (current) {
+            levels.emplace_back(held, path);
+            held = current->getOwner();
+            if (held) path.insert(path.begin(), Korvo::Internal::split(current->getName(), ".").back());
+            current = held.get();
+        }
+        // The document of the outermost owner's model is the model text of
+        // the load; bundle files are not searched.
+        const Object& outermost = levels.back().first ? *levels.back().first : object;
+        modelDocument = outermost.getType() ? outermost.getType()->getOwningDocument() : nullptr;
     }
-    // The document of the outermost owner's model is the model text of the
-    // load; bundle files are not searched.
-    const Object& outermost = levels.back().first ? *levels.back().first : object;
-    const Korvo::DocPtr modelDocument = outermost.getType() ? outermost.getType()->getOwningDocument() : nullptr;
-    // The assignment of the path less its last `shorten` names, outermost
-    // level first.
-    const auto search = [&](std::size_t shorten) -> Korvo::VarAssignPtr {
+
+    // The assignment of the path less its last `shorten` names (or `within`
+    // it), outermost level first: the outermost text that sets the member
+    // is the one that counts.
+    Korvo::VarAssignPtr search(std::size_t shorten, bool within = false) const {
         for (std::size_t i = levels.size(); i-- > 0;) {
             const Object& level = levels[i].first ? *levels[i].first : object;
             auto model = level.getType();
@@ -99,18 +79,33 @@ Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const 
             levelPath.resize(levelPath.size() - shorten);
             for (; model; model = model->getExtends()) {
                 if (!isInModelText(model->getOwningDocument(), modelDocument)) break;
-                if (auto found = findPath(model, levelPath)) return found;
+                if (auto found = assignments.find(model, levelPath, within)) return found;
             }
         }
         return nullptr;
-    };
-    if (auto found = search(0)) return found;
+    }
+
+    const Object& object;
+    const Internal::AssignmentIndex& assignments;
+    std::vector<std::pair<std::shared_ptr<Object>, std::vector<std::string>>> levels;
+    Korvo::DocPtr modelDocument;
+};
+
+}  // namespace
+
+Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const std::string& member) const {
+    const TextLevels text(object, member, assignments);
+    if (auto found = text.search(0)) return found;
     // The member is not written: the declaration of the object, or of the
     // nearest owner that the text declares.
-    for (std::size_t shorten = 1; shorten < path.size(); ++shorten) {
-        if (auto found = search(shorten)) return found;
+    for (std::size_t shorten = 1; shorten < text.levels.back().second.size(); ++shorten) {
+        if (auto found = text.search(shorten)) return found;
     }
     return nullptr;
+}
+
+bool KorvoToZanMapper::setsInModelText(const Object& object, const std::string& member) const {
+    return TextLevels(object, member, assignments).search(0, true) != nullptr;
 }
 
 void KorvoToZanMapper::reportValue(unsigned long code, const Object& object, const std::string& member,

@@ -35,9 +35,11 @@ void ZimoAdapter::add_listeners(zanSDK::Simulation* simulation, const std::strin
                                 OutputSignalListener* outputs, double time_step, bool autostepping_enabled) {
     output_signal_listener = outputs;
     if (!server) {
-        // Kept even when binding fails, so a later call does not bind again.
-        server = std::make_shared<zimo::Server>();
-        server->bind(zimo_server_addr);
+        // Kept once bound only: after a failed bind (thrown), the next call
+        // binds anew.
+        auto bound = std::make_shared<zimo::Server>();
+        bound->bind(zimo_server_addr);
+        server = std::move(bound);
         SPDLOG_INFO("Zimo is listening on {}", zimo_server_addr);
     }
     zan::ref_ptr<ZimoOutputListener> replies = new ZimoOutputListener(server);

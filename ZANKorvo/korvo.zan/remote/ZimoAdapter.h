@@ -45,9 +45,10 @@ public:
 
     // Sets up the remote control for a newly loaded scene, whose outputs
     // `output_signal_listener` measures. The first call binds the server to
-    // `zimo_server_addr` (ZeroMQ errors are thrown) and makes the input
-    // listener with `time_step` and `autostepping_enabled`; later calls keep
-    // both. Adds a new output listener to `simulation` at its priority.
+    // `zimo_server_addr` (ZeroMQ errors are thrown, and the next call binds
+    // anew) and makes the input listener with `time_step` and
+    // `autostepping_enabled`; later calls keep both. Adds a new output
+    // listener to `simulation` at its priority.
     void add_listeners(zanSDK::Simulation* simulation, const std::string& zimo_server_addr,
                        const std::shared_ptr<Korvo::Core::Object>& korvo_scene,
                        OutputSignalListener* output_signal_listener, double time_step, bool autostepping_enabled);

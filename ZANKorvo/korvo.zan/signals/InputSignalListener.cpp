@@ -7,6 +7,7 @@
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Robotics/Robotics.h"
+#include "korvo.zan/AssemblyTree.h"
 #include "korvo.zan/signals/AcceptSignalValue.h"
 #include "korvo.zan/signals/Signals.h"
 #include "zan/Constraint.h"
@@ -113,20 +114,19 @@ InputSignalListener::InputSignalListener(zanSDK::Assembly* assembly)
 
 InputSignalListener::~InputSignalListener() = default;
 
-void InputSignalListener::findAllSecondaryConstraints(const zanSDK::Assembly& from) {
-    for (const auto& member : from.getAssemblies()) {
-        findAllSecondaryConstraints(*member);
-    }
-    for (const auto& constraint : from.getConstraints()) {
-        for (std::size_t i = 0; i < constraint->getNumSecondaryConstraints(); ++i) {
-            zan::ElementaryConstraint* controller = constraint->getSecondaryConstraint(i);
-            if (!controller || !controller->getEnable() || controller->getName().empty()) {
-                continue;
+void InputSignalListener::findAllSecondaryConstraints(const zanSDK::Assembly& root) {
+    for (const zanSDK::Assembly* from : Internal::listAssemblies(root, Internal::AssemblyOrder::MembersFirst)) {
+        for (const auto& constraint : from->getConstraints()) {
+            for (std::size_t i = 0; i < constraint->getNumSecondaryConstraints(); ++i) {
+                zan::ElementaryConstraint* controller = constraint->getSecondaryConstraint(i);
+                if (!controller || !controller->getEnable() || controller->getName().empty()) {
+                    continue;
+                }
+                secondary_constraints.emplace(
+                    controller->getName().str(),
+                    IndexedController{controller, dynamic_cast<zan::TargetSpeedController*>(controller),
+                                      dynamic_cast<zan::LockController*>(controller)});
             }
-            secondary_constraints.emplace(
-                controller->getName().str(),
-                IndexedController{controller, dynamic_cast<zan::TargetSpeedController*>(controller),
-                                  dynamic_cast<zan::LockController*>(controller)});
         }
     }
 }

@@ -22,7 +22,6 @@
 
 namespace {
 
-namespace P3 = Korvo::Physics3D::Signals;
 namespace Connector = Korvo::Physics3D::Signals::MateConnector;
 using Korvo::Physics::Signals::Output;
 using Korvo::Physics::Signals::OutputSignal;
@@ -60,6 +59,11 @@ const T* as(const Output* output) {
     return dynamic_cast<const T*>(output);
 }
 
+// The constraint that couples a power-line connector's sides, or null.
+zanPowerLine::ConnectorConstraint* couplingOf(const zanPowerLine::Connector* connector) {
+    return connector ? connector->getConstraint() : nullptr;
+}
+
 }  // namespace
 
 namespace KorvoZan {
@@ -87,13 +91,15 @@ OutputSignalListener::~OutputSignalListener() = default;
 void OutputSignalListener::post(const zan::TimeStamp& /*time*/) { syncOutputSignals(); }
 
 void OutputSignalListener::syncOutputSignals() {
+    // The queue lets go of the last signals first, so that the one-number
+    // signals nobody else holds carry this step's values.
     Signals::clearOutputSignals();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (rows[i] == Row::None || rows[i] == Row::Robot) {
             continue;
         }
         if (auto signal = measure(i)) {
-            Signals::sendOutputSignal(std::move(signal));
+            measured.push_back(std::move(signal));
         }
     }
     // Robot outputs gather the signals above, and those of the robot
@@ -101,15 +107,19 @@ void OutputSignalListener::syncOutputSignals() {
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (rows[i] == Row::Robot) {
             const auto* robot = static_cast<const Korvo::Robotics::Signals::RobotOutput*>(outputs[i].get());
-            Signals::sendOutputSignal(robot->process(outputs[i], Signals::copyOutputSignals()));
+            measured.push_back(robot->process(outputs[i], measured));
         }
     }
+    // Readers see the step's signals whole; those of a simulation that is
+    // gone they see no more.
+    Signals::replaceOutputSignals(measured, getSimulation());
+    measured.clear();
 }
 
 // Last step's signal of the output when nothing but this listener holds it
 // or its value any more, with the value set anew, so that a step's
 // measurement reuses the objects a reader has let go of; else a new signal.
-std::shared_ptr<OutputSignal> OutputSignalListener::scalar(std::size_t i, double value, ScalarFactory make) {
+std::shared_ptr<OutputSignal> OutputSignalListener::signal(std::size_t i, double value, ScalarFactory make) {
     Kept& kept = kept_signals[i];
     if (kept.signal && kept.signal.use_count() == 1) {
         const auto held = kept.signal->value();
@@ -127,34 +137,23 @@ std::shared_ptr<OutputSignal> OutputSignalListener::scalar(std::size_t i, double
     return made;
 }
 
-// The row of the output's class: the first whose class it is. The rows'
-// classes share no subclasses, and an object's class never changes, so it is
-// found once, when the outputs are collected.
+std::shared_ptr<OutputSignal> OutputSignalListener::signal(std::size_t i, const zan::Vec3& value, VectorFactory make) {
+    return make(toVec3(value), outputs[i]);
+}
+
+std::shared_ptr<OutputSignal> OutputSignalListener::signal(std::size_t i, const zan::Quat& rotation,
+                                                           VectorFactory make) {
+    return make(toRPY(rotation), outputs[i]);
+}
+
+// The row of the output's class: the first whose class it is. An object's
+// class never changes, so it is found once, when the outputs are collected.
 OutputSignalListener::Row OutputSignalListener::rowOf(const Output* o) {
     if (!o) return Row::None;
-    if (as<P3::HingeAngleOutput>(o)) return Row::HingeAngle;
-    if (as<P3::HingeAngularVelocityOutput>(o)) return Row::HingeAngularVelocity;
-    if (as<P3::PrismaticPositionOutput>(o)) return Row::PrismaticPosition;
-    if (as<P3::PrismaticVelocityOutput>(o)) return Row::PrismaticVelocity;
-    if (as<P3::RigidBodyPositionOutput>(o)) return Row::BodyPosition;
-    if (as<P3::RigidBodyRPYOutput>(o)) return Row::BodyRPY;
-    if (as<P3::RigidBodyVelocityOutput>(o)) return Row::BodyVelocity;
-    if (as<Connector::Output>(o)) {
-        if (as<Connector::PositionOutput>(o)) return Row::ConnectorPosition;
-        if (as<Connector::RPYOutput>(o)) return Row::ConnectorRPY;
-        if (as<Connector::Velocity3DOutput>(o)) return Row::ConnectorVelocity;
-        if (as<Connector::AngularVelocity3DOutput>(o)) return Row::ConnectorAngularVelocity;
-        if (as<Connector::AngularAcceleration3DOutput>(o)) return Row::ConnectorAngularAcceleration;
-        if (as<Connector::Acceleration3DOutput>(o)) return Row::ConnectorAcceleration;
-        return Row::None;
-    }
-    if (as<Korvo::Physics1D::Signals::RotationalBodyAngleOutput>(o)) return Row::UnitAngle;
-    if (as<Korvo::Physics1D::Signals::RotationalBodyAngularVelocityOutput>(o)) return Row::UnitAngularVelocity;
-    if (as<Korvo::Physics1D::Signals::RotationalVelocityMotor1DTorqueOutput>(o)) return Row::Motor1DTorque;
-    if (as<Korvo::DriveTrain::Signals::GearTorqueOutput>(o)) return Row::GearTorque;
-    if (as<Korvo::DriveTrain::Signals::CombustionEngineTorqueOutput>(o)) return Row::EngineTorque;
-    if (as<Korvo::DriveTrain::Signals::TorqueConverterPumpTorqueOutput>(o)) return Row::PumpTorque;
-    if (as<Korvo::DriveTrain::Signals::TorqueConverterTurbineTorqueOutput>(o)) return Row::TurbineTorque;
+#define KORVO_OUTPUT_ROW(row, OutputClass, ...) \
+    if (as<OutputClass>(o)) return Row::row;
+#include "korvo.zan/signals/OutputSignalRows.def"
+#undef KORVO_OUTPUT_ROW
     if (as<Korvo::Robotics::Signals::RobotOutput>(o)) return Row::Robot;
     return Row::None;
 }
@@ -165,150 +164,44 @@ const T& OutputSignalListener::outputAs(const std::shared_ptr<Output>& output) {
 }
 
 std::shared_ptr<OutputSignal> OutputSignalListener::measure(std::size_t i) {
-    const Row row = rows[i];
-    const std::shared_ptr<Output>& output = outputs[i];
-    switch (row) {
-    case Row::HingeAngle:
-        if (auto* joint = jointOf(i, outputAs<P3::HingeAngleOutput>(output).hinge().get())) {
-            return scalar(i, joint->getAngle(), &ValueOutputSignal::fromAngle);
-        }
-        break;
-    case Row::HingeAngularVelocity:
-        if (auto* joint = jointOf(i, outputAs<P3::HingeAngularVelocityOutput>(output).hinge().get())) {
-            return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromAngularVelocity);
-        }
-        break;
-    case Row::PrismaticPosition:
-        if (auto* joint = jointOf(i, outputAs<P3::PrismaticPositionOutput>(output).prismatic().get())) {
-            return scalar(i, joint->getAngle(), &ValueOutputSignal::fromDistance);
-        }
-        break;
-    case Row::PrismaticVelocity:
-        if (auto* joint = jointOf(i, outputAs<P3::PrismaticVelocityOutput>(output).prismatic().get())) {
-            return scalar(i, joint->getCurrentSpeed(), &ValueOutputSignal::fromVelocity1D);
-        }
-        break;
-    case Row::BodyPosition:
-        if (auto* body = bodyOf(i, outputAs<P3::RigidBodyPositionOutput>(output).rigid_body().get())) {
-            return ValueOutputSignal::fromPosition3D(toVec3(body->getPosition()), output);
-        }
-        break;
-    case Row::BodyRPY:
-        if (auto* body = bodyOf(i, outputAs<P3::RigidBodyRPYOutput>(output).rigid_body().get())) {
-            return ValueOutputSignal::fromRPY(toRPY(body->getRotation()), output);
-        }
-        break;
-    case Row::BodyVelocity:
-        if (auto* body = bodyOf(i, outputAs<P3::RigidBodyVelocityOutput>(output).rigid_body().get())) {
-            return ValueOutputSignal::fromVelocity3D(toVec3(body->getVelocity()), output);
-        }
-        break;
-    case Row::ConnectorPosition:
-    case Row::ConnectorRPY:
-    case Row::ConnectorVelocity:
-    case Row::ConnectorAngularVelocity:
-    case Row::ConnectorAngularAcceleration:
-    case Row::ConnectorAcceleration:
-        return measureConnector(i, outputAs<Connector::Output>(output));
-    case Row::UnitAngle:
-        if (auto* unit = unitOf<zanPowerLine::RotationalUnit>(
-                outputAs<Korvo::Physics1D::Signals::RotationalBodyAngleOutput>(output).body().get())) {
-            return scalar(i, unit->getAngle(), &ValueOutputSignal::fromAngle);
-        }
-        break;
-    case Row::UnitAngularVelocity:
-        if (auto* unit = unitOf<zanPowerLine::RotationalUnit>(
-                outputAs<Korvo::Physics1D::Signals::RotationalBodyAngularVelocityOutput>(output).body().get())) {
-            return scalar(i, unit->getAngularVelocity(), &ValueOutputSignal::fromAngularVelocity);
-        }
-        break;
-    case Row::Motor1DTorque: {
-        const auto motor = outputAs<Korvo::Physics1D::Signals::RotationalVelocityMotor1DTorqueOutput>(output).motor();
-        auto* constraint = motor ? dynamic_cast<zanDriveTrain::VelocityConstraint*>(
-                                       assembly->getConstraint(motor->getName(), true))
-                                 : nullptr;
-        if (constraint) {
-            return scalar(i, constraint->getCurrentTorque(), &ValueOutputSignal::fromTorque1D);
-        }
-        break;
+    switch (rows[i]) {
+#define KORVO_OUTPUT_ROW(row, OutputClass, Engine, Read, Make)           \
+    case Row::row: {                                                      \
+        const auto& output = outputAs<OutputClass>(outputs[i]);          \
+        const auto engine = Engine;                                       \
+        return engine ? signal(i, Read, &ValueOutputSignal::Make) : nullptr; \
     }
-    case Row::GearTorque: {
-        auto* engineGear = connectorOf<zanDriveTrain::Gear>(
-            outputAs<Korvo::DriveTrain::Signals::GearTorqueOutput>(output).gear().get());
-        if (auto* constraint = engineGear ? engineGear->getConstraint() : nullptr) {
-            return scalar(i, constraint->getCurrentForce(), &ValueOutputSignal::fromTorque1D);
-        }
-        break;
-    }
-    case Row::EngineTorque:
-        if (auto* unit = unitOf<zanDriveTrain::CombustionEngine>(
-                outputAs<Korvo::DriveTrain::Signals::CombustionEngineTorqueOutput>(output).combustion_engine().get())) {
-            return scalar(i, unit->getOutputTorque(), &ValueOutputSignal::fromTorque1D);
-        }
-        break;
-    case Row::PumpTorque:
-        if (auto* converter = connectorOf<zanDriveTrain::TorqueConverter>(
-                outputAs<Korvo::DriveTrain::Signals::TorqueConverterPumpTorqueOutput>(output).torque_converter().get())) {
-            return scalar(i, -converter->getPumpTorque(), &ValueOutputSignal::fromTorque1D);
-        }
-        break;
-    case Row::TurbineTorque:
-        if (auto* converter = connectorOf<zanDriveTrain::TorqueConverter>(
-                outputAs<Korvo::DriveTrain::Signals::TorqueConverterTurbineTorqueOutput>(output)
-                    .torque_converter()
-                    .get())) {
-            return scalar(i, converter->getTurbineTorque(), &ValueOutputSignal::fromTorque1D);
-        }
-        break;
+#include "korvo.zan/signals/OutputSignalRows.def"
+#undef KORVO_OUTPUT_ROW
     default:
-        break;
+        return nullptr;
     }
-    return nullptr;
 }
 
-std::shared_ptr<OutputSignal> OutputSignalListener::measureConnector(std::size_t i, const Connector::Output& connector) {
-    const Row row = rows[i];
-    const std::shared_ptr<Output>& output = outputs[i];
-    const auto source = connector.source();
-    const auto reference = connector.relative_to();
+std::optional<OutputSignalListener::Frames> OutputSignalListener::framesOf(std::size_t i,
+                                                                           const Connector::Output& output) {
+    const auto source = output.source();
+    const auto reference = output.relative_to();
     if (!source || !reference) {
-        return nullptr;
+        return std::nullopt;
     }
-    const zan::ObserverFrame* frame = observerFrame(2 * i, connector, source->getName());
+    const zan::ObserverFrame* frame = observerFrame(2 * i, output, source->getName());
     if (!frame) {
-        return nullptr;
+        return std::nullopt;
     }
-    // Relative to the world unless the reference is another connector; a
-    // reference frame that is missing stands for the world.
     const bool relative = !isWorld(reference);
-    const zan::ObserverFrame* to = relative ? observerFrame(2 * i + 1, connector, reference->getName()) : nullptr;
-    switch (row) {
-    case Row::ConnectorPosition:
-        return ValueOutputSignal::fromPosition3D(
-            toVec3(relative ? frame->getRelativePosition(to) : frame->getPosition()), output);
-    case Row::ConnectorRPY:
-        return ValueOutputSignal::fromRPY(toRPY(relative ? frame->getRelativeRotation(to) : frame->getRotation()),
-                                          output);
-    case Row::ConnectorVelocity:
-        return ValueOutputSignal::fromVelocity3D(
-            toVec3(relative ? frame->getRelativeVelocity(to) : frame->getVelocity()), output);
-    case Row::ConnectorAngularVelocity:
-        return ValueOutputSignal::fromAngularVelocity3D(
-            toVec3(relative ? frame->getRelativeAngularVelocity(to) : frame->getAngularVelocity()), output);
-    case Row::ConnectorAngularAcceleration:
-        return ValueOutputSignal::fromAngularAcceleration3D(
-            toVec3(relative ? frame->getRelativeAngularAcceleration(to) : frame->getAngularAcceleration()), output);
-    case Row::ConnectorAcceleration:
-        return ValueOutputSignal::fromAcceleration3D(
-            toVec3(relative ? frame->getRelativeAcceleration(to) : frame->getAcceleration()), output);
-    default:
-        return nullptr;
-    }
+    const zan::ObserverFrame* to = relative ? observerFrame(2 * i + 1, output, reference->getName()) : nullptr;
+    return Frames{frame, to, relative};
 }
 
 template <typename T>
 T* OutputSignalListener::unitOf(const Korvo::Core::Object* object) const {
     return object && power_line ? dynamic_cast<T*>(power_line->getUnit(object->getName())) : nullptr;
+}
+
+template <typename T>
+T* OutputSignalListener::constraintOf(const Korvo::Core::Object* object) const {
+    return object ? dynamic_cast<T*>(assembly->getConstraint(object->getName(), true)) : nullptr;
 }
 
 template <typename T>

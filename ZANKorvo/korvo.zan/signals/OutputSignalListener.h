@@ -10,12 +10,14 @@
 // step's value instead of a new signal being made.
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "korvo.zan/signals/NamedLookup.h"
+#include "korvo.zan/signals/Signals.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/ObserverFrame.h"
 #include "zan/RigidBody.h"
@@ -26,6 +28,9 @@
 
 namespace Korvo::Core {
 class Object;
+}
+namespace Korvo::Math {
+class Vec3;
 }
 namespace Korvo::Physics::Signals {
 class Output;
@@ -59,30 +64,13 @@ protected:
     ~OutputSignalListener() override;
 
 private:
-    // The rows of the output table, and robot outputs, which the second pass
-    // gathers.
+    // The rows of the output table (OutputSignalRows.def), and robot
+    // outputs, which the second pass gathers.
     enum class Row {
         None,
-        HingeAngle,
-        HingeAngularVelocity,
-        PrismaticPosition,
-        PrismaticVelocity,
-        BodyPosition,
-        BodyRPY,
-        BodyVelocity,
-        ConnectorPosition,
-        ConnectorRPY,
-        ConnectorVelocity,
-        ConnectorAngularVelocity,
-        ConnectorAngularAcceleration,
-        ConnectorAcceleration,
-        UnitAngle,
-        UnitAngularVelocity,
-        Motor1DTorque,
-        GearTorque,
-        EngineTorque,
-        PumpTorque,
-        TurbineTorque,
+#define KORVO_OUTPUT_ROW(row, ...) row,
+#include "korvo.zan/signals/OutputSignalRows.def"
+#undef KORVO_OUTPUT_ROW
         Robot,
     };
     static Row rowOf(const Korvo::Physics::Signals::Output* output);
@@ -91,21 +79,44 @@ private:
 
     // The signal of output i, or null.
     std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measure(std::size_t i);
+    // Output i's signal of a value a row read, made by the row's factory.
     using ScalarFactory = std::shared_ptr<Korvo::Physics::Signals::ValueOutputSignal> (*)(
         double, std::shared_ptr<Korvo::Physics::Signals::Output>);
-    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> scalar(std::size_t i, double value, ScalarFactory make);
-    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> measureConnector(
-        std::size_t i, const Korvo::Physics3D::Signals::MateConnector::Output& output);
-    // The engine joint or body of output i named like the model object, as
-    // the row needs it, or null.
+    using VectorFactory = std::shared_ptr<Korvo::Physics::Signals::ValueOutputSignal> (*)(
+        std::shared_ptr<Korvo::Math::Vec3>, std::shared_ptr<Korvo::Physics::Signals::Output>);
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal(std::size_t i, double value, ScalarFactory make);
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal(std::size_t i, const zan::Vec3& value,
+                                                                  VectorFactory make);
+    // As roll, pitch and yaw.
+    std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal(std::size_t i, const zan::Quat& rotation,
+                                                                  VectorFactory make);
+
+    // What the rows read from, each named like its model object, as the row
+    // needs it, or null. The joint or body of output i.
     zan::Constraint1DOF* jointOf(std::size_t i, const Korvo::Core::Object* mate);
     zan::RigidBody* bodyOf(std::size_t i, const Korvo::Core::Object* body);
-    // The power line's unit, or the first of its connectors, named like the
-    // model object, as T.
+    // The power line's unit, or the first of its connectors, as T.
     template <typename T>
     T* unitOf(const Korvo::Core::Object* object) const;
     template <typename T>
     T* connectorOf(const Korvo::Core::Object* object) const;
+    // The assembly's constraint, as T.
+    template <typename T>
+    T* constraintOf(const Korvo::Core::Object* object) const;
+    // The frames a connector output of output i reads: its source's, and its
+    // reference's unless that is the world. A missing reference frame stands
+    // for the world; a missing source frame, or connector, gives none.
+    struct Frames {
+        const zan::ObserverFrame* frame;
+        const zan::ObserverFrame* to;
+        bool relative;
+        template <typename Value>
+        Value read(Value (zan::ObserverFrame::*inWorld)() const,
+                   Value (zan::ObserverFrame::*relativeTo)(const zan::ObserverFrame*) const) const {
+            return relative ? (frame->*relativeTo)(to) : (frame->*inWorld)();
+        }
+    };
+    std::optional<Frames> framesOf(std::size_t i, const Korvo::Physics3D::Signals::MateConnector::Output& output);
     // The observer frame of that name, kept in lookup `slot`; a missing one is
     // logged once per output, not in every step.
     zan::ObserverFrame* observerFrame(std::size_t slot, const Korvo::Physics::Signals::Output& output,
@@ -121,6 +132,8 @@ private:
         Korvo::Physics::Signals::RealValue* value = nullptr;
     };
     std::vector<Kept> kept_signals;
+    // The signals of the refill being made; empty between refills.
+    OutputSignalQueue measured;
     // Two per output: its joint, body or source frame, and its reference frame.
     std::vector<Internal::NamedLookup> lookups;
     std::set<std::pair<const Korvo::Physics::Signals::Output*, std::string>> reported_missing_frames;

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "bundles/Physics/Physics.h"
+#include "zan/observer_ptr.h"
+#include "zanSDK/Simulation.h"
 
 namespace KorvoZan {
 
@@ -12,6 +14,25 @@ OutputSignalQueue output_signal_queue;
 
 namespace {
 std::mutex queues_lock;
+
+// Where the first `count` signals of the output queue, those of its latest
+// refill, were measured.
+struct Refill {
+    zan::observer_ptr<zanSDK::Simulation> simulation;
+    bool inSimulation = false;
+    std::size_t count = 0;
+};
+Refill latest_refill;
+
+// Drops the latest refill's signals once their simulation is gone; the
+// queues' lock is held.
+void dropSignalsOfGoneSimulation() {
+    if (latest_refill.inSimulation && !latest_refill.simulation) {
+        output_signal_queue.erase(output_signal_queue.begin(),
+                                  output_signal_queue.begin() + std::ptrdiff_t(latest_refill.count));
+        latest_refill = Refill();
+    }
+}
 }  // namespace
 
 bool Signals::sendInputSignal(std::shared_ptr<Korvo::Physics::Signals::InputSignal> signal) {
@@ -35,16 +56,30 @@ bool Signals::sendOutputSignal(std::shared_ptr<Korvo::Physics::Signals::OutputSi
     return true;
 }
 
-OutputSignalQueue& Signals::getOutputSignals() { return output_signal_queue; }
+OutputSignalQueue& Signals::getOutputSignals() {
+    const std::lock_guard<std::mutex> hold(queues_lock);
+    dropSignalsOfGoneSimulation();
+    return output_signal_queue;
+}
 
 OutputSignalQueue Signals::copyOutputSignals() {
     const std::lock_guard<std::mutex> hold(queues_lock);
+    dropSignalsOfGoneSimulation();
     return output_signal_queue;
 }
 
 void Signals::clearOutputSignals() {
     const std::lock_guard<std::mutex> hold(queues_lock);
     output_signal_queue.clear();
+    latest_refill = Refill();
+}
+
+void Signals::replaceOutputSignals(OutputSignalQueue& measured, zanSDK::Simulation* simulation) {
+    const std::lock_guard<std::mutex> hold(queues_lock);
+    output_signal_queue.swap(measured);
+    latest_refill.simulation = simulation;
+    latest_refill.inSimulation = simulation != nullptr;
+    latest_refill.count = output_signal_queue.size();
 }
 
 }  // namespace KorvoZan

@@ -8,6 +8,11 @@
 // another steps (a Python thread, which runs while a step gives up the
 // interpreter lock) leaves them whole; the queue that getOutputSignals
 // returns is for the thread that steps.
+//
+// One output queue serves every simulation of the process: it holds the
+// signals of the latest refill, whichever simulation's listener made it,
+// and any sent since. Once the simulation they were measured in is gone,
+// readers get none of the refill's signals.
 
 #include <memory>
 #include <vector>
@@ -16,6 +21,10 @@ namespace Korvo::Physics::Signals {
 class InputSignal;
 class OutputSignal;
 }  // namespace Korvo::Physics::Signals
+
+namespace zanSDK {
+class Simulation;
+}
 
 namespace KorvoZan {
 
@@ -35,6 +44,9 @@ public:
     // A copy of the output queue, taken whole.
     static OutputSignalQueue copyOutputSignals();
     static void clearOutputSignals();
+    // A refill: the queue takes `measured` (which gets what the queue
+    // held), measured in `simulation` (null for none).
+    static void replaceOutputSignals(OutputSignalQueue& measured, zanSDK::Simulation* simulation);
 };
 
 }  // namespace KorvoZan

@@ -1,44 +1,24 @@
 #pragma once
 // How the signal listeners and the remote session search a model for its
-// signal ports: an object and, depth first, the Physics3D systems among its
-// object fields (array members are not looked into). A system that holds a
-// system it sits in is not entered again, so a cyclic model ends the walk.
+// signal ports: the walk of Korvo::Physics3D::walkSystems from the model's root.
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Physics3D/SystemWalk.h"
 #include "korvo.runtime/Object.h"
 
 namespace KorvoZan::Internal {
 
-using ObjectFields = std::vector<std::shared_ptr<Korvo::Core::Object>>;
+using Korvo::Physics3D::ObjectFields;
 
 // Calls enter(object, fields) before walking the object's member systems and
-// leave(object, fields) after them.
-template <typename Enter, typename Leave>
-void walkSystems(const std::shared_ptr<Korvo::Core::Object>& object, Enter&& enter, Leave&& leave,
-                 std::vector<const Korvo::Core::Object*>& path) {
-    path.push_back(object.get());
-    ObjectFields fields;
-    object->extractObjectFieldsTo(fields);
-    enter(*object, fields);
-    for (const auto& field : fields) {
-        if (dynamic_cast<const Korvo::Physics3D::System*>(field.get()) &&
-            std::find(path.begin(), path.end(), field.get()) == path.end()) {
-            walkSystems(field, enter, leave, path);
-        }
-    }
-    leave(*object, fields);
-    path.pop_back();
-}
-
+// leave(object, fields) after them; a system that two members share is
+// walked for each.
 template <typename Enter, typename Leave>
 void walkSystems(const std::shared_ptr<Korvo::Core::Object>& root, Enter&& enter, Leave&& leave) {
-    std::vector<const Korvo::Core::Object*> path;
     if (root) {
-        walkSystems(root, enter, leave, path);
+        Korvo::Physics3D::walkSystems(*root, Korvo::Physics3D::SharedSystems::EachTime, enter, leave);
     }
 }
 

@@ -632,20 +632,21 @@ std::string throttledWheel(double throttle) {
 }
 
 // The engine speed (rad/s) where the throttle's torque balances friction:
-// t T(w) = (1 - t) F(w), T the full-load parabola through 1000 N m at 1500
-// rpm and 250 kW at 2500 rpm, F the friction of six litres (Heywood).
+// t T(w) = (1 - t) F(w), F the friction of six litres (Heywood), T the
+// full-load torque of 1000 N m at 1500 rpm and 250 kW at 2500 rpm. For the
+// throttles here the balance lies beyond 2500 rpm, where T falls along the
+// tangent of the power hyperbola there: T = (250 kW / 2500 rpm)(2 - n / 2500).
 double balancedEngineSpeed(double throttle) {
     const double rpm = 60 / (2 * M_PI);
     const double powerTorque = 250000 / (2500 / rpm);
-    const double k = (1000 - powerTorque) / (1000.0 * 1000.0);
     auto net = [&](double w) {
         const double n = w * rpm;
-        const double full = std::max(1000 - k * (n - 1500) * (n - 1500), 0.0);
+        const double full = std::max(powerTorque * (2 - n / 2500), 0.0);
         const double thousands = n / 1000;
         const double friction = (0.97 + 0.15 * thousands + 0.05 * thousands * thousands) * 1e5 * 0.006 / (4 * M_PI);
         return throttle * full - (1 - throttle) * friction;
     };
-    double low = 800 / rpm, high = 10000 / rpm;
+    double low = 2500 / rpm, high = 10000 / rpm;
     for (int i = 0; i < 100; ++i) (net((low + high) / 2) > 0 ? low : high) = (low + high) / 2;
     return low;
 }

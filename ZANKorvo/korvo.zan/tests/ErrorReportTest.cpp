@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                   mapMesh("m/arm.obj"), E::PathNotAbsolute, 3, 5, false},
         ErrorCase{"InvalidObjFile",
                   meshBody("Physics3D.Charges.ExternalTriMeshGeometry:\n        path: \"/nonexistent/korvo/arm.obj\""),
-                  mapMesh(), E::InvalidObjFile, 3, 5, false},
+                  mapMesh("/nonexistent/korvo/arm.obj: No such file or directory"), E::InvalidObjFile, 3, 5, false},
         ErrorCase{"InvalidTriMeshWithoutTriangles", meshBody("Physics3D.Charges.TriMesh"),
                   mapMesh("Test.body.mesh: the mesh has no triangles"), E::InvalidTriMesh, 3, 5, false},
         ErrorCase{"InvalidTriMeshIndexOutOfRange",
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"InvalidObjFile",
                   inlineMesh("Physics3D.Charges.ExternalTriMeshGeometry:\n"
                              "            path: \"/nonexistent/korvo/arm.obj\""),
-                  mapMesh(), E::InvalidObjFile, 3, 9, false},
+                  mapMesh("/nonexistent/korvo/arm.obj: No such file or directory"), E::InvalidObjFile, 3, 9, false},
         ErrorCase{"InvalidTriMesh", inlineMesh("Physics3D.Charges.TriMesh"),
                   mapMesh("Test.body.mesh: the mesh has no triangles"), E::InvalidTriMesh, 3, 9, false},
         ErrorCase{"UnsupportedNormalDeformation",

@@ -7,17 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -27,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include "korvo.bundle/tests/ChildRun.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/StringParameterError.h"
@@ -45,70 +40,12 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// How a child process went: whether it ended by itself, in time and
-// cleanly, what it reported, and its largest resident set.
-struct ChildRun {
-    bool inTime = false;
-    int status = -1;
-    long peakKilobytes = 0;
-    std::string report;
-};
+using KorvoTest::ChildRun;
+using KorvoTest::inChild;
 
-constexpr int SECONDS_ALLOWED = 20;
-
-// Runs `work` in a child process and takes what it returns; a child still
-// running after SECONDS_ALLOWED is killed.
-ChildRun inChild(const std::function<std::string()>& work) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) throw std::runtime_error("no pipe");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        spdlog::set_level(spdlog::level::off);
-        std::string report;
-        try {
-            report = work();
-        } catch (const std::exception& error) {
-            report = std::string("threw ") + error.what();
-        }
-        for (std::size_t written = 0; written < report.size();) {
-            const ssize_t n = ::write(pipeEnds[1], report.data() + written, report.size() - written);
-            if (n <= 0) break;
-            written += std::size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    ChildRun run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(SECONDS_ALLOWED);
-    run.inTime = true;
-    for (char buffer[4096];;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd ready{pipeEnds[0], POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) == 0) {
-            run.inTime = false;
-            ::kill(child, SIGKILL);
-            break;
-        }
-        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        run.report.append(buffer, std::size_t(n));
-    }
-    ::close(pipeEnds[0]);
-    rusage usage{};
-    ::wait4(child, &run.status, 0, &usage);
-    run.peakKilobytes = usage.ru_maxrss;
-    return run;
-}
-
-void expectEndedCleanly(const ChildRun& run) {
-    EXPECT_TRUE(run.inTime) << "still running after " << SECONDS_ALLOWED << " s";
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
-        << (WIFSIGNALED(run.status) ? "ended by signal " + std::to_string(WTERMSIG(run.status))
-                                    : "exit status " + std::to_string(run.status));
-    EXPECT_LT(run.peakKilobytes, 1024 * 1024) << "kilobytes at most";
+void expectEndedCleanly(const ChildRun& run, long peakKilobytes = 1024 * 1024) {
+    EXPECT_TRUE(run.exitedCleanly()) << run.how();
+    EXPECT_LT(run.peakKilobytes, peakKilobytes) << "kilobytes at most";
 }
 
 // The lines a child reports of one load: each error as it is printed, then
@@ -140,9 +77,12 @@ std::string nested(std::size_t depth, const std::string& open, const std::string
 }
 
 // A static body, so that a flat mesh, which gives no mass, loads without one.
+std::string assemblyWithShape(const std::string& shape) {
+    return R"({"bodies": [{"name": "b", "motionControl": "static", "geometries": [{"shapes": [)" + shape + "]}]}]}";
+}
+
 std::string bodyWithShape(const std::string& shape) {
-    return R"({"assembly": {"bodies": [{"name": "b", "motionControl": "static", "geometries": [{"shapes": [)" + shape +
-           "]}]}]}}";
+    return R"({"assembly": )" + assemblyWithShape(shape) + "}";
 }
 
 std::string meshFromFile(const std::string& file) {
@@ -150,6 +90,22 @@ std::string meshFromFile(const std::string& file) {
 }
 
 const std::string box = R"({"kind": "box", "halfExtents": [0.5, 0.5, 0.5]})";
+const std::string sharedUuid = "6f1c0e2a-3b4d-4e5f-8a9b-0c1d2e3f4a5b";
+
+std::string boxOfUuid(const std::string& uuid) {
+    return R"({"kind": "box", "halfExtents": [0.5, 0.5, 0.5], "uuid": ")" + uuid + "\"}";
+}
+
+// Two static bodies with a triangle mesh each, of one size and another, both
+// meshes under one UUID.
+std::string twoMeshBodies(const std::string& a, const std::string& b, const std::string& uuid) {
+    const auto mesh = [&](const std::string& name, double size) {
+        const std::string s = std::to_string(size);
+        return R"({"name": ")" + name + R"(", "motionControl": "static", "geometries": [{"shapes": [{"kind": "trimesh", "uuid": ")" +
+               uuid + R"(", "vertices": [[0, 0, 0], [)" + s + R"(, 0, 0], [0, )" + s + R"(, 0]], "indices": [0, 1, 2]}]}]})";
+    };
+    return mesh(a, 1) + ", " + mesh(b, 2);
+}
 const std::string boxBodies = R"("bodies": [{"geometries": [{"shapes": [)" + box + "]}]}]";
 const std::string steel = R"({"name": "steel", "density": 7800})";
 
@@ -159,6 +115,8 @@ struct HostileFile {
     std::function<std::string(const KorvoTest::TempTree&)> make;
     // Empty for a file that imports.
     std::string fault;
+    // The most the importing process may take, in KiB.
+    long peakKilobytes = 1024 * 1024;
 };
 
 // A scene file of that text, cell.zan.
@@ -201,7 +159,7 @@ TEST_P(HostileSceneFiles, EndWithTheirFaultAtTheImportAndLeaveNothingImported) {
                                                         "    cell is Imported\n")
                                   .string();
     const ChildRun run = inChild([&] { return loadAndStep(model); });
-    expectEndedCleanly(run);
+    expectEndedCleanly(run, c.peakKilobytes);
     if (c.fault.empty()) {
         EXPECT_THAT(run.report, testing::Not(testing::HasSubstr("error ")));
         EXPECT_THAT(run.report, testing::HasSubstr("stepped 1\n"));
@@ -221,14 +179,36 @@ INSTANTIATE_TEST_SUITE_P(
                     scene(R"({"materials": [)" + steel + R"(], "contactMaterials": [{"materials": ["steel", "steel"],
                               "frictionModel": {"kind": "orientedCone", "referenceBody": null}}]})"),
                     "/contactMaterials/0/frictionModel: referenceBody must be the name of a body, not null"},
+        // Deeper than the reader takes, but not so deep that the parser
+        // refuses the file first.
+        HostileFile{"CompositeShapesNested1500Deep",
+                    scene(bodyWithShape(nested(1500, R"({"kind": "composite", "shapes": [)", box, "]}"))),
+                    "composite shapes nest deeper than 1000 levels"},
         HostileFile{"CompositeShapesNested100000Deep",
                     scene(bodyWithShape(nested(100000, R"({"kind": "composite", "shapes": [)", box, "]}"))),
-                    "composite shapes nest deeper than 1000 levels"},
+                    "its lists and objects nest more than 4100 levels deep"},
         HostileFile{"CompositeShapesNestedAsDeepAsTaken",
                     scene(bodyWithShape(nested(1000, R"({"kind": "composite", "shapes": [)", box, "]}"))), ""},
+        HostileFile{"AssembliesNested1500Deep",
+                    scene(R"({"assembly": )" + nested(1500, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
+                    "assemblies nest deeper than 1000 levels"},
         HostileFile{"AssembliesNested100000Deep",
                     scene(R"({"assembly": )" + nested(100000, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
-                    "assemblies nest deeper than 1000 levels"},
+                    "its lists and objects nest more than 4100 levels deep"},
+        HostileFile{"AssembliesAndCompositeShapesEachNestedAsDeepAsTaken",
+                    scene(R"({"assembly": )" +
+                          nested(999, "{" + boxBodies + R"(, "assemblies": [)",
+                                 assemblyWithShape(nested(1000, R"({"kind": "composite", "shapes": [)", box, "]}")),
+                                 "]}") +
+                          "}"),
+                    ""},
+        // 64 MiB of "[": refused as it is parsed, in a few times the room
+        // of the file.
+        HostileFile{"ListsNested64MiBDeep",
+                    [](const KorvoTest::TempTree& tree) {
+                        return tree.write("cell.zan", std::string(std::size_t(64) << 20, '[')).string();
+                    },
+                    "its lists and objects nest more than 4100 levels deep", 4 * 64 * 1024},
         HostileFile{"AssembliesNestedAsDeepAsTaken",
                     scene(R"({"assembly": )" + nested(1000, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
                     ""},
@@ -277,17 +257,79 @@ INSTANTIATE_TEST_SUITE_P(
                         [0, 0, 0], [1, 0, 0], [0, 1, 0], [0, 0, 1], [1, 1, 0], [1, 0, 1], [0, 1, 1],
                         [1, 1, 1], [2, 0, 0], [0, 2, 0], [0, 0, 2], [2, 2, 0], [2, 0, 2]]})")),
                     ""},
+        HostileFile{"TwoShapesOfOneUuid",
+                    scene(R"({"assembly": {"bodies": [)" + twoMeshBodies("a", "b", sharedUuid) + "]}}"),
+                    "/assembly/bodies/1/geometries/0/shapes/0: uuid \"" + sharedUuid +
+                        "\" is the uuid of the shape at /assembly/bodies/0/geometries/0/shapes/0 already"},
+        HostileFile{"TwoShapesOfOneUuidInOneComposite",
+                    scene(bodyWithShape(R"({"kind": "composite", "shapes": [)" + boxOfUuid(sharedUuid) + ", " +
+                                        boxOfUuid(sharedUuid) + "]}")),
+                    "/shapes/0/shapes/1: uuid \"" + sharedUuid + "\" is the uuid of the shape at "
+                    "/assembly/bodies/0/geometries/0/shapes/0/shapes/0 already"},
         HostileFile{"TwoMaterialsOfOneName",
                     scene(R"({"materials": [{"name": "steel", "density": 1000}, {"name": "steel", "density": 2000}]})"),
                     "/materials/1: a material named \"steel\" is defined twice"},
         HostileFile{"ATruncatedFile", scene(R"({"assembly": {"bodies": [{"name": "b", "position": [0, 0)"),
                     "it is not valid JSON"},
         HostileFile{"ASceneFileThatLinksToDevZero", linkToZero("zero.zan"), "it is not a regular file"},
+        HostileFile{"ASceneFileBehindALoopOfLinks",
+                    [](const KorvoTest::TempTree& tree) {
+                        fs::create_symlink(tree / "b.zan", tree / "a.zan");
+                        fs::create_symlink(tree / "a.zan", tree / "b.zan");
+                        return (tree / "a.zan").string();
+                    },
+                    "Too many levels of symbolic links"},
         HostileFile{"ASceneFileThatIsAPipe", pipeNamed("pipe.zan"), "it is not a regular file"},
         // Files that a plugin reads as text are read by name alike.
         HostileFile{"ARobotFileThatLinksToDevZero", linkToZero("zero.urdf"), "zero.urdf\": it is not a regular file"},
         HostileFile{"ARobotFileThatIsAPipe", pipeNamed("pipe.urdf"), "pipe.urdf\": it is not a regular file"}),
     [](const testing::TestParamInfo<HostileFile>& info) { return std::string(info.param.name); });
+
+// A valid scene whose names the importing model would take: a body named
+// like a primitive type, or like a model of the importing text, is renamed
+// with a warning, and the scene loads.
+TEST(SceneNames, ThatTheImportingModelTakesAreRenamedWithAWarning) {
+    const std::string uuid = "2c5e8a1f-7b3d-4c6e-9f0a-1b2c3d4e5f60";
+    for (const std::string name : {"Real", "Int", "Bool", "String", "World"}) {
+        SCOPED_TRACE(name);
+        KorvoTest::TempTree tree;
+        const std::string cell =
+            tree.write("cell.zan", R"({"assembly": {"bodies": [{"name": ")" + name + R"(", "uuid": ")" + uuid +
+                                       R"(", "geometries": [{"shapes": [)" + box + "]}]}]}}")
+                .string();
+        const std::string model = tree.write("world.korvo", "import \"" + cell + "\" as Imported\n"
+                                                            "World is Physics3D.System:\n"
+                                                            "    cell is Imported\n")
+                                      .string();
+        const ChildRun run = inChild([&] {
+            KorvoTest::LogCapture log;
+            const std::string report = loadAndStep(model);
+            const std::string warning = "[warning] Rigid body " + name + " renamed to " + name + "_" + uuid + "\n";
+            return report + (log.contains(warning) ? "warned\n" : "not warned\n");
+        });
+        expectEndedCleanly(run);
+        EXPECT_EQ(run.report, "bodies 1\nmaterials 0\nstepped 1\nwarned\n");
+    }
+}
+
+// The errors of an imported scene stand at its import: two scenes that each
+// hold a body named box.
+TEST(SceneNames, ErrorsOfAnImportedSceneStandAtItsImport) {
+    KorvoTest::TempTree tree;
+    const std::string scene = R"({"assembly": {"bodies": [{"name": "box", "geometries": [{"shapes": [)" + box + "]}]}]}}";
+    const std::string a = tree.write("a.zan", scene).string();
+    const std::string b = tree.write("b.zan", scene).string();
+    const std::string model = tree.write("world.korvo", "import \"" + a + "\" as A\n"
+                                                        "import \"" + b + "\" as B\n"
+                                                        "World is Physics3D.System:\n"
+                                                        "    a is A\n"
+                                                        "    b is B\n")
+                                  .string();
+    const ChildRun run = inChild([&] { return loadAndStep(model); });
+    expectEndedCleanly(run);
+    EXPECT_THAT(run.report, testing::StartsWith("error " + model + ":1:8 Symbol \"box\" already defined\n"
+                                                "error " + model + ":2:8 Symbol \"box\" already defined\n"));
+}
 
 // Meshes that model text names are read by name alike: a device, a pipe or a
 // link to a device is refused at once, at the geometry that names it.
@@ -304,7 +346,8 @@ TEST(HostileMeshFiles, NamedByModelTextAreRefusedAtTheirGeometry) {
                                       .string();
         const ChildRun run = inChild([&] { return loadAndStep(model); });
         expectEndedCleanly(run);
-        EXPECT_THAT(run.report, testing::StartsWith("error " + model + ":3:9 Invalid .obj file\n"));
+        EXPECT_THAT(run.report, testing::StartsWith("error " + model + ":3:9 Invalid .obj file " + path +
+                                                    ": it is not a regular file\n"));
     }
 }
 

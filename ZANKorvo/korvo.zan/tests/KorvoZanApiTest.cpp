@@ -71,9 +71,16 @@ TEST(BundlePath, MissingEntryThrowsNamingItAsWritten) {
     }
 }
 
-TEST(BundlePath, EmptyEntryFailsEvenWhenEveryNamedDirectoryExists) {
-    for (const std::string& path : {bundles + "::" + bundles, std::string(), bundles + ":"}) {
-        EXPECT_THROW(KorvoZan::Internal::resolve_bundle_paths(path), std::exception) << path;
+TEST(BundlePath, EmptyEntryFailsNamingThePathEvenWhenEveryNamedDirectoryExists) {
+    for (const std::string& path : {bundles + "::" + bundles, std::string(), bundles + ":", ":" + bundles}) {
+        try {
+            KorvoZan::Internal::resolve_bundle_paths(path);
+            ADD_FAILURE() << "no exception for " << path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "The bundle path \"" + path +
+                                                     "\" has an empty entry: it lists bundle directories separated "
+                                                     "by \":\"");
+        }
     }
 }
 

@@ -189,6 +189,77 @@ TEST(OutputSignalListener, AConnectorPositionIsInTheWorldOrRelativeToAnotherConn
     EXPECT_FALSE(KorvoZan::isWorld(nullptr));
 }
 
+// A ball thrown along x and spun about x, its tip on the spin axis, and a
+// still body `b` turned a quarter about z: after a second of free fall the
+// tip moves at (0.5, 0, -g), speeds up at (0, 0, -g), turns at (0.5, 0, 0)
+// and keeps that turn. Seen from `b`, in its axes, (x, y, z) reads (y, -x, z).
+TEST(OutputSignalListener, ConnectorMotionIsInTheWorldOrRelativeToAnotherConnector) {
+    const struct {
+        const char* kind;
+        const char* value;
+        zan::Vec3 inWorld;
+        zan::Vec3 fromB;
+    } cases[] = {
+        {"Velocity3DOutput", "Velocity3DValue", {0.5, 0, -g}, {0, -0.5, -g}},
+        {"AngularVelocity3DOutput", "AngularVelocity3DValue", {0.5, 0, 0}, {0, -0.5, 0}},
+        {"Acceleration3DOutput", "Acceleration3DValue", {0, 0, -g}, {0, 0, -g}},
+        {"AngularAcceleration3DOutput", "AngularAcceleration3DValue", {0, 0, 0}, {0, 0, 0}},
+    };
+    std::string text =
+        "Test is Physics3D.System:\n"
+        "    ball is Physics3D.Bodies.RigidBody:\n"
+        "        kinematics.linear_velocity: Math.Vec3.fromXYZ(0.5, 0, 0)\n"
+        "        kinematics.angular_velocity: Math.Vec3.fromXYZ(0.5, 0, 0)\n"
+        "        tip is Physics3D.Charges.MateConnector:\n"
+        "            position: Math.Vec3.fromXYZ(0.5, 0, 0)\n"
+        "    b is Physics3D.Bodies.RigidBody:\n"
+        "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 2, 0)\n"
+        "        kinematics.local_transform.rotation: Math.Quat.angleAxis(1.5707963267948966, Math.Vec3.Z_AXIS())\n"
+        "        base is Physics3D.Charges.MateConnector\n"
+        "    kinematically_controlled: [b]\n";
+    for (const auto& c : cases) {
+        text += std::string("    ") + c.kind + "_in_world is Physics3D.Signals.MateConnector." + c.kind +
+                ":\n        source: ball.tip\n";
+        text += std::string("    ") + c.kind + "_from_b is Physics3D.Signals.MateConnector." + c.kind +
+                ":\n        source: ball.tip\n        relative_to: b.base\n";
+    }
+    SignalScene scene(text);
+    scene.step(60);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string kind = c.kind;
+        expectNear(scene.vec3(kind + "_in_world"), c.inWorld, 1e-9);
+        expectNear(scene.vec3(kind + "_from_b"), c.fromB, 1e-9);
+        EXPECT_EQ(scene.signalOf(kind + "_from_b")->value()->getTypeList().back(),
+                  std::string("Korvo::Physics::Signals::") + c.value);
+    }
+}
+
+// A block on a rail along x, driven at 0.3 m/s: after a second its outputs
+// read 0.3 m along the rail and 0.3 m/s.
+TEST(OutputSignalListener, APrismaticOutputIsTheDistanceAndSpeedAlongItsRail) {
+    SignalScene scene(
+        "Test is Physics3D.System:\n"
+        "    block is Physics3D.Bodies.RigidBody:\n"
+        "        seat is Physics3D.Charges.MateConnector:\n"
+        "            main_axis: Math.Vec3.X_AXIS()\n"
+        "            normal: Math.Vec3.Y_AXIS()\n"
+        "    rail is Physics3D.Interactions.Prismatic:\n"
+        "        charges: [block.seat]\n"
+        "    drive is Physics3D.Interactions.LinearVelocityMotor:\n"
+        "        charges: [block.seat]\n"
+        "        desired_speed: 0.3\n"
+        "    along is Physics3D.Signals.PrismaticPositionOutput:\n"
+        "        prismatic: rail\n"
+        "    speed is Physics3D.Signals.PrismaticVelocityOutput:\n"
+        "        prismatic: rail\n");
+    scene.step(60);
+    EXPECT_NEAR(scene.real("along"), 0.3, 1e-6);
+    EXPECT_NEAR(scene.real("speed"), 0.3, 1e-6);
+    EXPECT_EQ(scene.signalOf("along")->value()->getTypeList().back(), "Korvo::Physics::Signals::DistanceValue");
+    EXPECT_EQ(scene.signalOf("speed")->value()->getTypeList().back(), "Korvo::Physics::Signals::Velocity1DValue");
+}
+
 TEST(OutputSignalListener, NestedSystemsComeFirstAndArraysAreNotLookedInto) {
     SignalScene scene(
         "Cell is Physics3D.System:\n"

@@ -231,12 +231,12 @@ TEST_F(JointExport, ARowOfZeroComplianceIsWrittenAsTheLargestStiffness) {
         << exported;
 }
 
-struct SolveTypeCase {
+struct SolveTypeWordCase {
     int type;
     const char* word;
 };
 
-class JointSolveTypes : public testing::TestWithParam<SolveTypeCase> {};
+class JointSolveTypes : public testing::TestWithParam<SolveTypeWordCase> {};
 
 TEST_P(JointSolveTypes, AnnotateTheJointModel) {
     zanSDK::AssemblyRef assembly = namedAssembly("rig");
@@ -259,8 +259,8 @@ TEST_P(JointSolveTypes, AnnotateTheJointModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SceneExport, JointSolveTypes,
-                         testing::Values(SolveTypeCase{0, nullptr}, SolveTypeCase{1, "DIRECT"}, SolveTypeCase{2, "DIRECT"},
-                                         SolveTypeCase{3, "DIRECT"}, SolveTypeCase{4, "ITERATIVE"},
-                                         SolveTypeCase{5, "DIRECT_AND_ITERATIVE"}));
+                         testing::Values(SolveTypeWordCase{0, nullptr}, SolveTypeWordCase{1, "DIRECT"}, SolveTypeWordCase{2, "DIRECT"},
+                                         SolveTypeWordCase{3, "DIRECT"}, SolveTypeWordCase{4, "ITERATIVE"},
+                                         SolveTypeWordCase{5, "DIRECT_AND_ITERATIVE"}));
 
 }  // namespace

@@ -31,7 +31,7 @@ using KorvoZanTest::namedBody;
 using KorvoZanTest::namedGeometry;
 using KorvoZanTest::ReloadedScene;
 
-zanCollide::Shape* triangleMesh() { return new zanCollide::Trimesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}); }
+zanCollide::Shape* triangleWithoutUuid() { return new zanCollide::Trimesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}); }
 
 std::size_t filesBelow(const fs::path& folder) {
     std::size_t count = 0;
@@ -47,7 +47,7 @@ TEST(SceneExportMends, MeshFilesStayInTheExportFolderUnderNamesOfTheirOwn) {
     zanSDK::AssemblyRef assembly = namedAssembly("scene");
     for (const char* name : {"a/b", "a:b"}) {
         zan::RigidBodyRef body = namedBody(name, assembly->getRigidBodies().size() + 2);
-        body->add(namedGeometry("../../../evil/x y", triangleMesh()).get());
+        body->add(namedGeometry("../../../evil/x y", triangleWithoutUuid()).get());
         assembly->add(body.get());
     }
     ZanToKorvoMapper mapper(folder.string(), true, 3);

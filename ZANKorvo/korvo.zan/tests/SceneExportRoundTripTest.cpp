@@ -302,7 +302,7 @@ TEST_F(JointScene, EveryJointComesBackWithItsControllersAndRows) {
 
 // The export writes each solve type as the word the mapping reads back.
 template <typename SolveType>
-struct SolveTypeCase {
+struct RoundTripSolveType {
     const char* name;
     SolveType type;
 };
@@ -313,7 +313,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
 }
 
 class JointSolveTypesRoundTrip : public JointScene,
-                                 public testing::WithParamInterface<SolveTypeCase<zan::Constraint::SolveType>> {};
+                                 public testing::WithParamInterface<RoundTripSolveType<zan::Constraint::SolveType>> {};
 
 TEST_P(JointSolveTypesRoundTrip, ComeBackOnEveryJoint) {
     for (const auto& joint : assembly->getConstraints()) {
@@ -328,16 +328,16 @@ TEST_P(JointSolveTypesRoundTrip, ComeBackOnEveryJoint) {
     }
 }
 
-using JointCase = SolveTypeCase<zan::Constraint::SolveType>;
+using RoundTripJointCase = RoundTripSolveType<zan::Constraint::SolveType>;
 INSTANTIATE_TEST_SUITE_P(SceneExportRoundTrip, JointSolveTypesRoundTrip,
-                         testing::Values(JointCase{"LeftToTheEngine", zan::Constraint::AUTOMATIC},
-                                         JointCase{"Direct", zan::Constraint::DIRECT},
-                                         JointCase{"Iterative", zan::Constraint::ITERATIVE},
-                                         JointCase{"DirectAndIterative", zan::Constraint::DIRECT_AND_ITERATIVE}),
-                         caseName<JointCase>);
+                         testing::Values(RoundTripJointCase{"LeftToTheEngine", zan::Constraint::AUTOMATIC},
+                                         RoundTripJointCase{"Direct", zan::Constraint::DIRECT},
+                                         RoundTripJointCase{"Iterative", zan::Constraint::ITERATIVE},
+                                         RoundTripJointCase{"DirectAndIterative", zan::Constraint::DIRECT_AND_ITERATIVE}),
+                         caseName<RoundTripJointCase>);
 
 class FrictionSolveTypesRoundTrip : public ShapeScene,
-                                    public testing::WithParamInterface<SolveTypeCase<zan::FrictionModel::SolveType>> {};
+                                    public testing::WithParamInterface<RoundTripSolveType<zan::FrictionModel::SolveType>> {};
 
 TEST_P(FrictionSolveTypesRoundTrip, ComeBackOnTheContactMaterial) {
     simulation->getMaterialManager()
@@ -351,13 +351,13 @@ TEST_P(FrictionSolveTypesRoundTrip, ComeBackOnTheContactMaterial) {
     EXPECT_EQ(contacts[0]->getFrictionModel()->getSolveType(), GetParam().type) << text;
 }
 
-using FrictionCase = SolveTypeCase<zan::FrictionModel::SolveType>;
+using RoundTripFrictionCase = RoundTripSolveType<zan::FrictionModel::SolveType>;
 INSTANTIATE_TEST_SUITE_P(SceneExportRoundTrip, FrictionSolveTypesRoundTrip,
-                         testing::Values(FrictionCase{"Direct", zan::FrictionModel::DIRECT},
-                                         FrictionCase{"Iterative", zan::FrictionModel::ITERATIVE},
-                                         FrictionCase{"Split", zan::FrictionModel::SPLIT},
-                                         FrictionCase{"DirectAndIterative", zan::FrictionModel::DIRECT_AND_ITERATIVE}),
-                         caseName<FrictionCase>);
+                         testing::Values(RoundTripFrictionCase{"Direct", zan::FrictionModel::DIRECT},
+                                         RoundTripFrictionCase{"Iterative", zan::FrictionModel::ITERATIVE},
+                                         RoundTripFrictionCase{"Split", zan::FrictionModel::SPLIT},
+                                         RoundTripFrictionCase{"DirectAndIterative", zan::FrictionModel::DIRECT_AND_ITERATIVE}),
+                         caseName<RoundTripFrictionCase>);
 
 TEST_F(ShapeScene, AnOrientedFrictionModelFollowsItsBodyAgain) {
     zan::ContactMaterial* contact = simulation->getMaterialManager()->getContactMaterial(steel.get(), wood.get());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "korvo.bundle/tests/ChildRun.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
@@ -268,6 +269,53 @@ TEST(SceneExportShapes, MeshFilesAreWrittenIntoTheExportFolder) {
     const std::string path = std::filesystem::absolute(folder / "meshes" / "b_hull_0.obj").string();
     EXPECT_NE(absolute.assemblyToKorvo(assembly).find("    path: \"" + path + "\"\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh whose file cannot be written whole ends the export with an error
+// that names the file, in a process of its own; the export never hands out
+// text that names a file cut short.
+TEST(SceneExportShapes, AMeshFileThatCannotBeWrittenEndsTheExportNamingTheFile) {
+    struct Case {
+        const char* name;
+        // The export folder, prepared in the tree.
+        std::function<std::filesystem::path(const KorvoTest::TempTree&)> folder;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing folder", [](const KorvoTest::TempTree& tree) { return tree / "gone"; }, "No such file or directory"},
+        {"full disk",
+         [](const KorvoTest::TempTree& tree) {
+             std::filesystem::create_symlink("/dev/full", tree.dir("full") / "b_hull_0.obj");
+             return tree / "full";
+         },
+         "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KorvoTest::TempTree tree;
+        const std::filesystem::path folder = c.folder(tree);
+        const KorvoTest::ChildRun run = KorvoTest::inChild([&] {
+            // Enough triangles to fill more than one buffer of the file.
+            zan::Vec3Vector vertices;
+            zan::UInt32Vector indices;
+            for (zan::UInt32 i = 0; i < 3000; ++i) {
+                vertices.push_back({0.001 * i, 0.5 * (i % 2), 1});
+                if (i >= 2) indices.insert(indices.end(), {i - 2, i - 1, i});
+            }
+            zanSDK::AssemblyRef assembly = KorvoZanTest::namedAssembly("scene");
+            zan::RigidBodyRef body = KorvoZanTest::namedBody("b", 2);
+            body->add(namedGeometry("hull", new zanCollide::Trimesh(vertices, indices)).get());
+            assembly->add(body.get());
+            return ZanToKorvoMapper(folder.string(), false, 3).assemblyToKorvo(assembly);
+        });
+        EXPECT_TRUE(run.exitedCleanly()) << run.how();
+        EXPECT_EQ(run.report, "threw The mesh file " + (folder / "b_hull_0.obj").string() +
+                                  " cannot be written: " + c.reason);
+    }
 }
 
 }  // namespace

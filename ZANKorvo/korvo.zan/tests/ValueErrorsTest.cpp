@@ -138,6 +138,21 @@ std::string track(const std::string& belt, const std::string& description) {
            "        road_wheels: [track.sprocket]\n";
 }
 
+// A box of the elastic material "m", with `material` lines, and a contact
+// model "c" of the material with itself, with `contact` lines.
+std::string elastic(const std::string& material, const std::string& contact) {
+    return "T is Physics3D.System:\n"
+           "    m is Physics.Charges.ElasticMaterial:\n" +
+           material +
+           "    b is Physics3D.Bodies.RigidBody:\n"
+           "        shape is Physics3D.Charges.Box:\n"
+           "            material: m\n"
+           "    c is Physics3D.Interactions.SurfaceContact.PointwiseElasticityDryFrictionModel:\n"
+           "        material_1: m\n"
+           "        material_2: m\n" +
+           contact;
+}
+
 const ValueErrorCase silentCases[] = {
     {"BoxOfZeroSize", shape("Box", "            size: Math.Vec3.fromXYZ(0, 1, 1)\n"),
      "4:13 Invalid value T.b.shape.size = (0, 1, 1): it must be a positive number", Absent::Geometry, "T.b.shape"},
@@ -252,6 +267,11 @@ const ValueErrorCase silentCases[] = {
      "5:17 Invalid value T.x.inertia.inertia = 0: it must be a positive number", Absent::Unit, "T.x"},
     {"ShaftInertiaNaN", driveTrain("    x is DriveTrain.Shaft:\n        inertia.inertia: " + nan + "\n"),
      "5:17 Invalid value T.x.inertia.inertia = nan: it must be a finite number", Absent::Unit, "T.x"},
+    // A modulus is refused, its material or contact kept with the default.
+    {"MaterialModulusNegative", elastic("        youngs_modulus: -1e9\n", ""),
+     "3:9 Invalid value T.m.youngs_modulus = -1000000000: it must be a positive number", Absent::Nothing, ""},
+    {"ContactStiffnessZero", elastic("        youngs_modulus: 1e9\n", "        normal_deformation.stiffness: 0\n"),
+     "10:28 Invalid value T.c.normal_deformation.stiffness = 0: it must be a positive number", Absent::Nothing, ""},
 };
 
 class ValueErrors : public testing::TestWithParam<ValueErrorCase> {};

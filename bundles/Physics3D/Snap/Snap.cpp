@@ -19,10 +19,13 @@ using Internal::transformOwnerName;
 Snap::Snap() = default;
 
 // DOFs and pending marks point back at frames and mate records; the links are
-// cut here so that every record is released with the solver.
+// cut here so that every record is released with the solver. A frame holds
+// its parent: those links are cut too, so that a deep tree of frames is not
+// freed one nested destructor per level.
 Snap::~Snap() {
     for (const auto& entry : frames) {
         entry.second->dofs.clear();
+        entry.second->parent.reset();
     }
     for (const auto& entry : mate_states) {
         entry.second->pending_dof.reset();

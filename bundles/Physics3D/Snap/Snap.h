@@ -99,15 +99,14 @@ private:
     void setPose(const FramePtr& frame, const TransformPtr& pose) const;
 
     // ---- SnapTree.cpp: collection and the frame tree -----------------------
-    // `path` holds the systems being walked, so that a system holding one it
-    // sits in is not entered again.
-    using SystemPath = std::vector<const Korvo::Physics3D::System*>;
+    // Each system of the tree once (walkSystems), so that a system holding
+    // one it sits in, or two holding one, ends the walk all the same.
     void collect(Korvo::Physics3D::System* root, std::vector<Korvo::Core::Object*>& kinematic);
-    void collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear,
-                       SystemPath& path) const;
-    void collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Korvo::Core::Object*>& kinematic,
+    void collectRanges(const Korvo::Physics3D::System& root, RotationalRanges& rotational,
+                       LinearRanges& linear) const;
+    void collectMatesAndFrames(const Korvo::Physics3D::System& root, std::vector<Korvo::Core::Object*>& kinematic,
                                const RangesByCharges<Interactions::RotationalRange>& rotational,
-                               const RangesByCharges<Interactions::LinearRange>& linear, SystemPath& path);
+                               const RangesByCharges<Interactions::LinearRange>& linear);
     void linkParentsAndDepths();
     int attachCommonAncestors();
     void fixGivenFrames(const std::vector<Korvo::Core::Object*>& kinematic);

@@ -9,8 +9,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "bundles/Physics3D/Snap/SnapInternal.h"
+#include "bundles/Physics3D/SystemWalk.h"
 
 namespace Korvo::Physics3D::Snap {
 
@@ -19,12 +22,6 @@ namespace {
 using Korvo::Core::Object;
 using Internal::nameOf;
 using Internal::transformOwnerName;
-
-std::vector<std::shared_ptr<Object>> objectMembers(const Object* object) {
-    std::vector<std::shared_ptr<Object>> members;
-    object->extractObjectFieldsTo(members);
-    return members;
-}
 
 // Each range once, under its exact list of charges, in collection order.
 template <typename Range>
@@ -64,19 +61,6 @@ bool snappable(const std::vector<ConnectorPtr>& connectors) {
     });
 }
 
-// The systems among the members that are not being walked already.
-std::vector<Korvo::Physics3D::System*> subsystemsOffPath(const std::vector<std::shared_ptr<Object>>& members,
-                                                        const std::vector<const Korvo::Physics3D::System*>& path) {
-    std::vector<Korvo::Physics3D::System*> subsystems;
-    for (const auto& member : members) {
-        auto* subsystem = dynamic_cast<Korvo::Physics3D::System*>(member.get());
-        if (subsystem && std::find(path.begin(), path.end(), subsystem) == path.end()) {
-            subsystems.push_back(subsystem);
-        }
-    }
-    return subsystems;
-}
-
 std::shared_ptr<Korvo::Physics3D::Transform> bodyTransform(const Bodies::Body& body) {
     auto kinematics = body.kinematics();
     return kinematics ? kinematics->local_transform() : nullptr;
@@ -103,94 +87,114 @@ FramePtr findCommonAncestor(FramePtr a, FramePtr b) {
 
 // The ranges come first, so that each mate takes the ranges whose charges
 // are its connectors as it is collected, found by their charges rather than
-// by a scan of every range for every mate.
+// by a scan of every range for every mate. Both walks enter each system
+// once, in the same order.
 void Snap::collect(Korvo::Physics3D::System* root, std::vector<Object*>& kinematic) {
     RotationalRanges rotational;
     LinearRanges linear;
-    SystemPath path;
-    collectRanges(root, rotational, linear, path);
-    collectMatesAndFrames(root, kinematic, indexByCharges(rotational), indexByCharges(linear), path);
+    collectRanges(*root, rotational, linear);
+    collectMatesAndFrames(*root, kinematic, indexByCharges(rotational), indexByCharges(linear));
 }
 
-void Snap::collectRanges(Korvo::Physics3D::System* from, RotationalRanges& rotational, LinearRanges& linear,
-                         SystemPath& path) const {
-    path.push_back(from);
-    auto members = objectMembers(from);
-    for (const auto& member : members) {
-        if (auto* range = dynamic_cast<Interactions::RotationalRange*>(member.get())) {
-            rotational.push_back(range);
+void Snap::collectRanges(const Korvo::Physics3D::System& root, RotationalRanges& rotational,
+                         LinearRanges& linear) const {
+    const auto enter = [&](const Object&, const ObjectFields& members) {
+        for (const auto& member : members) {
+            if (auto* range = dynamic_cast<Interactions::RotationalRange*>(member.get())) {
+                rotational.push_back(range);
+            }
         }
-    }
-    for (const auto& member : members) {
-        if (auto* range = dynamic_cast<Interactions::LinearRange*>(member.get())) {
-            linear.push_back(range);
+        for (const auto& member : members) {
+            if (auto* range = dynamic_cast<Interactions::LinearRange*>(member.get())) {
+                linear.push_back(range);
+            }
         }
-    }
-    for (auto* subsystem : subsystemsOffPath(members, path)) {
-        collectRanges(subsystem, rotational, linear, path);
-    }
-    path.pop_back();
+    };
+    walkSystems(root, SharedSystems::Once, enter, [](const Object&, const ObjectFields&) {});
 }
 
-void Snap::collectMatesAndFrames(Korvo::Physics3D::System* from, std::vector<Object*>& kinematic,
+void Snap::collectMatesAndFrames(const Korvo::Physics3D::System& root, std::vector<Object*>& kinematic,
                                  const RangesByCharges<Interactions::RotationalRange>& rotational,
-                                 const RangesByCharges<Interactions::LinearRange>& linear, SystemPath& path) {
-    path.push_back(from);
-    auto members = objectMembers(from);
-    for (const auto& member : members) {
-        auto mate = std::dynamic_pointer_cast<Interactions::Mate>(member);
-        if (!mate) {
-            continue;
+                                 const RangesByCharges<Interactions::LinearRange>& linear) {
+    const auto enter = [&](const Object& system, const ObjectFields& members) {
+        for (const auto& member : members) {
+            auto mate = std::dynamic_pointer_cast<Interactions::Mate>(member);
+            if (!mate) {
+                continue;
+            }
+            auto connectors = mate->charges();
+            if (!snappable(connectors)) {
+                continue;
+            }
+            auto record = std::make_shared<SnapMate>();
+            record->mate = mate;
+            record->connector_a = connectors[0];
+            record->connector_b = connectors[1];
+            record->rotational_ranges = rangesOf(rotational, connectors);
+            record->linear_ranges = rangesOf(linear, connectors);
+            mate_states.insert(mate.get(), std::move(record));
         }
-        auto connectors = mate->charges();
-        if (!snappable(connectors)) {
-            continue;
+        for (const auto& member : members) {
+            auto* body = dynamic_cast<Bodies::Body*>(member.get());
+            if (auto transform = body ? bodyTransform(*body) : nullptr) {
+                frames.insert(body, std::make_shared<SnapFrame>(std::move(transform)));
+            }
         }
-        auto record = std::make_shared<SnapMate>();
-        record->mate = mate;
-        record->connector_a = connectors[0];
-        record->connector_b = connectors[1];
-        record->rotational_ranges = rangesOf(rotational, connectors);
-        record->linear_ranges = rangesOf(linear, connectors);
-        mate_states.insert(mate.get(), std::move(record));
-    }
-    for (const auto& member : members) {
-        auto* body = dynamic_cast<Bodies::Body*>(member.get());
-        if (auto transform = body ? bodyTransform(*body) : nullptr) {
-            frames.insert(body, std::make_shared<SnapFrame>(std::move(transform)));
+        if (auto transform = static_cast<const Korvo::Physics3D::System&>(system).local_transform()) {
+            frames.insert(&system, std::make_shared<SnapFrame>(std::move(transform)));
         }
-    }
-    if (auto transform = from->local_transform()) {
-        frames.insert(from, std::make_shared<SnapFrame>(std::move(transform)));
-    }
-    for (auto* subsystem : subsystemsOffPath(members, path)) {
-        collectMatesAndFrames(subsystem, kinematic, rotational, linear, path);
-    }
-    for (const auto& body : from->kinematically_controlled()) {
-        kinematic.push_back(body.get());
-    }
-    path.pop_back();
+    };
+    const auto leave = [&](const Object& system, const ObjectFields&) {
+        for (const auto& body : static_cast<const Korvo::Physics3D::System&>(system).kinematically_controlled()) {
+            kinematic.push_back(body.get());
+        }
+    };
+    walkSystems(root, SharedSystems::Once, enter, leave);
 }
 
 // The parent of a frame is the frame of the nearest owner that is a system
-// or a body and has a frame; owners without a frame add no transform.
+// or a body and has a frame; owners without a frame add no transform. An
+// owner without a frame is passed over once, whatever the number of frames
+// below it: what its chain leads to is kept. So is each frame's depth, worked
+// out once from the nearest frame whose depth is known.
 void Snap::linkParentsAndDepths() {
+    std::unordered_map<const Object*, FramePtr> passedOver;
+    std::vector<const Object*> unresolved;
     for (const auto& [object, frame] : frames) {
+        FramePtr parent;
         for (auto owner = object->getOwner(); owner; owner = owner->getOwner()) {
             bool framed = dynamic_cast<Korvo::Physics3D::System*>(owner.get()) ||
                           dynamic_cast<Bodies::Body*>(owner.get());
-            if (auto parent = framed ? frames.find(owner.get()) : nullptr) {
-                frame->parent = std::move(parent);
+            if ((parent = framed ? frames.find(owner.get()) : nullptr)) {
                 break;
             }
+            if (auto known = passedOver.find(owner.get()); known != passedOver.end()) {
+                parent = known->second;
+                break;
+            }
+            unresolved.push_back(owner.get());
         }
+        for (const auto* owner : unresolved) {
+            passedOver.emplace(owner, parent);
+        }
+        unresolved.clear();
+        frame->parent = std::move(parent);
     }
+    constexpr std::int32_t unknown = -1;
     for (const auto& entry : frames) {
-        const auto& frame = entry.second;
-        frame->depth = 0;
-        for (auto ancestor = frame->parent; ancestor; ancestor = ancestor->parent) {
-            ++frame->depth;
+        entry.second->depth = unknown;
+    }
+    std::vector<SnapFrame*> chain;
+    for (const auto& entry : frames) {
+        SnapFrame* frame = entry.second.get();
+        for (; frame && frame->depth == unknown; frame = frame->parent.get()) {
+            chain.push_back(frame);
         }
+        std::int32_t depth = frame ? frame->depth + 1 : 0;
+        for (auto below = chain.rbegin(); below != chain.rend(); ++below, ++depth) {
+            (*below)->depth = depth;
+        }
+        chain.clear();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
+#include "ContainmentModel.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.analysis/TopologicalSort.h"
@@ -17,11 +18,13 @@ struct EdgeCase {
     std::vector<std::string> edges;  // "from -> to": `to` is ordered after `from`
 };
 
-std::vector<std::string> edgeTexts(const SymbolTree& tree) {
+std::vector<std::string> edgeTexts(const std::shared_ptr<SymbolTree>& tree) {
     std::vector<std::string> texts;
-    for (const auto& path : tree.lookupMaximalValuedPaths())
-        for (const auto& dependent : path->getEdges())
-            texts.push_back(path->toString() + " -> " + dependent->toString());
+    const auto valued = tree->lookupMaximalValuedPaths();
+    const DependencyGraph graph = TopologicalSort::findDependencies(tree, valued);
+    for (std::size_t i = 0; i < valued.size(); ++i)
+        for (const auto& dependent : graph.edgesFrom(i))
+            texts.push_back(valued[i]->toString() + " -> " + dependent->toString());
     return texts;
 }
 
@@ -32,7 +35,7 @@ TEST_P(DependencyEdges, LinkPathsToWhatTheyRead) {
     auto run = analyze(c.text, "M");
     ASSERT_TRUE(run.context && run.context->getSymbolTree());
     TopologicalSort::sortForModelDeclaration(run.model, run.context->getSymbolTree(), run.reporter);
-    EXPECT_EQ(edgeTexts(*run.context->getSymbolTree()), c.edges);
+    EXPECT_EQ(edgeTexts(run.context->getSymbolTree()), c.edges);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "    q is P:\n"
                  "        x: 1\n",
                  {"M.p -> M.p.x", "M.q.x -> M.p"}},
+        EdgeCase{"WholeObjectIsReadThroughEveryValuedPathInIt",
+                 kObjectAndMemberReads,
+                 {"M.b.c.z -> M.r", "M.b.c.z -> M.q", "M.b.c.z -> M.s", "M.b.B.x -> M.w", "M.b.B.x -> M.r",
+                  "M.b.B.x -> M.s"}},
+        EdgeCase{"EveryPathBelowAnAssignedPathComesAfterIt",
+                 kNestedContainment,
+                 {"M.p -> M.p.c", "M.p -> M.p.c.z", "M.p -> M.p.x", "M.p.c -> M.p.c.z", "M.k.x -> M.p",
+                  "M.k.c.z -> M.p", "M.m.z -> M.p.c"}},
         EdgeCase{"ChainThroughNonSymbolFallsBackToReceiver",
                  "T:\n"
                  "    b is Real\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixture.h"
+#include "ContainmentModel.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalSort.h"
 #include "korvo.error/ErrorCodes.h"
@@ -83,6 +84,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "    q is P:\n"
                  "        x: 1\n",
                  {"M.q.x", "M.p", "M.p.x"},
+                 {}},
+        // A value that reads a whole object comes after every valued path of
+        // the object; the readers come out as the edges of the last of those
+        // paths release them.
+        SortCase{"ReadersOfAWholeObjectComeAfterAllItsPaths",
+                 "B:\n"
+                 "    x is Real: 1\n"
+                 "    y is Real: 2\n"
+                 "M:\n"
+                 "    b is B\n"
+                 "    r is B[]: [b]\n"
+                 "    s is B[]: [b]\n"
+                 "    t is Real: 3\n",
+                 {"M.t", "M.b.B.y", "M.b.B.x", "M.s", "M.r"},
+                 {}},
+        SortCase{"ReadersOfAnObjectOfItsMemberAndOfAPathBelowThem",
+                 kObjectAndMemberReads,
+                 {"M.b.B.x", "M.w", "M.b.c.z", "M.s", "M.q", "M.r"},
+                 {}},
+        SortCase{"AnObjectReadByAPathInsideItIsACycle",
+                 "B:\n"
+                 "    x is Real: 1\n"
+                 "    all is B[]\n"
+                 "M:\n"
+                 "    b is B\n"
+                 "    b.all: [b]\n"
+                 "    c is Real: 2\n",
+                 {"M.c", "M.b.B.x", "M.b.all"},
+                 {"20008 4:1 M: M.b.all"}},
+        SortCase{"NestedContainedPathsComeAfterTheirContainers",
+                 kNestedContainment,
+                 {"M.m.z", "M.k.c.z", "M.k.x", "M.p", "M.p.x", "M.p.c", "M.p.c.z"},
                  {}},
         SortCase{"BecomesGrowsOnlyBelowTheOldType",
                  "Foo:\n"

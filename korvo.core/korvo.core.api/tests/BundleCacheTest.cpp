@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "korvo.bundle/BundleCache.h"
 #include "korvo.bundle/tests/TempTree.h"
-#include "korvo.core.api/BundleCache.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.core.api/KorvoCoreApi.h"
@@ -24,7 +24,7 @@
 #include "korvo.runtime/Object.h"
 
 namespace fs = std::filesystem;
-using Korvo::Core::Api::BundleCache;
+using Korvo::Bundle::BundleCache;
 using Korvo::Core::Api::KorvoContext;
 using KorvoTest::TempTree;
 using KorvoTest::WithoutBundleCache;
@@ -157,6 +157,27 @@ TEST_F(BundleCacheTest, TwoBundlePathsInTurnGiveTheirOwnResults) {
         EXPECT_EQ(load(paths(), kDisc).result, ours);
         EXPECT_EQ(load(otherPaths, kDisc).result, theirs);
     }
+}
+
+// A context parses the bundle documents once: a second parse in it adds
+// only its own text, whether the first took the bundle documents from the
+// cache or from their files.
+TEST_F(BundleCacheTest, ASecondParseInOneContextReadsNoBundleDocumentAgain) {
+    auto parseTwice = [&] {
+        KorvoContext context(paths());
+        Korvo::Core::Api::parseFromString("Tile is Shapes.Square\n", context);
+        const auto parsed = Korvo::Core::Api::parseFromString(kDisc, context);
+        std::string listed;
+        for (const auto& record : context.internal->documents()) {
+            listed += record->bundle->name + " " + record->path.generic_string() + "\n";
+        }
+        return std::to_string(parsed.second.size()) + "\n" + listed + KorvoTest::formatted(context);
+    };
+    const std::string uncached = [&] {
+        WithoutBundleCache off;
+        return parseTwice();
+    }();
+    EXPECT_EQ(parseTwice(), uncached);
 }
 
 // Loads of different models, one after the other and each after the other

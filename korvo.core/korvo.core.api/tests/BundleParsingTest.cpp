@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <sys/stat.h>
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "korvo.bundle/tests/ChildRun.h"
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.bundle/tests/WorkingDirectory.h"
 #include "korvo.core.api/KorvoContext.h"
@@ -15,6 +21,7 @@
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Import.h"
 #include "korvo.parser/Parser.h"
+#include "korvo.runtime/Object.h"
 
 namespace fs = std::filesystem;
 using Korvo::Core::Api::KorvoContext;
@@ -167,17 +174,34 @@ TEST(BundleParsing, MissingModelFileIsErrorThirtyThousandNineAlone) {
     EXPECT_EQ(Korvo::Core::Api::parseFromFile(missing, ctx).first, nullptr);
 }
 
-TEST(BundleParsing, FileInABundleThatTheBundleDoesNotListIsAnInternalFault) {
+TEST(BundleParsing, FileInABundleThatTheBundleDoesNotListIsReadAsOneOfItsFiles) {
     TempTree tree;
     tree.bundle("B", "B");
-    auto text = tree.write("B/notes.txt", "M:\n    v is Int: 1\n");
+    tree.write("B/Part.korvo", "Part:\n    w is Int: 2\n");
+    auto text = tree.write("B/notes.txt", "M:\n    p is Part\n    v is Int: 1\n");
     KorvoContext ctx(std::vector<std::string>{});
-    try {
-        ctx.internal->parseFile(text);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Unexpected error - could not find file " + text.string() + " in parsed bundle");
+    auto root = Korvo::Core::Api::loadModelFromFile(text, std::nullopt, ctx);
+    EXPECT_EQ(formatted(ctx), "");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->toJson(), "{\"v\":1,\"p\":{\"w\":2}}") << "it sees the models of its bundle";
+    EXPECT_EQ(describeAll(ctx, tree.root), (std::vector<std::string>{"B B/notes.txt [/B]", "B B/Part.korvo [/B]"}));
+}
+
+TEST(BundleParsing, ABundlesConfigurationGivenAsTheModelFileIsRefusedInPlainWords) {
+    TempTree tree;
+    tree.bundle("B", "B");
+    tree.bundle("B/sub", "S");
+    const std::pair<fs::path, const char*> cases[] = {{tree / "B/config.korvo", "B"},
+                                                      {tree / "B/sub/config.korvo", "S"}};
+    for (const auto& [file, bundle] : cases) {
+        KorvoContext ctx(std::vector<std::string>{});
+        try {
+            Korvo::Core::Api::loadModelFromFile(file, std::nullopt, ctx);
+            ADD_FAILURE() << "no exception for " << file;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      file.string() + " is the configuration file of bundle " + bundle + ", not a model file");
+        }
     }
 }
 
@@ -280,3 +304,85 @@ TEST(BundleParsing, ParseEntryPointsListEveryDocumentOfTheContext) {
     EXPECT_EQ(bundleOf->name, "A");
     EXPECT_FALSE(ctx.internal->parseBundle(tree.root).has_value());
 }
+
+namespace {
+
+// Files that may be there but cannot be reached: behind a loop of links, or
+// in a folder the user may not enter (closed in the child process, which
+// gives up a test runner's right to enter it anyway).
+struct UnreachableFile {
+    const char* name;
+    std::function<fs::path(const TempTree&)> make;  // the unreachable file
+    std::string folderToClose;                      // relative to the tree
+    std::string why;
+};
+
+const UnreachableFile unreachableFiles[] = {
+    {"BehindALoopOfLinks",
+     [](const TempTree& tree) {
+         fs::create_symlink(tree / "b.fake", tree / "a.fake");
+         fs::create_symlink(tree / "a.fake", tree / "b.fake");
+         return tree / "a.fake";
+     },
+     "", "Too many levels of symbolic links"},
+    {"InAFolderClosedToTheUser",
+     [](const TempTree& tree) { return tree.write("closed/robot.fake", "Robot:\n    v is Int: 1\n"); }, "closed",
+     "Permission denied"},
+};
+
+class UnreachableFiles : public testing::TestWithParam<UnreachableFile> {
+protected:
+    // What `work` reports from a child process in which the folder is closed.
+    std::string reportOf(const std::function<std::string()>& work) {
+        const UnreachableFile& c = GetParam();
+        const KorvoTest::ChildRun run = KorvoTest::inChild([&] {
+            if (!c.folderToClose.empty() &&
+                (!KorvoTest::loseFileAccessOverride() || ::chmod((tree / c.folderToClose).c_str(), 0) != 0)) {
+                return std::string("cannot close the folder");
+            }
+            return work();
+        });
+        if (!c.folderToClose.empty()) {
+            fs::permissions(tree / c.folderToClose, fs::perms::owner_all);
+        }
+        EXPECT_TRUE(run.exitedCleanly()) << run.how();
+        return run.report;
+    }
+
+    TempTree tree;
+    const fs::path file = GetParam().make(tree);
+};
+
+TEST_P(UnreachableFiles, AreUnreadableAtTheirImport) {
+    const std::string report = reportOf([&] {
+        KorvoContext ctx(std::vector<std::string>{});
+        Korvo::Core::Api::registerPlugin(std::make_shared<TextPlugin>(), ctx);
+        ctx.internal->parseString("Model:\n    v is Int: 1\nimport \"" + file.string() + "\" as Robot\n");
+        return formatted(ctx);
+    });
+    EXPECT_EQ(report, "<no file>:3:8 Imported file \"" + file.string() + "\" could not be read: " + GetParam().why +
+                          "\n");
+}
+
+TEST_P(UnreachableFiles, AsTheModelFileCannotBeOpened) {
+    const fs::path model = file.parent_path() / "model.korvo";
+    if (!GetParam().folderToClose.empty()) {
+        tree.write(GetParam().folderToClose + "/model.korvo", "M:\n    v is Int: 1\n");
+    }
+    const std::string report = reportOf([&] {
+        KorvoContext ctx(std::vector<std::string>{});
+        try {
+            Korvo::Core::Api::loadModelFromFile(GetParam().folderToClose.empty() ? file : model, std::nullopt, ctx);
+        } catch (const std::runtime_error& error) {
+            return error.what() + std::string("\n") + formatted(ctx);
+        }
+        return "no exception\n" + formatted(ctx);
+    });
+    const fs::path opened = GetParam().folderToClose.empty() ? file : model;
+    EXPECT_EQ(report, "Failed to open file \"" + opened.string() + "\": " + GetParam().why + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreachableFiles, testing::ValuesIn(unreachableFiles),
+                         [](const testing::TestParamInfo<UnreachableFile>& info) { return info.param.name; });
+
+}  // namespace

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "korvo.core.api/BundleCache.h"
+#include "korvo.bundle/BundleCache.h"
 
 namespace KorvoTest {
 
@@ -23,7 +23,7 @@ protected:
 
     // Empty, and on as every process starts.
     static void freshBundleCache() {
-        auto& cache = Korvo::Core::Api::BundleCache::instance();
+        auto& cache = Korvo::Bundle::BundleCache::instance();
         cache.setEnabled(true);
         cache.clear();
     }
@@ -32,8 +32,8 @@ protected:
 // Loads go without the bundle cache while it lives.
 class WithoutBundleCache {
 public:
-    WithoutBundleCache() { Korvo::Core::Api::BundleCache::instance().setEnabled(false); }
-    ~WithoutBundleCache() { Korvo::Core::Api::BundleCache::instance().setEnabled(true); }
+    WithoutBundleCache() { Korvo::Bundle::BundleCache::instance().setEnabled(false); }
+    ~WithoutBundleCache() { Korvo::Bundle::BundleCache::instance().setEnabled(true); }
     WithoutBundleCache(const WithoutBundleCache&) = delete;
     WithoutBundleCache& operator=(const WithoutBundleCache&) = delete;
 };

@@ -61,7 +61,6 @@ TEST(ErrorMessages, EveryPlainCodeHasItsText) {
         {SyntaxError::ExpectedDeclarationName, "Expected declaration name"},
         {SyntaxError::ExpectedModelMembers, "Expected model members"},
         {SyntaxError::ExpectedIndentedBlock, "Expected indented block"},
-        {SyntaxError::UnexpectedCharacter, "Unexpected character"},
         {SyntaxError::ExpectedIdentifier, "Expected identifier"},
         {SyntaxError::UnexpectedIndentation, "Unexpected indentation"},
         {SyntaxError::InvalidSyntax, "Invalid syntax"},
@@ -118,6 +117,7 @@ TEST(ErrorMessages, ClassedCodesAsPlainRecordsWarnAndUseTheShortText) {
         const char* name;
     };
     const std::vector<Case> cases = {
+        {SyntaxError::UnexpectedCharacter, "Unexpected character", "SyntaxError::UnexpectedCharacter"},
         {SyntaxError::ImportedFileNotFound, "Imported file not found", "SyntaxError::ImportedFileNotFound"},
         {SyntaxError::ImportedFileUnreadable, "Imported file could not be read",
          "SyntaxError::ImportedFileUnreadable"},
@@ -155,6 +155,8 @@ TEST(ErrorMessages, ClassedRecordsCarryTheirParameter) {
          10025, "s:1:1 Imported file \"cell.zan\" could not be read: /materials/1: a material named \"steel\" is defined twice"},
         {StringParameterError::create(SyntaxError::ImportedFileFault, 1, 1, "s", "arm.urdf", "link a: it moves"),
          10026, "s:1:1 Imported file \"arm.urdf\": link a: it moves"},
+        {StringParameterError::create(SyntaxError::UnexpectedCharacter, 1, 3, "s", "\"\xc3\xa9\" (U+00E9)"), 10004,
+         "s:1:3 Unexpected character \"\xc3\xa9\" (U+00E9)"},
         {VariableNotFound::create(1, 1, "s", "x"), 20002, "s:1:1 Variable \"x\" not found"},
         {SymbolAlreadyDefined::create(1, 1, "s", "a.b"), 20006, "s:1:1 Symbol \"a.b\" already defined"},
         {MissingAssignmentError::create(1, 1, "s", "arm.mass"), 30003,

@@ -52,14 +52,22 @@ INSTANTIATE_TEST_SUITE_P(
         ArithmeticCase{"WholeQuotient", "Real", "6 / 3", "2", {}},
         ArithmeticCase{"RealQuotient", "Real", "0.5 / 4", "0.125", {}},
         ArithmeticCase{"LargestIntLiteral", "Int", "9223372036854775807", "9223372036854775807", {}},
-        ArithmeticCase{"IntSumWrapsAround", "Int", "9223372036854775807 + 1", "-9223372036854775808", {}},
-        ArithmeticCase{"IntDifferenceWrapsAround", "Int", "0 - 9223372036854775807 - 2", "9223372036854775807", {}},
-        ArithmeticCase{"IntProductWrapsAround", "Int", "3037000500 * 3037000500", "-9223372036709301616", {}},
+        ArithmeticCase{"LargestIntSum", "Int", "9223372036854775806 + 1", "9223372036854775807", {}},
+        ArithmeticCase{"SmallestIntDifference", "Int", "0 - 9223372036854775807 - 1", "-9223372036854775808", {}},
+        ArithmeticCase{"LargestIntProduct", "Int", "3037000499 * 3037000499", "9223372030926249001", {}},
+        // An Int result never wraps round: out of range is the literal's error,
+        // at the operator.
+        ArithmeticCase{"IntSumOutOfRange", "Int", "9223372036854775807 + 1", "", {"30007@2:35"}},
+        ArithmeticCase{"IntDifferenceOutOfRange", "Int", "0 - 9223372036854775807 - 2", "", {"30007@2:39"}},
+        ArithmeticCase{"IntProductOutOfRange", "Int", "3037000500 * 3037000500", "", {"30007@2:26"}},
+        ArithmeticCase{"NegativeIntProductOutOfRange", "Int", "-4611686018427387905 * 2", "", {"30007@2:36"}},
+        ArithmeticCase{"SmallestIntNegated", "Int", "-(0 - 9223372036854775807 - 1)", "", {"30007@2:15"}},
         ArithmeticCase{"NegatedInt", "Int", "-4", "-4", {}},
         ArithmeticCase{"NegatedZeroKeepsItsSign", "Real", "-0.0", "-0", {}},
         ArithmeticCase{"NegatedParenthesis", "Real", "-(2.5)", "-2.5", {}},
         ArithmeticCase{"IntLiteralTooLarge", "Int", "9223372036854775808", "", {"30007@2:15"}},
         ArithmeticCase{"RealLiteralTooLarge", "Real", "1e999", "", {"30010@2:15"}},
+        ArithmeticCase{"RealLiteralTooSmallIsZero", "Real", "1e-999", "0", {}},
         ArithmeticCase{"DivisionByIntZero", "Real", "1 / 0", "", {"30001@2:19"}},
         ArithmeticCase{"DivisionByRealZero", "Real", "1.0 / 0.0", "", {"30001@2:21"}},
         ArithmeticCase{"DivisionByNegativeZero", "Real", "1 / -0.0", "", {"30001@2:19"}},
@@ -71,12 +79,13 @@ TEST(Arithmetic, IntDivisionGivesARealAndNegatedZeroKeepsItsSign) {
                         "    m is Int: -n\n",
                         std::make_shared<EvaluatorContext>());
     ASSERT_TRUE(run.root);
-    EXPECT_TRUE(run.errors().empty()) << testing::PrintToString(run.errors());
     EXPECT_TRUE(run.root->getDynamic("q").isReal());
     EXPECT_EQ(run.root->getNumber("q"), 2.0);
     EXPECT_TRUE(std::signbit(run.root->getNumber("z")));
-    // The smallest Int negates to itself.
-    EXPECT_EQ(run.root->get<long>("m"), std::numeric_limits<long>::min());
+    EXPECT_EQ(run.root->get<long>("n"), std::numeric_limits<long>::min());
+    // The smallest Int has no negation among the Ints.
+    EXPECT_EQ(run.evaluationErrors(), std::vector<std::string>{"30007@5:15"});
+    EXPECT_TRUE(run.root->getDynamic("m").isUndefined());
 }
 
 TEST(Arithmetic, FailedValueLeavesTheMemberUnsetAndLaterPathsRun) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <charconv>
 #include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "korvo.bundle/tests/ChildRun.h"
+#include "korvo.bundle/tests/DecimalCommaLocale.h"
 
 using namespace Korvo;
 using namespace KorvoTest;
@@ -100,22 +105,20 @@ TEST(AnnotationReaders, ValuesAndTheirFailures) {
 }
 
 TEST(AnnotationReaders, NumbersIgnoreTheLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    const char* candidates[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
-    bool switched = false;
-    for (const char* name : candidates) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            switched = true;
-            break;
+    const KorvoTest::DecimalCommaLocale decimalComma;
+    const std::vector<ExprPtr> numbers = {number("2.5"), number("0.25"), number("1.5e3"), minus(number(".5"))};
+    const KorvoTest::ChildRun run = KorvoTest::inChild([&] {
+        decimalComma.enter();
+        std::string read;
+        for (const auto& value : numbers) {
+            char text[32];
+            *std::to_chars(text, text + sizeof text - 1, note(value)->asReal()).ptr = '\0';
+            read += std::string(read.empty() ? "" : " ") + text;
         }
-    }
-    if (!switched) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    }
-    const double value = note(number("2.5"))->asReal();
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(value, 2.5);
+        return read;
+    });
+    EXPECT_TRUE(run.exitedCleanly()) << run.how();
+    EXPECT_EQ(run.report, "2.5 0.25 1500 -0.5");
 }
 
 TEST(AnnotationOwners, SourceIdAndUnbind) {

@@ -1,12 +1,14 @@
 #include "korvo.parser/Lexer.h"
 
 #include "TreeDump.h"
+#include "korvo.error/ErrorFormatter.h"
 #include "korvo.error/ErrorReporter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Korvo {
@@ -147,6 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MinusSpaceGreater", "- >", "UnexpectedCharacter@1:4", {{T::Minus, "-", 1, 1}}},
         ErrorCase{"UnexpectedBeforeLineFeed", "a;\nb", "UnexpectedCharacter@1:3", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 2, 1}}},
         ErrorCase{"HighBytes", "\x80\xff", "UnexpectedCharacter@1:2 UnexpectedCharacter@1:3", {}},
+        // A UTF-8 character is one error, at the column after its last byte.
+        ErrorCase{"LetterOfTwoBytesInAName", "caf\xc3\xa9 x", "UnexpectedCharacter@1:6",
+                  {{T::Identifier, "caf", 1, 1}, {T::Identifier, "x", 1, 7}}},
+        ErrorCase{"CharactersOfThreeAndFourBytes", "\xe2\x82\xac\xf0\x9f\x98\x80" "a",
+                  "UnexpectedCharacter@1:4 UnexpectedCharacter@1:8", {{T::Identifier, "a", 1, 8}}},
+        ErrorCase{"CharacterCutShortByTheEnd", "a\xe2\x82", "UnexpectedCharacter@1:3 UnexpectedCharacter@1:4",
+                  {{T::Identifier, "a", 1, 1}}},
+        ErrorCase{"OverlongAndSurrogateForms", "\xc0\xaf\xed\xa0\x80",
+                  strayBytes(2, 6), {}},
         ErrorCase{"PrintableStrays", "!$%&'<=>?\\^|~;", strayBytes(2, 15), {}},
         ErrorCase{"ControlByte", std::string("a\0b", 3), "UnexpectedCharacter@1:3", {{T::Identifier, "a", 1, 1}, {T::Identifier, "b", 1, 3}}},
         ErrorCase{"AtFollowedByLetter", "@x y\nz", "UnexpectedCharacter@1:2", {{T::Identifier, "z", 2, 1}}},
@@ -165,6 +176,26 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BackquoteAtEnd", "`ab", "StringNotTerminated@1:4", {}},
         ErrorCase{"EmptyBackquotes", "a ``", "EmptyIdentifierString@1:3", {{T::Identifier, "a", 1, 1}, {T::Identifier, "", 1, 3}}}),
     [](const auto& info) { return info.param.name; });
+
+// An unexpected character's error names it, the way a reader sees it.
+TEST(LexerErrors, NameTheUnexpectedCharacter) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a $", "test.korvo:1:4 Unexpected character \"$\""},
+        {"caf\xc3\xa9", "test.korvo:1:6 Unexpected character \"\xc3\xa9\" (U+00E9)"},
+        {"\xf0\x9f\x98\x80", "test.korvo:1:5 Unexpected character \"\xf0\x9f\x98\x80\" (U+1F600)"},
+        {"\x07", "test.korvo:1:2 Unexpected character U+0007"},
+        {"\x7f", "test.korvo:1:2 Unexpected character U+007F"},
+        {"\xff", "test.korvo:1:2 Unexpected character 0xFF (not UTF-8)"},
+        {"@x", "test.korvo:1:2 Unexpected character \"@\" not followed by a double quote"},
+    };
+    for (const auto& [text, expected] : cases) {
+        ErrorReporter reporter;
+        lex(text, reporter);
+        ASSERT_EQ(reporter.getErrorCount(), 1u) << text;
+        ErrorFormatter formatter;
+        EXPECT_EQ(formatter.format(**reporter.begin()), expected);
+    }
+}
 
 // The parser lexes a few tokens at a time; the line and column must carry
 // over from one call to the next, through multi-line texts and errors.

@@ -169,16 +169,16 @@ TEST(PrinterNames, KeywordsAndNonPlainNamesAreBackquotedEverywhere) {
 }
 
 TEST(PrinterNames, UnwritableBytesNeverStartAStatement) {
-    // Names and strings from imported files may hold line feeds, backquotes
-    // and quotes; each such byte is written as "_".
+    // Names from imported files may hold line feeds and backquotes, which no
+    // backquoted name can hold; each such byte is written as "_". A string
+    // with a line feed goes between triple quotes, where it ends nothing.
     auto value = Array::create({constant(Token(TokenType::StringLiteral, "\"a\"\nB:\n\"", 0, 0)),
-                                constant(Token(TokenType::MultilineString, "\"\"\"x\"\"\"\ny\"\"\"\"", 0, 0)),
                                 constant(id("p\nEvil:\n  q`"))},
                                Token(TokenType::LeftBracket, "[", 0, 0), Token(TokenType::RightBracket, "]", 0, 0));
     auto model = ModelDeclaration::create(Token::None(), id("M\nInjected"), Token::None(), {}, {},
                                           {assign(path({"x`\n"}), value)});
     std::string text = print(Document::create("t", {model}));
-    EXPECT_EQ(text, "`M_Injected`:\n    `x__`: [\"a__B:_\", \"\"\"x\"\"_\ny_\"\"\", `p_Evil:_  q_`]\n\n");
+    EXPECT_EQ(text, "`M_Injected`:\n    `x__`: [\"\"\"a\"\nB:\n\"\"\", `p_Evil:_  q_`]\n\n");
     auto p = parse(text);
     EXPECT_EQ(diagnostics(p.reporter), "");
     ASSERT_EQ(p.doc->getMembers().size(), 1u);
@@ -186,7 +186,72 @@ TEST(PrinterNames, UnwritableBytesNeverStartAStatement) {
     EXPECT_EQ(read->getName(), "M_Injected");
     ASSERT_EQ(read->getMembers().size(), 1u);
     EXPECT_EQ(Testing::dump(read->getMembers()[0]->asVarAssignment()->getValue()),
-              "[\"a__B:_\" \"\"\"x\"\"_\ny_\"\"\" p_Evil:_  q_]");
+              "[\"\"\"a\"\nB:\n\"\"\" p_Evil:_  q_]");
+}
+
+TEST(PrinterStrings, EveryStringReadsBackAsItsOwnText) {
+    // Model text has no escapes: a text a one-line string cannot hold goes
+    // between triple quotes, and one that those cannot hold either goes
+    // into a one-line string where that can hold it.
+    const std::vector<std::string> texts = {"",        "plain", "m\"x.obj", "two\"\"quotes", "\"leading",
+                                            "line\nfeed", "a\"\nB:\n", "back`quote", "C:\\path"};
+    for (const TokenType kind : {TokenType::StringLiteral, TokenType::MultilineString}) {
+        std::vector<ExprPtr> elements;
+        for (const auto& text : texts) {
+            const std::string quotes = kind == TokenType::StringLiteral ? "\"" : "\"\"\"";
+            elements.push_back(constant(Token(kind, quotes + text + quotes, 0, 0)));
+        }
+        auto model = ModelDeclaration::create(
+            Token::None(), id("M"), Token::None(), {}, {},
+            {assign(path({"x"}), Array::create(elements, Token::None(), Token::None()))});
+        const std::string text = print(Document::create("t", {model}));
+        auto p = parse(text);
+        ASSERT_EQ(diagnostics(p.reporter), "") << text;
+        auto read = p.doc->getMembers()[0]->asModelDeclaration()->getMembers()[0]->asVarAssignment()->getValue();
+        const auto& readElements = read->asArray()->getElements();
+        ASSERT_EQ(readElements.size(), texts.size()) << text;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(readElements[i]->asConstant()->asString(), texts[i]) << text;
+        }
+    }
+    EXPECT_EQ(printValue(constant(Token(TokenType::AtString, "@\"mesh.obj\"", 0, 0))), "@\"mesh.obj\"");
+}
+
+TEST(PrinterStrings, AStringThatNoStringCanHoldIsRefusedSayingWhy) {
+    struct Case {
+        Token token;
+        std::string message;
+    };
+    const std::string noString = " cannot be written in model text: no string holds three double quotes in a row or "
+                                 "a double quote at its end, and a one-line string holds no double quote at all";
+    const std::string noPath =
+        " cannot be written in model text: an @\"...\" string holds no double quote and no line feed";
+    const std::vector<Case> cases = {
+        {Token(TokenType::StringLiteral, "\"m\"\"\"x.obj\"", 0, 0), "The string m\"\"\"x.obj" + noString},
+        {Token(TokenType::MultilineString, "\"\"\"x\"\"\"\ny\"\"\"\"", 0, 0), "The string x\"\"\"\ny\"" + noString},
+        {Token(TokenType::StringLiteral, "\"ends\"\"", 0, 0), "The string ends\"" + noString},
+        {Token(TokenType::AtString, "@\"a\"b.obj\"", 0, 0), "The path string a\"b.obj" + noPath},
+        {Token(TokenType::AtString, "@\"a\nb.obj\"", 0, 0), "The path string a\nb.obj" + noPath},
+    };
+    for (const auto& c : cases) {
+        try {
+            printValue(constant(c.token));
+            ADD_FAILURE() << "printed " << c.token.lexeme;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+    }
+}
+
+TEST(PrinterStrings, ADocumentThatCannotBePrintedIsUnboundAllTheSame) {
+    auto value = constant(Token(TokenType::StringLiteral, "\"m\"\"\"x.obj\"", 0, 0));
+    auto model = ModelDeclaration::create(Token::None(), id("M"), Token::None(), {}, {}, {assign(path({"p"}), value)});
+    auto document = Document::create("t", {model});
+    model->setOwningDocument(document);
+    std::weak_ptr<Document> watched = document;
+    EXPECT_THROW(NodeToStringVisitor::printAndUnbind(document), std::invalid_argument);
+    document.reset();
+    EXPECT_TRUE(watched.expired()) << "the model no longer holds its document";
 }
 
 TEST(PrinterNames, TypeWithoutModifierStillReadsBack) {

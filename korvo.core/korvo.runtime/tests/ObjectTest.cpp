@@ -45,19 +45,14 @@ public:
         out.push_back(part);
         Object::extractObjectFieldsTo(out);
     }
-    void triggerOnInit() override {
-        if (!beginInit()) return;
-        triggerOnInitMembers();
-        onInit();
-    }
     void onInit() override {
         if (initLog) initLog->push_back(getName());
     }
 
 protected:
-    void triggerOnInitMembers() {
-        if (part) part->triggerOnInit();
-        Object::triggerOnInitMembers();
+    void listInitMembers(std::vector<std::shared_ptr<Object>>& out) const override {
+        if (part) out.push_back(part);
+        Object::listInitMembers(out);
     }
 };
 

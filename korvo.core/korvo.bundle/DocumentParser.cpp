@@ -1,15 +1,15 @@
-#include "korvo.core.api/DocumentParser.h"
+#include "korvo.bundle/DocumentParser.h"
 
 #include <unordered_set>
 
 #include <spdlog/spdlog.h>
 
-#include "korvo.core.api/DocumentNamespace.h"
+#include "korvo.bundle/DocumentNamespace.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Import.h"
 #include "korvo.parser/Parser.h"
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 std::vector<ImportPtr> DocumentParser::parseAll(const std::vector<std::shared_ptr<DocumentContext>>& records,
                                                 ErrorReporter& reporter) {
@@ -34,4 +34,4 @@ std::vector<ImportPtr> DocumentParser::parseAll(const std::vector<std::shared_pt
     return imports;
 }
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

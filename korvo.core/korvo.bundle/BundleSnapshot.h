@@ -25,7 +25,7 @@ class SharedDocuments;
 }  // namespace Analysis
 }  // namespace Korvo
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 // The bundles found along a bundle path, shared by the loads that find the same.
 using FoundBundles = std::shared_ptr<const std::vector<Bundle::BundleConfig>>;
@@ -104,4 +104,4 @@ private:
     std::atomic<bool> spoiled{false};
 };
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

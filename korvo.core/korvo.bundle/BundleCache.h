@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "korvo.bundle/BundleSnapshot.h"
 #include "korvo.bundle/FileStamps.h"
-#include "korvo.core.api/BundleSnapshot.h"
 #include "korvo.nodes/BundleConfig.h"
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 class BundleCache {
 public:
@@ -61,4 +61,4 @@ private:
     std::list<std::shared_ptr<BundleSnapshot>> snapshots;
 };
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

@@ -1,7 +1,8 @@
 #pragma once
-// The first step of a bundle parse: the model files of the bundle being
-// loaded and of the bundles its configuration names as dependencies (one
-// level deep) become new, unparsed document records.
+// The first step of a bundle parse, where the documents come from their
+// files (BundleSource chooses): the model files of the bundle being loaded
+// and of the bundles its configuration names as dependencies (one level
+// deep) become new, unparsed document records.
 
 #include <memory>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "korvo.nodes/BundleConfig.h"
 #include "korvo.nodes/DocumentContext.h"
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 class BundleFileReader {
 public:
@@ -22,4 +23,4 @@ public:
                      std::vector<std::shared_ptr<DocumentContext>>& records);
 };
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

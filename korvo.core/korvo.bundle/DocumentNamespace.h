@@ -10,7 +10,7 @@ class Document;
 class Import;
 struct DocumentContext;
 
-namespace Core::Api {
+namespace Bundle {
 
 class DocumentNamespace {
 public:
@@ -19,5 +19,5 @@ public:
     static void assignImported(Document& imported, const Import& import);
 };
 
-}  // namespace Core::Api
+}  // namespace Bundle
 }  // namespace Korvo

@@ -1,11 +1,11 @@
-#include "korvo.core.api/BundleFileReader.h"
+#include "korvo.bundle/BundleFileReader.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "korvo.utils/Files.h"
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 namespace {
 
@@ -47,4 +47,4 @@ void BundleFileReader::read(const std::vector<Bundle::BundleConfig>& found, cons
     }
 }
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

@@ -1,4 +1,4 @@
-#include "korvo.core.api/BundleCache.h"
+#include "korvo.bundle/BundleCache.h"
 
 #include <spdlog/spdlog.h>
 
@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::shared_ptr<BundleSnapshot> BundleCache::snapshot(const FoundBundles& bundle
     return made;
 }
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

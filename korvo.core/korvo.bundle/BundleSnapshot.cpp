@@ -1,4 +1,4 @@
-#include "korvo.core.api/BundleSnapshot.h"
+#include "korvo.bundle/BundleSnapshot.h"
 
 #include <spdlog/spdlog.h>
 
@@ -10,15 +10,15 @@
 #include "korvo.analysis/NamespaceIndex.h"
 #include "korvo.analysis/NamespaceView.h"
 #include "korvo.analysis/SharedDocuments.h"
-#include "korvo.core.api/BundleFileReader.h"
-#include "korvo.core.api/DocumentParser.h"
+#include "korvo.bundle/BundleFileReader.h"
+#include "korvo.bundle/DocumentParser.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 namespace {
 
@@ -182,4 +182,4 @@ bool BundleSnapshot::Lease::admits(const std::vector<DocPtr>& own, bool nestedDe
     return true;
 }
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

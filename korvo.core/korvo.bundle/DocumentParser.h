@@ -14,7 +14,7 @@ namespace Korvo {
 
 class ErrorReporter;
 
-namespace Core::Api {
+namespace Bundle {
 
 class DocumentParser {
 public:
@@ -24,5 +24,5 @@ public:
                                            ErrorReporter& reporter);
 };
 
-}  // namespace Core::Api
+}  // namespace Bundle
 }  // namespace Korvo

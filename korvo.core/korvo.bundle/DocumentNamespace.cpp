@@ -1,4 +1,4 @@
-#include "korvo.core.api/DocumentNamespace.h"
+#include "korvo.bundle/DocumentNamespace.h"
 
 #include <filesystem>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-namespace Korvo::Core::Api {
+namespace Korvo::Bundle {
 
 namespace {
 
@@ -91,4 +91,4 @@ void DocumentNamespace::assignImported(Document& imported, const Import& import)
     }
 }
 
-}  // namespace Korvo::Core::Api
+}  // namespace Korvo::Bundle

@@ -1,0 +1,60 @@
+#include "korvo.zan/mapping/AssignmentIndex.h"
+
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/VarAssignment.h"
+
+namespace KorvoZan::Internal {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& path, std::size_t count) {
+    std::string key;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) key += '.';
+        key += path[i];
+    }
+    return key;
+}
+
+}  // namespace
+
+const AssignmentIndex::ModelIndex& AssignmentIndex::indexOf(const Korvo::ModelDeclPtr& model) const {
+    auto [it, added] = models.try_emplace(model.get());
+    ModelIndex& index = it->second;
+    if (!added) return index;
+    index.model = model;
+    // Members are searched from the last one back, each before what it nests.
+    std::vector<Korvo::VarAssignPtr> pending;
+    for (const auto& member : model->getMembers()) {
+        if (member && member->isVarAssignment()) pending.push_back(member->asVarAssignment());
+    }
+    std::vector<std::string> names;
+    for (std::size_t order = 0; !pending.empty(); ++order) {
+        auto assignment = pending.back();
+        pending.pop_back();
+        if (!assignment) continue;
+        names.clear();
+        for (const auto& segment : assignment->getCompleteTargetSegments()) names.push_back(segment.lexeme);
+        index.exact.try_emplace(joined(names, names.size()), Entry{order, assignment});
+        for (std::size_t count = 1; count < names.size(); ++count) {
+            index.longer.try_emplace(joined(names, count), Entry{order, assignment});
+        }
+        for (const auto& nested : assignment->getMembers()) pending.push_back(nested);
+    }
+    return index;
+}
+
+Korvo::VarAssignPtr AssignmentIndex::find(const Korvo::ModelDeclPtr& model, const std::vector<std::string>& path,
+                                          bool within) const {
+    const ModelIndex& index = indexOf(model);
+    const std::string key = joined(path, path.size());
+    const Entry* best = nullptr;
+    if (auto it = index.exact.find(key); it != index.exact.end()) best = &it->second;
+    if (within) {
+        auto it = index.longer.find(key);
+        if (it != index.longer.end() && (!best || it->second.order < best->order)) best = &it->second;
+    }
+    return best ? best->assignment : nullptr;
+}
+
+}  // namespace KorvoZan::Internal

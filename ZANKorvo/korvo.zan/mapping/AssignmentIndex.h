@@ -1,0 +1,40 @@
+#pragma once
+// The assignments of model declarations by their complete target path, built
+// once per declaration on first use, so that asking whether a model sets a
+// member costs a lookup and not a walk of the model's every assignment (a
+// robot of N joints asks N times).
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "korvo.nodes/NodePtrs.h"
+
+namespace KorvoZan::Internal {
+
+class AssignmentIndex {
+public:
+    // The assignment among the members of `model` (nested blocks included)
+    // whose complete target is `path` (or, `within` it, begins with `path`),
+    // or null; of several, the first in the order the members are searched.
+    Korvo::VarAssignPtr find(const Korvo::ModelDeclPtr& model, const std::vector<std::string>& path,
+                             bool within) const;
+
+private:
+    struct Entry {
+        std::size_t order;
+        Korvo::VarAssignPtr assignment;
+    };
+    struct ModelIndex {
+        Korvo::ModelDeclPtr model;  // keeps the key's address from being reused
+        std::unordered_map<std::string, Entry> exact;
+        std::unordered_map<std::string, Entry> longer;  // paths that continue past the key
+    };
+
+    const ModelIndex& indexOf(const Korvo::ModelDeclPtr& model) const;
+
+    mutable std::unordered_map<const Korvo::ModelDeclaration*, ModelIndex> models;
+};
+
+}  // namespace KorvoZan::Internal

@@ -1,0 +1,162 @@
+// Members a model may set that the simulation does not use: each warns once
+// per mapping, naming the member and the first object that sets it, so that
+// a model does not silently count on what has no effect.
+
+#include <cmath>
+#include <set>
+#include <unordered_set>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "bundles/DriveTrain/DriveTrain.h"
+#include "bundles/Physics/Physics.h"
+#include "bundles/Physics1D/Physics1D.h"
+#include "bundles/Physics3D/Physics3D.h"
+#include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "zan/Constraint1DOF.h"
+#include "zan/Constraint2DOF.h"
+
+namespace KorvoZan {
+
+namespace {
+
+using Korvo::Core::Object;
+
+template <typename T>
+bool isA(const Object& object) {
+    return dynamic_cast<const T*>(&object) != nullptr;
+}
+
+// A member that nothing in the simulation reads, on objects of a class.
+struct UnreadMember {
+    bool (*applies)(const Object&);
+    const char* member;
+    const char* name;  // as the warning names it
+};
+
+const UnreadMember kUnreadMembers[] = {
+    {isA<Korvo::Physics::Charges::Material>, "breakableness", "Physics.Charges.Material.breakableness"},
+    {isA<Korvo::Physics::Charges::ElasticMaterial>, "elasticity", "Physics.Charges.ElasticMaterial.elasticity"},
+    {isA<Korvo::Physics::Charges::ElasticMaterial>, "damping", "Physics.Charges.ElasticMaterial.damping"},
+    {isA<Korvo::Physics3D::Interactions::Mate>, "breakableness", "Physics3D.Interactions.Mate.breakableness"},
+    {isA<Korvo::Physics::Interactions::Friction::DefaultViscous>, "viscosity",
+     "Physics.Interactions.Friction.DefaultViscous.viscosity"},
+    {isA<Korvo::Physics::Interactions::Deformation::ElastoPlasticDeformation>, "elastic_limit",
+     "Physics.Interactions.Deformation.ElastoPlasticDeformation.elastic_limit"},
+    {isA<Korvo::DriveTrain::EmpiricalTorqueConverter>, "oil_density",
+     "DriveTrain.EmpiricalTorqueConverter.oil_density"},
+    {isA<Korvo::DriveTrain::EmpiricalTorqueConverter>, "diameter", "DriveTrain.EmpiricalTorqueConverter.diameter"},
+    {isA<Korvo::DriveTrain::EmpiricalTorqueConverter>, "lock_up_time",
+     "DriveTrain.EmpiricalTorqueConverter.lock_up_time"},
+    {isA<Korvo::DriveTrain::Signals::TorqueConverterLockUpStateInput>, "lock_up",
+     "DriveTrain.Signals.TorqueConverterLockUpStateInput.lock_up"},
+    // The power line reads a 1-D body's inertia only: it starts at rest.
+    {isA<Korvo::Physics1D::Bodies::Body>, "kinematics", "Physics1D.Bodies.Body.kinematics"},
+};
+
+// Every object reachable from the root through single-object members, each
+// once, in a depth-first order that is the same in every run.
+std::vector<const Object*> objectsBelow(const Object& root) {
+    std::vector<const Object*> order;
+    std::unordered_set<const Object*> seen{&root};
+    std::vector<const Object*> pending{&root};
+    std::vector<std::shared_ptr<Object>> fields;
+    while (!pending.empty()) {
+        const Object* object = pending.back();
+        pending.pop_back();
+        order.push_back(object);
+        fields.clear();
+        object->extractObjectFieldsTo(fields);
+        for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+            if (*field && seen.insert(field->get()).second) pending.push_back(field->get());
+        }
+    }
+    return order;
+}
+
+bool isZero(const zan::Vec3& v) {
+    return v[0] == 0 && v[1] == 0 && v[2] == 0;
+}
+
+// The nearest system above the object whose own placement turns it.
+const Korvo::Physics3D::System* rotatedSystemAbove(const Object& object) {
+    for (auto owner = object.getOwner(); owner; owner = owner->getOwner()) {
+        auto system = std::dynamic_pointer_cast<Korvo::Physics3D::System>(owner);
+        auto transform = system ? system->local_transform() : nullptr;
+        if (!transform) continue;
+        const zan::Quat q = KorvoToZanMapper::mapQuat(transform->rotation());
+        if (std::hypot(q[0], q[1], q[2]) > 1e-12 * std::abs(q[3])) return system.get();
+    }
+    return nullptr;
+}
+
+// True when the joint's coordinate is not the initial value: the snapping
+// did not place its bodies by it.
+bool missesRotation(double angle, double initial) {
+    return std::abs(std::remainder(angle - initial, 2 * M_PI)) > 1e-9;
+}
+
+bool missesPosition(double position, double initial) {
+    return std::abs(position - initial) > 1e-9 * std::max(1.0, std::abs(initial));
+}
+
+}  // namespace
+
+void KorvoToZanMapper::warnOfUnreadMembers(const Korvo::Core::Object& root) {
+    std::set<std::string> warned;
+    const auto warn = [&](const std::string& name, const Object& object, const char* why) {
+        if (warned.insert(name).second) {
+            SPDLOG_WARN("The simulation does not use {}, which {} sets{}", name, object.getName(), why);
+        }
+    };
+    for (const Object* object : objectsBelow(root)) {
+        for (const UnreadMember& unread : kUnreadMembers) {
+            if (unread.applies(*object) && setsInModelText(*object, unread.member)) warn(unread.name, *object, "");
+        }
+        auto body = dynamic_cast<const Korvo::Physics3D::Bodies::RigidBody*>(object);
+        auto kinematics = body ? body->kinematics() : nullptr;
+        const Korvo::Physics3D::System* rotated = kinematics ? rotatedSystemAbove(*body) : nullptr;
+        if (!rotated) continue;
+        for (const auto& [member, velocity] : {std::pair("linear_velocity", kinematics->linear_velocity()),
+                                               std::pair("angular_velocity", kinematics->angular_velocity())}) {
+            const std::string name = std::string("Physics3D.Bodies.Kinematics.") + member;
+            if (!isZero(mapVec3(velocity, 1.0)) && warned.insert(name).second) {
+                SPDLOG_WARN("The simulation does not turn {} of {} by the rotation of {}: a body's initial "
+                            "velocities are turned by its own rotation only",
+                            name, body->getName(), rotated->getName());
+            }
+        }
+    }
+    // Snapping places the bodies of a joint by its initial values; where the
+    // model places them itself they are not applied.
+    const char* placed = ": its joint's bodies are placed by the model";
+    for (const auto& [mate, joint] : mate_to_constraint_1dof) {
+        if (!joint) continue;
+        if (auto hinge = std::dynamic_pointer_cast<Korvo::Physics3D::Interactions::Hinge>(mate)) {
+            if (!hinge->isDefault("initial_angle") && missesRotation(joint->getAngle(), hinge->initial_angle())) {
+                warn("Physics3D.Interactions.Hinge.initial_angle", *hinge, placed);
+            }
+        }
+        if (auto prismatic = std::dynamic_pointer_cast<Korvo::Physics3D::Interactions::Prismatic>(mate)) {
+            if (!prismatic->isDefault("initial_position") &&
+                missesPosition(joint->getAngle(), prismatic->initial_position())) {
+                warn("Physics3D.Interactions.Prismatic.initial_position", *prismatic, placed);
+            }
+        }
+    }
+    for (const auto& [mate, joint] : mate_to_constraint_2dof) {
+        auto cylindrical = std::dynamic_pointer_cast<Korvo::Physics3D::Interactions::Cylindrical>(mate);
+        if (!joint || !cylindrical) continue;
+        if (!cylindrical->isDefault("initial_position") &&
+            missesPosition(joint->getAngle(zan::Constraint2DOF::FIRST), cylindrical->initial_position())) {
+            warn("Physics3D.Interactions.Cylindrical.initial_position", *cylindrical, placed);
+        }
+        if (!cylindrical->isDefault("initial_angle") &&
+            missesRotation(joint->getAngle(zan::Constraint2DOF::SECOND), cylindrical->initial_angle())) {
+            warn("Physics3D.Interactions.Cylindrical.initial_angle", *cylindrical, placed);
+        }
+    }
+}
+
+}  // namespace KorvoZan

@@ -1,0 +1,143 @@
+// Members the simulation does not use: a model that sets one gets one
+// warning per load, naming the member and the first object that sets it;
+// a model that leaves them at their defaults gets none.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "korvo.runtime/tests/LogCapture.h"
+#include "korvo.zan/tests/MapperFixture.h"
+
+// Named, not anonymous: the tests compile in batches that share a unit.
+namespace UnreadMemberWarnings {
+
+using KorvoZanTest::LoadedModel;
+
+// A door on a vertical hinge to the world at its edge; the model places the
+// door itself, or leaves it to the snapping.
+std::string hingedBar(bool placed = true) {
+    return std::string("    post is Physics3D.Charges.MateConnector:\n"
+                       "        position: Math.Vec3.fromXYZ(1, 0, 1)\n"
+                       "    bar is Physics3D.Bodies.RigidBody:\n") +
+           (placed ? "        kinematics.local_transform.position: Math.Vec3.fromXYZ(1.5, 0, 1)\n" : "") +
+           "        leaf is Physics3D.Charges.Box:\n"
+           "            size: Math.Vec3.fromXYZ(1.0, 0.05, 2.0)\n"
+           "        edge is Physics3D.Charges.MateConnector:\n"
+           "            position: Math.Vec3.fromXYZ(-0.5, 0, 0)\n"
+           "    hinge is Physics3D.Interactions.Hinge:\n"
+           "        charges: [post, bar.edge]\n";
+}
+const std::string kHinged = hingedBar();
+
+const std::string kConverter =
+    "    pump is DriveTrain.Shaft\n"
+    "    turbine is DriveTrain.Shaft\n"
+    "    converter is DriveTrain.EmpiricalTorqueConverter:\n"
+    "        charges: [pump.output, turbine.input]\n";
+
+struct WarningCase {
+    const char* name;
+    std::string lines;  // of the system T
+    std::vector<std::string> warnings;
+};
+
+std::string unused(const std::string& member, const std::string& object, const std::string& why = "") {
+    return "The simulation does not use " + member + ", which " + object + " sets" + why;
+}
+
+class UnreadMembers : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(UnreadMembers, WarnOncePerLoadWhereTheModelSetsThem) {
+    const WarningCase& c = GetParam();
+    Korvo::Testing::LogCapture log;
+    LoadedModel model("T is Physics3D.System:\n" + c.lines);
+    std::vector<std::string> warnings;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("warning|", 0) == 0) warnings.push_back(line.substr(8));
+    }
+    EXPECT_EQ(warnings, c.warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadMembers,
+    testing::Values(
+        WarningCase{"NothingSetNothingWarned", kHinged + kConverter +
+                                                    "    rotated is Physics3D.System:\n"
+                                                    "        local_transform.rotation: Math.Quat.angleAxis(1, "
+                                                    "Math.Vec3.Z_AXIS())\n"
+                                                    "        ball is Physics3D.Bodies.RigidBody:\n"
+                                                    "            shape is Physics3D.Charges.Sphere\n",
+                    {}},
+        WarningCase{"MateBreakablenessOnceForTwoMates",
+                    kHinged +
+                        "        breakableness is "
+                        "Physics3D.Interactions.Breakableness.HingeLimitStressBreakablenessBreakableness:\n"
+                        "            default_limit: 100\n"
+                        "    lock is Physics3D.Interactions.Lock:\n"
+                        "        charges: [bar.edge]\n"
+                        "        breakableness is Physics3D.Interactions.Breakableness.LockLimitStressBreakableness:\n"
+                        "            along_main.limit: 5\n",
+                    {unused("Physics3D.Interactions.Mate.breakableness", "T.hinge")}},
+        WarningCase{"MaterialBreakablenessAndElasticity",
+                    "    steel is Physics.Charges.ElasticMaterial:\n"
+                    "        youngs_modulus: 2e11\n"
+                    "        breakableness is Physics.Interactions.Breakableness.LimitStressBreakableness:\n"
+                    "            limit: 1e6\n"
+                    "        elasticity.stiffness: 10\n"
+                    "        damping is Physics.Interactions.Damping.MechanicalDamping:\n"
+                    "            damping: 3\n",
+                    {unused("Physics.Charges.Material.breakableness", "T.steel"),
+                     unused("Physics.Charges.ElasticMaterial.elasticity", "T.steel"),
+                     unused("Physics.Charges.ElasticMaterial.damping", "T.steel")}},
+        WarningCase{"ElastoPlasticLimit",
+                    "    clay is Physics.Charges.ElastoPlasticDeformationMaterial:\n"
+                    "        elasticity.elastic_limit: 4\n",
+                    {unused("Physics.Charges.ElasticMaterial.elasticity", "T.clay"),
+                     unused("Physics.Interactions.Deformation.ElastoPlasticDeformation.elastic_limit",
+                            "T.clay.elasticity")}},
+        WarningCase{"ViscousJointFriction",
+                    kHinged + "        friction is Physics.Interactions.Friction.DefaultViscous:\n"
+                              "            viscosity: 3\n",
+                    {unused("Physics.Interactions.Friction.DefaultViscous.viscosity", "T.hinge.friction")}},
+        WarningCase{"TorqueConverterOilSizeAndLockUp",
+                    kConverter +
+                        "        oil_density: 900\n"
+                        "        diameter: 0.25\n"
+                        "        lock_up_time: 2\n"
+                        "    lock is DriveTrain.Signals.TorqueConverterLockUpStateInput:\n"
+                        "        lock_up: converter\n",
+                    {unused("DriveTrain.Signals.TorqueConverterLockUpStateInput.lock_up", "T.lock"),
+                     unused("DriveTrain.EmpiricalTorqueConverter.oil_density", "T.converter"),
+                     unused("DriveTrain.EmpiricalTorqueConverter.diameter", "T.converter"),
+                     unused("DriveTrain.EmpiricalTorqueConverter.lock_up_time", "T.converter")}},
+        WarningCase{"ShaftInitialSpeed",
+                    kConverter +
+                        "    spinning is DriveTrain.Shaft:\n"
+                        "        kinematics.velocity: 5\n",
+                    {unused("Physics1D.Bodies.Body.kinematics", "T.spinning")}},
+        WarningCase{"InitialAngleOfAJointWhoseBodyTheModelPlaces", kHinged + "        initial_angle: 0.5\n",
+                    {unused("Physics3D.Interactions.Hinge.initial_angle", "T.hinge",
+                            ": its joint's bodies are placed by the model")}},
+        WarningCase{"InitialAngleOfAJointWithoutSnapping",
+                    hingedBar(false) +
+                        "        enable_snap: false\n"
+                        "        initial_angle: 0.5\n",
+                    {unused("Physics3D.Interactions.Hinge.initial_angle", "T.hinge",
+                            ": its joint's bodies are placed by the model")}},
+        WarningCase{"InitialAngleThatSnappingApplies", hingedBar(false) + "        initial_angle: 0.5\n", {}},
+        WarningCase{"VelocitiesInARotatedSystem",
+                    "    rotated is Physics3D.System:\n"
+                    "        local_transform.rotation: Math.Quat.angleAxis(1, Math.Vec3.Z_AXIS())\n"
+                    "        ball is Physics3D.Bodies.RigidBody:\n"
+                    "            kinematics.linear_velocity: Math.Vec3.fromXYZ(1, 0, 0)\n"
+                    "            shape is Physics3D.Charges.Sphere\n"
+                    "        other is Physics3D.Bodies.RigidBody:\n"
+                    "            kinematics.linear_velocity: Math.Vec3.fromXYZ(0, 1, 0)\n"
+                    "            shape is Physics3D.Charges.Sphere\n",
+                    {"The simulation does not turn Physics3D.Bodies.Kinematics.linear_velocity of T.rotated.ball by "
+                     "the rotation of T.rotated: a body's initial velocities are turned by its own rotation only"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace UnreadMemberWarnings

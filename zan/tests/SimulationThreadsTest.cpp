@@ -1,0 +1,168 @@
+// One simulation used from several threads: steps wait for each other, and a
+// change of what the simulation holds waits for the step's end, in the order
+// the threads came; a thread that must wait runs its host's wait hooks.
+
+#include "zan/Hinge.h"
+#include "zan/RigidBody.h"
+#include "zanSDK/Assembly.h"
+#include "zanSDK/Simulation.h"
+#include "zanSDK/SimulationMutex.h"
+#include "zanSDK/StepEventListener.h"
+
+#include "Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zan::ref_ptr;
+
+// Counts the steps, and the steps that began while another was under way.
+class StepWatch : public zanSDK::StepEventListener {
+public:
+    StepWatch() : StepEventListener(PRE_COLLIDE | LAST_STEP) {}
+    void preCollide(const zan::TimeStamp&) override {
+        if (inStep.exchange(true)) ++overlaps;
+        ++steps;
+    }
+    void last(const zan::TimeStamp&) override { inStep = false; }
+
+    std::atomic<bool> inStep{false};
+    std::atomic<int> steps{0};
+    std::atomic<int> overlaps{0};
+};
+
+void inThreads(const std::vector<std::function<void()>>& calls) {
+    std::vector<std::thread> threads;
+    for (const auto& call : calls) threads.emplace_back(call);
+    for (auto& thread : threads) thread.join();
+}
+
+// A changing thread's work, over and over while `stepping` is set.
+std::function<void()> whileStepping(const std::atomic<bool>& stepping, std::function<void()> change) {
+    return [&stepping, change] {
+        while (stepping) change();
+    };
+}
+
+TEST(SimulationThreads, StepsAndChangesFromSeveralThreadsLeaveTheSimulationWhole) {
+    ref_ptr<zanSDK::Simulation> sim = zanTest::simulation();
+    ref_ptr<StepWatch> watch = new StepWatch();
+    sim->add(watch.get());
+    for (int i = 0; i < 4; ++i) zanTest::box(*sim, zan::Vec3(0.1, 0.1, 0.1), zan::Vec3(i, 0, 1));
+    ref_ptr<zanSDK::Assembly> arm = new zanSDK::Assembly("arm");
+    ref_ptr<zan::RigidBody> link = new zan::RigidBody("link");
+    arm->add(link.get());
+    ref_ptr<zan::Hinge> hinge = new zan::Hinge(link.get(), nullptr, nullptr, nullptr);
+    arm->add(hinge.get());
+    sim->add(arm.get());
+    std::atomic<bool> stepping{true};
+    std::atomic<int> stepsLeft{2};
+    const auto steps = [&] {
+        for (int i = 0; i < 500; ++i) sim->stepForward();
+        if (--stepsLeft == 0) stepping = false;
+    };
+    inThreads({steps, steps,
+               whileStepping(stepping, [&] { EXPECT_TRUE(sim->remove(arm.get()) && sim->add(arm.get())); }),
+               whileStepping(stepping, [&] { EXPECT_TRUE(arm->remove(hinge.get()) && arm->add(hinge.get())); }),
+               whileStepping(stepping,
+                             [&] {
+                                 ref_ptr<zan::RigidBody> held = new zan::RigidBody(), loose = new zan::RigidBody();
+                                 EXPECT_TRUE(arm->add(held.get()) && arm->remove(held.get()));
+                                 EXPECT_TRUE(sim->add(loose.get()) && sim->remove(loose.get()));
+                             }),
+               whileStepping(stepping, [&] {
+                   ref_ptr<StepWatch> other = new StepWatch();
+                   EXPECT_TRUE(sim->add(other.get()) && sim->remove(other.get()));
+               })});
+    EXPECT_EQ(watch->steps, 1000);
+    EXPECT_EQ(watch->overlaps, 0) << "a step began while another was under way";
+    EXPECT_NEAR(sim->getTimeStamp() / sim->getTimeStep(), 1000, 1e-9) << "a whole number of steps";
+    EXPECT_EQ(sim->getRigidBodies().size(), 5u);
+    EXPECT_EQ(sim->getConstraints().size(), 1u);
+    EXPECT_EQ(sim->getEventListeners().size(), 1u);
+    EXPECT_EQ(hinge->getSimulation(), sim.get());
+    EXPECT_TRUE(sim->stepForward());
+}
+
+// The wait hooks, counted; set for one test.
+struct CountedHooks {
+    static std::atomic<int> before;
+    static std::atomic<int> after;
+    CountedHooks() {
+        before = after = 0;
+        zanSDK::SimulationMutex::setWaitHooks({[]() -> void* {
+                                                   ++before;
+                                                   return &before;
+                                               },
+                                               [](void* token) {
+                                                   EXPECT_EQ(token, &before);
+                                                   ++after;
+                                                   return true;
+                                               }});
+    }
+    ~CountedHooks() { zanSDK::SimulationMutex::setWaitHooks({}); }
+};
+std::atomic<int> CountedHooks::before{0};
+std::atomic<int> CountedHooks::after{0};
+
+// First come, first served: a thread that gives the simulation up and asks
+// for it again at once comes after the one that waited, so a thread that
+// steps in a loop lets a change in between two of its steps.
+TEST(SimulationThreads, AThreadThatWaitsComesBeforeTheHolderAskingAgain) {
+    const CountedHooks hooks;
+    ref_ptr<zanSDK::Simulation> sim = zanTest::simulation();
+    std::vector<char> order;
+    std::mutex ordering;
+    const auto took = [&](char who) {
+        const std::lock_guard<std::mutex> hold(ordering);
+        order.push_back(who);
+    };
+    sim->getMutex().lock();
+    std::thread waiter([&] {
+        const std::lock_guard<zanSDK::SimulationMutex> held(sim->getMutex());
+        took('w');
+    });
+    while (CountedHooks::before == 0) std::this_thread::yield();  // the waiter has its turn
+    sim->getMutex().unlock();
+    sim->getMutex().lock();
+    took('h');
+    sim->getMutex().unlock();
+    waiter.join();
+    EXPECT_EQ(order, (std::vector<char>{'w', 'h'}));
+}
+
+TEST(SimulationThreads, AThreadThatMustWaitRunsTheWaitHooksAndOneThatNeedNotDoesNot) {
+    const CountedHooks hooks;
+    ref_ptr<zanSDK::Simulation> sim = zanTest::simulation();
+    ref_ptr<zan::RigidBody> body = new zan::RigidBody();
+    sim->stepForward();
+    EXPECT_TRUE(sim->add(body.get()) && sim->remove(body.get()));
+    EXPECT_EQ(CountedHooks::before, 0) << "nobody held the simulation";
+    std::atomic<bool> waiting{false};
+    std::thread other;
+    {
+        const std::lock_guard<zanSDK::SimulationMutex> held(sim->getMutex());
+        EXPECT_TRUE(sim->add(body.get())) << "the holder takes the lock again";
+        other = std::thread([&] {
+            waiting = true;
+            EXPECT_TRUE(sim->remove(body.get()));
+        });
+        while (!waiting) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(CountedHooks::after, 0) << "the other thread waits";
+    }
+    other.join();
+    EXPECT_EQ(CountedHooks::before, 1);
+    EXPECT_EQ(CountedHooks::after, 1);
+    EXPECT_TRUE(sim->getRigidBodies().empty());
+}
+
+} // namespace

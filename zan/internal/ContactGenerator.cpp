@@ -10,6 +10,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <utility>
+
 namespace zan::Internal {
 
 ContactGenerator::ContactGenerator(zanSDK::Simulation& simulation)
@@ -44,6 +46,13 @@ std::string describe(const zanCollide::Geometry& geometry) {
 // ODE's direct solver give up.
 int contactsFor(dGeomID a, dGeomID b) {
     return dGeomGetClass(a) == dBoxClass && dGeomGetClass(b) == dBoxClass ? 4 : ContactGenerator::MAX_CONTACTS;
+}
+
+// The contact as the second geometry sees it.
+void turn(dContactGeom& contact) {
+    for (int k = 0; k < 3; ++k) contact.normal[k] = -contact.normal[k];
+    std::swap(contact.g1, contact.g2);
+    std::swap(contact.side1, contact.side2);
 }
 
 } // namespace
@@ -89,16 +98,22 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
         *material, materials.getEffectiveYoungsModulus(ga->getMaterial(), gb->getMaterial()), simulation_.getTimeStep());
     const ContactFriction friction(*material);
     const bool adheres = material->getAdhesion() > 0;
+    // A ground that stands still is the world, so that what rests on it is
+    // solved apart from all else that does. ODE takes the world second, and
+    // turns a contact given the other way round: the normal, but not the
+    // friction rows' targets. Such a contact is seen from the other body.
+    dBodyID first = standsStill(bodyA) ? nullptr : bodyA;
+    dBodyID second = standsStill(bodyB) ? nullptr : bodyB;
+    const bool turned = !first;
+    if (turned) std::swap(first, second);
     dWorldID world = simulation_.getDynamicsSystem()->getWorld();
     for (int i = 0; i < n; ++i) {
         dContact& contact = buffer_[i];
         contact.surface = surface;
-        friction.apply(contact, bodyA, bodyB);
         if (adheres) adhesion_.touch(*ga, *gb, bodyA, bodyB, contact.geom);
-        dJointID joint = dJointCreateContact(world, contacts_, &contact);
-        // A ground that stands still is the world, so that what rests on it
-        // is solved apart from all else that does.
-        dJointAttach(joint, standsStill(bodyA) ? nullptr : bodyA, standsStill(bodyB) ? nullptr : bodyB);
+        if (turned) turn(contact.geom);
+        friction.apply(contact, first, second);
+        dJointAttach(dJointCreateContact(world, contacts_, &contact), first, second);
     }
 }
 

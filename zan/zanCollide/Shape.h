@@ -26,8 +26,11 @@ public:
     // reach beyond the shape, in metres. Faces placed exactly on one another
     // are a rounding error apart either way; with the skin they touch, so a
     // stack of boxes stands on itself from the first step instead of falling
-    // onto itself box by box.
-    static constexpr zan::Real COLLISION_SKIN = 1e-9;
+    // onto itself box by box. What rests on a face rests higher by the two
+    // skins, so they are kept far below what a contact's stiffness lets a
+    // body sink (a 10 kg ball sinks 2e-7 m into a hard floor) while far above
+    // the rounding of a place (1e-13 m a kilometre from the origin).
+    static constexpr zan::Real COLLISION_SKIN = 1e-11;
 
     int getType() const { return type_; }
     virtual const char* getTypeName() const = 0;

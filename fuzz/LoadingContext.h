@@ -4,7 +4,9 @@
 // it), with their registrations and the import plugins (URDF, and the
 // engine's scenes with a shape cache). The bundle cache keeps the bundles
 // read, parsed and analysed from the first load on, so that a fuzzed load
-// costs only its own text and what it imports.
+// costs only its own text and what it imports. Targets that map what they
+// load call the loading API itself (mappedText), which also hands the
+// mapping the shape cache that the scene imports filled.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +20,9 @@
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.runtime/Object.h"
 #include "korvo.zan/KorvoZanApi.h"
+#include "korvo.zan/Result.h"
 #include "korvo.zan/ZanCache.h"
+#include "zanSDK/Simulation.h"
 
 namespace KorvoFuzz {
 
@@ -37,6 +41,33 @@ inline std::shared_ptr<Korvo::Core::Object> loadText(const std::string& text, Ko
     } catch (const std::filesystem::filesystem_error&) {
         return nullptr;
     }
+}
+
+// What the loading API loaded and mapped onto the simulation, the assembly
+// added; none when an import path is one the file system refuses to look
+// at. The API prints the errors of the load.
+template <typename Load>
+std::optional<KorvoZan::Result> mapped(zanSDK::Simulation& simulation, Load load) {
+    try {
+        KorvoZan::Result result = load();
+        simulation.add(result.assembly());
+        return result;
+    } catch (const std::filesystem::filesystem_error&) {
+        return std::nullopt;
+    }
+}
+
+// The text, along the standard bundles.
+inline std::optional<KorvoZan::Result> mappedText(const std::string& text, zanSDK::Simulation& simulation) {
+    return mapped(simulation, [&] { return KorvoZan::load_korvo_string(&simulation, text, KORVO_FUZZ_BUNDLE_PATH); });
+}
+
+// The model file, along the standard bundles and then the folder of bundles.
+inline std::optional<KorvoZan::Result> mappedFile(const std::string& file, const std::string& bundles,
+                                                  zanSDK::Simulation& simulation) {
+    return mapped(simulation, [&] {
+        return KorvoZan::load_korvo_file(&simulation, file, std::string(KORVO_FUZZ_BUNDLE_PATH) + ":" + bundles);
+    });
 }
 
 }  // namespace KorvoFuzz

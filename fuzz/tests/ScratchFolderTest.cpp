@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "ScratchFolder.h"
@@ -22,11 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `work` in a child process that ends as a crash ends it, without
-// cleaning up; the child's process id, once it has ended.
-pid_t endedProcess(const std::function<void()>& work = [] {}) {
+// Runs `work` in a child process, with the folder as its temporary
+// directory, that ends as a crash ends it, without cleaning up; the
+// child's process id, once it has ended.
+pid_t endedProcess(const fs::path& temporary, const std::function<void()>& work = [] {}) {
     const pid_t child = ::fork();
     if (child == 0) {
+        ::setenv("TMPDIR", temporary.c_str(), 1);
         work();
         ::_exit(0);
     }
@@ -35,44 +36,24 @@ pid_t endedProcess(const std::function<void()>& work = [] {}) {
     return child;
 }
 
-// TMPDIR set to the folder while alive, as it was after.
-class TemporaryDirectory {
-public:
-    explicit TemporaryDirectory(const fs::path& folder) {
-        if (const char* value = std::getenv("TMPDIR")) previous = value;
-        ::setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TemporaryDirectory() {
-        if (previous) {
-            ::setenv("TMPDIR", previous->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-
 std::string folderOf(const char* purpose, pid_t process) {
     return std::string("korvo-") + purpose + "-fuzz-" + std::to_string(process);
 }
 
 TEST(ScratchFolder, TheNextProcessRemovesTheFoldersOfEndedProcessesOnly) {
     KorvoTest::TempTree tree;
-    const TemporaryDirectory temporary(tree.root);
-    const pid_t crashed = endedProcess([] {
+    const pid_t crashed = endedProcess(tree.root, [] {
         KorvoFuzz::ScratchFolder::forPurpose("load").write("Parts/input.korvo", "A:\n");
     });
     ASSERT_TRUE(fs::exists(tree / (folderOf("load", crashed) + "/Parts/input.korvo")));
-    const pid_t gone = endedProcess();
+    const pid_t gone = endedProcess(tree.root);
     tree.dir(folderOf("step", gone));
     const std::string kept[] = {folderOf("step", ::getpid()), "korvo-step-fuzz-", "korvo-step-fuzz-12a",
                                 "other-step-fuzz-" + std::to_string(gone), "korvo-notes"};
     for (const auto& name : kept) tree.dir(name);
     tree.write(folderOf("scene", gone), "a file, not a folder");
 
-    const pid_t next = endedProcess([] { KorvoFuzz::ScratchFolder::forPurpose("scene"); });
+    const pid_t next = endedProcess(tree.root, [] { KorvoFuzz::ScratchFolder::forPurpose("scene"); });
 
     EXPECT_FALSE(fs::exists(tree / folderOf("load", crashed)));
     EXPECT_FALSE(fs::exists(tree / folderOf("step", gone)));

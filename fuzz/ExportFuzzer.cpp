@@ -18,13 +18,10 @@
 // the file-system error that an import path of the text may raise), a
 // scene file that is not written or does not import, or exported text
 // that does not read back or does not load cleanly.
-//
-// A terrain's height field is exported as Physics3D.Charges.HeightField,
-// which no bundle declares, so that the text does not load
-// (fuzz/findings/export-terrain.korvo); until the export writes terrains,
-// a simulation that holds one is not exported.
+// A simulation that holds a terrain is not exported (KnownFaults.h).
 
 #include "InputFiles.h"
+#include "KnownFaults.h"
 #include "LoadingContext.h"
 #include "PrintedDocument.h"
 #include "QuietLogs.h"
@@ -34,11 +31,9 @@
 #include "korvo.zan/ZanCache.h"
 #include "korvo.zan/export/ZanPlugin.h"
 #include "korvo.zan/export/ZanToKorvoMapper.h"
-#include "zanCollide/HeightField.h"
 #include "zanIO/WriteFile.h"
 #include "zanSDK/Simulation.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -49,23 +44,6 @@
 namespace {
 
 using KorvoZan::ZanToKorvoMapper;
-
-bool holdsAHeightField(const zanSDK::Assembly& assembly) {
-    const auto inGeometries = [](const auto& geometries) {
-        return std::any_of(geometries.begin(), geometries.end(), [](const auto& geometry) {
-            const auto shapes = geometry->getShapes();
-            return std::any_of(shapes.begin(), shapes.end(), [](const auto& shape) {
-                return dynamic_cast<const zanCollide::HeightField*>(shape.get()) != nullptr;
-            });
-        });
-    };
-    const auto& bodies = assembly.getRigidBodies();
-    const auto& assemblies = assembly.getAssemblies();
-    const auto bodyHolds = [&](const auto& body) { return inGeometries(body->getGeometries()); };
-    const auto assemblyHolds = [](const auto& member) { return holdsAHeightField(*member); };
-    return inGeometries(assembly.getGeometries()) || std::any_of(bodies.begin(), bodies.end(), bodyHolds) ||
-           std::any_of(assemblies.begin(), assemblies.end(), assemblyHolds);
-}
 
 void exportAsText(zanSDK::Simulation& simulation, const zanSDK::AssemblyRef& assembly,
                   const KorvoFuzz::ScratchFolder& folder) {
@@ -101,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = KorvoFuzz::modelTextWithFiles("export", data, size);
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
     const auto result = KorvoFuzz::mappedText(text, *simulation);
-    if (!result || !result->errors().empty() || holdsAHeightField(*result->assembly())) return 0;
+    if (!result || !result->errors().empty() || KorvoFuzz::holdsAHeightField(*result->assembly())) return 0;
     const zanSDK::AssemblyRef assembly = result->assembly();
     const auto& folder = KorvoFuzz::ScratchFolder::forPurpose("export");
     exportAsText(*simulation, assembly, folder);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "KnownFaults.h"
 #include "ScratchFolder.h"
 
 namespace KorvoFuzz {
@@ -42,7 +43,15 @@ inline std::string plainFilePath(std::string_view name) {
     return path;
 }
 
-// The main part; the files go to the folder.
+// Whether the file is one the URDF plugin imports (KnownFaults.h).
+inline bool isRobotDescription(const std::string& name) {
+    static constexpr std::string_view extension = ".urdf";
+    return name.size() > extension.size() &&
+           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+}
+
+// The main part; the files go to the folder, a robot description with
+// every '%' read as '_' (KnownFaults.h).
 inline std::string_view writeInputFiles(const uint8_t* data, size_t size, const ScratchFolder& folder) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::size_t at = input.find('\0');
@@ -52,8 +61,13 @@ inline std::string_view writeInputFiles(const uint8_t* data, size_t size, const 
         const std::string_view file = input.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
         const std::size_t lineBreak = file.find('\n');
         const std::string name = plainFilePath(file.substr(0, lineBreak));
-        if (!name.empty())
-            folder.write(name, lineBreak == std::string_view::npos ? std::string_view() : file.substr(lineBreak + 1));
+        const std::string_view content =
+            lineBreak == std::string_view::npos ? std::string_view() : file.substr(lineBreak + 1);
+        if (isRobotDescription(name)) {
+            folder.write(name, withoutPercentSigns(content));
+        } else if (!name.empty()) {
+            folder.write(name, content);
+        }
         at = next;
     }
     return main;

@@ -39,7 +39,7 @@ TEST(InputFiles, TheFilesLandInTheScratchFolder) {
     const auto& folder = KorvoFuzz::ScratchFolder::forPurpose("test");
     folder.empty();
     const std::string input = std::string("Main:\n") + '\0' + "Parts/Floor.korvo\nFloor:\n" + '\0' +
-                              "../../outside.txt\nup" + '\0' + "empty.obj";
+                              "../../outside.txt\nup" + '\0' + "empty.obj" + '\0' + "arm.urdf\n<robot name=\"%s\"/>";
     const std::string_view main =
         KorvoFuzz::writeInputFiles(reinterpret_cast<const uint8_t*>(input.data()), input.size(), folder);
     EXPECT_EQ(main, "Main:\n");
@@ -47,6 +47,8 @@ TEST(InputFiles, TheFilesLandInTheScratchFolder) {
     EXPECT_EQ(Korvo::Internal::fileGetContents(folder.path() / "outside.txt"), "up");
     EXPECT_EQ(fs::file_size(folder.path() / "empty.obj"), 0u);
     EXPECT_FALSE(fs::exists(folder.path().parent_path() / "outside.txt"));
+    // Robot descriptions keep clear of a fault of the URDF reader (KnownFaults.h).
+    EXPECT_EQ(Korvo::Internal::fileGetContents(folder.path() / "arm.urdf"), "<robot name=\"_s\"/>");
 }
 
 TEST(InputFiles, TheRelativePathsOfImportsAndAtSignStringsNameTheFolder) {

@@ -9,7 +9,8 @@
 // -1, 1e300, integer limits), the other half are libFuzzer's own.
 //
 // A fault is a crash, a sanitizer report, a leak, a time-out, or an
-// exception that leaves the load or the step.
+// exception that leaves the load or the step (other than the file-system
+// error that an import path of the text may raise).
 
 #include "InputFiles.h"
 #include "LoadingContext.h"

@@ -31,6 +31,17 @@ public:
         return folder;
     }
 
+    // That folder, made afresh: a process makes one (forPurpose).
+    explicit ScratchFolder(const char* purpose) {
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+        removeFoldersOfEndedProcesses(temporary);
+        folder = temporary / (std::string(prefix) + purpose + std::string(infix) + std::to_string(::getpid()));
+        std::error_code ignored;
+        // A folder of this id is one an ended process left: the id is ours now.
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directory(folder, ignored);
+    }
+
     ~ScratchFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
@@ -60,16 +71,6 @@ public:
 private:
     static constexpr std::string_view prefix = "korvo-";
     static constexpr std::string_view infix = "-fuzz-";
-
-    explicit ScratchFolder(const char* purpose) {
-        const std::filesystem::path temporary = std::filesystem::temp_directory_path();
-        removeFoldersOfEndedProcesses(temporary);
-        folder = temporary / (std::string(prefix) + purpose + std::string(infix) + std::to_string(::getpid()));
-        std::error_code ignored;
-        // A folder of this id is one an ended process left: the id is ours now.
-        std::filesystem::remove_all(folder, ignored);
-        std::filesystem::create_directory(folder, ignored);
-    }
 
     // The process id that ends a scratch folder's name, or 0.
     static pid_t ownerOf(const std::string& name) {

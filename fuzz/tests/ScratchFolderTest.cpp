@@ -22,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs `work` in a child process, with the folder as its temporary
-// directory, that ends as a crash ends it, without cleaning up; the
-// child's process id, once it has ended.
+// directory, that ends as a crash ends it (`work` ends it so, before its
+// objects clean up); the child's process id, once it has ended.
 pid_t endedProcess(const fs::path& temporary, const std::function<void()>& work = [] {}) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -43,7 +43,9 @@ std::string folderOf(const char* purpose, pid_t process) {
 TEST(ScratchFolder, TheNextProcessRemovesTheFoldersOfEndedProcessesOnly) {
     KorvoTest::TempTree tree;
     const pid_t crashed = endedProcess(tree.root, [] {
-        KorvoFuzz::ScratchFolder::forPurpose("load").write("Parts/input.korvo", "A:\n");
+        const KorvoFuzz::ScratchFolder folder("load");
+        folder.write("Parts/input.korvo", "A:\n");
+        ::_exit(0);
     });
     ASSERT_TRUE(fs::exists(tree / (folderOf("load", crashed) + "/Parts/input.korvo")));
     const pid_t gone = endedProcess(tree.root);
@@ -53,7 +55,10 @@ TEST(ScratchFolder, TheNextProcessRemovesTheFoldersOfEndedProcessesOnly) {
     for (const auto& name : kept) tree.dir(name);
     tree.write(folderOf("scene", gone), "a file, not a folder");
 
-    const pid_t next = endedProcess(tree.root, [] { KorvoFuzz::ScratchFolder::forPurpose("scene"); });
+    const pid_t next = endedProcess(tree.root, [] {
+        const KorvoFuzz::ScratchFolder folder("scene");
+        ::_exit(0);
+    });
 
     EXPECT_FALSE(fs::exists(tree / folderOf("load", crashed)));
     EXPECT_FALSE(fs::exists(tree / folderOf("step", gone)));

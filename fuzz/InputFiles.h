@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "KnownFaults.h"
 #include "ScratchFolder.h"
 
 namespace KorvoFuzz {
@@ -43,15 +42,7 @@ inline std::string plainFilePath(std::string_view name) {
     return path;
 }
 
-// Whether the file is one the URDF plugin imports (KnownFaults.h).
-inline bool isRobotDescription(const std::string& name) {
-    static constexpr std::string_view extension = ".urdf";
-    return name.size() > extension.size() &&
-           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
-}
-
-// The main part; the files go to the folder, a robot description with
-// every '%' read as '_' (KnownFaults.h).
+// The main part; the files go to the folder.
 inline std::string_view writeInputFiles(const uint8_t* data, size_t size, const ScratchFolder& folder) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::size_t at = input.find('\0');
@@ -63,9 +54,7 @@ inline std::string_view writeInputFiles(const uint8_t* data, size_t size, const 
         const std::string name = plainFilePath(file.substr(0, lineBreak));
         const std::string_view content =
             lineBreak == std::string_view::npos ? std::string_view() : file.substr(lineBreak + 1);
-        if (isRobotDescription(name)) {
-            folder.write(name, withoutPercentSigns(content));
-        } else if (!name.empty()) {
+        if (!name.empty()) {
             folder.write(name, content);
         }
         at = next;

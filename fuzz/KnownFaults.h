@@ -15,16 +15,6 @@
 
 namespace KorvoFuzz {
 
-// urdfdom formats some of the texts it logs (a value that does not read as
-// a number) as printf formats, so that "%s" in a robot description crashes
-// the import (fuzz/findings/urdf-format-string.urdf). Robot descriptions
-// are imported with every '%' read as '_'.
-inline std::string withoutPercentSigns(std::string_view robotDescription) {
-    std::string text(robotDescription);
-    std::replace(text.begin(), text.end(), '%', '_');
-    return text;
-}
-
 // A terrain's height field is exported as Physics3D.Charges.HeightField,
 // which no bundle declares, so that the exported text does not load
 // (fuzz/findings/export-terrain.korvo). Simulations that hold one are not

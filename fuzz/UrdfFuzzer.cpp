@@ -7,10 +7,8 @@
 // and parsed once per process, as in the load fuzzer.
 //
 // A fault is a crash, a sanitizer report, a leak, an exception, or printed
-// model text that does not read back or does not load cleanly. A '%' of
-// the description reads as '_' (KnownFaults.h).
+// model text that does not read back or does not load cleanly.
 
-#include "KnownFaults.h"
 #include "PrintedDocument.h"
 #include "QuietLogs.h"
 #include "korvo-urdf-plugin/UrdfPlugin.h"
@@ -25,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
     Korvo::ErrorReporter pluginReporter;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    auto document = plugin.parse(KorvoFuzz::withoutPercentSigns(bytes), nullptr, pluginReporter);
+    auto document = plugin.parse(std::string(bytes), nullptr, pluginReporter);
     if (!document) return 0;
     const std::string robotName = document->getMembers().front()->asModelDeclaration()->getName();
     KorvoFuzz::checkPrintedDocument(document, robotName);

@@ -47,8 +47,7 @@ TEST(InputFiles, TheFilesLandInTheScratchFolder) {
     EXPECT_EQ(Korvo::Internal::fileGetContents(folder.path() / "outside.txt"), "up");
     EXPECT_EQ(fs::file_size(folder.path() / "empty.obj"), 0u);
     EXPECT_FALSE(fs::exists(folder.path().parent_path() / "outside.txt"));
-    // Robot descriptions keep clear of a fault of the URDF reader (KnownFaults.h).
-    EXPECT_EQ(Korvo::Internal::fileGetContents(folder.path() / "arm.urdf"), "<robot name=\"_s\"/>");
+    EXPECT_EQ(Korvo::Internal::fileGetContents(folder.path() / "arm.urdf"), "<robot name=\"%s\"/>");
 }
 
 TEST(InputFiles, TheRelativePathsOfImportsAndAtSignStringsNameTheFolder) {

@@ -4,6 +4,7 @@
 // exception the accessors do not declare, or an encoding that does not read
 // back as itself.
 
+#include "QuietLogs.h"
 #include "zimo/ControlMessage.h"
 #include "zimo/ErrorMessage.h"
 #include "zimo/HandshakeMessage.h"

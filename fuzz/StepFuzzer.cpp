@@ -1,20 +1,20 @@
-// Loads arbitrary bytes as model text as the load fuzzer does (with the
-// import plugins, and the files the bytes carry), maps a tree that loaded
-// without errors onto a new simulation as the loading API does, and steps
-// it ten times.
+// Loads arbitrary bytes as model text and maps it onto a new simulation
+// with the loading API itself (load_korvo_string: the import plugins, the
+// shape cache that the scene imports fill and the mapping takes their
+// shapes from, a tree with errors left unmapped), with the files the bytes
+// carry, and steps the simulation ten times.
 //
 // The mutator favours numbers: half of the mutations replace one number of
 // the text by a value that engines trip over (not a number, infinities, 0,
 // -1, 1e300, integer limits), the other half are libFuzzer's own.
 //
 // A fault is a crash, a sanitizer report, a leak, a time-out, or an
-// exception that leaves the load or the step.
+// exception that leaves the load or the step (other than the file-system
+// error that an import path of the text may raise).
 
 #include "InputFiles.h"
 #include "LoadingContext.h"
 #include "QuietLogs.h"
-#include "korvo.runtime/Object.h"
-#include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zanSDK/Simulation.h"
 
 #include <cctype>
@@ -71,17 +71,10 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = KorvoFuzz::modelTextWithFiles("step", data, size);
-    auto ctx = KorvoFuzz::loadingContext();
-    auto root = KorvoFuzz::loadText(text, *ctx);
-    // As the loading API: a model with errors is not mapped.
-    if (!root || ctx->hasErrors()) return 0;
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
-    {
-        KorvoZan::KorvoToZanMapper mapper(simulation.get(), "<fuzz>");
-        zanSDK::AssemblyRef assembly = mapper.mapObject(root);
-        simulation->add(assembly.get());
-    }
-    root.reset();
+    // Kept while the simulation steps, as a caller of the API keeps it.
+    const auto result = KorvoFuzz::mappedText(text, *simulation);
+    if (!result) return 0;
     for (int step = 0; step < 10; ++step) simulation->stepForward();
     return 0;
 }

@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Korvo::Plugins::Urdf::UrdfPlugin plugin;
     Korvo::ErrorReporter pluginReporter;
-    auto document = plugin.parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, pluginReporter);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    auto document = plugin.parse(std::string(bytes), nullptr, pluginReporter);
     if (!document) return 0;
     const std::string robotName = document->getMembers().front()->asModelDeclaration()->getName();
     KorvoFuzz::checkPrintedDocument(document, robotName);

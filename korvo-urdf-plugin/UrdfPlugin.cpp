@@ -109,21 +109,7 @@ DocPtr UrdfPlugin::parse(const std::string& key, ImportPtr importNode, ErrorRepo
         importSite.fault("its elements nest more than " + std::to_string(maxNesting) + " levels deep");
         return nullptr;
     }
-    std::shared_ptr<urdf::ModelInterface> model;
-    std::vector<std::string> reasons;
-    {
-        UrdfdomLog log;
-        try {
-            // The XML reader steps over a multi-byte character whole, also one
-            // cut off at the end of the text: NULs after the text end its
-            // reading there, as the nesting check reads it.
-            model = urdf::parseURDF(key + std::string(4, '\0'));
-        } catch (const std::exception& error) {
-            SPDLOG_ERROR("urdfdom failed on the robot description: {}", error.what());
-            reasons.push_back(error.what());
-        }
-        reasons.insert(reasons.begin(), log.errors().begin(), log.errors().end());
-    }
+    auto [model, reasons] = UrdfdomLog::parse(key);
     // urdfdom may also take a description in spite of errors, leaving out or
     // changing what it could not read.
     if (!model || !reasons.empty()) {

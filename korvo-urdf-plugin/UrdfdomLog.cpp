@@ -2,6 +2,10 @@
 
 #include <console_bridge/console.h>
 #include <spdlog/spdlog.h>
+#include <urdf_parser/urdf_parser.h>
+
+#include <exception>
+#include <mutex>
 
 namespace Korvo::Plugins::Urdf {
 
@@ -41,7 +45,61 @@ console_bridge::OutputHandler& toDefaultLogger() {
     return handler;
 }
 
+// The XML reader steps over a multi-byte character whole, also one cut off
+// at the end of the text: NULs after the text end its reading there, as the
+// nesting check reads it.
+std::shared_ptr<urdf::ModelInterface> parsed(const std::string& description, std::vector<std::string>& errors) {
+    try {
+        return urdf::parseURDF(description + std::string(4, '\0'));
+    } catch (const std::exception& error) {
+        SPDLOG_ERROR("urdfdom failed on the robot description: {}", error.what());
+        errors.push_back(error.what());
+        return nullptr;
+    }
+}
+
+// The description with every '%' written as a full-width percent sign.
+std::string withoutPercentSigns(const std::string& description) {
+    std::string text;
+    for (char c : description) {
+        if (c == '%') {
+            text += "\xEF\xBC\x85";
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 }  // namespace
+
+UrdfdomLog::Parsed UrdfdomLog::parse(const std::string& description) {
+    static std::mutex oneParseAtATime;
+    const std::lock_guard<std::mutex> hold(oneParseAtATime);
+    Parsed result;
+    if (description.find('%') == std::string::npos) {
+        UrdfdomLog log;
+        result.model = parsed(description, result.errors);
+        result.errors.insert(result.errors.begin(), log.errors().begin(), log.errors().end());
+        return result;
+    }
+    // urdfdom writes some values it cannot read into the format of its log
+    // message, where a '%' would be read as a printf directive ("%s" reads
+    // arguments that are not there). Its messages therefore come from a
+    // copy in which each '%' is a full-width percent sign, and the model
+    // from the description itself, read with the log switched off.
+    {
+        UrdfdomLog log;
+        parsed(withoutPercentSigns(description), result.errors);
+        result.errors.insert(result.errors.begin(), log.errors().begin(), log.errors().end());
+    }
+    console_bridge::OutputHandler* previous = console_bridge::getOutputHandler();
+    console_bridge::noOutputHandler();
+    std::vector<std::string> unlogged;
+    result.model = parsed(description, unlogged);
+    console_bridge::useOutputHandler(previous);
+    return result;
+}
 
 UrdfdomLog::UrdfdomLog() : previous(console_bridge::getOutputHandler()), outer(keptErrors) {
     console_bridge::useOutputHandler(&toDefaultLogger());

@@ -455,7 +455,7 @@ protected:
 
 class RigidBody : public Object {
 public:
-    enum MotionControl { STATIC = 1, KINEMATICS = 2, DYNAMICS = 3 };
+    enum MotionControl : int { STATIC = 1, KINEMATICS = 2, DYNAMICS = 3 };
     RigidBody(const zan::Name& name = zan::Name());
     zan::Frame* getFrame() const;
     void setPosition(const zan::Vec3& position);

@@ -199,6 +199,35 @@ TEST(UrdfBadInput, ASecondJointToALinkIsLeftOutWithAnError) {
                         importFault("joint ca is left out: link a is the child of joint j already"));
 }
 
+// urdfdom writes some values it cannot read into the format of its log
+// message: a '%' there must never be taken for a printf directive, and a
+// '%' in a name or a path keeps its meaning.
+TEST(UrdfBadInput, APercentSignIsReadAsItselfAndNeverAsAFormat) {
+    const std::string cylinder = "<link name=\"a\"><collision><geometry><cylinder radius=\"0.1\" "
+                                 "length=\"%s%s%s%s%s%s%s%s%n\"/></geometry></collision></link>";
+    expectErrorInAChild(robot(cylinder),
+                        importFault("urdfdom reads it with errors: length [\xEF\xBC\x85s\xEF\xBC\x85s\xEF\xBC\x85s"
+                                    "\xEF\xBC\x85s\xEF\xBC\x85s\xEF\xBC\x85s\xEF\xBC\x85s\xEF\xBC\x85s"
+                                    "\xEF\xBC\x85n] is not a valid float; Could not parse collision element for "
+                                    "Link [a]"));
+    EXPECT_EXIT(
+        {
+            bool same = false;
+            {  // the scene goes, with its files, before the child exits
+                const std::string tetrahedron = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+                UrdfTest::RobotScene scene(robot("<link name=\"a%s\"><collision><geometry><mesh filename=\"m%20x.obj\"/>"
+                                                 "</geometry></collision></link>"),
+                                           "Scene is Robot\n", {{"m%20x.obj", tetrahedron}});
+                for (const auto& text : scene.errorTexts()) std::fprintf(stderr, "%s\n", text.c_str());
+                // A mesh path that named another file would be an error of the load.
+                const zan::RigidBody* link = scene.body("Scene.a_s");
+                same = scene.errorTexts().empty() && link && link->getGeometries().size() == 1;
+            }
+            std::exit(same ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(UrdfBadInput, ElementsNestedTooDeepAreRefusedBeforeUrdfdomReadsThem) {
     std::string deep;
     for (int i = 0; i < 40000; ++i) {

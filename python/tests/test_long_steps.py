@@ -77,12 +77,20 @@ def test_other_threads_run_during_a_long_step_and_the_listeners_in_every_step():
         ticker = threading.Thread(target=tick)
         ticker.start()
         time.sleep(0.05)
-        before, begun = ticks[0], time.perf_counter()
-        sound = simulation.stepForward(count)
-        seconds, during = time.perf_counter() - begun, ticks[0] - before
+        # A busy machine may have slowed the measure above: a call that
+        # ended too soon to tell is made again, twice as long.
+        total = 100
+        for _ in range(4):
+            before, begun = ticks[0], time.perf_counter()
+            sound = simulation.stepForward(count)
+            seconds, during = time.perf_counter() - begun, ticks[0] - before
+            total += count
+            if seconds > 0.5:
+                break
+            count *= 2
         done.set()
         ticker.join()
-        print(json.dumps({"seconds": seconds, "ticks": during, "sound": sound, "count": 100 + count,
+        print(json.dumps({"seconds": seconds, "ticks": during, "sound": sound, "count": total,
                           "started": counter.started, "ended": counter.ended,
                           "main": list(counter.threads) == [threading.get_ident()]}))
     """))

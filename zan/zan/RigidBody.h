@@ -32,7 +32,9 @@ namespace zan {
 
 class RigidBody : public Object {
 public:
-    enum MotionControl { STATIC = 1, KINEMATICS = 2, DYNAMICS = 3 };
+    // Of a fixed type, so that any number a caller casts to it is a value
+    // the setter can look at and refuse.
+    enum MotionControl : int { STATIC = 1, KINEMATICS = 2, DYNAMICS = 3 };
 
     explicit RigidBody(const Name& name = Name());
 

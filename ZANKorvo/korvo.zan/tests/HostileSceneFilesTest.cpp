@@ -45,7 +45,7 @@ using KorvoTest::inChild;
 
 void expectEndedCleanly(const ChildRun& run, long peakKilobytes = 1024 * 1024) {
     EXPECT_TRUE(run.exitedCleanly()) << run.how();
-    EXPECT_LT(run.peakKilobytes, peakKilobytes) << "kilobytes at most";
+    EXPECT_LT(run.peakKilobytes, KorvoTest::residentBound(peakKilobytes)) << "kilobytes at most";
 }
 
 // The lines a child reports of one load: each error as it is printed, then

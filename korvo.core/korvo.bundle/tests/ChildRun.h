@@ -43,16 +43,24 @@ struct ChildRun {
 };
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kLimitAddressSpace = false;
+constexpr bool kSanitizedBuild = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kLimitAddressSpace = false;
+constexpr bool kSanitizedBuild = true;
 #else
-constexpr bool kLimitAddressSpace = true;
+constexpr bool kSanitizedBuild = false;
 #endif
 #else
-constexpr bool kLimitAddressSpace = true;
+constexpr bool kSanitizedBuild = false;
 #endif
+constexpr bool kLimitAddressSpace = !kSanitizedBuild;
+
+// A bound on a child's largest resident set, in kilobytes, as the normal
+// build keeps it: the address sanitizer also keeps up to 256 MiB of freed
+// memory aside before it reuses it.
+constexpr long residentBound(long kilobytes) {
+    return kSanitizedBuild ? kilobytes + 256 * 1024 : kilobytes;
+}
 
 // Runs `work` in a child process and takes what it returns (an exception's
 // text after "threw "); a child still running after `seconds` is killed. The

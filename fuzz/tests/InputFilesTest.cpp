@@ -25,7 +25,7 @@ TEST(InputFiles, ANameIsAPlainRelativePathOfAtMostFourFolders) {
         {"mesh.obj", "mesh.obj"},
         {"Parts/Floor.korvo", "Parts/Floor.korvo"},
         {"../../etc/passwd", "etc/passwd"},
-        {"/tmp/x.urdf", "tmp/x.urdf"},
+        {"/var/x.urdf", "var/x.urdf"},
         {"a//./b", "a/b"},
         {"a b/c$d\r", "ab/cd"},
         {"1/2/3/4/5/6", "1/2/3/4/5"},

@@ -7,8 +7,7 @@
 // solver on the same scene. The chain's time over ODE's is the layer's
 // overhead, which should stay at or below 1.10 and not grow with N; the
 // pile's adds what the direct solver costs over 50 iterative sweeps on
-// columns of two, four and eight boxes, so it is given against both of
-// ODE's solvers on the whole pile. Then the scenes whose islands the
+// columns of two, four and eight boxes. Then the scenes whose islands the
 // engine gives ODE's direct solver: a 1 cm ball on a 1 m hinge, and a chain
 // of N links hanging from a hinge, each against ODE stepping the same scene
 // with its iterative solver (what the engine ran before it chose) and with
@@ -330,15 +329,12 @@ void BM_HingeChain(benchmark::State& state) {
     compare(state, &EngineScene::chain, &OdeScene::chain);
 }
 
+void BM_BoxPile(benchmark::State& state) {
+    compare(state, &EngineScene::pile, &OdeScene::pile);
+}
+
 BENCHMARK(BM_HingeChain)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(compareSolvers<&EngineScene::pile, &OdeScene::pile>)
-    ->Name("BM_BoxPile")
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxPile)->Arg(50)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(compareSolvers<&EngineScene::bob, &OdeScene::bob>)
     ->Name("BM_LightBob")
     ->Arg(1)

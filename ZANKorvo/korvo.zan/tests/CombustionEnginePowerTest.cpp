@@ -89,7 +89,9 @@ TEST_P(FullLoad, NeverGivesMoreThanItsRatedPowerAndPeaksAtItsSpeed) {
         EXPECT_LE(m.power, c.maxPower * (1 + 1e-9)) << m.rpm << " rpm";
         EXPECT_LE(m.torque, c.maxTorque * (1 + 1e-9)) << m.rpm << " rpm";
         if (m.power > peak->power) peak = &m;
-        if (std::abs(m.rpm - c.maxTorqueRPM) < 1) EXPECT_NEAR(m.torque / c.maxTorque, 1, 1e-9);
+        if (std::abs(m.rpm - c.maxTorqueRPM) < 1) {
+            EXPECT_NEAR(m.torque / c.maxTorque, 1, 1e-9);
+        }
     }
     EXPECT_NEAR(peak->rpm, c.maxPowerRPM, 1);
     EXPECT_NEAR(peak->power / c.maxPower, 1, 1e-9);

@@ -10,8 +10,8 @@
 //
 // A fault is a crash, a sanitizer report, a leak, or an exception other
 // than the one a malformed or unreadable config.korvo of the folder raises
-// (std::runtime_error, naming the file) and the file-system error that an
-// import path may raise.
+// (std::runtime_error, naming the file). An import path that the file
+// system refuses is an ordinary load error.
 
 #include "InputFiles.h"
 #include "LoadingContext.h"

@@ -14,8 +14,7 @@
 // Every text, and the scene plugin's document printed, must read back
 // without a syntax error and load without an error (PrintedDocument.h).
 //
-// A fault is a crash, a sanitizer report, a leak, an exception (other than
-// the file-system error that an import path of the text may raise), a
+// A fault is a crash, a sanitizer report, a leak, an exception, a
 // scene file that is not written or does not import, or exported text
 // that does not read back or does not load cleanly.
 // A simulation that holds a terrain is not exported (KnownFaults.h).

@@ -60,8 +60,7 @@ void measure(benchmark::State& state, const char* series, const std::function<Tr
         call(tree);
         const double seconds = KorvoBench::threadSeconds() - start;
         state.SetIterationTime(seconds);
-        auto [entry, added] = figures[series].try_emplace(state.range(0), seconds);
-        if (!added && seconds < entry->second) entry->second = seconds;
+        KorvoBench::keepLeast(figures[series], state.range(0), seconds);
     }
 }
 

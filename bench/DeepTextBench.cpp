@@ -118,8 +118,7 @@ std::map<std::string, std::map<long, double>> figures;
 
 void keep(benchmark::State& state, const char* series, double seconds) {
     state.SetIterationTime(seconds);
-    auto [entry, added] = figures[series].try_emplace(state.range(0), seconds);
-    if (!added && seconds < entry->second) entry->second = seconds;
+    KorvoBench::keepLeast(figures[series], state.range(0), seconds);
 }
 
 // Loads the text as a model of its own, without bundles.

@@ -2,7 +2,7 @@
 // How a benchmark's figure grows with the size of its input, as an exponent
 // of the size (1 is linear, 2 quadratic): between two sizes, from each
 // measured size to the next, and a summary line for each series of
-// seconds by size.
+// seconds by size; and the least figure of the runs at each size.
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +11,13 @@
 #include <string>
 
 namespace KorvoBench {
+
+// Keeps `value` as the figure of `size` when it is the least measured there
+// yet: the least disturbed run.
+inline void keepLeast(std::map<long, double>& bySize, long size, double value) {
+    auto [entry, added] = bySize.try_emplace(size, value);
+    if (!added && value < entry->second) entry->second = value;
+}
 
 inline double growthExponent(long fromSize, double fromValue, long toSize, double toValue) {
     return std::log(toValue / fromValue) / std::log(double(toSize) / double(fromSize));

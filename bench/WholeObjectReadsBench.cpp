@@ -20,9 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -30,6 +27,7 @@
 #include "HeapCounter.h"
 #include "ThreadSeconds.h"
 #include "korvo.zan/KorvoZanApi.h"
+#include "zan/tests/TempDir.h"
 #include "zanSDK/Simulation.h"
 
 namespace {
@@ -68,21 +66,14 @@ std::string robot(int joints, bool star) {
 // The robot's file and a model that imports it, in a folder of their own.
 class RobotFiles {
 public:
-    RobotFiles(int joints, bool star) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvo-reads-bench-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        std::ofstream(folder / "robot.urdf") << robot(joints, star);
-        std::ofstream(folder / "world.korvo") << "import \"" << (folder / "robot.urdf").string()
-                                              << "\" as Robot\nWorld is Physics3D.System:\n    robot is Robot\n";
-    }
-    ~RobotFiles() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string model() const { return (folder / "world.korvo").string(); }
+    RobotFiles(int joints, bool star)
+        : model_(folder.write("world.korvo", "import \"" + folder.write("robot.urdf", robot(joints, star)) +
+                                                 "\" as Robot\nWorld is Physics3D.System:\n    robot is Robot\n")) {}
+    const std::string& model() const { return model_; }
 
 private:
-    std::filesystem::path folder;
+    zanTest::TempDir folder;
+    std::string model_;
 };
 
 std::map<std::string, std::map<long, double>> seconds;
@@ -101,8 +92,7 @@ void measure(benchmark::State& state, const std::string& series, Load load) {
         }));
         const double took = KorvoBench::threadSeconds() - start;
         state.SetIterationTime(took);
-        auto [entry, added] = seconds[series].try_emplace(state.range(0), took);
-        if (!added && took < entry->second) entry->second = took;
+        KorvoBench::keepLeast(seconds[series], state.range(0), took);
         peakBytes[series][state.range(0)] = peak;
         state.counters["peak_MiB"] = peak / (1 << 20);
         if (!clean) state.SkipWithError("the model did not load cleanly");

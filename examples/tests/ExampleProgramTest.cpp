@@ -6,14 +6,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "korvo.bundle/tests/TempTree.h"
+#include "tests/FileContents.h"
 
 namespace fs = std::filesystem;
+using KorvoExamplesTest::contentsOf;
 using KorvoTest::TempTree;
 
 namespace {
@@ -25,13 +25,6 @@ struct ProgramRun {
     std::string out;
     std::string err;
 };
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream stream(path);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 std::string quoted(const std::string& text) {
     return "'" + text + "'";

@@ -12,13 +12,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "korvo.bundle/tests/TempTree.h"
+#include "tests/FileContents.h"
 #include "tests/ZimoTestController.h"
 #include "zimo/SensorMessage.h"
 
@@ -27,6 +26,7 @@ namespace ResetToABrokenModel {
 
 namespace fs = std::filesystem;
 namespace Wire = zimo::protobuf;
+using KorvoExamplesTest::contentsOf;
 using KorvoExamplesTest::Controller;
 using KorvoExamplesTest::ofKind;
 
@@ -72,13 +72,6 @@ public:
 private:
     pid_t pid = -1;
 };
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream stream(path);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 // Every joint of the robot arm turning at 0.5 rad/s, the gripper off.
 std::string turnEveryJoint() {

@@ -21,6 +21,25 @@ def run_script(script, with_errors=False):
     return completed.stdout + completed.stderr if with_errors else completed.stdout
 
 
+def child_process(code):
+    """A fresh interpreter running `code`, its standard output and error
+    read as text by the test."""
+    return subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finished(process, timeout=120):
+    """(exit status, standard output, standard error) of a child process once
+    it ends; a child still running after `timeout` seconds is killed and
+    fails the test."""
+    try:
+        out, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+        raise AssertionError(f"the child did not end: {err[-3000:]}")
+    return process.returncode, out, err
+
+
 def first_line(process, seconds=30):
     """The first line a child process writes, waiting `seconds` at most; the
     child is killed when none comes."""

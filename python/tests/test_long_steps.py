@@ -6,14 +6,12 @@ with threads and signals run in child processes."""
 
 import json
 import signal
-import subprocess
-import sys
 import textwrap
 import time
 
 import pytest
 
-from conftest import ARM, BUNDLES
+from conftest import ARM, BUNDLES, child_process
 from korvo import korvo_zan, zan
 
 # A child's start: the example arm with both signal listeners, and a Python
@@ -52,8 +50,8 @@ ARM_WITH_LISTENERS = f"""
 
 def child(script, with_counter=True):
     """A running child that executes the arm's start and then `script`."""
-    code = f"WITH_COUNTER = {with_counter}\n" + textwrap.dedent(ARM_WITH_LISTENERS) + textwrap.dedent(script)
-    return subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return child_process(f"WITH_COUNTER = {with_counter}\n" + textwrap.dedent(ARM_WITH_LISTENERS) +
+                         textwrap.dedent(script))
 
 
 def outcome(process):

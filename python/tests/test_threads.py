@@ -9,14 +9,12 @@ case runs in a child process of its own, so that a crash is a failed case."""
 
 import json
 import signal
-import subprocess
-import sys
 import textwrap
 import time
 
 import pytest
 
-from conftest import ARM, BUNDLES, first_line
+from conftest import ARM, BUNDLES, child_process, finished, first_line
 
 # A child's start: the example arm in `simulation` with both signal
 # listeners and a Python listener that counts each step's first and last
@@ -96,20 +94,17 @@ PRELUDE = f"""
     def ids(objects):
         return {{int(o.this) for o in objects}}
 
-    def held(assembly):
-        bodies, constraints = ids(assembly.getRigidBodies()), ids(assembly.getConstraints())
-        for inner in assembly.getAssemblies():
-            inner_bodies, inner_constraints = held(inner)
-            bodies |= inner_bodies
-            constraints |= inner_constraints
+    def held(assemblies):
+        # The bodies and joints of the assemblies and of those inside them.
+        bodies, constraints = set(), set()
+        for assembly in assemblies:
+            inner_bodies, inner_constraints = held(assembly.getAssemblies())
+            bodies |= ids(assembly.getRigidBodies()) | inner_bodies
+            constraints |= ids(assembly.getConstraints()) | inner_constraints
         return bodies, constraints
 
     def report(**more):
-        bodies, constraints = set(), set()
-        for assembly in simulation.getAssemblies():
-            inner_bodies, inner_constraints = held(assembly)
-            bodies |= inner_bodies
-            constraints |= inner_constraints
+        bodies, constraints = held(simulation.getAssemblies())
         steps = simulation.getTimeStamp() / h
         print(json.dumps(dict(
             steps=steps, taken=taken[0], started=counter.started, ended=counter.ended,
@@ -122,18 +117,7 @@ PRELUDE = f"""
 
 def child(script, before=""):
     """A running child that executes `before`, the prelude and `script`."""
-    code = textwrap.dedent(before) + textwrap.dedent(PRELUDE) + textwrap.dedent(script)
-    return subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-
-
-def finished(process, timeout=120):
-    try:
-        out, err = process.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        out, err = process.communicate()
-        raise AssertionError(f"the child did not end: {err[-3000:]}")
-    return process.returncode, out, err
+    return child_process(textwrap.dedent(before) + textwrap.dedent(PRELUDE) + textwrap.dedent(script))
 
 
 # case: the script after the prelude, and the listeners the simulation

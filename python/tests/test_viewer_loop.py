@@ -8,14 +8,12 @@ in a child process of its own, so that a crash is a failed case."""
 import json
 import os
 import signal
-import subprocess
-import sys
 import textwrap
 import time
 
 import pytest
 
-from conftest import ARM, BUNDLES, first_line
+from conftest import ARM, BUNDLES, child_process, finished, first_line
 
 pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs an X display: run under xvfb-run")
 
@@ -58,18 +56,12 @@ PRELUDE = f"""
 
 
 def child(script):
-    code = textwrap.dedent(PRELUDE) + textwrap.dedent(script)
-    return subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    return child_process(textwrap.dedent(PRELUDE) + textwrap.dedent(script))
 
 
 def outcome(process):
-    try:
-        out, err = process.communicate(timeout=60)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        out, err = process.communicate()
-        raise AssertionError(f"the child did not end: {err[-3000:]}")
-    assert process.returncode == 0, (process.returncode, err[-3000:])
+    status, out, err = finished(process, timeout=60)
+    assert status == 0, (status, err[-3000:])
     return json.loads(out.splitlines()[-1]), out + err
 
 

@@ -176,13 +176,6 @@ void SymbolTreeNode::collectMaximalValuedPaths(Paths& list) {
         child->collectMaximalValuedPaths(list);
 }
 
-void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
-                                                              Paths& list, std::size_t start) {
-    if (memberAccess && memberAccess->isFlat())
-        if (auto* reached = followFlatMemberAccess(*memberAccess, start))
-            reached->collectMaximalValuedPaths(list);
-}
-
 SymbolTreeNode* SymbolTreeNode::followFlatMemberAccess(const MemberAccess& memberAccess, std::size_t start) {
     std::vector<std::string> names;
     memberAccess.flattenInto(names);

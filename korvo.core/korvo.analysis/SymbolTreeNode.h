@@ -74,8 +74,6 @@ public:
     // Collections; each appends to the list.
     void collectAnnotations(Paths& list);
     void collectMaximalValuedPaths(Paths& list);
-    void collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
-                                                  Paths& list, std::size_t start);
     void collectEmptyPaths(Paths& list, WorkingPath& path, EmptyModels& emptyModels);
     // The node reached by the segments of a flat member access from `start`
     // on, passing "this"; null where a segment is not a child.

@@ -5,8 +5,6 @@
 #include <map>
 #include <utility>
 
-#include "korvo.analysis/TopologicalPath.h"
-
 namespace Korvo {
 
 namespace {
@@ -135,8 +133,6 @@ DependencyGraph::Paths DependencyGraph::order() {
             ready.push_back(entry.second);
         sorted.push_back(paths[path]);
     }
-    for (std::size_t i = 0; i < n; ++i)
-        paths[i]->updateDegree(static_cast<long>(degree[i]));
     return sorted;
 }
 

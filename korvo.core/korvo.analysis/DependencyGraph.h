@@ -44,12 +44,11 @@ public:
     // which begins the span.
     void addBelow(std::size_t outer, Span span);
 
-    // The valued paths in dependency order, and the degree of each path: 0
-    // for an ordered path, above 0 for one left on a cycle or behind one,
-    // which the order leaves out. The ordering is Kahn's with a stack, the
-    // ready paths pushed in the valued order and the paths one path releases
-    // in the order their edges were found: for each path in the valued order
-    // first the edges of its value, then those to the paths below it.
+    // The valued paths in dependency order, without those left on a cycle
+    // or behind one. The ordering is Kahn's with a stack, the ready paths
+    // pushed in the valued order and the paths one path releases in the
+    // order their edges were found: for each path in the valued order first
+    // the edges of its value, then those to the paths below it.
     Paths order();
 
     // The paths ordered after the one at `index`, in the order their edges

@@ -123,13 +123,13 @@ void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
         prefix += (k == 1 ? "" : ".") + segments[k - 1];
         if (auto resolved = document->nsLookupConstOrVar(prefix)) {
             auto root = tree->followPath(TopologicalPath::fromNode(resolved));
-            read = root ? root->followFlatMemberAccess(*access, k) : nullptr;
+            read = root ? root->followSegments(segments, k) : nullptr;
             resolvedPrefix = true;
             break;
         }
     }
     if (!resolvedPrefix && thisNode)
-        read = thisNode->followFlatMemberAccess(*access, 0);
+        read = thisNode->followSegments(segments, 0);
 
     const DependencyGraph::Span span = spanOf(read);
     if (!span.empty())

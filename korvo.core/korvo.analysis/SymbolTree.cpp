@@ -199,21 +199,6 @@ SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromPath(const PathPtr& pa
     return result;
 }
 
-SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromMemberAccess(
-    const PathPtr& path, const std::shared_ptr<MemberAccess>& memberAccess, std::size_t start) const {
-    Paths result;
-    if (auto node = followPath(path))
-        node->collectMaximalValuedPathsForMemberAccess(memberAccess, result, start);
-    return result;
-}
-
-SymbolTree::Paths SymbolTree::lookupMaximalValuedPathsFromRoot(const std::shared_ptr<Node>& root) const {
-    Paths result;
-    if (auto node = rootNodeOf(root))
-        node->collectMaximalValuedPaths(result);
-    return result;
-}
-
 SymbolTreeNode* SymbolTree::rootNodeOf(const std::shared_ptr<Node>& root) const {
     return roots.find(root);
 }

@@ -61,14 +61,9 @@ public:
 
     Paths lookupMaximalValuedPaths() const;
     Paths lookupMaximalValuedPathsFromPath(const PathPtr& path) const;
-    Paths lookupMaximalValuedPathsFromMemberAccess(const PathPtr& path,
-                                                   const std::shared_ptr<MemberAccess>& memberAccess,
-                                                   std::size_t start) const;
 
-    // The valued paths in the subtree of the root registered for the syntax
-    // node; for a top-level variable, its own path.
-    Paths lookupMaximalValuedPathsFromRoot(const std::shared_ptr<Node>& root) const;
-    // The node of the root registered for the syntax node, or null.
+    // The node of the root registered for the syntax node, or null; for a
+    // top-level variable, the node of its own path.
     SymbolTreeNode* rootNodeOf(const std::shared_ptr<Node>& root) const;
 
     Paths lookupAnnotations() const;

@@ -176,20 +176,11 @@ void SymbolTreeNode::collectMaximalValuedPaths(Paths& list) {
         child->collectMaximalValuedPaths(list);
 }
 
-void SymbolTreeNode::collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
-                                                              Paths& list, std::size_t start) {
-    if (memberAccess && memberAccess->isFlat())
-        if (auto* reached = followFlatMemberAccess(*memberAccess, start))
-            reached->collectMaximalValuedPaths(list);
-}
-
-SymbolTreeNode* SymbolTreeNode::followFlatMemberAccess(const MemberAccess& memberAccess, std::size_t start) {
-    std::vector<std::string> names;
-    memberAccess.flattenInto(names);
+SymbolTreeNode* SymbolTreeNode::followSegments(const std::vector<std::string>& segments, std::size_t start) {
     SymbolTreeNode* current = this;
-    for (std::size_t i = start; i < names.size() && current; ++i)
-        if (names[i] != "this")
-            current = current->childNamed(names[i]);
+    for (std::size_t i = start; i < segments.size() && current; ++i)
+        if (segments[i] != "this")
+            current = current->childNamed(segments[i]);
     return current;
 }
 

@@ -70,16 +70,14 @@ public:
     std::shared_ptr<SymbolTreeNode> followMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
                                                        std::size_t start);
     std::vector<std::shared_ptr<Type>> followOuterTypes(const PathPtr& path, std::size_t n);
+    // The node reached by the segments of a flat member access from `start`
+    // on, passing "this"; null where a segment is not a child.
+    SymbolTreeNode* followSegments(const std::vector<std::string>& segments, std::size_t start);
 
     // Collections; each appends to the list.
     void collectAnnotations(Paths& list);
     void collectMaximalValuedPaths(Paths& list);
-    void collectMaximalValuedPathsForMemberAccess(const std::shared_ptr<MemberAccess>& memberAccess,
-                                                  Paths& list, std::size_t start);
     void collectEmptyPaths(Paths& list, WorkingPath& path, EmptyModels& emptyModels);
-    // The node reached by the segments of a flat member access from `start`
-    // on, passing "this"; null where a segment is not a child.
-    SymbolTreeNode* followFlatMemberAccess(const MemberAccess& memberAccess, std::size_t start);
 
     void insertValuedPathAndReportDuplicates(const PathPtr& path);
     void invalidatePathsAndReportErrors(WorkingPath& path, EmptyModels& emptyModels);

@@ -1,7 +1,8 @@
 #pragma once
 // A path from a root (a model declaration or a top-level variable) through
 // assignment target segments, model declarations and annotations, with the
-// edges, degree and valid flag that the dependency ordering keeps on it.
+// valid flag that the dependency ordering sets on it. Its edges and degree
+// are its own: the ordering keeps its constraints in a DependencyGraph.
 
 #include <cstddef>
 #include <cstdint>

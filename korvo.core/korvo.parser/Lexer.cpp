@@ -158,6 +158,12 @@ void reportError(State& s, unsigned long code) {
     s.reporter.reportError(Error::create(code, s.line, currentColumn(s), s.sourceId));
 }
 
+// The same, for an error whose text takes a parameter.
+template <typename State>
+void reportError(State& s, unsigned long code, const std::string& parameter) {
+    s.reporter.reportError(StringParameterError::create(code, s.line, currentColumn(s), s.sourceId, parameter));
+}
+
 template <typename State>
 void reportErrorAt(State& s, unsigned long code, size_t line, size_t column) {
     s.reporter.reportError(Error::create(code, line, column, s.sourceId));
@@ -257,9 +263,7 @@ template <typename State>
 void atString(State& s) {
     if (atEnd(s)) return reportError(s, SyntaxError::UnexpectedEndOfFile);
     if (peek(s) != '"') {
-        s.reporter.reportError(StringParameterError::create(SyntaxError::UnexpectedCharacter, s.line,
-                                                            currentColumn(s), s.sourceId,
-                                                            "\"@\" not followed by a double quote"));
+        reportError(s, SyntaxError::UnexpectedCharacter, "\"@\" not followed by a double quote");
         return skipToLineEnd(s);
     }
     advance(s);
@@ -325,8 +329,7 @@ void unexpectedCharacter(State& s) {
     size_t length = codePoint < 0x80 ? 1 : utf8Character(reinterpret_cast<const unsigned char*>(bytes),
                                                          s.size - s.start, codePoint);
     s.current = s.start + (length == 0 ? 1 : length);
-    s.reporter.reportError(StringParameterError::create(SyntaxError::UnexpectedCharacter, s.line, currentColumn(s),
-                                                        s.sourceId, characterName(bytes, length, codePoint)));
+    reportError(s, SyntaxError::UnexpectedCharacter, characterName(bytes, length, codePoint));
 }
 
 template <typename State>

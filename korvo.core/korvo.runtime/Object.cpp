@@ -461,9 +461,9 @@ bool Object::getBool(const std::string& path) const { return readPath<bool>(*thi
 
 namespace {
 
-// Writes JSON text as writeMembersAsJson and writeValueAsJson describe it,
-// keeping the member objects and arrays being written on a stack of its own
-// instead of recursing, so that a tree of any depth is written.
+// Writes the members of an object as JSON text, keeping the member objects
+// and arrays being written on a stack of its own instead of recursing, so
+// that a tree of any depth is written.
 class JsonTextWriter {
 public:
     JsonTextWriter(std::ostringstream& stream, std::unordered_set<const Object*>& writing)
@@ -471,11 +471,6 @@ public:
 
     void members(const Object& object, unsigned count) {
         openMembers(object, count, nullptr);
-        run();
-    }
-
-    void value(const Any& value, const Object& holder) {
-        write(value, holder);
         run();
     }
 
@@ -611,11 +606,6 @@ std::string Object::toJson() const {
 void Object::writeMembersAsJson(std::ostringstream& stream, unsigned count,
                                 std::unordered_set<const Object*>& writing) const {
     JsonTextWriter(stream, writing).members(*this, count);
-}
-
-void Object::writeValueAsJson(std::ostringstream& stream, const Any& value,
-                              std::unordered_set<const Object*>& writing) const {
-    JsonTextWriter(stream, writing).value(value, *this);
 }
 
 }  // namespace Korvo::Core

@@ -84,8 +84,6 @@ public:
     std::string toJson() const;
     void writeMembersAsJson(std::ostringstream& stream, unsigned count,
                             std::unordered_set<const Object*>& writing) const;
-    void writeValueAsJson(std::ostringstream& stream, const Any& value,
-                          std::unordered_set<const Object*>& writing) const;
 
 protected:
     // The members that initialisation enters, in order: a class lists its

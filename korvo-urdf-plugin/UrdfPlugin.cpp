@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <exception>
 
 #include <spdlog/spdlog.h>
 #include <urdf_model/link.h>
-#include <urdf_parser/urdf_parser.h>
+#include <urdf_model/model.h>
 
 #include "korvo-urdf-plugin/UrdfNodes.h"
 #include "korvo-urdf-plugin/UrdfdomLog.h"

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <exception>
 
 #include <spdlog/spdlog.h>
 #include <urdf_model/link.h>
-#include <urdf_parser/urdf_parser.h>
+#include <urdf_model/model.h>
 
 #include "korvo-urdf-plugin/UrdfNodes.h"
 #include "korvo-urdf-plugin/UrdfdomLog.h"
@@ -32,17 +31,8 @@ namespace {
 
 // The names of the models the importing document declares.
 std::vector<std::string> modelNamesOf(const ImportPtr& importNode) {
-    std::vector<std::string> names;
     const auto owner = importNode ? importNode->getOwningDocument() : nullptr;
-    if (!owner) {
-        return names;
-    }
-    for (const auto& member : owner->getMembers()) {
-        if (auto model = member->asModelDeclaration()) {
-            names.push_back(model->getName());
-        }
-    }
-    return names;
+    return owner ? owner->modelNames() : std::vector<std::string>();
 }
 
 // What a string stream in fixed notation writes, without a stream per

@@ -71,28 +71,30 @@ std::string withoutPercentSigns(const std::string& description) {
     return text;
 }
 
+// The description parsed with urdfdom's log taken: the errors it logged
+// come before an exception's text.
+UrdfdomLog::Parsed logged(const std::string& description) {
+    UrdfdomLog::Parsed result;
+    UrdfdomLog log;
+    result.model = parsed(description, result.errors);
+    result.errors.insert(result.errors.begin(), log.errors().begin(), log.errors().end());
+    return result;
+}
+
 }  // namespace
 
 UrdfdomLog::Parsed UrdfdomLog::parse(const std::string& description) {
     static std::mutex oneParseAtATime;
     const std::lock_guard<std::mutex> hold(oneParseAtATime);
-    Parsed result;
     if (description.find('%') == std::string::npos) {
-        UrdfdomLog log;
-        result.model = parsed(description, result.errors);
-        result.errors.insert(result.errors.begin(), log.errors().begin(), log.errors().end());
-        return result;
+        return logged(description);
     }
     // urdfdom writes some values it cannot read into the format of its log
     // message, where a '%' would be read as a printf directive ("%s" reads
     // arguments that are not there). Its messages therefore come from a
     // copy in which each '%' is a full-width percent sign, and the model
     // from the description itself, read with the log switched off.
-    {
-        UrdfdomLog log;
-        parsed(withoutPercentSigns(description), result.errors);
-        result.errors.insert(result.errors.begin(), log.errors().begin(), log.errors().end());
-    }
+    Parsed result = logged(withoutPercentSigns(description));
     console_bridge::OutputHandler* previous = console_bridge::getOutputHandler();
     console_bridge::noOutputHandler();
     std::vector<std::string> unlogged;

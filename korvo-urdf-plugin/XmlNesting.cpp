@@ -38,6 +38,14 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Whether the text begins with the prefix, letters in either case.
+bool beginsAnyCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 // The bytes a character takes that starts with this byte, in a UTF-8 text.
 std::size_t utf8Length(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -91,15 +99,7 @@ private:
     }
 
     bool startsWithAnyCase(std::size_t p, std::string_view prefix) const {
-        if (p == none || p >= text.size() || text.size() - p < prefix.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            if (std::tolower(text[p + i]) != std::tolower(prefix[i])) {
-                return false;
-            }
-        }
-        return true;
+        return p != none && p < text.size() && beginsAnyCase(text.substr(p), prefix);
     }
 
     // Where `end` is, searched from `from` up to the next NUL; the NUL
@@ -209,13 +209,9 @@ private:
             return;
         }
         declared = declared.substr(0, declared.find('\0'));
-        const auto startsAnyCase = [&](std::string_view prefix) {
-            return declared.size() >= prefix.size() &&
-                   std::equal(prefix.begin(), prefix.end(), declared.begin(),
-                              [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-        };
-        encoding = declared.empty() || startsAnyCase("UTF-8") || startsAnyCase("UTF8") ? Encoding::Utf8
-                                                                                         : Encoding::Legacy;
+        encoding = declared.empty() || beginsAnyCase(declared, "UTF-8") || beginsAnyCase(declared, "UTF8")
+                       ? Encoding::Utf8
+                       : Encoding::Legacy;
     }
 
     std::size_t name(std::size_t p) const {

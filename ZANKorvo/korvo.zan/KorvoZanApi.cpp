@@ -39,18 +39,21 @@ std::optional<std::string> nulloptIfEmpty(std::string text) {
     return std::optional<std::string>(std::move(text));
 }
 
-// What the errors of a plugin's parse say, one after the other; an error
-// about the file as a whole (at line 0) without its position.
+// Words an error as the engine layer does, but one about the file as a
+// whole (at line 0) without its position.
+class ReasonFormatter : public ZanKorvoErrorFormatter {
+public:
+    std::string formatMessage(const std::string& message, const Korvo::Error& error) override {
+        return error.getLine() == 0 ? message : ZanKorvoErrorFormatter::formatMessage(message, error);
+    }
+};
+
+// What the errors of a plugin's parse say, one after the other.
 std::string reasons(const Korvo::ErrorReporter& reporter) {
-    ZanKorvoErrorFormatter formatter;
+    ReasonFormatter formatter;
     std::string said;
     for (const auto& error : reporter) {
-        std::string text = formatter.format(*error);
-        const std::string position = fmt::format("{}:0:{} ", error->getSourceId(), error->getColumn());
-        if (error->getLine() == 0 && text.compare(0, position.size(), position) == 0) {
-            text.erase(0, position.size());
-        }
-        said += (said.empty() ? "" : "; ") + text;
+        said += (said.empty() ? "" : "; ") + formatter.format(*error);
     }
     return said.empty() ? "it gave no document and no reason" : said;
 }

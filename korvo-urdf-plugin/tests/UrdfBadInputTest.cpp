@@ -29,6 +29,9 @@ std::string massiveLink(const std::string& name, const std::string& mass, const 
 
 const std::string twoLinks = massiveLink("a", "1", "1") + massiveLink("b", "1", "1");
 
+// An OBJ file of a tetrahedron.
+const std::string tetrahedron = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+
 struct BadInput {
     const char* name;
     std::string urdf;
@@ -163,7 +166,7 @@ TEST(UrdfBadInput, MeshesOtherThanObjAreSkippedWithAWarningAtTheImportAndTheRest
         joints += UrdfTest::joint("j" + name, "fixed", "base", name, "0 0 " + std::to_string(i + 2), "");
     }
     UrdfTest::RobotScene scene(robot(links + joints), "Scene is Robot\n",
-                               {{"cube.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n"}});
+                               {{"cube.obj", tetrahedron}});
     EXPECT_THAT(scene.errorTexts(), testing::IsEmpty());
     std::string log = scene.log.text();
     const std::string directory = scene.files.root.string() + "/";
@@ -214,7 +217,6 @@ TEST(UrdfBadInput, APercentSignIsReadAsItselfAndNeverAsAFormat) {
         {
             bool same = false;
             {  // the scene goes, with its files, before the child exits
-                const std::string tetrahedron = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
                 UrdfTest::RobotScene scene(robot("<link name=\"a%s\"><collision><geometry><mesh filename=\"m%20x.obj\"/>"
                                                  "</geometry></collision></link>"),
                                            "Scene is Robot\n", {{"m%20x.obj", tetrahedron}});

@@ -13,6 +13,7 @@
 
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/Constant.h"
+#include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/Token.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -52,6 +53,14 @@ public:
             tokens.push_back(identifier(name));
         }
         return tokens;
+    }
+
+    // name is P1.P2...: a model with no qualifier and no annotations, with
+    // its members.
+    Korvo::ModelDeclPtr declaredModel(const std::string& name, const std::vector<Korvo::Token>& extends,
+                                      std::vector<Korvo::NodePtr> members = {}) const {
+        return Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(name), Korvo::Token::None(), extends,
+                                               {}, std::move(members));
     }
 
     // name is type, with its nested members.

@@ -37,13 +37,6 @@ void warnRenamed(const char* what, const std::string& name, const std::string& i
     }
 }
 
-// name is P1.P2...: a model with no qualifier, no annotations, no members.
-Korvo::ModelDeclPtr emptyModel(const Internal::ExportNodes& nodes, const std::string& name,
-                               const std::vector<Korvo::Token>& extends) {
-    return Korvo::ModelDeclaration::create(Korvo::Token::None(), nodes.identifier(name), Korvo::Token::None(),
-                                           extends, {}, {});
-}
-
 }  // namespace
 
 ZanToKorvoMapper::ZanToKorvoMapper(zanSDK::Simulation* simulation, ZanToKorvoTrimeshMode trimesh_mode,
@@ -116,7 +109,7 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
 void ZanToKorvoMapper::buildDocument(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document) {
     root_model_name = claimIdentifier(nameOrUuid(assembly->getName(), assembly->getUuid()), assembly->getUuid().str());
     exporting = root_model_name;
-    auto root = emptyModel(*this, root_model_name, identifiers({"Physics3D", "System"}));
+    auto root = declaredModel(root_model_name, identifiers({"Physics3D", "System"}));
     models_by_name.emplace(root_model_name, root);
     for (const auto& entry : mapFrame(assembly->getFrame(), "local_transform")) {
         root->appendToMembers(entry);
@@ -164,7 +157,7 @@ std::vector<Korvo::ExprPtr> ZanToKorvoMapper::mapRigidBodies(const zanSDK::Assem
         used_identifiers.insert(id);
         warnRenamed("Rigid body", body->getName().str(), id);
         exporting = id;
-        auto model = emptyModel(*this, id, identifiers({"Physics3D", "Bodies", "RigidBody"}));
+        auto model = declaredModel(id, identifiers({"Physics3D", "Bodies", "RigidBody"}));
         body_paths.emplace(body.get(), id);
         models_by_name.emplace(id, model);
         document->appendToMembers(model);
@@ -206,7 +199,7 @@ void ZanToKorvoMapper::mapConstraints(const zanSDK::AssemblyRef& assembly, const
             if (!joint) {
                 return;
             }
-            auto model = emptyModel(*this, id, identifiers({"Physics3D", "Interactions", kind}));
+            auto model = declaredModel(id, identifiers({"Physics3D", "Interactions", kind}));
             models_by_name.emplace(id, model);
             (this->*map)(joint, model, document);
             document->appendToMembers(model);

@@ -39,8 +39,7 @@ zan::Vec3 rotated(const zan::Quat& q, const zan::Vec3& v) {
 
 Korvo::ModelDeclPtr interactionModel(const Internal::ExportNodes& nodes, const std::string& name,
                                      const std::string& type) {
-    return Korvo::ModelDeclaration::create(Korvo::Token::None(), nodes.identifier(name), Korvo::Token::None(),
-                                           nodes.identifiers({"Physics3D", "Interactions", type}), {}, {});
+    return nodes.declaredModel(name, nodes.identifiers({"Physics3D", "Interactions", type}));
 }
 
 }  // namespace

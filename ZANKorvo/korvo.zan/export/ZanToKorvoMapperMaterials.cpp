@@ -163,8 +163,7 @@ void ZanToKorvoMapper::mapContactMaterial(const zan::ContactMaterial* contact_ma
 
     const std::string contact_name = claimIdentifier(uuid, uuid);
     const std::string friction_name = claimIdentifier(friction_type.back().lexeme + contact_name, uuid);
-    auto friction_model = Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(friction_name),
-                                                          Korvo::Token::None(), friction_type, {}, {});
+    auto friction_model = declaredModel(friction_name, friction_type);
     friction_model->appendToAnnotations(stringAnnotation("zan_friction_solve_type", solveTypeWord(model)));
     auto cone_model = dynamic_cast<const zan::IterativeProjectedConeFriction*>(model);
     if (cone_model && !cone_model->getEnableDirectExactConeProjection()) {
@@ -174,9 +173,8 @@ void ZanToKorvoMapper::mapContactMaterial(const zan::ContactMaterial* contact_ma
     }
     members.push_back(retypedMember("friction", {identifier(friction_name)}, std::move(friction)));
 
-    auto contact_model = Korvo::ModelDeclaration::create(
-        Korvo::Token::None(), identifier(contact_name), Korvo::Token::None(),
-        identifiers({"Physics", "Interactions", "SurfaceContact", "Model"}), {}, members);
+    auto contact_model = declaredModel(
+        contact_name, identifiers({"Physics", "Interactions", "SurfaceContact", "Model"}), std::move(members));
     document->appendToMembers(friction_model);
     document->appendToMembers(contact_model);
     root->appendToMembers(instanceMember(contact_name, {identifier(contact_name)}, std::move(references)));

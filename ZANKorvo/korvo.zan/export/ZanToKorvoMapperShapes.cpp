@@ -144,8 +144,7 @@ Korvo::ModelDeclPtr ZanToKorvoMapper::mapGeometry(const std::string& member,
                                                   const zanCollide::GeometryRef& geometry,
                                                   const zanCollide::ShapeRef& shape,
                                                   const zan::AffineMatrix4x4& transform, bool annotate, bool visual) {
-    auto model = Korvo::ModelDeclaration::create(Korvo::Token::None(), identifier(member), Korvo::Token::None(),
-                                                 type_segments, {}, {});
+    auto model = declaredModel(member, type_segments);
     models_by_name.emplace(member, model);
     document->appendToMembers(model);
     for (const auto& entry : mapLocalTransform(transform)) {

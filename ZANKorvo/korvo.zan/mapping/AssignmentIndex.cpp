@@ -2,21 +2,9 @@
 
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
+#include "korvo.utils/Files.h"
 
 namespace KorvoZan::Internal {
-
-namespace {
-
-std::string joined(const std::vector<std::string>& path, std::size_t count) {
-    std::string key;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i) key += '.';
-        key += path[i];
-    }
-    return key;
-}
-
-}  // namespace
 
 const AssignmentIndex::ModelIndex& AssignmentIndex::indexOf(const Korvo::ModelDeclPtr& model) const {
     auto [it, added] = models.try_emplace(model.get());
@@ -35,9 +23,11 @@ const AssignmentIndex::ModelIndex& AssignmentIndex::indexOf(const Korvo::ModelDe
         if (!assignment) continue;
         names.clear();
         for (const auto& segment : assignment->getCompleteTargetSegments()) names.push_back(segment.lexeme);
-        index.exact.try_emplace(joined(names, names.size()), Entry{order, assignment});
+        index.exact.try_emplace(Korvo::Internal::join(names, ".", 0), Entry{order, assignment});
+        std::string prefix;
         for (std::size_t count = 1; count < names.size(); ++count) {
-            index.longer.try_emplace(joined(names, count), Entry{order, assignment});
+            prefix += (count > 1 ? "." : "") + names[count - 1];
+            index.longer.try_emplace(prefix, Entry{order, assignment});
         }
         for (const auto& nested : assignment->getMembers()) pending.push_back(nested);
     }
@@ -47,7 +37,7 @@ const AssignmentIndex::ModelIndex& AssignmentIndex::indexOf(const Korvo::ModelDe
 Korvo::VarAssignPtr AssignmentIndex::find(const Korvo::ModelDeclPtr& model, const std::vector<std::string>& path,
                                           bool within) const {
     const ModelIndex& index = indexOf(model);
-    const std::string key = joined(path, path.size());
+    const std::string key = Korvo::Internal::join(path, ".", 0);
     const Entry* best = nullptr;
     if (auto it = index.exact.find(key); it != index.exact.end()) best = &it->second;
     if (within) {

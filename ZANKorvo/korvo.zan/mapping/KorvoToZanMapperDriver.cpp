@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include "bundles/Physics3D/Physics3D.h"
+#include "korvo.analysis/SymbolTree.h"
 #include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.runtime/Object.h"
@@ -38,7 +39,7 @@ static_assert(kListenerPriority == zanSDK::Simulation::DEFAULT_PRIORITY);
 // nest this deep and no deeper: as deep as the members of a model nest, so
 // that whatever a load evaluates maps, while trees put together in code get
 // an error rather than the end of the process.
-constexpr std::size_t kMaxSystemNesting = 2048;
+constexpr std::size_t kMaxSystemNesting = Korvo::SymbolTree::kMaxDepth;
 
 // A member system that the passes cannot walk into: the holder, the member's
 // name and why.

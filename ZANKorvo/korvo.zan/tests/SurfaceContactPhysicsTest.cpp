@@ -6,24 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "korvo.zan/tests/MapperFixture.h"
+#include "korvo.zan/tests/SteppedModel.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
 
 // Named, not anonymous: the tests compile in batches that share a unit.
 namespace SurfaceContactPhysics {
 
+using KorvoZanTest::G;
 using KorvoZanTest::LoadedModel;
-constexpr double G = 9.80665;
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
+using KorvoZanTest::number;
 
 std::string vec3(double x, double y, double z) {
     return "Math.Vec3.fromXYZ(" + number(x) + ", " + number(y) + ", " + number(z) + ")";

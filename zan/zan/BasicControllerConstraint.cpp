@@ -35,8 +35,6 @@ void BasicControllerConstraint::ensureJoint(const Internal::DofContext& context)
     if (joint_ && (jointRotational_ != context.rotational || !sameBodies)) releaseOde();
     if (joint_) return;
     jointRotational_ = context.rotational;
-    jointBodies_[0] = context.body1;
-    jointBodies_[1] = context.body2;
     if (context.rotational) {
         joint_ = dJointCreateAMotor(context.world, nullptr);
         dJointAttach(joint_, context.body1, context.body2);
@@ -69,7 +67,6 @@ void BasicControllerConstraint::releaseOde() {
     if (joint_) dJointDestroy(joint_);
     joint_ = nullptr;
     linearStops_.reset();
-    jointBodies_[0] = jointBodies_[1] = nullptr;
     feedback_.reset();
     active_ = false;
     bias_ = 0;

@@ -2,6 +2,7 @@
 
 #include "internal/ContactRows.h"
 #include "internal/Ode.h"
+#include "internal/UnionFind.h"
 #include "zan/Constraint.h"
 #include "zan/RigidBody.h"
 
@@ -79,11 +80,7 @@ int SolverIslands::indexOf(const dxBody* body) const {
 }
 
 int SolverIslands::root(int body) {
-    while (parent_[body] != body) {
-        parent_[body] = parent_[parent_[body]];
-        body = parent_[body];
-    }
-    return body;
+    return rootOf(parent_, body);
 }
 
 void SolverIslands::join(int a, int b) {

@@ -14,7 +14,6 @@ public:
     void clear() { states_.clear(); }
     void take(dxBody* body);
     void take(const std::vector<dxBody*>& bodies);
-    bool empty() const { return states_.empty(); }
     void restore() const;
 
 private:

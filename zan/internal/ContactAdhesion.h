@@ -15,9 +15,6 @@
 #include <utility>
 #include <vector>
 
-namespace zan {
-class ContactMaterial;
-}
 namespace zanCollide {
 class Geometry;
 }

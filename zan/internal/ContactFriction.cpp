@@ -54,9 +54,7 @@ void ContactFriction::axesOf(const Vec3& normal, Vec3& first, Vec3& second) cons
 void ContactFriction::setRows(dContact& contact, const Vec3& first, Real mu1, Real mu2, const Vec3& target) {
     dSurfaceParameters& s = contact.surface;
     s.mode |= dContactFDir1 | dContactMu2;
-    contact.fdir1[0] = first[0];
-    contact.fdir1[1] = first[1];
-    contact.fdir1[2] = first[2];
+    toOde(first, contact.fdir1);
     s.mu = mu1;
     s.mu2 = mu2;
     if (target.length2() > 0) {

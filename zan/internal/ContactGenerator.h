@@ -7,6 +7,10 @@
 #include "internal/ContactAdhesion.h"
 #include "internal/Ode.h"
 
+namespace zan {
+class ContactMaterial;
+}
+
 namespace zan::Internal {
 
 class ContactGenerator {

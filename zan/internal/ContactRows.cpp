@@ -11,16 +11,10 @@ constexpr Real NEVER = -2 * MaxSpeed;
 // The joint data of a contact made here points at its row count.
 const int ROW_COUNTS[] = {1, 2, 3};
 
-void copy(const Vec3& v, dReal* out) {
-    out[0] = v[0];
-    out[1] = v[1];
-    out[2] = v[2];
-}
-
 dContact contactAt(const Vec3& point, const Vec3& normal) {
     dContact contact{};
-    copy(point, contact.geom.pos);
-    copy(normal, contact.geom.normal);
+    toOde(point, contact.geom.pos);
+    toOde(normal, contact.geom.normal);
     return contact;
 }
 
@@ -78,7 +72,7 @@ void ContactRows::addBilateral(const Vec3& point, const Bilateral& first) {
     c.surface.motionN = NEVER;
     c.surface.mu = dInfinity;
     c.surface.mu2 = 0;
-    copy(first.direction, c.fdir1);
+    toOde(first.direction, c.fdir1);
     c.surface.motion1 = first.speed;
     c.surface.slip1 = first.cfm;
     attach(c, 2);
@@ -93,7 +87,7 @@ void ContactRows::addBilateral(const Vec3& point, const Bilateral& first, const 
                      dContactSlip2;
     c.surface.motionN = NEVER;
     c.surface.mu = dInfinity;
-    copy(first.direction, c.fdir1);
+    toOde(first.direction, c.fdir1);
     c.surface.motion1 = first.speed;
     c.surface.slip1 = first.cfm;
     c.surface.motion2 = second.speed;

@@ -5,7 +5,6 @@
 #include "zan/Math.h"
 #include "zan/Vec3.h"
 
-
 namespace zan::Internal {
 
 struct DofContext {

@@ -1,6 +1,7 @@
 #include "internal/JointRows.h"
 
 #include "internal/Ode.h"
+#include "internal/OdeJointSetup.h"
 #include "internal/Regularization.h"
 
 #include <algorithm>
@@ -107,17 +108,10 @@ void JointRows::applyRotational(const std::vector<Row>& rows, const AffineMatrix
     for (const Row& r : rows) {
         if (!r.rotational) continue;
         const Vec3 axis = axes.row(r.axis);
-        const int offset = dParamGroup * count;
         Regularization reg = Regularization::of(r.compliance, r.relaxationTime, h);
         dJointSetAMotorAxis(motor_, count, 0, axis[0], axis[1], axis[2]);
         dJointSetAMotorAngle(motor_, count, sign * (turn * axis));
-        dJointSetAMotorParam(motor_, dParamFMax + offset, 0);
-        dJointSetAMotorParam(motor_, dParamLoStop + offset, -dInfinity);
-        dJointSetAMotorParam(motor_, dParamHiStop + offset, r.slack);
-        dJointSetAMotorParam(motor_, dParamLoStop + offset, -r.slack);
-        dJointSetAMotorParam(motor_, dParamStopERP + offset, reg.erp);
-        dJointSetAMotorParam(motor_, dParamStopCFM + offset, reg.cfm);
-        dJointSetAMotorParam(motor_, dParamBounce + offset, 0);
+        holdBetweenStops(motor_, count, -r.slack, r.slack, reg.erp, reg.cfm);
         ++count;
     }
 }

@@ -41,6 +41,12 @@ inline Vec3 toVec3(const dReal* v) {
     return {v[0], v[1], v[2]};
 }
 
+inline void toOde(const Vec3& v, dReal* out) {
+    out[0] = v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+}
+
 // ODE keeps quaternions as (w, x, y, z).
 inline Quat toQuat(const dReal* q) {
     return {q[1], q[2], q[3], q[0]};

@@ -29,4 +29,18 @@ inline dJointID createOnAxis(JointCreator create, dWorldID world, dBodyID body1,
     return joint;
 }
 
+// Holds an axis of an angular motor, whose angle is set, between stops at
+// `lower` and `upper` softened by erp and cfm, the motor's drive off. The
+// lower stop is opened first, as ODE keeps a stop from passing the other.
+inline void holdBetweenStops(dJointID motor, int axis, Real lower, Real upper, Real erp, Real cfm) {
+    const int group = dParamGroup * axis;
+    dJointSetAMotorParam(motor, dParamFMax + group, 0);
+    dJointSetAMotorParam(motor, dParamLoStop + group, -dInfinity);
+    dJointSetAMotorParam(motor, dParamHiStop + group, upper);
+    dJointSetAMotorParam(motor, dParamLoStop + group, lower);
+    dJointSetAMotorParam(motor, dParamStopERP + group, erp);
+    dJointSetAMotorParam(motor, dParamStopCFM + group, cfm);
+    dJointSetAMotorParam(motor, dParamBounce + group, 0);
+}
+
 } // namespace zan::Internal

@@ -2,6 +2,7 @@
 
 #include "internal/BoxedLinearSolver.h"
 #include "internal/JointCoupling.h"
+#include "internal/UnionFind.h"
 #include "zan/DynamicsSystem.h"
 #include "zanPowerLine/PowerLine.h"
 
@@ -93,10 +94,7 @@ void PowerLineSolver::group() {
     // Units tied by rows form one group; each group is solved on its own.
     std::vector<std::size_t> parent(units_.size());
     for (std::size_t k = 0; k < parent.size(); ++k) parent[k] = k;
-    auto root = [&parent](std::size_t k) {
-        while (parent[k] != k) k = parent[k] = parent[parent[k]];
-        return k;
-    };
+    auto root = [&parent](std::size_t k) { return rootOf(parent, k); };
     const std::vector<PowerLineRows::Row>& rows = rows_.getRows();
     for (const PowerLineRows::Row& row : rows)
         for (const auto& [unit, c] : row.terms) parent[root(index_.at(unit))] = root(index_.at(row.terms[0].first));

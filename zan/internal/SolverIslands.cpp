@@ -2,6 +2,7 @@
 
 #include "internal/ContactRows.h"
 #include "internal/Ode.h"
+#include "internal/UnionFind.h"
 #include "zan/Constraint.h"
 #include "zan/RigidBody.h"
 
@@ -78,12 +79,13 @@ int SolverIslands::indexOf(const dxBody* body) const {
     return found == index_.end() ? -1 : found->second;
 }
 
+int SolverIslands::otherEnd(dxJoint* joint, const dxBody* body) const {
+    dBodyID first = dJointGetBody(joint, 0);
+    return indexOf(first == body ? dJointGetBody(joint, 1) : first);
+}
+
 int SolverIslands::root(int body) {
-    while (parent_[body] != body) {
-        parent_[body] = parent_[parent_[body]];
-        body = parent_[body];
-    }
-    return body;
+    return rootOf(parent_, body);
 }
 
 void SolverIslands::join(int a, int b) {
@@ -107,13 +109,12 @@ void SolverIslands::countJoints(int body) {
     for (int j = 0, n = dBodyGetNumJoints(b); j < n; ++j) {
         dJointID joint = dBodyGetJoint(b, j);
         if (!dJointIsEnabled(joint)) continue;
-        dBodyID first = dJointGetBody(joint, 0);
-        int other = indexOf(first == b ? dJointGetBody(joint, 1) : first);
+        int other = otherEnd(joint, b);
         if (other < 0 || !isDynamic(other)) {
             islands_[root(body)].rows += rowsOf(joint);
             continue;
         }
-        if (first == b) islands_[root(body)].rows += rowsOf(joint);
+        if (dJointGetBody(joint, 0) == b) islands_[root(body)].rows += rowsOf(joint);
         join(body, other);
     }
 }
@@ -139,8 +140,8 @@ SolverIslands::Solver SolverIslands::decide(const Island& island) const {
     if (island.direct) return DynamicsSystem::DIRECT_SOLVER;
     if (island.iterative) return DynamicsSystem::ITERATIVE_SOLVER;
     const bool evenMasses = island.heaviest <= island.lightest * AUTOMATIC_DIRECT_MASS_RATIO;
-    return (island.rows > 0 || island.constrained) && island.rows <= AUTOMATIC_DIRECT_ROWS && evenMasses ? DynamicsSystem::DIRECT_SOLVER
-                                                                                 : DynamicsSystem::ITERATIVE_SOLVER;
+    const bool small = (island.rows > 0 || island.constrained) && island.rows <= AUTOMATIC_DIRECT_ROWS;
+    return small && evenMasses ? DynamicsSystem::DIRECT_SOLVER : DynamicsSystem::ITERATIVE_SOLVER;
 }
 
 SolverIslands::Solver SolverIslands::solverOf(const RigidBody& body) const {
@@ -163,8 +164,7 @@ void SolverIslands::enableOnly(Solver solver) {
         if (dynamic_[i]) continue;
         for (int j = 0, n = dBodyGetNumJoints(bodies_[i]); j < n; ++j) {
             dJointID joint = dBodyGetJoint(bodies_[i], j);
-            dBodyID first = dJointGetBody(joint, 0);
-            int other = indexOf(first == bodies_[i] ? dJointGetBody(joint, 1) : first);
+            int other = otherEnd(joint, bodies_[i]);
             if (other < 0 || !isDynamic(other) || solvers_[std::size_t(other)] == solver || !dJointIsEnabled(joint))
                 continue;
             dJointDisable(joint);

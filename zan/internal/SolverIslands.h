@@ -74,6 +74,9 @@ private:
     };
     bool isDynamic(int body) const { return dynamic_[std::size_t(body)]; }
     int indexOf(const dxBody* body) const;
+    // The index of the joint's other body than `body`, or -1 for the world
+    // or a body outside the split.
+    int otherEnd(dxJoint* joint, const dxBody* body) const;
     int root(int body);
     void join(int a, int b);
     void countJoints(int body);

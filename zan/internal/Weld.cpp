@@ -140,8 +140,12 @@ void Weld::driveByDriver() {
         setBodyVelocities(Vec3(), Vec3());
         return;
     }
-    const Vec3 w = driver->angularVelocity_;
-    setBodyVelocities(driver->velocity_ + (w ^ (placement_.getTranslate() - driver->getCmPosition())), w);
+    moveAs(*driver);
+}
+
+void Weld::moveAs(const RigidBody& member) {
+    const Vec3 w = member.angularVelocity_;
+    setBodyVelocities(member.velocity_ + (w ^ (placement_.getTranslate() - member.getCmPosition())), w);
 }
 
 void Weld::place() {
@@ -169,8 +173,7 @@ void Weld::velocitySet(const RigidBody& member) {
         if (&member == makeup_.driver) driveByDriver();
         return;
     }
-    const Vec3 w = member.angularVelocity_;
-    setBodyVelocities(member.velocity_ + (w ^ (placement_.getTranslate() - member.getCmPosition())), w);
+    moveAs(member);
 }
 
 Vec3 Weld::angularVelocity() const {

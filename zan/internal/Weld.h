@@ -82,6 +82,8 @@ private:
     dMass combinedMass(const AffineMatrix4x4& axes);
     void setMomentum(const dMass& mass);
     void driveByDriver();
+    // The weld's body moving so that the member has its set velocities.
+    void moveAs(const RigidBody& member);
     void place();
     void setBodyVelocities(const Vec3& velocity, const Vec3& angularVelocity);
 

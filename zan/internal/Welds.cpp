@@ -1,5 +1,6 @@
 #include "internal/Welds.h"
 
+#include "internal/UnionFind.h"
 #include "internal/Weld.h"
 #include "zan/LockJoint.h"
 #include "zan/MergedBody.h"
@@ -34,11 +35,7 @@ Welds::Welds(dxWorld* world) : world_(world) {}
 Welds::~Welds() = default;
 
 int Welds::root(Groups& groups, int body) {
-    while (groups.parent[body] != body) {
-        groups.parent[body] = groups.parent[groups.parent[body]];
-        body = groups.parent[body];
-    }
-    return body;
+    return rootOf(groups.parent, body);
 }
 
 void Welds::join(Groups& groups, const RigidBody* a, const RigidBody* b) {

@@ -2,6 +2,7 @@
 
 #include "internal/ContactRows.h"
 #include "internal/Ode.h"
+#include "internal/OdeJointSetup.h"
 #include "internal/Regularization.h"
 
 #include <cmath>
@@ -35,8 +36,6 @@ void BasicControllerConstraint::ensureJoint(const Internal::DofContext& context)
     if (joint_ && (jointRotational_ != context.rotational || !sameBodies)) releaseOde();
     if (joint_) return;
     jointRotational_ = context.rotational;
-    jointBodies_[0] = context.body1;
-    jointBodies_[1] = context.body2;
     if (context.rotational) {
         joint_ = dJointCreateAMotor(context.world, nullptr);
         dJointAttach(joint_, context.body1, context.body2);
@@ -69,7 +68,6 @@ void BasicControllerConstraint::releaseOde() {
     if (joint_) dJointDestroy(joint_);
     joint_ = nullptr;
     linearStops_.reset();
-    jointBodies_[0] = jointBodies_[1] = nullptr;
     feedback_.reset();
     active_ = false;
     bias_ = 0;
@@ -129,13 +127,7 @@ void BasicControllerConstraint::applyStops(const Internal::Drive& drive, const I
     Real lower = sign_ > 0 ? drive.bounds.lower() : -drive.bounds.upper();
     Real upper = sign_ > 0 ? drive.bounds.upper() : -drive.bounds.lower();
     dJointSetAMotorAngle(joint_, 0, sign_ * context.value);
-    setParam(dParamFMax, 0);
-    setParam(dParamLoStop, -dInfinity);
-    setParam(dParamHiStop, upper);
-    setParam(dParamLoStop, lower);
-    setParam(dParamStopERP, drive.erp);
-    setParam(dParamStopCFM, drive.cfm);
-    setParam(dParamBounce, 0);
+    Internal::holdBetweenStops(joint_, 0, lower, upper, drive.erp, drive.cfm);
 }
 
 // ODE's linear motor has no stops; a stop the degree of freedom has reached

@@ -58,7 +58,6 @@ private:
     ConstraintAngleBasedData data_;
     dxJoint* joint_ = nullptr;
     bool jointRotational_ = true;
-    dxBody* jointBodies_[2] = {nullptr, nullptr};
     std::unique_ptr<dJointFeedback> feedback_;
     std::unique_ptr<Internal::ContactRows> linearStops_;
     bool active_ = false;

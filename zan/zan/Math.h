@@ -34,6 +34,11 @@ inline bool isLength(Real v) {
     return v > 0 && v <= MaxLength;
 }
 
+// A speed along one direction, either way (a velocity's is in Vec3.h).
+inline bool isSpeed(Real v) {
+    return v >= -MaxSpeed && v <= MaxSpeed;
+}
+
 // A stiffness (a Young's modulus) is a positive number; an infinite one
 // makes a rigid contact.
 inline bool isModulus(Real v) {

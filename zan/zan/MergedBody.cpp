@@ -76,10 +76,8 @@ void MergedBody::prepareStep() {
         }
         if (Internal::attachedTo(tie.joint, a->getOdeBody(), b->getOdeBody())) continue;
         release(tie);
-        tie.bodies[0] = a->getOdeBody();
-        tie.bodies[1] = b->getOdeBody();
         tie.joint = dJointCreateFixed(simulation_->getDynamicsSystem()->getWorld(), nullptr);
-        dJointAttach(tie.joint, tie.bodies[0], tie.bodies[1]);
+        dJointAttach(tie.joint, a->getOdeBody(), b->getOdeBody());
         dJointSetFixed(tie.joint);
     }
 }

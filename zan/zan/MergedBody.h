@@ -60,7 +60,6 @@ protected:
 private:
     struct Tie {
         dxJoint* joint = nullptr;
-        dxBody* bodies[2] = {nullptr, nullptr};
     };
 
     void release(Tie& tie);

@@ -252,17 +252,16 @@ void RigidBody::placeInWeld() {
 void RigidBody::pushIfMoved() {
     refreshMassProperties();
     AffineMatrix4x4 frameWorld = frame_->getMatrix();
+    bool cmMoved = false;
     if (weld_) {
         // A moved centre of mass changes the weld's mass: the welds are made
         // again before the step.
         if (frameWorld != syncedFrame_) weld_->follow(*this);
         syncedFrame_ = frame_->getMatrix();
-        for (const zanCollide::GeometryRef& g : geometries_)
-            if (g->placementChanged()) g->updatePlacement(weldOffset_);
-        return;
+    } else {
+        cmMoved = cmFrame_->getLocalMatrix() != syncedCm_;
+        if (cmMoved || frameWorld != syncedFrame_) placeOdeBody(frameWorld);
     }
-    bool cmMoved = cmFrame_->getLocalMatrix() != syncedCm_;
-    if (cmMoved || frameWorld != syncedFrame_) placeOdeBody(frameWorld);
     for (const zanCollide::GeometryRef& g : geometries_)
         if (cmMoved || g->placementChanged()) g->updatePlacement(bodyFrameToOdeBody());
 }

@@ -2,8 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cmath>
-
 namespace zan {
 
 TargetSpeedController::TargetSpeedController(const ConstraintAngleBasedData& data, Real speed, bool lockedAtZeroSpeed)
@@ -12,7 +10,7 @@ TargetSpeedController::TargetSpeedController(const ConstraintAngleBasedData& dat
 TargetSpeedController::~TargetSpeedController() = default;
 
 bool TargetSpeedController::setSpeed(Real speed) {
-    if (!isFinite(speed) || std::abs(speed) > MaxSpeed) {
+    if (!isSpeed(speed)) {
         SPDLOG_ERROR("Target speed {} of controller {} is not a finite speed of at most {} and is refused", speed,
                      getName().str(), MaxSpeed);
         return false;

@@ -553,7 +553,7 @@ void SceneReader::readController(const json& item, zan::Constraint& constraint) 
     if (kind == "motor") {
         auto* motor = one ? one->getMotor1D() : two->getMotor1D(d);
         const zan::Real speed = numberOr(item, "speed", 0);
-        if (!(std::abs(speed) <= zan::MaxSpeed))
+        if (!zan::isSpeed(speed))
             fail("speed " + shown(speed) + " must be a speed of at most " + bound(zan::MaxSpeed));
         motor->setSpeed(speed);
         motor->setLockedAtZeroSpeed(boolOr(item, "lockedAtZeroSpeed", false));

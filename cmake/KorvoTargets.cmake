@@ -141,24 +141,24 @@ function(korvo_library name)
   korvo_unity_build(${name})
 endfunction()
 
-# korvo_tests(NAME DIR <dir> DEPS <target>...)
+# korvo_tests(NAME DIR <dir> DEPS <target>... [PATHS <NAME>=<path>...])
 #   One GoogleTest executable from every .cpp in <dir>, registered with ctest
 #   one entry per test case (under the sanitizers, see korvo_test_shards).
 #   Tests run with the project root as working directory and see
-#   KORVO_SOURCE_DIR for fixture files. A parameterised case is named by the
+#   KORVO_SOURCE_DIR for fixture files, and each of PATHS by its name. A parameterised case is named by the
 #   instantiation's name generator, never by the bytes of its parameter, so
 #   test names are the same on every run. Test code is compiled without
 #   optimisation, which halves its compile time; the libraries it tests keep
 #   their optimisation.
 function(korvo_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PATHS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT test_sources)
     return()
   endif()
   add_executable(${name} ${test_sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  korvo_path_constants(${name} KORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+  korvo_path_constants(${name} KORVO_SOURCE_DIR=${PROJECT_SOURCE_DIR} ${ARG_PATHS})
   target_compile_options(${name} PRIVATE -O0)
   korvo_unity_build(${name})
   # A position-dependent program needs no relocation of its own pointers at

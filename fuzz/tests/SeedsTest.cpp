@@ -28,11 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The seed files of the folders under fuzz/seeds/, in name order.
-std::vector<fs::path> seedsIn(std::initializer_list<const char*> folders) {
+// The seed files of the folders under fuzz/seeds/, in name order; a deep
+// seed folder (<target>-deep) is the one the build makes.
+std::vector<fs::path> seedsIn(std::initializer_list<std::string> folders) {
     std::vector<fs::path> seeds;
-    for (const char* folder : folders) {
-        for (const auto& entry : fs::directory_iterator(fs::path(KORVO_SOURCE_DIR) / "fuzz/seeds" / folder)) {
+    for (const std::string& folder : folders) {
+        const bool deep = folder.size() > 5 && folder.compare(folder.size() - 5, 5, "-deep") == 0;
+        const fs::path root = deep ? fs::path(KORVO_DEEP_SEEDS_DIR) : fs::path(KORVO_SOURCE_DIR) / "fuzz/seeds";
+        for (const auto& entry : fs::directory_iterator(root / folder)) {
             seeds.push_back(entry.path());
         }
     }

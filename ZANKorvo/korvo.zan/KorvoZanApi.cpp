@@ -14,6 +14,7 @@
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Import.h"
@@ -124,6 +125,9 @@ void report_errors(const Korvo::Errors& errors) {
     ZanKorvoErrorFormatter formatter;
     for (const auto& error : errors) {
         fmt::print(stdout, fmt::emphasis::bold | fmt::fg(fmt::rgb(255, 0, 0)), "{}\n", formatter.format(*error));
+        if (auto note = Korvo::ErrorNote::of(error)) {
+            fmt::print(stdout, "{}\n", note->format());
+        }
     }
 }
 

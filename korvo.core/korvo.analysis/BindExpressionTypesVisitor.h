@@ -39,6 +39,9 @@ public:
     void reportError(unsigned long code, const std::vector<Token>& tokens);
     void reportError(unsigned long code, const Token& token);
     void reportError(unsigned long code, unsigned long line, unsigned long column);
+    // The same as reportError at the token, with a note under the message.
+    void reportWithNote(unsigned long code, const Token& token, const std::string& note);
+    void reportWithNote(unsigned long code, unsigned long line, unsigned long column, const std::string& note);
 
 private:
     // The context's reporter where it has one, else the visitor's own.
@@ -95,6 +98,7 @@ private:
         unsigned long line;
         unsigned long column;
         std::string sourceId;
+        std::string note;
     };
     struct TypedModel {
         std::vector<Report> repeated;  // made while its own annotations and members were typed
@@ -104,7 +108,7 @@ private:
     // Types the model's annotations and members, keeping the reports to make again.
     void typeModelBody(const ModelDeclPtr& model);
     // A report that leaves its node valid, made again at every later typing.
-    void reportAgainEachTime(unsigned long code, const Token& token);
+    void reportAgainEachTime(unsigned long code, const Token& token, const std::string& note);
     // Makes again what typing the model and its bases again would report.
     void repeatTyping(const ModelDeclaration& model);
     std::unordered_map<const ModelDeclaration*, TypedModel> typedModels;

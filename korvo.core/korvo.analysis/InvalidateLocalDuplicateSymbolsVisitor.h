@@ -29,11 +29,12 @@ private:
     // this scope; enters the name otherwise.
     template <typename Declaration>
     void rejectIfSeen(Declaration& declaration, const Token& at, const std::string& name);
-    // Starts a scope without names.
-    void newScope();
+    // Starts a scope without names: the top level of the document, or the model.
+    void newScope(const Node* owner);
 
     std::shared_ptr<ErrorReporter> reporter;
     std::unordered_set<std::string> seen;
+    const Node* scope = nullptr;  // where the first declaration of a seen name is found again
 };
 
 }  // namespace Korvo

@@ -34,6 +34,9 @@ public:
     void reportError(unsigned long code, const Token& first, const Token& last);
     void reportError(unsigned long code, const TokenPath& tokens);
     void reportError(unsigned long code, const Token& token);
+    // 20001 at the type as written, with a note that names it and the
+    // nearest types the document sees (or, for `ownModel`, why it is refused).
+    void reportTypeNotFound(const TokenPath& typeSegments, bool ownModel = false);
 
 private:
     // A type name looked up from the current document; null without one.

@@ -141,6 +141,14 @@ std::vector<std::string> resolve_bundle_paths(const std::string& bundle_paths) {
         }
         const auto absolute = std::filesystem::absolute(entry);
         if (!std::filesystem::exists(std::filesystem::status(absolute))) {
+            // The message names the entry as written; the log, where it led.
+            auto found = absolute.lexically_normal();
+            while (found.has_relative_path() && !std::filesystem::exists(std::filesystem::status(found))) {
+                found = found.parent_path();
+            }
+            SPDLOG_ERROR("The bundle path entry \"{}\" is {}, which does not exist; the nearest folder above it "
+                         "that does is {}",
+                         entry, absolute.lexically_normal().generic_string(), found.generic_string());
             throw std::runtime_error(fmt::format("No such file or directory \"{}\" ", entry));
         }
         resolved.push_back(std::filesystem::canonical(absolute).generic_string());

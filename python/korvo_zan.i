@@ -31,6 +31,7 @@ from .korvo_object import (Any, AnyType_Array, AnyType_Bool, AnyType_Int, AnyTyp
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.osg/FileChangedListener.h"

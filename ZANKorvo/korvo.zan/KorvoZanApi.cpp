@@ -25,6 +25,7 @@
 #include "korvo.utils/Logging.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZANKorvoError.h"
+#include "korvo.zan/UnaddedAssemblyWarning.h"
 #include "korvo.zan/ZanCache.h"
 #include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "korvo.zan/export/ZanPlugin.h"
@@ -113,6 +114,9 @@ Result load(zanSDK::Simulation* simulation, const std::string& bundle_paths, con
     register_plugins(*context, cache);
     auto object = loadModel(*context);
     Result result = mapToResult(simulation, *context, object, cache, source_id, debug_tnc_path);
+    if (result.errors().empty() && result.assembly()) {
+        UnaddedAssemblyWarning::watch(*simulation, *result.assembly());
+    }
     Internal::report_errors(result.errors());
     return result;
 }

@@ -495,6 +495,8 @@ private:
     zan::ref_ptr<Joint> mateJoint(const std::shared_ptr<Mate>& mate, const std::string& key,
                                   const Korvo::Physics3D::System& system, Record record);
     struct JointSide;
+    void placeWorldSide(const Korvo::Physics::Interactions::Interaction& interaction, const JointSide& world,
+                        const JointSide& other);
     JointSide jointSide(const std::vector<std::shared_ptr<Korvo::Physics::Charges::Charge>>& charges,
                         std::size_t index) const;
     // The connectors' values, and two different bodies (or one and the

@@ -13,7 +13,8 @@
 #include "korvo.zan/tests/StandardBundles.h"
 #include "zanSDK/Simulation.h"
 
-namespace {
+// Named, not anonymous: the tests compile in batches that share a unit.
+namespace Mistakes {
 
 using KorvoTest::bundles;
 
@@ -192,4 +193,4 @@ TEST(MissingBundlePath, KeepsItsMessageAndLogsWhereTheEntryLed) {
         << log.text();
 }
 
-}  // namespace
+}  // namespace Mistakes

@@ -12,7 +12,8 @@
 #include "korvo.zan/tests/StandardBundles.h"
 #include "zanSDK/Simulation.h"
 
-namespace {
+// Named, not anonymous: the tests compile in batches that share a unit.
+namespace UnaddedAssemblies {
 
 const char* const model =
     "Drop is Physics3D.System:\n"
@@ -65,4 +66,4 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Dropped", [](Sim&, Sim&, Res& result) { result = Res(nullptr, nullptr, {}, nullptr); }, 0}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace UnaddedAssemblies

@@ -256,6 +256,8 @@ public:
     }
 }
 
+%feature("docstring") KorvoZan::InputSignalListener
+"Applies the queued input signals to the assembly before each step. A signal whose target is of a kind no input row handles, or is not in the assembly, has no effect, and nothing is logged.";
 class InputSignalListener : public zanSDK::StepEventListener {
 public:
     static const int RECOMMENDED_PRIO = 99;

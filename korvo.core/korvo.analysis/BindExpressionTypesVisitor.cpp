@@ -347,7 +347,7 @@ void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
     if (!type) {
         auto model = enclosingModel();
         reportWithNote(SemanticError::VariableNotFound, constant->getToken(),
-                       DiagnosticNotes::unknownName(model.get(), currentDocument.get(), name));
+                       DiagnosticNotes::unknownName(model.get(), currentDocument.get(), name, searches.take()));
         constant->setValid(false);
     }
 }
@@ -416,7 +416,8 @@ void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access
         access->setMember(declaration);
         return;
     }
-    reportWithNote(SemanticError::MemberNotFound, member, DiagnosticNotes::unknownMember(*receiverModel, member.lexeme));
+    reportWithNote(SemanticError::MemberNotFound, member,
+                   DiagnosticNotes::unknownMember(*receiverModel, member.lexeme, searches.take()));
     access->setValid(false);
 }
 
@@ -566,7 +567,7 @@ bool BindExpressionTypesVisitor::bindStaticCall(const CallPtr& call) {
         callee->setType(method);
     } else {
         reportWithNote(SemanticError::MethodNotFound, callee->getLastToken(),
-                       DiagnosticNotes::unknownMethod(model, name, true));
+                       DiagnosticNotes::unknownMethod(model, name, true, searches.take()));
         call->setValid(false);
     }
     return true;
@@ -599,7 +600,7 @@ void BindExpressionTypesVisitor::visitCall(const CallPtr& call) {
                     bindMethod(call, method);
                 } else {
                     reportWithNote(SemanticError::MemberNotFound, member,
-                                   DiagnosticNotes::unknownMethod(model, member.lexeme, false));
+                                   DiagnosticNotes::unknownMethod(model, member.lexeme, false, searches.take()));
                     call->setValid(false);
                 }
             }
@@ -614,7 +615,7 @@ void BindExpressionTypesVisitor::visitCall(const CallPtr& call) {
                     bindMethod(call, method);
                 } else {
                     reportWithNote(SemanticError::VariableNotFound, token,
-                                   DiagnosticNotes::unknownMethod(*model, token.lexeme, false));
+                                   DiagnosticNotes::unknownMethod(*model, token.lexeme, false, searches.take()));
                     call->setValid(false);
                 }
             }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.analysis/BaseChainIndex.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
@@ -75,6 +76,7 @@ private:
 
     std::shared_ptr<ErrorReporter> reporter;
     std::shared_ptr<Analysis::AnalysisContext> context;
+    NoteBudget searches;
     std::shared_ptr<Document> currentDocument;
     std::shared_ptr<TopologicalPath> currentPath;
     std::shared_ptr<PrimitiveType> realType;

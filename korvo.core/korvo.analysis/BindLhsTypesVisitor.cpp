@@ -67,7 +67,7 @@ void BindLhsTypesVisitor::reportNotFound(const VarAssignment& assignment, std::s
             ownerType = enclosingDeclarations.back()->getResolvedType();
             owner = modelOf(ownerType).get();
         }
-        note = owner ? DiagnosticNotes::unknownMember(*owner, segment.lexeme)
+        note = owner ? DiagnosticNotes::unknownMember(*owner, segment.lexeme, searches.take())
                      : std::string(assignment.targetSegmentsUpToAsString(i)) + " is a " +
                            DiagnosticNotes::typeName(ownerType) + ", which has no members";
     }

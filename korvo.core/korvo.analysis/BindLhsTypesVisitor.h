@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.analysis/BaseChainIndex.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
@@ -64,6 +65,7 @@ private:
     BaseChainIndex extendedSymbols{BaseChainIndex::Table::ExtendedSymbols};
     ModelDeclPtr currentModel;
     std::vector<VarAssignPtr> enclosingDeclarations;
+    NoteBudget searches;
 };
 
 }  // namespace Korvo

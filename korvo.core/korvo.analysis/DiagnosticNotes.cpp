@@ -56,7 +56,7 @@ std::vector<std::string> identifiersOf(const TokenPath& written) {
 }  // namespace
 
 std::string DiagnosticNotes::unknownType(Analysis::AnalysisContext& context, Document& from,
-                                         const TokenPath& written) {
+                                         const TokenPath& written, bool suggest) {
     const auto segments = identifiersOf(written);
     if (segments.empty())
         return std::string();
@@ -66,7 +66,7 @@ std::string DiagnosticNotes::unknownType(Analysis::AnalysisContext& context, Doc
     NearestNames names(name, segments.back());
     for (const char* primitive : {"Real", "Int", "Bool", "String"})
         names.consider(primitive);
-    for (const auto& document : context.findAllDocuments()) {
+    for (const auto& document : suggest ? context.findAllDocuments() : std::vector<DocPtr>()) {
         const auto prefixes = context.resolveNsPaths(from, *document);
         if (prefixes.empty())
             continue;
@@ -81,13 +81,15 @@ std::string DiagnosticNotes::unknownType(Analysis::AnalysisContext& context, Doc
     return withSuggestion("no type " + inQuotes(name) + " is known here", names);
 }
 
-std::string DiagnosticNotes::unknownMember(const ModelDeclaration& owner, const std::string& member) {
+std::string DiagnosticNotes::unknownMember(const ModelDeclaration& owner, const std::string& member, bool suggest) {
     NearestNames names(member);
-    considerMembers(owner, names);
+    if (suggest)
+        considerMembers(owner, names);
     return withSuggestion(owner.getNameWithNamespace(".") + " has no member " + inQuotes(member), names);
 }
 
-std::string DiagnosticNotes::unknownMethod(const ModelDeclaration& owner, const std::string& method, bool wantStatic) {
+std::string DiagnosticNotes::unknownMethod(const ModelDeclaration& owner, const std::string& method, bool wantStatic,
+                                           bool suggest) {
     NearestNames names(method);
     bool other = false;  // a method of that name of the other kind
     forEachInChain(owner, [&](const ModelDeclaration& at) {
@@ -97,7 +99,7 @@ std::string DiagnosticNotes::unknownMethod(const ModelDeclaration& owner, const 
                 continue;
             if (declaration->getName() == method && declaration->isStatic() != wantStatic)
                 other = true;
-            if (declaration->isStatic() == wantStatic)
+            if (suggest && declaration->isStatic() == wantStatic)
                 names.consider(declaration->getName());
         }
     });
@@ -111,11 +113,11 @@ std::string DiagnosticNotes::unknownMethod(const ModelDeclaration& owner, const 
 }
 
 std::string DiagnosticNotes::unknownName(const ModelDeclaration* enclosing, const Document* document,
-                                         const std::string& name) {
+                                         const std::string& name, bool suggest) {
     NearestNames names(name);
-    if (enclosing)
+    if (enclosing && suggest)
         considerMembers(*enclosing, names);
-    if (document) {
+    if (document && suggest) {
         for (const auto& member : document->getMembers()) {
             if (auto model = member ? member->asModelDeclaration() : nullptr)
                 names.consider(model->getName());

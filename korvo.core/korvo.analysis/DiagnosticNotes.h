@@ -26,17 +26,21 @@ class AnalysisContext;
 
 class DiagnosticNotes {
 public:
-    // "no type "X" is known here; did you mean Y?", over the types the
-    // document sees (those of every bundle and of the models loaded).
-    static std::string unknownType(Analysis::AnalysisContext& context, Document& from, const TokenPath& written);
-    // "Owner has no member "x"; did you mean y?", over its members and its bases'.
-    static std::string unknownMember(const ModelDeclaration& owner, const std::string& member);
-    // "Owner has no (static) method "f"; did you mean g?", over its methods and its bases'.
-    static std::string unknownMethod(const ModelDeclaration& owner, const std::string& method, bool wantStatic);
-    // "no member or variable "x" here; did you mean y?", over the enclosing
-    // model's members and the document's own names (either may be null).
+    // Each names what was not found; with `suggest`, "; did you mean ...?"
+    // follows where a name in scope is close.
+    // "no type "X" is known here", over the types the document sees (those
+    // of every bundle and of the models loaded).
+    static std::string unknownType(Analysis::AnalysisContext& context, Document& from, const TokenPath& written,
+                                   bool suggest);
+    // "Owner has no member "x"", over its members and its bases'.
+    static std::string unknownMember(const ModelDeclaration& owner, const std::string& member, bool suggest);
+    // "Owner has no (static) method "f"", over its methods and its bases'.
+    static std::string unknownMethod(const ModelDeclaration& owner, const std::string& method, bool wantStatic,
+                                     bool suggest);
+    // "no member or variable "x" here", over the enclosing model's members
+    // and the document's own names (either may be null).
     static std::string unknownName(const ModelDeclaration* enclosing, const Document* document,
-                                   const std::string& name);
+                                   const std::string& name, bool suggest);
     // "Math.Vec3.fromXYZ(x: Real, y: Real, z: Real) -> Math.Vec3".
     static std::string prototype(const MethodDeclaration& method);
     // The display name of a type, "nothing" for none.

@@ -66,9 +66,10 @@ void InvalidateLocalDuplicateSymbolsVisitor::rejectIfSeen(Declaration& declarati
         return;
     auto record = SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name);
     Token first;
-    if (auto document = dynamic_cast<const Document*>(scope))
+    const bool search = searches.take();
+    if (auto document = search ? dynamic_cast<const Document*>(scope) : nullptr)
         first = firstDeclaration(document->getMembers(), name, true);
-    else if (auto model = dynamic_cast<const ModelDeclaration*>(scope))
+    else if (auto model = search ? dynamic_cast<const ModelDeclaration*>(scope) : nullptr)
         first = firstDeclaration(model->getMembers(), name, false);
     if (first.line != 0)
         record = ErrorNote::attach(std::move(record), ErrorNote("first definition of \"" + name + "\"", first.line,

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
 
@@ -35,6 +36,7 @@ private:
     std::shared_ptr<ErrorReporter> reporter;
     std::unordered_set<std::string> seen;
     const Node* scope = nullptr;  // where the first declaration of a seen name is found again
+    NoteBudget searches;
 };
 
 }  // namespace Korvo

@@ -45,7 +45,7 @@ void Pass1Visitor::reportTypeNotFound(const TokenPath& typeSegments, bool ownMod
     if (ownModel && currentModel)
         note = currentModel->getName() + " cannot hold a member of its own type";
     else if (currentDocument)
-        note = DiagnosticNotes::unknownType(*context, *currentDocument, typeSegments);
+        note = DiagnosticNotes::unknownType(*context, *currentDocument, typeSegments, searches.take());
     context->getErrorReporter()->reportError(
         ErrorNote::attach(Error::create(SemanticError::TypeNotFound, first.line, first.column, sourceId), note));
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
 #include "korvo.nodes/TokenPath.h"
@@ -48,6 +49,7 @@ private:
     bool leadsBack(const ModelDeclaration& model);
 
     Analysis::AnalysisContext* context;
+    NoteBudget searches;
     DocPtr currentDocument;
     ModelDeclPtr currentModel;
     // Order in which models were visited, to report cycle members in that order.

@@ -486,7 +486,9 @@ void SymbolTreeNode::grow_max_paths_from_members(WorkingPath& path, const Member
             const std::string name = member->completeTargetSegmentsAsString();
             auto record = Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
                                         path.path()->last().getSourceId());
-            if (const Token first = firstValuedAssignment(members, member.get(), name); first.line != 0)
+            const Token first =
+                tree->noteSearches().take() ? firstValuedAssignment(members, member.get(), name) : Token();
+            if (first.line != 0)
                 record = ErrorNote::attach(std::move(record), ErrorNote("first assignment of " + name, first.line,
                                                                         first.column, record->getSourceId()));
             reporter().reportError(std::move(record));

@@ -59,6 +59,18 @@ void PrintTo(const Mistake& mistake, std::ostream* out) {
 
 class MistakeNotes : public testing::TestWithParam<Mistake> {};
 
+std::string uncoloured(const std::string& printed) {
+    return std::regex_replace(printed, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+std::vector<std::string> linesOf(const std::string& output) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, end; (end = output.find('\n', from)) != std::string::npos; from = end + 1) {
+        lines.push_back(output.substr(from, end - from));
+    }
+    return lines;
+}
+
 std::string replaced(std::string text, const std::string& dir) {
     for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
         text.replace(at, 5, dir);
@@ -77,12 +89,8 @@ TEST_P(MistakeNotes, NameTheOffenderUnderTheUnchangedMessage) {
     KorvoTest::LogCapture quiet;
     testing::internal::CaptureStdout();
     KorvoZan::load_korvo_string(simulation.get(), replaced(mistake.text, dir), bundles);
-    const std::string output = std::regex_replace(testing::internal::GetCapturedStdout(), std::regex("\x1b\\[[0-9;]*m"), "");
-
-    std::vector<std::string> lines;
-    for (std::size_t from = 0, end; (end = output.find('\n', from)) != std::string::npos; from = end + 1) {
-        lines.push_back(output.substr(from, end - from));
-    }
+    const std::string output = uncoloured(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = linesOf(output);
     ASSERT_EQ(lines.size(), mistake.printed.size()) << output;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string expected = replaced(mistake.printed[i], dir);
@@ -175,6 +183,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "prismatic, fixed, floating and planar; did you mean revolute?",
                  "<no file>:2:10 Type not found", robotGone}}),
     [](const testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });
+
+// A text with a great many mistakes still loads quickly: only the first
+// errors search the names in scope for a suggestion, but every error keeps
+// a note that names its offender.
+TEST(ManyMistakes, EveryErrorKeepsANoteNamingItsOffender) {
+    std::string text = "Scene is Physics3D.System:\n    weight is Real: 2\n";
+    const int mistakes = 300;
+    for (int i = 0; i < mistakes; ++i) {
+        const std::string number = std::to_string(i);
+        text += "    m" + std::string(3 - number.size(), '0') + number + " is Real: weigth\n";
+    }
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    KorvoTest::LogCapture quiet;
+    testing::internal::CaptureStdout();
+    KorvoZan::load_korvo_string(simulation.get(), text, bundles);
+    const std::string output = uncoloured(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = linesOf(output);
+    ASSERT_EQ(lines.size(), 2u * mistakes) << output.substr(0, 2000);
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        const std::string at = "<no file>:" + std::to_string(3 + i / 2) + ":19";
+        EXPECT_NE(lines[i].find(at + " Variable \"weigth\" not found"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i + 1].find(at + ": note: no member or variable \"weigth\" in Scene"), std::string::npos)
+            << lines[i + 1];
+    }
+    EXPECT_NE(lines[1].find("did you mean weight?"), std::string::npos) << lines[1];
+}
 
 TEST(MissingBundlePath, KeepsItsMessageAndLogsWhereTheEntryLed) {
     KorvoTest::TempTree folder;

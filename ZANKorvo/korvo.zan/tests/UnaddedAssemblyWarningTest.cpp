@@ -39,6 +39,10 @@ struct Case {
     std::size_t warnings;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class UnaddedAssembly : public testing::TestWithParam<Case> {};
 
 TEST_P(UnaddedAssembly, WarnsOnceAtTheFirstStep) {

@@ -27,6 +27,10 @@ struct Case {
     double x, z;          // where the body's centre starts
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class WorldJoint : public testing::TestWithParam<Case> {};
 
 // A box whose connector sits 1 m above its centre, its main axis along y

@@ -71,9 +71,12 @@ void InvalidateLocalDuplicateSymbolsVisitor::rejectIfSeen(Declaration& declarati
         first = firstDeclaration(document->getMembers(), name, true);
     else if (auto model = search ? dynamic_cast<const ModelDeclaration*>(scope) : nullptr)
         first = firstDeclaration(model->getMembers(), name, false);
-    if (first.line != 0)
-        record = ErrorNote::attach(std::move(record), ErrorNote("first definition of \"" + name + "\"", first.line,
-                                                                first.column, record->getSourceId()));
+    if (first.line != 0) {
+        // Read before the record moves into the call: arguments have no order.
+        const std::string sourceId = record->getSourceId();
+        record = ErrorNote::attach(
+            std::move(record), ErrorNote("first definition of \"" + name + "\"", first.line, first.column, sourceId));
+    }
     reporter->reportError(std::move(record));
     declaration.setValid(false);
 }

@@ -489,8 +489,9 @@ void SymbolTreeNode::grow_max_paths_from_members(WorkingPath& path, const Member
             const Token first =
                 tree->noteSearches().take() ? firstValuedAssignment(members, member.get(), name) : Token();
             if (first.line != 0)
-                record = ErrorNote::attach(std::move(record), ErrorNote("first assignment of " + name, first.line,
-                                                                        first.column, record->getSourceId()));
+                record = ErrorNote::attach(std::move(record),
+                                           ErrorNote("first assignment of " + name, first.line, first.column,
+                                                     path.path()->last().getSourceId()));
             reporter().reportError(std::move(record));
             continue;
         }

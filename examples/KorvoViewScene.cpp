@@ -1,7 +1,10 @@
 #include "KorvoViewScene.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "korvo.osg/KorvoOsgApi.h"
@@ -14,6 +17,7 @@
 #include "zanOSG/ExampleApplication.h"
 #include "zanOSG/GeometryVisual.h"
 #include "zanOSG/Visuals.h"
+#include "zanTerrain/Terrain.h"
 #include "zanSDK/Assembly.h"
 
 namespace KorvoExamples {
@@ -51,6 +55,32 @@ void drawUndrawnBodies(const zanSDK::Assembly& assembly, osg::Group* root) {
     }
 }
 
+// A model with nothing to draw shows an empty picture: the log says why.
+void warnWhenNothingIsDrawn(const KorvoZan::Result& result, osg::Group* root, const zanSDK::Simulation& simulation) {
+    if (!zanOSG::GeometryVisual::findGeometries(root).empty() || !zanTerrain::Terrain::findAll(&simulation).empty()) {
+        return;
+    }
+    if (!result.errors().empty()) {
+        SPDLOG_WARN("Nothing is drawn: the model did not load (its errors are printed above)");
+        return;
+    }
+    std::vector<zan::RigidBody*> bodies;
+    collectBodies(*result.assembly(), bodies);
+    if (bodies.empty()) {
+        SPDLOG_WARN("Nothing is drawn: the model has no 3-D body (Physics3D.Bodies.RigidBody); one-dimensional "
+                    "parts such as shafts and drive trains have no shape to draw");
+        return;
+    }
+    std::string names;
+    for (std::size_t i = 0; i < bodies.size() && i < 5; ++i) {
+        names += (i == 0 ? "" : ", ") + bodies[i]->getName().str();
+    }
+    if (bodies.size() > 5) names += ", ...";
+    SPDLOG_WARN("Nothing is drawn: no body of the model has a shape or a visual geometry to draw ({}); a shape the "
+                "load left out (a mesh it could not read) is named in a warning or an error above",
+                names);
+}
+
 }  // namespace
 
 KorvoViewScene::KorvoViewScene(std::string modelFile, std::string bundlePath)
@@ -72,6 +102,7 @@ void KorvoViewScene::build(zanOSG::ExampleApplication& app) {
     simulation->add(result.assembly());
     KorvoZan::addVisuals(result, app.getSceneRoot());
     drawUndrawnBodies(*result.assembly(), app.getSceneRoot());
+    warnWhenNothingIsDrawn(result, app.getSceneRoot(), *simulation);
     KorvoZan::addDeformableVisualUpdaters(result, app.getSceneRoot());
     if (adapter_) {
         simulation->add(new KorvoZan::InputSignalListener(result.assembly()),

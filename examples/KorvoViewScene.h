@@ -3,9 +3,10 @@
 // (re)load maps the model file onto the application's fresh simulation,
 // adds the assembly and draws the model: the visual geometries of its
 // bodies (Visuals bundle), and the collision shapes of every body that has
-// no visual, and the deformed meshes. Serving, it also adds the signal
-// listeners and hands the scene to the remote control (OsgZimoAdapter),
-// whose server keeps its endpoint across reloads.
+// no visual, and the deformed meshes; when nothing at all is drawn, a
+// warning says why (no 3-D body, no shape, a load with errors). Serving,
+// it also adds the signal listeners and hands the scene to the remote
+// control (OsgZimoAdapter), whose server keeps its endpoint across reloads.
 
 #include <memory>
 #include <optional>

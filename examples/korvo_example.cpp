@@ -9,6 +9,7 @@
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.error/ErrorFormatter.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.runtime/EvaluatorContext.h"
 #include "korvo.runtime/Object.h"
 #include "ReportFailure.h"
@@ -30,6 +31,9 @@ int load(const std::string& file, const std::optional<std::string>& modelName, c
     auto errors = context.getErrors();
     for (const auto& error : errors) {
         std::cout << formatter.format(*error) << "\n";
+        if (auto note = Korvo::ErrorNote::of(error)) {
+            std::cout << note->format() << "\n";
+        }
     }
     if (!root || !errors.empty()) {
         std::cout << errors.size() << " error(s); nothing evaluated.\n";

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/Import.h"
@@ -29,11 +30,13 @@ UrdfImportSite::UrdfImportSite(const ImportPtr& importNode, ErrorReporter* repor
     }
 }
 
-void UrdfImportSite::fault(const std::string& reason) const {
+void UrdfImportSite::fault(const std::string& reason, const std::string& note) const {
     SPDLOG_ERROR("{}: {}", file, reason);
     if (reporter) {
-        reporter->reportError(StringParameterError::create(SyntaxError::ImportedFileFault, position.line,
-                                                           position.column, source, file, reason));
+        reporter->reportError(ErrorNote::attach(StringParameterError::create(SyntaxError::ImportedFileFault,
+                                                                             position.line, position.column, source,
+                                                                             file, reason),
+                                                note));
     }
 }
 

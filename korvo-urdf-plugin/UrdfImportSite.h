@@ -27,8 +27,8 @@ public:
     const std::string& sourceId() const { return source; }
 
     // Logs the fault and reports it at the import as error 10026, with the
-    // imported file and `reason`.
-    void fault(const std::string& reason) const;
+    // imported file and `reason`, and `note` under it when there is one.
+    void fault(const std::string& reason, const std::string& note = std::string()) const;
     // What the import leaves out of a robot it still imports: a warning in
     // the log, at the import as its errors stand, with the imported file.
     void warn(const std::string& reason) const;

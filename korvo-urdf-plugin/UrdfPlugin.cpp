@@ -12,6 +12,7 @@
 #include <urdf_model/model.h>
 
 #include "korvo-urdf-plugin/UrdfNodes.h"
+#include "korvo-urdf-plugin/UrdfFaultNote.h"
 #include "korvo-urdf-plugin/UrdfdomLog.h"
 #include "korvo-urdf-plugin/XmlNesting.h"
 #include "korvo.nodes/Constant.h"
@@ -103,7 +104,7 @@ DocPtr UrdfPlugin::parse(const std::string& key, ImportPtr importNode, ErrorRepo
     // urdfdom may also take a description in spite of errors, leaving out or
     // changing what it could not read.
     if (!model || !reasons.empty()) {
-        importSite.fault(urdfdomFault(model != nullptr, reasons));
+        importSite.fault(urdfdomFault(model != nullptr, reasons), model ? std::string() : UrdfFaultNote::describe(key));
     }
     if (!model) {
         return nullptr;

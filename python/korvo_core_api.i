@@ -7,6 +7,7 @@
 %}
 
 %shared_ptr(Korvo::Error)
+%shared_ptr(Korvo::ErrorNote)
 %shared_ptr(Korvo::ErrorReporter)
 %shared_ptr(Korvo::Document)
 %shared_ptr(Korvo::Plugin)
@@ -27,6 +28,18 @@ public:
 };
 
 typedef std::vector<std::shared_ptr<Korvo::Error>> Errors;
+
+// The line under an error's message that names the offender and, where one
+// is close, the fix; its position is the error's own unless it points
+// elsewhere. str() words it as a load prints it.
+class ErrorNote {
+public:
+    ErrorNote(std::string text, unsigned long line, unsigned long column, std::string sourceId);
+    const std::string& getText() const;
+    unsigned long getLine() const;
+    unsigned long getColumn() const;
+    const std::string& getSourceId() const;
+};
 
 // Collects the errors of one run, in report order.
 class ErrorReporter {
@@ -69,6 +82,19 @@ public:
         KorvoZan::ZanKorvoErrorFormatter formatter;
         return formatter.format(*$self);
     }
+    // The note of the error (getNote), which travels with the error's owner.
+    static std::shared_ptr<Korvo::ErrorNote> noteOf(const std::shared_ptr<Korvo::Error>& error) {
+        auto note = Korvo::ErrorNote::of(error);
+        return note ? std::make_shared<Korvo::ErrorNote>(*note) : nullptr;
+    }
+    %pythoncode %{
+    def getNote(self):
+        """The note under the error's message (an ErrorNote), or None."""
+        return Error.noteOf(self)
+    %}
+}
+%extend Korvo::ErrorNote {
+    std::string __str__() { return $self->format(); }
 }
 %extend Korvo::ErrorReporter {
     Korvo::Errors getErrors() const { return $self->getErrors(); }

@@ -102,6 +102,12 @@ public:
 
 %clear std::shared_ptr<Korvo::Core::Object> value;
 
+// Two readers and a writer that say nothing of a name that is wrong.
+%feature("docstring") Korvo::Core::Object::getObject
+"The object at the dotted member path below this one, or None where the path names no object (a missing member, a number, a list); nothing is raised or logged, so a misspelt path gives None.";
+%feature("docstring") Korvo::Core::Object::setDynamic
+"Sets the member `name` to `value`. A name the object's class does not declare is stored as a member of that name, as the members a model adds are; nothing is raised or logged, so check the name against docs/types.md.";
+
 namespace Korvo::Core {
 
 class Object {

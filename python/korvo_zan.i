@@ -31,6 +31,7 @@ from .korvo_object import (Any, AnyType_Array, AnyType_Bool, AnyType_Int, AnyTyp
 #include "korvo-urdf-plugin/UrdfPlugin.h"
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.osg/FileChangedListener.h"
@@ -255,6 +256,8 @@ public:
     }
 }
 
+%feature("docstring") KorvoZan::InputSignalListener
+"Applies the queued input signals to the assembly before each step. A signal whose target is of a kind no input row handles, or is not in the assembly, has no effect, and nothing is logged.";
 class InputSignalListener : public zanSDK::StepEventListener {
 public:
     static const int RECOMMENDED_PRIO = 99;

@@ -14,6 +14,7 @@
 #include "korvo.core.api/KorvoContext.h"
 #include "korvo.core.api/KorvoCoreApi.h"
 #include "korvo.core.api/Plugin.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Import.h"
@@ -24,6 +25,7 @@
 #include "korvo.utils/Logging.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/ZANKorvoError.h"
+#include "korvo.zan/UnaddedAssemblyWarning.h"
 #include "korvo.zan/ZanCache.h"
 #include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "korvo.zan/export/ZanPlugin.h"
@@ -112,6 +114,9 @@ Result load(zanSDK::Simulation* simulation, const std::string& bundle_paths, con
     register_plugins(*context, cache);
     auto object = loadModel(*context);
     Result result = mapToResult(simulation, *context, object, cache, source_id, debug_tnc_path);
+    if (result.errors().empty() && result.assembly()) {
+        UnaddedAssemblyWarning::watch(*simulation, *result.assembly());
+    }
     Internal::report_errors(result.errors());
     return result;
 }
@@ -124,6 +129,9 @@ void report_errors(const Korvo::Errors& errors) {
     ZanKorvoErrorFormatter formatter;
     for (const auto& error : errors) {
         fmt::print(stdout, fmt::emphasis::bold | fmt::fg(fmt::rgb(255, 0, 0)), "{}\n", formatter.format(*error));
+        if (auto note = Korvo::ErrorNote::of(error)) {
+            fmt::print(stdout, "{}\n", note->format());
+        }
     }
 }
 
@@ -137,6 +145,14 @@ std::vector<std::string> resolve_bundle_paths(const std::string& bundle_paths) {
         }
         const auto absolute = std::filesystem::absolute(entry);
         if (!std::filesystem::exists(std::filesystem::status(absolute))) {
+            // The message names the entry as written; the log, where it led.
+            auto found = absolute.lexically_normal();
+            while (found.has_relative_path() && !std::filesystem::exists(std::filesystem::status(found))) {
+                found = found.parent_path();
+            }
+            SPDLOG_ERROR("The bundle path entry \"{}\" is {}, which does not exist; the nearest folder above it "
+                         "that does is {}",
+                         entry, absolute.lexically_normal().generic_string(), found.generic_string());
             throw std::runtime_error(fmt::format("No such file or directory \"{}\" ", entry));
         }
         resolved.push_back(std::filesystem::canonical(absolute).generic_string());

@@ -77,7 +77,7 @@ namespace Internal {
 // The entries of a bundle path, each made absolute and canonical, in order.
 std::vector<std::string> resolve_bundle_paths(const std::string& bundle_paths);
 // Prints each error, formatted, on a line of its own, bold and red, as a
-// load prints its errors.
+// load prints its errors, and its note, if any, on the line below.
 void report_errors(const Korvo::Errors& errors);
 
 }  // namespace Internal

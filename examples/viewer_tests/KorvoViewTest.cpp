@@ -263,6 +263,26 @@ TEST(KorvoView, ServesAControllerInLockStep) {
     EXPECT_THAT(unbound.err, testing::StartsWith("korvo_view: cannot serve on nowhere: "));
 }
 
+TEST(KorvoView, SaysWhyItDrawsNothing) {
+    KorvoTest::TempTree tree;
+    tree.write("robot.urdf",
+               "<robot name=\"r\"><link name=\"base\"><inertial><mass value=\"1\"/><inertia ixx=\"0.1\" "
+               "iyy=\"0.1\" izz=\"0.1\" ixy=\"0\" ixz=\"0\" iyz=\"0\"/></inertial></link></robot>\n");
+    const std::string robot = tree.write("robot.korvo", "import @\"robot.urdf\" as R\nScene is R\n").string();
+    const std::string driveline = std::string(KORVO_SOURCE_DIR) + "/examples/models/driveline.korvo";
+    for (const auto& [model, why] :
+         {std::pair(driveline, "Nothing is drawn: the model has no 3-D body (Physics3D.Bodies.RigidBody); "
+                               "one-dimensional parts such as shafts and drive trains have no shape to draw"),
+          std::pair(robot, "Nothing is drawn: no body of the model has a shape or a visual geometry to draw "
+                           "(Scene.base)")}) {
+        const ProgramRun run = runView(tree, "'" + model + "' --screenshot '" + (tree / "empty.png").string() + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE((run.out + run.err).find(why), std::string::npos) << run.out << run.err;
+    }
+    const ProgramRun arm = runView(tree, "'" + kArm + "' --screenshot '" + (tree / "arm.png").string() + "'");
+    EXPECT_EQ((arm.out + arm.err).find("Nothing is drawn"), std::string::npos);
+}
+
 TEST(KorvoView, RefusesWhatItCannotShow) {
     KorvoTest::TempTree tree;
     const std::string missing = (tree / "absent.korvo").string();

@@ -1,9 +1,11 @@
 #include "korvo.analysis/BindExpressionTypesVisitor.h"
 
 #include "korvo.analysis/AnalysisContext.h"
+#include "korvo.analysis/DiagnosticNotes.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.error/Error.h"
 #include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/VariableNotFound.h"
 #include "korvo.nodes/Annotation.h"
@@ -38,6 +40,19 @@ bool isPrimitiveOfKind(const TypePtr& type, PrimitiveTypeType kind) {
 std::shared_ptr<MethodDeclaration> findMethod(const ModelDeclaration& model, const std::string& name) {
     auto member = model.findFirstMemberOfType(name, NodeType::MethodDeclaration);
     return member ? member->asMethodDeclaration() : nullptr;
+}
+
+std::string inQuotes(const std::string& name) {
+    return "\"" + name + "\"";
+}
+
+std::string noUnaryOperator(const Unary& unary, const TypePtr& operand) {
+    return "no operator " + unary.getOperatorToken().lexeme + " for " + DiagnosticNotes::typeName(operand);
+}
+
+std::string noBinaryOperator(const BinaryOp& op, const TypePtr& lhs, const TypePtr& rhs) {
+    return "no operator " + std::string(op.getOperatorToken().lexeme) + " for " + DiagnosticNotes::typeName(lhs) +
+           " and " + DiagnosticNotes::typeName(rhs);
 }
 
 }  // namespace
@@ -89,6 +104,20 @@ void BindExpressionTypesVisitor::reportError(unsigned long code, const Token& to
 void BindExpressionTypesVisitor::reportError(unsigned long code, unsigned long line, unsigned long column) {
     const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
     errorTarget().reportError(Error::create(code, line, column, sourceId));
+}
+
+void BindExpressionTypesVisitor::reportWithNote(unsigned long code, const Token& token, const std::string& note) {
+    const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
+    auto record = code == SemanticError::VariableNotFound
+                      ? VariableNotFound::create(token.line, token.column, sourceId, token.lexeme)
+                      : Error::create(code, token.line, token.column, sourceId);
+    errorTarget().reportError(ErrorNote::attach(std::move(record), note));
+}
+
+void BindExpressionTypesVisitor::reportWithNote(unsigned long code, unsigned long line, unsigned long column,
+                                                const std::string& note) {
+    const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
+    errorTarget().reportError(ErrorNote::attach(Error::create(code, line, column, sourceId), note));
 }
 
 ErrorReporter& BindExpressionTypesVisitor::errorTarget() const {
@@ -183,11 +212,11 @@ void BindExpressionTypesVisitor::typeModelBody(const ModelDeclPtr& model) {
     bodiesBeingTyped.pop_back();
 }
 
-void BindExpressionTypesVisitor::reportAgainEachTime(unsigned long code, const Token& token) {
-    reportError(code, token);
+void BindExpressionTypesVisitor::reportAgainEachTime(unsigned long code, const Token& token, const std::string& note) {
+    reportWithNote(code, token, note);
     const std::string sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
     for (const ModelDeclaration* body : bodiesBeingTyped)
-        repeatedOf[body].push_back(Report{code, token.line, token.column, sourceId});
+        repeatedOf[body].push_back(Report{code, token.line, token.column, sourceId, note});
 }
 
 void BindExpressionTypesVisitor::repeatTyping(const ModelDeclaration& model) {
@@ -199,7 +228,8 @@ void BindExpressionTypesVisitor::repeatTyping(const ModelDeclaration& model) {
             if (found == typedModels.end() || !found->second.chainRepeats)
                 break;
             for (const auto& report : found->second.repeated) {
-                target.reportError(Error::create(report.code, report.line, report.column, report.sourceId));
+                target.reportError(ErrorNote::attach(
+                    Error::create(report.code, report.line, report.column, report.sourceId), report.note));
                 for (const ModelDeclaration* body : bodiesBeingTyped)
                     repeatedOf[body].push_back(report);
             }
@@ -227,7 +257,12 @@ void BindExpressionTypesVisitor::visitVarAssignment(const VarAssignPtr& assignme
         auto target = assignment->getResolvedType();
         auto type = value->getType();
         if (target && value->isValid() && type && (!type->isAssignableTo(target) || isExtended(assignment))) {
-            reportError(SemanticError::TypeMismatch, value->getFirstToken());
+            const std::string member = assignment->completeTargetSegmentsAsString();
+            reportWithNote(SemanticError::TypeMismatch, value->getFirstToken(),
+                           type->isAssignableTo(target)
+                               ? member + " holds members added to its type, so it takes no value of its own"
+                               : "found " + DiagnosticNotes::typeName(type) + " where " + member + " takes " +
+                                     DiagnosticNotes::typeName(target));
             value->setValid(false);
         }
         if (!value->isValid() && !assignment->hasType())
@@ -310,7 +345,9 @@ void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
     }
     constant->setType(type);
     if (!type) {
-        reportError(SemanticError::VariableNotFound, constant->getToken());
+        auto model = enclosingModel();
+        reportWithNote(SemanticError::VariableNotFound, constant->getToken(),
+                       DiagnosticNotes::unknownName(model.get(), currentDocument.get(), name, searches.take()));
         constant->setValid(false);
     }
 }
@@ -343,7 +380,8 @@ void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access
     auto receiverType = receiver->getType();
     if (!receiverType || !receiverType->isModelDeclaration()) {
         if (receiver->isValid())
-            reportError(SemanticError::MemberNotFound, member);
+            reportWithNote(SemanticError::MemberNotFound, member,
+                           "a " + DiagnosticNotes::typeName(receiverType) + " has no member " + inQuotes(member.lexeme));
         access->setValid(false);
         return;
     }
@@ -378,7 +416,8 @@ void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access
         access->setMember(declaration);
         return;
     }
-    reportError(SemanticError::MemberNotFound, member);
+    reportWithNote(SemanticError::MemberNotFound, member,
+                   DiagnosticNotes::unknownMember(*receiverModel, member.lexeme, searches.take()));
     access->setValid(false);
 }
 
@@ -398,14 +437,14 @@ void BindExpressionTypesVisitor::visitUnary(const UnaryPtr& unary) {
         if (isNumber(type->asPrimitiveType()->getTypeType())) {
             unary->setType(type);
         } else {
-            reportError(SemanticError::TypeMismatch, unary->getFirstToken());
+            reportWithNote(SemanticError::TypeMismatch, unary->getFirstToken(), noUnaryOperator(*unary, type));
             unary->setValid(false);
         }
         return;
     }
     auto overload = context->findUnaryOperator(unary->getOperatorToken().type, type);
     if (!overload) {
-        reportError(SemanticError::TypeMismatch, unary->getFirstToken());
+        reportWithNote(SemanticError::TypeMismatch, unary->getFirstToken(), noUnaryOperator(*unary, type));
         unary->setValid(false);
         return;
     }
@@ -465,14 +504,14 @@ void BindExpressionTypesVisitor::typeBinaryOp(BinaryOp& op) {
         if (type) {
             op.setType(type);
         } else {
-            reportError(SemanticError::TypeMismatch, op.getFirstToken());
+            reportWithNote(SemanticError::TypeMismatch, op.getFirstToken(), noBinaryOperator(op, lhsType, rhsType));
             op.setValid(false);
         }
         return;
     }
     auto overload = context->findBinaryOperator(operatorType, lhsType, rhsType);
     if (!overload) {
-        reportError(SemanticError::TypeMismatch, op.getFirstToken());
+        reportWithNote(SemanticError::TypeMismatch, op.getFirstToken(), noBinaryOperator(op, lhsType, rhsType));
         op.setValid(false);
         return;
     }
@@ -493,11 +532,13 @@ void BindExpressionTypesVisitor::visitIndexing(const IndexingPtr& indexing) {
         return;
     auto receiverType = receiver->getType();
     if (!receiverType->isArrayType() || receiverType->asArrayType()->isAnonymousArray())
-        reportAgainEachTime(SemanticError::TypeMismatch, receiver->getFirstToken());
+        reportAgainEachTime(SemanticError::TypeMismatch, receiver->getFirstToken(),
+                            "found " + DiagnosticNotes::typeName(receiverType) + " where an index takes an array");
     else
         indexing->setType(receiverType->asArrayType()->getTypeOfArray());
     if (index && index->getType() && !isPrimitiveOfKind(index->getType(), PrimitiveTypeType::Int))
-        reportAgainEachTime(SemanticError::TypeMismatch, index->getFirstToken());
+        reportAgainEachTime(SemanticError::TypeMismatch, index->getFirstToken(),
+                            "found " + DiagnosticNotes::typeName(index->getType()) + " where an index takes an Int");
 }
 
 // ---- calls -----------------------------------------------------------------
@@ -518,12 +559,15 @@ bool BindExpressionTypesVisitor::bindStaticCall(const CallPtr& call) {
     auto named = currentDocument->nsLookup(access->toFlatString(true, false));
     if (!named || !named->isModelDeclaration())
         return false;
-    auto method = findMethod(*named->asModelDeclaration(), access->getMemberToken().lexeme);
+    const auto& model = *named->asModelDeclaration();
+    const std::string name = access->getMemberToken().lexeme;
+    auto method = findMethod(model, name);
     if (method && method->isStatic()) {
         bindMethod(call, method);
         callee->setType(method);
     } else {
-        reportError(SemanticError::MethodNotFound, callee->getLastToken());
+        reportWithNote(SemanticError::MethodNotFound, callee->getLastToken(),
+                       DiagnosticNotes::unknownMethod(model, name, true, searches.take()));
         call->setValid(false);
     }
     return true;
@@ -551,10 +595,12 @@ void BindExpressionTypesVisitor::visitCall(const CallPtr& call) {
             auto receiverType = receiver ? receiver->getType() : nullptr;
             if (receiver && receiver->isValid() && receiverType && receiverType->isModelDeclaration()) {
                 const Token member = access->getMemberToken();
-                if (auto method = findMethod(*receiverType->asModelDeclaration(), member.lexeme)) {
+                const auto& model = *receiverType->asModelDeclaration();
+                if (auto method = findMethod(model, member.lexeme)) {
                     bindMethod(call, method);
                 } else {
-                    reportError(SemanticError::MemberNotFound, member);
+                    reportWithNote(SemanticError::MemberNotFound, member,
+                                   DiagnosticNotes::unknownMethod(model, member.lexeme, false, searches.take()));
                     call->setValid(false);
                 }
             }
@@ -568,7 +614,8 @@ void BindExpressionTypesVisitor::visitCall(const CallPtr& call) {
                 if (auto method = findMethod(*model, token.lexeme)) {
                     bindMethod(call, method);
                 } else {
-                    reportError(SemanticError::VariableNotFound, token);
+                    reportWithNote(SemanticError::VariableNotFound, token,
+                                   DiagnosticNotes::unknownMethod(*model, token.lexeme, false, searches.take()));
                     call->setValid(false);
                 }
             }
@@ -586,16 +633,20 @@ void BindExpressionTypesVisitor::checkArgumentCount(const CallPtr& call,
                                                     const std::shared_ptr<MethodDeclaration>& method) {
     const auto& arguments = call->getArguments();
     const std::size_t expected = method->getParameters().size();
+    if (arguments.size() == expected)
+        return;
+    const std::string note = method->getName() + " takes " + std::to_string(expected) +
+                             (expected == 1 ? " argument, " : " arguments, ") + std::to_string(arguments.size()) +
+                             " given: " + DiagnosticNotes::prototype(*method);
     if (arguments.size() > expected) {
-        reportError(SemanticError::WrongNumberOfArguments, arguments[expected]->getFirstToken());
-        call->setValid(false);
-    } else if (arguments.size() < expected) {
+        reportWithNote(SemanticError::WrongNumberOfArguments, arguments[expected]->getFirstToken(), note);
+    } else {
         // The position of the closing parenthesis when written without blanks.
         const Token last = arguments.empty() ? call->getReceiver()->getLastToken() : arguments.back()->getLastToken();
         const unsigned long column = last.column + last.lexeme.size() + (arguments.empty() ? 1 : 0);
-        reportError(SemanticError::WrongNumberOfArguments, last.line, column);
-        call->setValid(false);
+        reportWithNote(SemanticError::WrongNumberOfArguments, last.line, column, note);
     }
+    call->setValid(false);
 }
 
 void BindExpressionTypesVisitor::checkArguments(const CallPtr& call, const std::shared_ptr<MethodDeclaration>& method) {
@@ -607,7 +658,11 @@ void BindExpressionTypesVisitor::checkArguments(const CallPtr& call, const std::
             auto parameterType = method->getParameters()[i]->getType();
             auto argumentType = argument->getType();
             if (parameterType && argumentType && !argumentType->isAssignableTo(parameterType)) {
-                reportError(SemanticError::TypeMismatch, argument->getFirstToken());
+                const auto& parameter = *method->getParameters()[i];
+                reportWithNote(SemanticError::TypeMismatch, argument->getFirstToken(),
+                               "found " + DiagnosticNotes::typeName(argumentType) + " where " + parameter.getName() +
+                                   " of " + DiagnosticNotes::prototype(*method) + " takes " +
+                                   DiagnosticNotes::typeName(parameterType));
                 argument->setValid(false);
             }
         }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.analysis/BaseChainIndex.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
@@ -39,6 +40,9 @@ public:
     void reportError(unsigned long code, const std::vector<Token>& tokens);
     void reportError(unsigned long code, const Token& token);
     void reportError(unsigned long code, unsigned long line, unsigned long column);
+    // The same as reportError at the token, with a note under the message.
+    void reportWithNote(unsigned long code, const Token& token, const std::string& note);
+    void reportWithNote(unsigned long code, unsigned long line, unsigned long column, const std::string& note);
 
 private:
     // The context's reporter where it has one, else the visitor's own.
@@ -72,6 +76,7 @@ private:
 
     std::shared_ptr<ErrorReporter> reporter;
     std::shared_ptr<Analysis::AnalysisContext> context;
+    NoteBudget searches;
     std::shared_ptr<Document> currentDocument;
     std::shared_ptr<TopologicalPath> currentPath;
     std::shared_ptr<PrimitiveType> realType;
@@ -95,6 +100,7 @@ private:
         unsigned long line;
         unsigned long column;
         std::string sourceId;
+        std::string note;
     };
     struct TypedModel {
         std::vector<Report> repeated;  // made while its own annotations and members were typed
@@ -104,7 +110,7 @@ private:
     // Types the model's annotations and members, keeping the reports to make again.
     void typeModelBody(const ModelDeclPtr& model);
     // A report that leaves its node valid, made again at every later typing.
-    void reportAgainEachTime(unsigned long code, const Token& token);
+    void reportAgainEachTime(unsigned long code, const Token& token, const std::string& note);
     // Makes again what typing the model and its bases again would report.
     void repeatTyping(const ModelDeclaration& model);
     std::unordered_map<const ModelDeclaration*, TypedModel> typedModels;

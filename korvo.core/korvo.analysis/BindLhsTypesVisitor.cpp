@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "korvo.analysis/DiagnosticNotes.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/VariableNotFound.h"
 #include "korvo.nodes/Document.h"
@@ -44,10 +46,35 @@ void BindLhsTypesVisitor::visitNested(const VarAssignPtr& assignment) {
     enclosingDeclarations.pop_back();
 }
 
-void BindLhsTypesVisitor::reportNotFound(const VarAssignment& assignment, std::size_t i) {
+void BindLhsTypesVisitor::reportNotFound(const VarAssignment& assignment, std::size_t i, const ModelDeclaration& model,
+                                         const Segments& segments) {
     const auto& segment = assignment.getTargetSegments()[i];
-    reporter->reportError(VariableNotFound::create(segment.line, segment.column, assignment.getSourceIdOrDefault(),
-                                                   assignment.targetSegmentsUpToAsString(i + 1)));
+    std::string note;
+    if (i == 0) {
+        note = enclosingDeclarations.empty()
+                   ? DiagnosticNotes::forgottenColon(model.getMembers(), assignment)
+                   : DiagnosticNotes::forgottenColon(enclosingDeclarations.back()->getMembers(), assignment);
+    }
+    if (note.empty()) {
+        // The model in which the segment was looked for: that of the segment
+        // before it, of the enclosing block, or the model itself.
+        const ModelDeclaration* owner = &model;
+        TypePtr ownerType;
+        if (i > 0) {
+            ownerType = segments.resolved[i - 1]->getType();
+            owner = segments.owners[i - 1].get();
+        } else if (!enclosingDeclarations.empty()) {
+            ownerType = enclosingDeclarations.back()->getResolvedType();
+            owner = modelOf(ownerType).get();
+        }
+        note = owner ? DiagnosticNotes::unknownMember(*owner, segment.lexeme, searches.take())
+                     : std::string(assignment.targetSegmentsUpToAsString(i)) + " is a " +
+                           DiagnosticNotes::typeName(ownerType) + ", which has no members";
+    }
+    reporter->reportError(ErrorNote::attach(VariableNotFound::create(segment.line, segment.column,
+                                                                     assignment.getSourceIdOrDefault(),
+                                                                     assignment.targetSegmentsUpToAsString(i + 1)),
+                                            note));
 }
 
 BindLhsTypesVisitor::Segments::Segments(const VarAssignment& assignment, std::size_t longestInModel)
@@ -160,7 +187,7 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
         const bool resolvable = segments.owners.empty() || segments.owners.back();
         auto found = resolvable ? resolveSegment(*assignment, model, segments, i) : nullptr;
         if (!found) {
-            reportNotFound(*assignment, i);
+            reportNotFound(*assignment, i, *model, segments);
             assignment->setValid(false);
             return;
         }
@@ -176,15 +203,18 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
         const auto name = assignment->completeTargetSegmentsAsString();
         if (extendedSymbols.heldAbove(assignment->getOwningModel().get(), name)) {
             // Members were added to the old type through nested declarations; it cannot be swapped.
-            reporter->reportError(
-                Error::create(SemanticError::TypeMismatch, at.line, at.column, assignment->getSourceIdOrDefault()));
+            reporter->reportError(ErrorNote::attach(
+                Error::create(SemanticError::TypeMismatch, at.line, at.column, assignment->getSourceIdOrDefault()),
+                name + " has members added in a base model, so its type cannot change"));
             assignment->setValid(false);
             return;
         }
         auto type = assignment->getType();
         if (type && !type->isAssignableTo(resolved.back()->getType())) {
-            reporter->reportError(
-                Error::create(SemanticError::TypeMismatch, at.line, at.column, model->getSourceIdOrDefault()));
+            reporter->reportError(ErrorNote::attach(
+                Error::create(SemanticError::TypeMismatch, at.line, at.column, model->getSourceIdOrDefault()),
+                "found " + DiagnosticNotes::typeName(type) + ", which does not extend " +
+                    DiagnosticNotes::typeName(resolved.back()->getType()) + ", the type of " + name));
             assignment->setValid(false);
         }
     }

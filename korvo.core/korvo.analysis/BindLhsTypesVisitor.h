@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.analysis/BaseChainIndex.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
@@ -50,7 +51,10 @@ private:
     VarAssignPtr resolveSegment(const VarAssignment& assignment, const ModelDeclPtr& model, const Segments& segments,
                                 std::size_t i);
     VarAssignPtr resolveThroughEnclosing(const Segments& segments, std::size_t c);
-    void reportNotFound(const VarAssignment& assignment, std::size_t i);
+    // 20002 at segment i of the target, with a note naming the model that
+    // lacks it (or the colon forgotten on the line before).
+    void reportNotFound(const VarAssignment& assignment, std::size_t i, const ModelDeclaration& model,
+                        const Segments& segments);
     void visitNested(const VarAssignPtr& assignment);
 
     // The longest symbol of the model and its bases, or 0 without a model.
@@ -61,6 +65,7 @@ private:
     BaseChainIndex extendedSymbols{BaseChainIndex::Table::ExtendedSymbols};
     ModelDeclPtr currentModel;
     std::vector<VarAssignPtr> enclosingDeclarations;
+    NoteBudget searches;
 };
 
 }  // namespace Korvo

@@ -1,5 +1,8 @@
 #include "korvo.analysis/InvalidateGlobalDuplicateSymbolsVisitor.h"
 
+#include <type_traits>
+
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/SymbolAlreadyDefined.h"
 #include "korvo.nodes/Annotation.h"
@@ -38,7 +41,15 @@ void InvalidateGlobalDuplicateSymbolsVisitor::visitDocument(const DocPtr& docume
         }
         // Every declaration of a duplicated name is rejected: none of them wins.
         if (!name.empty() && getSymbolCount(name) > 1) {
-            reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, document->getSourceId(), name));
+            auto record = SymbolAlreadyDefined::create(at.line, at.column, document->getSourceId(), name);
+            auto [first, isFirst] = firstMet.try_emplace(name, FirstMet{at, document->getSourceId()});
+            record = isFirst ? ErrorNote::attach(std::move(record), "\"" + name + "\" is declared " +
+                                                                        std::to_string(getSymbolCount(name)) +
+                                                                        " times: every declaration is rejected")
+                             : ErrorNote::attach(std::move(record),
+                                                 ErrorNote("first definition of \"" + name + "\"", first->second.at.line,
+                                                           first->second.at.column, first->second.sourceId));
+            reporter->reportError(std::move(record));
             member->setValid(false);
         }
         member->accept(*this);
@@ -53,9 +64,17 @@ void InvalidateGlobalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelD
 template <typename Declaration>
 void InvalidateGlobalDuplicateSymbolsVisitor::rejectIfBaseDeclares(Declaration& declaration, const Token& at,
                                                                    const std::string& name) {
-    if (!baseChains.heldAbove(declaration.getOwningModel().get(), name))
+    const auto owner = declaration.getOwningModel();
+    if (!baseChains.heldAbove(owner.get(), name))
         return;
-    reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name));
+    auto record = SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name);
+    if (auto base = owner->getExtends()) {
+        std::string note = base->getNameWithNamespace(".") + " already declares \"" + name + "\"";
+        if (std::is_same_v<Declaration, VarAssignment>)
+            note += "; \"becomes\" gives it another type, \":\" another value";
+        record = ErrorNote::attach(std::move(record), note);
+    }
+    reporter->reportError(std::move(record));
     declaration.setValid(false);
 }
 

@@ -37,6 +37,12 @@ private:
 
     std::unordered_map<std::string, unsigned long> counts;
     std::shared_ptr<ErrorReporter> reporter;
+    // Where each duplicated name was met first, for the notes of the others.
+    struct FirstMet {
+        Token at;
+        std::string sourceId;
+    };
+    std::unordered_map<std::string, FirstMet> firstMet;
     BaseChainIndex baseChains;
 };
 

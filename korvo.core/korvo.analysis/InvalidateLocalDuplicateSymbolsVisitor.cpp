@@ -1,5 +1,6 @@
 #include "korvo.analysis/InvalidateLocalDuplicateSymbolsVisitor.h"
 
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/SymbolAlreadyDefined.h"
 #include "korvo.nodes/Annotation.h"
@@ -9,6 +10,45 @@
 #include "korvo.nodes/VarAssignment.h"
 
 namespace Korvo {
+
+namespace {
+
+// The position of the first declaration of `name` among the members of a
+// scope and the blocks below them, as the visitor enters names; an empty
+// token when there is none.
+Token firstDeclaration(const std::vector<VarAssignPtr>& members, const std::string& name);
+
+Token firstDeclaration(const VarAssignment& assignment, const std::string& name) {
+    if (assignment.hasType() && !assignment.getTargetSegments().empty() &&
+        assignment.completeTargetSegmentsAsString() == name)
+        return assignment.getTargetSegments().back();
+    return firstDeclaration(assignment.getMembers(), name);
+}
+
+Token firstDeclaration(const std::vector<VarAssignPtr>& members, const std::string& name) {
+    for (const auto& member : members)
+        if (const Token found = firstDeclaration(*member, name); found.line != 0)
+            return found;
+    return Token();
+}
+
+Token firstDeclaration(const std::vector<NodePtr>& members, const std::string& name, bool models) {
+    for (const auto& member : members) {
+        if (auto model = member->asModelDeclaration()) {
+            if (models && model->getName() == name)
+                return model->getNameToken();
+        } else if (auto method = member->asMethodDeclaration()) {
+            if (method->getName() == name)
+                return method->getNameToken();
+        } else if (auto assignment = member->asVarAssignment()) {
+            if (const Token found = firstDeclaration(*assignment, name); found.line != 0)
+                return found;
+        }
+    }
+    return Token();
+}
+
+}  // namespace
 
 InvalidateLocalDuplicateSymbolsVisitor::InvalidateLocalDuplicateSymbolsVisitor(
     std::shared_ptr<ErrorReporter> reporter)
@@ -24,13 +64,27 @@ void InvalidateLocalDuplicateSymbolsVisitor::rejectIfSeen(Declaration& declarati
                                                           const std::string& name) {
     if (seen.insert(name).second)
         return;
-    reporter->reportError(SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name));
+    auto record = SymbolAlreadyDefined::create(at.line, at.column, declaration.getSourceIdOrDefault(), name);
+    Token first;
+    const bool search = searches.take();
+    if (auto document = search ? dynamic_cast<const Document*>(scope) : nullptr)
+        first = firstDeclaration(document->getMembers(), name, true);
+    else if (auto model = search ? dynamic_cast<const ModelDeclaration*>(scope) : nullptr)
+        first = firstDeclaration(model->getMembers(), name, false);
+    if (first.line != 0) {
+        // Read before the record moves into the call: arguments have no order.
+        const std::string sourceId = record->getSourceId();
+        record = ErrorNote::attach(
+            std::move(record), ErrorNote("first definition of \"" + name + "\"", first.line, first.column, sourceId));
+    }
+    reporter->reportError(std::move(record));
     declaration.setValid(false);
 }
 
 // A set that held many names is made anew: clearing it would cost its
 // buckets again for every scope after it.
-void InvalidateLocalDuplicateSymbolsVisitor::newScope() {
+void InvalidateLocalDuplicateSymbolsVisitor::newScope(const Node* owner) {
+    scope = owner;
     constexpr std::size_t kKeptBuckets = 64;
     if (seen.bucket_count() > kKeptBuckets)
         std::unordered_set<std::string>().swap(seen);
@@ -39,7 +93,7 @@ void InvalidateLocalDuplicateSymbolsVisitor::newScope() {
 }
 
 void InvalidateLocalDuplicateSymbolsVisitor::visitDocument(const DocPtr& document) {
-    newScope();
+    newScope(document.get());
     for (const auto& member : document->getMembers()) {
         if (member->isVarAssignment()) {
             member->accept(*this);
@@ -48,14 +102,14 @@ void InvalidateLocalDuplicateSymbolsVisitor::visitDocument(const DocPtr& documen
         }
     }
     // Each model is a scope of its own, rejected models included.
-    newScope();
+    newScope(nullptr);
     for (const auto& member : document->getMembers())
         if (member->isModelDeclaration())
             member->accept(*this);
 }
 
 void InvalidateLocalDuplicateSymbolsVisitor::visitModelDeclaration(const ModelDeclPtr& model) {
-    newScope();
+    newScope(model.get());
     for (const auto& member : model->getMembers())
         member->accept(*this);
     // Nothing but owner links points at a member yet, so a removed one is

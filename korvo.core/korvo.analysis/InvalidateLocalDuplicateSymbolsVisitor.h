@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
 
@@ -29,11 +30,13 @@ private:
     // this scope; enters the name otherwise.
     template <typename Declaration>
     void rejectIfSeen(Declaration& declaration, const Token& at, const std::string& name);
-    // Starts a scope without names.
-    void newScope();
+    // Starts a scope without names: the top level of the document, or the model.
+    void newScope(const Node* owner);
 
     std::shared_ptr<ErrorReporter> reporter;
     std::unordered_set<std::string> seen;
+    const Node* scope = nullptr;  // where the first declaration of a seen name is found again
+    NoteBudget searches;
 };
 
 }  // namespace Korvo

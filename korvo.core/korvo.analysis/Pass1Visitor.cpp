@@ -5,7 +5,9 @@
 #include <unordered_set>
 
 #include "korvo.analysis/AnalysisContext.h"
+#include "korvo.analysis/DiagnosticNotes.h"
 #include "korvo.error/CircularDependency.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/SymbolAlreadyDefined.h"
 #include "korvo.nodes/Document.h"
@@ -34,6 +36,20 @@ void Pass1Visitor::reportError(unsigned long code, const Token& first, const Tok
         reporter->reportError(Error::create(code, first.line, first.column, sourceId));
 }
 
+void Pass1Visitor::reportTypeNotFound(const TokenPath& typeSegments, bool ownModel) {
+    if (typeSegments.empty())
+        return;
+    const Token first = typeSegments.front();
+    const auto sourceId = currentDocument ? currentDocument->getSourceId() : std::string();
+    std::string note;
+    if (ownModel && currentModel)
+        note = currentModel->getName() + " cannot hold a member of its own type";
+    else if (currentDocument)
+        note = DiagnosticNotes::unknownType(*context, *currentDocument, typeSegments, searches.take());
+    context->getErrorReporter()->reportError(
+        ErrorNote::attach(Error::create(SemanticError::TypeNotFound, first.line, first.column, sourceId), note));
+}
+
 void Pass1Visitor::reportError(unsigned long code, const TokenPath& tokens) {
     if (!tokens.empty())
         reportError(code, tokens.front(), tokens.back());
@@ -60,7 +76,7 @@ void Pass1Visitor::visitModelDeclaration(const ModelDeclPtr& model) {
             model->setExtends(base);
             breakBaseCycle(model);
         } else {
-            reportError(SemanticError::TypeNotFound, extendsSegments);
+            reportTypeNotFound(extendsSegments);
         }
     }
     if (auto base = model->getExtends(); base && base->isConst() && !model->isConst())
@@ -153,7 +169,7 @@ void Pass1Visitor::visitVarAssignment(const VarAssignPtr& assignment) {
         auto type = findType(typeSegments);
         const bool ownModel = currentModel && type && type.get() == static_cast<Type*>(currentModel.get());
         if (!type || ownModel) {
-            reportError(SemanticError::TypeNotFound, typeSegments);
+            reportTypeNotFound(typeSegments, ownModel);
             assignment->setValid(false);
             return;
         }
@@ -175,7 +191,7 @@ void Pass1Visitor::visitParameter(const ParamPtr& parameter) {
     if (type)
         parameter->setType(type);
     else
-        reportError(SemanticError::TypeNotFound, typeSegments);
+        reportTypeNotFound(typeSegments);
 }
 
 void Pass1Visitor::checkParameters(const std::vector<ParamPtr>& parameters) {
@@ -207,7 +223,7 @@ void Pass1Visitor::visitOperatorOverload(const OpOverloadPtr& overload) {
         if (type) {
             overload->setReturnType(type);
         } else {
-            reportError(SemanticError::TypeNotFound, returnSegments);
+            reportTypeNotFound(returnSegments);
             overload->setValid(false);
         }
     }
@@ -219,7 +235,7 @@ void Pass1Visitor::visitMethodDeclaration(const MethodDeclPtr& method) {
     if (!returnSegments.empty()) {
         auto type = findType(returnSegments);
         if (!type) {
-            reportError(SemanticError::TypeNotFound, returnSegments);
+            reportTypeNotFound(returnSegments);
             method->setValid(false);
             return;
         }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.nodes/NodeVisitor.h"
 #include "korvo.nodes/Token.h"
 #include "korvo.nodes/TokenPath.h"
@@ -34,6 +35,9 @@ public:
     void reportError(unsigned long code, const Token& first, const Token& last);
     void reportError(unsigned long code, const TokenPath& tokens);
     void reportError(unsigned long code, const Token& token);
+    // 20001 at the type as written, with a note that names it and the
+    // nearest types the document sees (or, for `ownModel`, why it is refused).
+    void reportTypeNotFound(const TokenPath& typeSegments, bool ownModel = false);
 
 private:
     // A type name looked up from the current document; null without one.
@@ -45,6 +49,7 @@ private:
     bool leadsBack(const ModelDeclaration& model);
 
     Analysis::AnalysisContext* context;
+    NoteBudget searches;
     DocPtr currentDocument;
     ModelDeclPtr currentModel;
     // Order in which models were visited, to report cycle members in that order.

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "korvo.error/NoteBudget.h"
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.nodes/Token.h"
@@ -88,6 +89,8 @@ public:
     static constexpr std::size_t kMaxDepth = 2048;
     // True the first time the member is left out at the limit.
     bool firstCutAt(const VarAssignment& member) { return cutMembers.insert(&member).second; }
+    // The searches for the notes of the tree's errors.
+    NoteBudget& noteSearches() { return searches; }
 
 private:
     SymbolTreeNode* rootNodeFor(const PathPtr& path) const;
@@ -95,6 +98,7 @@ private:
 
     Internal::InsertionOrderedMap<std::shared_ptr<Node>, SymbolTreeNode*> roots;
     std::shared_ptr<ErrorReporter> reporter;
+    NoteBudget searches;
     // The nodes, made in blocks that never move once reserved: a tree
     // takes a few large allocations instead of one per symbol.
     std::vector<std::vector<SymbolTreeNode>> blocks;

@@ -10,6 +10,7 @@
 #include "korvo.error/CircularDependency.h"
 #include "korvo.error/Error.h"
 #include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.error/MissingAssignmentError.h"
 #include "korvo.nodes/Annotation.h"
@@ -31,6 +32,26 @@ std::shared_ptr<VarAssignment> assignmentIn(const std::shared_ptr<Node>& member)
 
 const std::shared_ptr<VarAssignment>& assignmentIn(const std::shared_ptr<VarAssignment>& member) {
     return member;
+}
+
+// The target of the first valued assignment to `name` in the members before
+// `stop` and the blocks below them; an empty token when there is none. Only
+// asked when an assignment is made twice.
+template <typename MemberList>
+Token firstValuedAssignment(const MemberList& members, const VarAssignment* stop, const std::string& name) {
+    for (const auto& entry : members) {
+        const auto& member = assignmentIn(entry);
+        if (!member)
+            continue;
+        if (member.get() == stop)
+            break;
+        if (member->getValue() && !member->getTargetSegments().empty() &&
+            member->completeTargetSegmentsAsString() == name)
+            return member->getTargetSegments().back();
+        if (const Token found = firstValuedAssignment(member->getMembers(), stop, name); found.line != 0)
+            return found;
+    }
+    return Token();
 }
 
 std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignment>& member) {
@@ -462,8 +483,16 @@ void SymbolTreeNode::grow_max_paths_from_members(WorkingPath& path, const Member
         }
         if (child->assignedInScope == scope) {
             const Token& segment = member->getTargetSegments().back();
-            reporter().reportError(Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
-                                                 path.path()->last().getSourceId()));
+            const std::string name = member->completeTargetSegmentsAsString();
+            auto record = Error::create(SemanticError::SymbolAlreadyAssigned, segment.line, segment.column,
+                                        path.path()->last().getSourceId());
+            const Token first =
+                tree->noteSearches().take() ? firstValuedAssignment(members, member.get(), name) : Token();
+            if (first.line != 0)
+                record = ErrorNote::attach(std::move(record),
+                                           ErrorNote("first assignment of " + name, first.line, first.column,
+                                                     path.path()->last().getSourceId()));
+            reporter().reportError(std::move(record));
             continue;
         }
         child->assignedInScope = scope;

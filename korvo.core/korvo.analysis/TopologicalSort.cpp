@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "korvo.analysis/CycleNote.h"
 #include "korvo.analysis/FindEdgesVisitor.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
@@ -67,15 +68,18 @@ void reportConstModelAssignments(const Paths& valued, ErrorReporter& reporter) {
 }
 
 // Appends the paths left on a cycle (or behind one), invalid, and reports them once.
-void appendCycleRemainder(const ModelDeclaration& model, const Paths& valued, Paths& sorted,
+void appendCycleRemainder(const ModelDeclaration& model, const DependencyGraph& graph, Paths& sorted,
                           ErrorReporter& reporter) {
+    const Paths& valued = graph.valued();
     if (sorted.size() >= valued.size())
         return;
     std::unordered_set<const TopologicalPath*> done;
     for (const auto& path : sorted)
         done.insert(path.get());
     std::string nodes;
-    for (const auto& path : valued) {
+    std::vector<std::size_t> remainder;
+    for (std::size_t index = 0; index < valued.size(); ++index) {
+        const auto& path = valued[index];
         if (!done.insert(path.get()).second)
             continue;
         if (!nodes.empty())
@@ -83,10 +87,13 @@ void appendCycleRemainder(const ModelDeclaration& model, const Paths& valued, Pa
         nodes += path->toSymbolString();
         path->setValid(false);
         sorted.push_back(path);
+        remainder.push_back(index);
     }
     const Token name = model.getNameToken();
-    reporter.reportError(
-        CycleFoundError::create(name.line, name.column, model.getSourceIdOrDefault(), model.getName(), nodes));
+    auto record = CycleFoundError::create(name.line, name.column, model.getSourceIdOrDefault(), model.getName(), nodes);
+    if (auto note = CycleNote::describe(graph, remainder))
+        record = ErrorNote::attach(std::move(record), std::move(*note));
+    reporter.reportError(std::move(record));
 }
 
 }  // namespace
@@ -110,8 +117,9 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
 
     Paths result = tree->lookupEmptyTypes();
 
-    Paths sorted = findDependencies(tree, valued).order();
-    appendCycleRemainder(*model, valued, sorted, *reporter);
+    DependencyGraph graph = findDependencies(tree, valued);
+    Paths sorted = graph.order();
+    appendCycleRemainder(*model, graph, sorted, *reporter);
     result.insert(result.end(), sorted.begin(), sorted.end());
 
     const Paths annotations = tree->lookupAnnotations();

@@ -1,3 +1,4 @@
+#include "korvo.error/ErrorNote.h"
 #include "korvo.parser/Parser.h"
 
 #include "korvo.error/Error.h"
@@ -70,6 +71,11 @@ SourceToken peekPrevToken(ParserState& s) {
 
 void reportError(ParserState& s, unsigned long code, unsigned long line, unsigned long column) {
     s.reporter.reportError(Korvo::Error::create(code, line, column, s.sourceId));
+}
+
+void reportError(ParserState& s, unsigned long code, Position where, const std::string& note) {
+    s.reporter.reportError(
+        Korvo::ErrorNote::attach(Korvo::Error::create(code, where.line, where.column, s.sourceId), note));
 }
 
 void reportExpressionErrorAfterPrevToken(ParserState& s) {

@@ -1,6 +1,7 @@
 // Top-level members of a document and the small rules the whole grammar
 // shares: annotations, dotted names, type names, parameter lists and signatures.
 
+#include "korvo.error/NoteTexts.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.nodes/Annotation.h"
 #include "korvo.nodes/Constant.h"
@@ -179,6 +180,16 @@ bool closingParenthesis(ParserState& s, const SourceToken& open) {
     return false;
 }
 
+// A line indented under a one-line member that ended without a colon was
+// meant as its block.
+std::string forgottenColonNote(ParserState& s) {
+    const SourceToken previous = peekPrevToken(s);
+    if (previous.line == 0 || previous.type == TokenType::Colon || previous.line != s.memberLine ||
+        s.memberColumn >= peekColumn(s))
+        return std::string();
+    return Korvo::NoteTexts::forgottenColon(previous.line);
+}
+
 }  // namespace
 
 // document-member:
@@ -187,7 +198,9 @@ bool closingParenthesis(ParserState& s, const SourceToken& open) {
 //   ['const'] declaration
 // Each starts in column 1; one indented further is reported and read as if it did.
 Korvo::NodePtr documentMember(ParserState& s) {
-    if (peekColumn(s) > 1) reportError(s, SyntaxError::UnexpectedIndentation, atNext(s));
+    if (peekColumn(s) > 1) reportError(s, SyntaxError::UnexpectedIndentation, atNext(s), forgottenColonNote(s));
+    s.memberLine = static_cast<std::uint32_t>(peekLine(s));
+    s.memberColumn = static_cast<std::uint32_t>(peekColumn(s));
     switch (peekType(s)) {
         case TokenType::ImportKeyword: {
             auto node = importRule(s);

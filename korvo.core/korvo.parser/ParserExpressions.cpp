@@ -2,6 +2,7 @@
 // arrays and postfix chains. An expression ends with its line unless a
 // parenthesis or array bracket is open.
 
+#include "korvo.error/NoteTexts.h"
 #include "korvo.error/ErrorCodes.h"
 #include "korvo.nodes/Array.h"
 #include "korvo.nodes/BinaryOp.h"
@@ -298,6 +299,27 @@ Parsed term(ParserState& s, size_t& line, Brackets& brackets) {
 
 }  // namespace
 
+namespace {
+
+bool isWholeNumber(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+// A whole number, a comma and digits, with no blank between, was meant as
+// a number with a decimal point: the note says which.
+std::string decimalCommaNote(ParserState& s) {
+    const SourceToken before = peekPrevToken(s);
+    if (before.type != TokenType::Number || peekType(s) != TokenType::Comma || !has(s, 1)) return std::string();
+    const SourceToken& comma = *s.next;
+    const SourceToken& after = *(s.next + 1);
+    if (comma.offset != before.offset + before.length || after.type != TokenType::Number ||
+        after.offset != comma.offset + 1 || !isWholeNumber(s.lexeme(before)) || !isWholeNumber(s.lexeme(after)))
+        return std::string();
+    return Korvo::NoteTexts::decimalComma(std::string(s.lexeme(before)) + "." + std::string(s.lexeme(after)));
+}
+
 // expression:
 //   term
 Korvo::ExprPtr expression(ParserState& s, size_t line) {
@@ -312,7 +334,8 @@ Korvo::ExprPtr valueToLineEnd(ParserState& s, size_t line, size_t column) {
     Korvo::ExprPtr value = expression(s, line);
     if (!value) return skip(s, column);
     if (peekLine(s) == line && peekType(s) != TokenType::EndOfFile) {
-        return reportAndSkip(s, SyntaxError::InvalidExpression, atNext(s), column);
+        reportError(s, SyntaxError::InvalidExpression, atNext(s), decimalCommaNote(s));
+        return skip(s, column);
     }
     return value;
 }

@@ -53,6 +53,10 @@ struct ParserState {
     std::vector<SourceToken> tokens;
     // Current recursion depth of nested rules, bounded by the nesting limit.
     size_t depth = 0;
+    // Where the latest top-level member began, for the note of a line
+    // indented under one whose colon was forgotten.
+    std::uint32_t memberLine = 0;
+    std::uint32_t memberColumn = 0;
     // Open brackets of the expression being parsed, innermost last.
     std::vector<TokenType> brackets;
     // The lists being parsed, each on the stack of its item type (see ListBuilder).
@@ -243,6 +247,8 @@ inline Position atNext(ParserState& s) {
 
 // Diagnostics.
 void reportError(ParserState& s, unsigned long code, unsigned long line, unsigned long column);
+// The same, with a note at the record's position under the message.
+void reportError(ParserState& s, unsigned long code, Position where, const std::string& note);
 inline void reportError(ParserState& s, unsigned long code, Position where) {
     reportError(s, code, where.line, where.column);
 }
@@ -301,6 +307,8 @@ Korvo::ExprPtr expression(ParserState& s, size_t line);
 // The value of a statement on `line` that starts in `column`, which must end
 // the line; null, with the statement skipped, when it fails or more follows.
 Korvo::ExprPtr valueToLineEnd(ParserState& s, size_t line, size_t column);
+// The note for a token after a value: "did you mean 0.5?" for 0,5; empty otherwise.
+std::string decimalCommaNote(ParserState& s);
 
 // Counts one level of nesting for as long as it lives; `ok()` is false when
 // the limit is passed, and the guarded rule must then report and fail.

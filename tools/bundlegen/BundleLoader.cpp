@@ -6,6 +6,7 @@
 #include "korvo.analysis/AnalysisRunner.h"
 #include "korvo.core.api/KorvoContextInternal.h"
 #include "korvo.error/ErrorFormatter.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.nodes/Document.h"
 
 namespace Korvo::BundleGen {
@@ -45,6 +46,9 @@ BundleLoader::BundleLoader(const std::filesystem::path& root, const std::string&
         std::string message = "the model text of the " + bundle + " bundle has errors:";
         for (const auto& error : context.getErrors()) {
             message += "\n" + formatter.format(*error);
+            if (auto note = ErrorNote::of(error)) {
+                message += "\n" + note->format();
+            }
         }
         throw std::runtime_error(message);
     }

@@ -5,6 +5,10 @@
 //
 //   korvo_bundlegen --bundles-root DIR --bundle NAME --header FILE --source FILE
 //                   [--swig FILE --swig-bases FILE] [--depends NAME]...
+//   korvo_bundlegen --bundles-root DIR --catalogue FILE --bundle NAME...
+//
+// The second form writes the catalogue of the named bundles' model types
+// (docs/types.md, see TypeCatalogue.h), the bundles in the order given.
 //
 // The --swig file imports the --swig-bases file by its file name.
 //
@@ -24,12 +28,15 @@
 #include "BundleWalker.h"
 #include "Join.h"
 #include "SwigEmitter.h"
+#include "TypeCatalogue.h"
 
 namespace {
 
 struct Arguments {
     std::string root;
     std::string bundle;
+    std::vector<std::string> catalogued;
+    std::string catalogue;
     std::vector<std::string> depends;
     std::string header;
     std::string source;
@@ -46,13 +53,23 @@ Arguments parse(int argc, char** argv) {
         }
         std::string value = argv[++i];
         if (flag == "--bundles-root") args.root = value;
-        else if (flag == "--bundle") args.bundle = value;
+        else if (flag == "--bundle") args.bundle = value, args.catalogued.push_back(value);
+        else if (flag == "--catalogue") args.catalogue = value;
         else if (flag == "--depends") args.depends.push_back(value);
         else if (flag == "--header") args.header = value;
         else if (flag == "--source") args.source = value;
         else if (flag == "--swig") args.swig = value;
         else if (flag == "--swig-bases") args.swigBases = value;
         else throw std::runtime_error("unknown option " + flag);
+    }
+    if (!args.catalogue.empty()) {
+        if (args.root.empty() || args.catalogued.empty()) {
+            throw std::runtime_error("--catalogue takes --bundles-root and the --bundle names");
+        }
+        return args;
+    }
+    if (args.catalogued.size() != 1) {
+        throw std::runtime_error("--bundle is given once, except with --catalogue");
     }
     if (args.root.empty() || args.bundle.empty() || args.header.empty() || args.source.empty()) {
         throw std::runtime_error("--bundles-root, --bundle, --header and --source are required");
@@ -77,6 +94,10 @@ int main(int argc, char** argv) {
     using namespace Korvo::BundleGen;
     try {
         auto args = parse(argc, argv);
+        if (!args.catalogue.empty()) {
+            write(args.catalogue, TypeCatalogue::write(args.root, args.catalogued));
+            return 0;
+        }
         BundleLoader loaded(args.root, args.bundle);
         if (loaded.config().dependencies != args.depends) {
             throw std::runtime_error("config.korvo of " + args.bundle + " depends on [" +

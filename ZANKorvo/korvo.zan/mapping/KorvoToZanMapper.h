@@ -29,6 +29,7 @@
 
 #include "korvo.nodes/NodePtrs.h"
 #include "korvo.utils/InsertionOrderedMap.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.runtime/Any.h"
 #include "korvo.zan/mapping/AssignmentIndex.h"
@@ -494,6 +495,8 @@ private:
     zan::ref_ptr<Joint> mateJoint(const std::shared_ptr<Mate>& mate, const std::string& key,
                                   const Korvo::Physics3D::System& system, Record record);
     struct JointSide;
+    void placeWorldSide(const Korvo::Physics::Interactions::Interaction& interaction, const JointSide& world,
+                        const JointSide& other);
     JointSide jointSide(const std::vector<std::shared_ptr<Korvo::Physics::Charges::Charge>>& charges,
                         std::size_t index) const;
     // The connectors' values, and two different bodies (or one and the
@@ -617,12 +620,24 @@ private:
     // declaration under which the object stands in its owner's model; at a
     // named member of the object's own model. Where the declaration cannot
     // be found the report is made at line 0, column 0.
-    void reportAtDeclaration(unsigned long code, const Korvo::Core::Object& object);
+    // A note, where given, goes under the message (Korvo::ErrorNote).
+    void reportAtDeclaration(unsigned long code, const Korvo::Core::Object& object,
+                             const std::optional<Korvo::ErrorNote>& note = std::nullopt);
     void reportAtMember(unsigned long code, const Korvo::Core::Object& object,
-                        const std::optional<std::string>& parameter = std::nullopt);
+                        const std::optional<std::string>& parameter = std::nullopt,
+                        const std::optional<Korvo::ErrorNote>& note = std::nullopt);
     void reportAtOwnMember(unsigned long code, const Korvo::Core::Object& object, const std::string& member);
     void report(unsigned long code, std::size_t line, std::size_t column,
-                const std::optional<std::string>& parameter = std::nullopt);
+                const std::optional<std::string>& parameter = std::nullopt,
+                const std::optional<Korvo::ErrorNote>& note = std::nullopt);
+    // A note at the place where the model text sets the member of the
+    // object (see findValueText); none when the text sets it nowhere.
+    std::optional<Korvo::ErrorNote> noteAtValue(const Korvo::Core::Object& object, const std::string& member,
+                                                const std::string& text) const;
+    // The note of a mesh file that does not exist: where its path is
+    // written, as written (for a robot description, the file's own name
+    // and the folder it is taken relative to) and what it resolves to.
+    std::optional<Korvo::ErrorNote> missingMeshNote(const Korvo::Core::Object& mesh, const std::string& path) const;
 
     // ----- KorvoToZanMapperValueChecks.cpp: values the engine cannot take, for every block -----
     // Each reports such a value as an error naming the member and the value

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "bundles/Math/Math.h"
@@ -67,6 +68,18 @@ zan::Vec3 toWorldAxes(const zan::Frame& frame, const zan::Vec3& v) {
         world[j] = v[0] * m(0, j) + v[1] * m(1, j) + v[2] * m(2, j);
     }
     return world;
+}
+
+// The note of a tensor the engine cannot take, with its rows as written.
+std::string tensorNote(const Bodies::Inertia& inertia) {
+    auto t = inertia.tensor();
+    if (!t) {
+        return inertia.getName() + ".tensor is not positive definite here";
+    }
+    return fmt::format("{}.tensor is (({}, {}, {}), ({}, {}, {}), ({}, {}, {})) here, which is not positive "
+                       "definite",
+                       inertia.getName(), t->e00(), t->e01(), t->e02(), t->e10(), t->e11(), t->e12(), t->e20(),
+                       t->e21(), t->e22());
 }
 
 }  // namespace
@@ -145,7 +158,8 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
     const double mass = inertia.mass();
     auto owner = inertia.getOwner();
     if (mass < 0) {
-        reportAtDeclaration(ZANKorvoError::NegativeMass, owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
+        reportAtDeclaration(ZANKorvoError::NegativeMass, owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia),
+                            noteAtValue(inertia, "mass", fmt::format("{}.mass is {} here", inertia.getName(), mass)));
         return false;
     }
     // A body with shapes takes from them what the model leaves: the tensor
@@ -161,7 +175,8 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
         zan::SPDMatrix3x3 tensor(mapMatrix3x3(inertia.tensor()));
         if (!tensor.isPositiveDefinite()) {
             reportAtDeclaration(ZANKorvoError::InertiaNotPositiveDefinite,
-                                owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
+                                owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia),
+                                noteAtValue(inertia, "tensor", tensorNote(inertia)));
             return false;
         }
         massProperties->setInertiaTensor(tensor, false);
@@ -190,7 +205,8 @@ bool KorvoToZanMapper::checkIntegrable(const zan::MassProperties& massProperties
     if (checkPositive(inertia, "mass", massProperties.getMass(), zan::MaxMass)) {
         auto owner = inertia.getOwner();
         reportAtDeclaration(ZANKorvoError::InertiaNotPositiveDefinite,
-                            owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia));
+                            owner ? *owner : static_cast<const Korvo::Core::Object&>(inertia),
+                            noteAtValue(inertia, "tensor", tensorNote(inertia)));
     }
     return false;
 }

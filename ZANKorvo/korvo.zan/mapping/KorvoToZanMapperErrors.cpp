@@ -1,10 +1,16 @@
 // Where the mapper's engine-layer errors point in the model text.
 
+#include <filesystem>
+#include <system_error>
+
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "bundles/Physics3D/Physics3D.h"
+#include "korvo.error/ErrorNote.h"
 #include "korvo.error/StringParameterError.h"
 #include "korvo.nodes/Document.h"
+#include "korvo.nodes/Import.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -135,34 +141,88 @@ Korvo::Token writtenPositionOr(const Korvo::Core::Object& object, const std::opt
 }  // namespace
 
 void KorvoToZanMapper::report(unsigned long code, std::size_t line, std::size_t column,
-                              const std::optional<std::string>& parameter) {
-    if (parameter) {
-        error_reporter->reportError(Korvo::StringParameterError::create(code, line, column, source_id, *parameter));
-    } else {
-        error_reporter->reportError(Korvo::Error::create(code, line, column, source_id));
+                              const std::optional<std::string>& parameter,
+                              const std::optional<Korvo::ErrorNote>& note) {
+    auto record = parameter ? Korvo::StringParameterError::create(code, line, column, source_id, *parameter)
+                            : Korvo::Error::create(code, line, column, source_id);
+    if (note) {
+        record = Korvo::ErrorNote::attach(std::move(record), *note);
     }
+    error_reporter->reportError(std::move(record));
+}
+
+std::optional<Korvo::ErrorNote> KorvoToZanMapper::noteAtValue(const Korvo::Core::Object& object,
+                                                              const std::string& member,
+                                                              const std::string& text) const {
+    auto assignment = findValueText(object, member);
+    if (!assignment) {
+        return std::nullopt;
+    }
+    const Korvo::Token token = memberToken(assignment);
+    // The loaded text goes by the name the load was given, as the records do.
+    auto document = assignment->getOwningDocument();
+    const auto loaded = loadedDocument(object);
+    const bool ownText = !document || (loaded && document->getSourceId() == loaded->getSourceId());
+    return Korvo::ErrorNote(text, token.line, token.column, ownText ? source_id : document->getSourceId());
 }
 
 // Each rule keeps its own position where the loaded document holds it; a
 // declaration or member that only another file holds (a bundle's, say)
 // gives way to the place where the loaded document writes the object, when
 // it does.
-void KorvoToZanMapper::reportAtDeclaration(unsigned long code, const Korvo::Core::Object& object) {
+std::optional<Korvo::ErrorNote> KorvoToZanMapper::missingMeshNote(const Korvo::Core::Object& mesh,
+                                                                  const std::string& path) const {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (fs::exists(path, failed)) {
+        return std::nullopt;
+    }
+    auto assignment = findValueText(mesh, "path");
+    const Korvo::Token at = memberToken(assignment);
+    // A robot description's members stand at the import that brought them in.
+    if (const auto document = loadedDocument(mesh); document && assignment && at.line != 0) {
+        for (const auto& import : document->findImports()) {
+            const Korvo::Token importAt = import->getPathToken();
+            const fs::path file = import->getPath();
+            if (importAt.line != at.line || importAt.column != at.column || file.extension() != ".urdf") {
+                continue;
+            }
+            const fs::path folder = fs::absolute(file, failed).parent_path();
+            const fs::path written = fs::path(path).lexically_relative(folder);
+            const bool inFolder = !written.empty() && *written.begin() != "..";
+            auto link = mesh.getOwner();
+            const std::string linkName = link ? Korvo::Internal::split(link->getName(), ".").back() : std::string();
+            return Korvo::ErrorNote(
+                fmt::format("{} gives link {} the mesh \"{}\"{}, and no such file exists", file.generic_string(),
+                            linkName, inFolder ? written.generic_string() : path,
+                            inFolder ? ", which is taken relative to its folder " + folder.generic_string()
+                                     : std::string()),
+                at.line, at.column, source_id);
+        }
+    }
+    auto note = noteAtValue(mesh, "path", fmt::format("{}.path is set here to {}, and no such file exists",
+                                                      mesh.getName(), path));
+    return note;
+}
+
+void KorvoToZanMapper::reportAtDeclaration(unsigned long code, const Korvo::Core::Object& object,
+                                           const std::optional<Korvo::ErrorNote>& note) {
     auto type = object.getType();
     const Korvo::Token declared = type ? type->getNameToken() : Korvo::Token();
     const bool inPlace = isIn(loadedDocument(object), type) || !object.getOwner();
     const Korvo::Token token = inPlace ? declared : writtenPositionOr(object, std::nullopt, declared);
-    report(code, token.line, token.column);
+    report(code, token.line, token.column, std::nullopt, note);
 }
 
 void KorvoToZanMapper::reportAtMember(unsigned long code, const Korvo::Core::Object& object,
-                                      const std::optional<std::string>& parameter) {
+                                      const std::optional<std::string>& parameter,
+                                      const std::optional<Korvo::ErrorNote>& note) {
     auto owner = object.getOwner();
     auto assignment = findAssignment(owner ? owner->getType() : nullptr, keyOf(object));
     const Korvo::Token token = isIn(loadedDocument(object), assignment)
                                    ? memberToken(assignment)
                                    : writtenPositionOr(object, std::nullopt, memberToken(assignment));
-    report(code, token.line, token.column, parameter);
+    report(code, token.line, token.column, parameter, note);
 }
 
 void KorvoToZanMapper::reportAtOwnMember(unsigned long code, const Korvo::Core::Object& object,

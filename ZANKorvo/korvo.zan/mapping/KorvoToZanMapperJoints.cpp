@@ -14,6 +14,7 @@
 #include "korvo.zan/mapping/AnnotationValues.h"
 #include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "korvo.zan/signals/OutputSignalListener.h"
 #include "korvo.zan/SolveTypeWords.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zan/LockJoint.h"
@@ -127,6 +128,35 @@ bool KorvoToZanMapper::checkJointSides(const Korvo::Physics::Interactions::Inter
     return true;
 }
 
+// The world connector has no place of its own: a joint to it holds the
+// other side where the snapping left it, which turned and slid that side by
+// the joint's initial values about and along the connector's main axis
+// (the other way on the first charge's side). The world side stands where
+// the other side was before, so that the joint starts at its initial values.
+void KorvoToZanMapper::placeWorldSide(const Korvo::Physics::Interactions::Interaction& interaction,
+                                      const JointSide& world, const JointSide& other) {
+    if (!world.frame || !other.frame || !isWorld(world.connector) || isWorld(other.connector)) {
+        return;
+    }
+    double angle = 0.0;
+    double distance = 0.0;
+    if (auto* hinge = dynamic_cast<const Interactions::Hinge*>(&interaction)) {
+        angle = hinge->initial_angle();
+    } else if (auto* prismatic = dynamic_cast<const Interactions::Prismatic*>(&interaction)) {
+        distance = prismatic->initial_position();
+    } else if (auto* cylindrical = dynamic_cast<const Interactions::Cylindrical*>(&interaction)) {
+        angle = cylindrical->initial_angle();
+        distance = cylindrical->initial_position();
+    }
+    const auto charges = interaction.charges();
+    const double sign = !charges.empty() && charges[0] == other.charge ? -1.0 : 1.0;
+    const zan::AffineMatrix4x4 back(zan::Quat(-sign * angle, zan::Vec3(0, 0, 1)), zan::Vec3(0, 0, -sign * distance));
+    // The other side's frame is given in its body's coordinates.
+    const zan::AffineMatrix4x4 placed =
+        other.body ? other.frame->getMatrix() * other.body->getFrame()->getMatrix() : other.frame->getMatrix();
+    world.frame->setMatrix(back * placed);
+}
+
 template <typename JointRef, typename Joint>
 JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::Interactions::Interaction>& interaction,
                                           const std::string& key, const Korvo::Physics3D::System& system) {
@@ -149,6 +179,8 @@ JointRef KorvoToZanMapper::mapInteraction(const std::shared_ptr<Korvo::Physics::
             side->frame = mapMateConnector(side->connector);
         }
     }
+    placeWorldSide(*interaction, first, second);
+    placeWorldSide(*interaction, second, first);
     for (JointSide* side : {&first, &second}) {
         if (side->body) {
             debugRenderFrame(*side->body, *side->frame, false);

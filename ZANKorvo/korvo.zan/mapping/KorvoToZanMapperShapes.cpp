@@ -135,7 +135,7 @@ zanCollide::GeometryRef KorvoToZanMapper::mapExternalTriMeshGeometry(const Charg
     zanCollide::ShapeRef shape = zanUtil::TrimeshReaderWriter::createTrimesh(
         path, zanUtil::TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES, scaling, zan::Vec3(), &reason);
     if (!shape) {
-        reportAtMember(ZANKorvoError::InvalidObjFile, mesh, path + ": " + reason);
+        reportAtMember(ZANKorvoError::InvalidObjFile, mesh, path + ": " + reason, missingMeshNote(mesh, path));
     }
     return finishGeometry(shape.get(), mesh);
 }

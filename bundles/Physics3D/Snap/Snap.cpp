@@ -46,6 +46,7 @@ void Snap::snap(Korvo::Physics3D::System* root) {
     SPDLOG_TRACE("Collection counts: {}, {}, {}", mate_states.size(), frames.size(), constraints.size());
     fixGivenFrames(kinematic);
     startWorklist();
+    placeWorldMates();
     do {
         while (sweep(maxDepth)) {
         }

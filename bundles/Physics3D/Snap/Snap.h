@@ -139,6 +139,13 @@ private:
     void applyInitialAngle(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault, double angle);
     void applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& dofs, bool isDefault,
                               double position);
+    // A mate between a connector and the world connector: the world side
+    // stands where the other connector is, so the mate places nothing, but
+    // its initial angle and position turn and slide the nearest frame above
+    // the other connector that nothing holds yet, which the mate then holds.
+    // Where every such frame is held (placed by the model, say), nothing
+    // moves, and the joint starts at its initial values counted from there.
+    void placeWorldMates();
 
     // ---- SnapDOFs.cpp: degrees of freedom ----------------------------------
     std::vector<DOFPtr> updateDOFs(const MatePtr& mate, const ConnectorPtr& connector, const FramePtr& frame) const;
@@ -171,6 +178,8 @@ private:
     // Keyed by identity, walked in the order of collection, so two runs
     // handle and force the mates in the same order.
     Korvo::Internal::InsertionOrderedMap<const Interactions::Mate*, MatePtr> mate_states;
+    // The mates to the world, in collection order; not among mate_states.
+    std::vector<MatePtr> world_mates;
     Korvo::Internal::InsertionOrderedMap<const Korvo::Core::Object*, FramePtr> frames;
     // Only presence and count are read.
     std::unordered_map<const SnapFrame*, std::shared_ptr<SnapConstraint>> constraints;

@@ -4,6 +4,7 @@
 // into its range.
 
 #include "bundles/Physics3D/Snap/Snap.h"
+#include "bundles/Physics3D/Snap/SnapInternal.h"
 
 #include <spdlog/spdlog.h>
 
@@ -164,6 +165,32 @@ void Snap::applyInitialPosition(const MatePtr& mate, const std::vector<DOFPtr>& 
             dof->frame->translate(carry(dof->connector, dof->frame->parent).mainAxis * travel);
         }
         markUsed(*dof);
+    }
+}
+
+void Snap::placeWorldMates() {
+    for (const auto& mate : world_mates) {
+        if (!mate->mate->enable_snap()) {
+            continue;
+        }
+        const ConnectorPtr& other = Internal::isWorld(mate->connector_a) ? mate->connector_b : mate->connector_a;
+        FramePtr free;
+        for (auto frame = connectorFrame(other, false); frame && frame->parent && !free; frame = frame->parent) {
+            if (!isConstrained(frame)) {
+                free = frame;
+            }
+        }
+        // Where the model places the frames, nothing turns; the joint still
+        // starts at its initial values, counted from there.
+        if (!free) {
+            continue;
+        }
+        auto angle = initialAngle(*mate->mate);
+        auto position = initialPosition(*mate->mate);
+        auto dofs = updateDOFs(mate, other, free);
+        applyInitialAngle(mate, dofs, angle.isDefault, angle.value);
+        applyInitialPosition(mate, dofs, position.isDefault, position.value);
+        addConstraint(free, SnapConstraintType::Placed);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers that more than one source of the snapping solver uses: the
 // names in its trace and warning messages (empty where there is no object to
-// name), and a model object as the value a dynamic setter takes.
+// name), the world connector, and a model object as the value a dynamic
+// setter takes.
 
 #include <memory>
 #include <string>
@@ -9,6 +10,11 @@
 #include "bundles/Physics3D/Snap/SnapFrame.h"
 
 namespace Korvo::Physics3D::Snap::Internal {
+
+// The world connector: the one unowned connector of that name.
+inline bool isWorld(const std::shared_ptr<Charges::MateConnector>& connector) {
+    return connector && !connector->getOwner() && connector->getName() == "Physics3D.Charges.World";
+}
 
 inline std::string nameOf(const Korvo::Core::Object* object) {
     return object ? object->getName() : std::string();

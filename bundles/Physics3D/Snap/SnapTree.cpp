@@ -209,6 +209,17 @@ int Snap::attachCommonAncestors() {
         auto frameB = connectorFrame(record->connector_b, false);
         record->common_ancestor = findCommonAncestor(frameA, frameB);
         if (!record->common_ancestor) {
+            // The world connector has no frame: such a mate is placed on its own.
+            const FramePtr& other = Internal::isWorld(record->connector_a) ? frameB : frameA;
+            if (other && (Internal::isWorld(record->connector_a) || Internal::isWorld(record->connector_b))) {
+                FramePtr top = other;
+                while (top->parent) {
+                    top = top->parent;
+                }
+                record->common_ancestor = top;
+                world_mates.push_back(record);
+                continue;
+            }
             SPDLOG_TRACE("Mate {} is not snapped: its connectors have no common frame", nameOf(mate));
             continue;
         }

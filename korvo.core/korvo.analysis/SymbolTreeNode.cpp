@@ -79,7 +79,7 @@ void SymbolTreeNode::OpenPaths::clear() {
     counts.clear();
 }
 
-SymbolTreeNode::SymbolTreeNode(SymbolTree& tree) : tree(&tree) {}
+SymbolTreeNode::SymbolTreeNode(SymbolTree& tree, std::uint32_t number) : tree(&tree), number(number) {}
 
 SymbolTreeNode::~SymbolTreeNode() = default;
 

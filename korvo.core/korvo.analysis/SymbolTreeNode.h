@@ -58,9 +58,9 @@ public:
     // tree (ModelDeclaration::EmptyJudgements).
     using EmptyModels = std::unordered_map<const ModelDeclaration*, std::uint8_t>;
 
-    // Nodes are made by their tree (SymbolTree::newNode), which owns them
-    // and reports through its reporter.
-    explicit SymbolTreeNode(SymbolTree& tree);
+    // Nodes are made by their tree (SymbolTree::newNode), which owns them,
+    // numbers them in the order they are made and reports through its reporter.
+    SymbolTreeNode(SymbolTree& tree, std::uint32_t number);
     ~SymbolTreeNode();
     SymbolTreeNode(SymbolTreeNode&&) noexcept;
     SymbolTreeNode& operator=(SymbolTreeNode&&) = delete;
@@ -122,6 +122,8 @@ public:
     const Children& getChildren() const { return children; }
     const std::shared_ptr<VarAssignment>& getDeclaration() const { return declaration; }
     const PathPtr& getValuedPath() const { return valuedPath; }
+    // 0 for the tree's first node, one more for each node made after it.
+    std::uint32_t getNumber() const { return number; }
     PathPtr getAnnotationPath(const std::string& identifier) const {
         return annotationPaths ? annotationPaths->find(identifier) : nullptr;
     }
@@ -145,6 +147,7 @@ private:
     static std::shared_ptr<ModelDeclaration> stopModelFor(const std::shared_ptr<VarAssignment>& member);
 
     SymbolTree* tree;
+    std::uint32_t number;
     std::shared_ptr<VarAssignment> declaration;
     PathPtr valuedPath;
     Children children;

@@ -34,7 +34,8 @@ public:
     using Children = Internal::InsertionOrderedMap<std::string, SymbolTreeNode*>;
     // The models open on the current descent, each with the length of the
     // working path that ends at it, in the order they were opened; a model
-    // met again while open closes a cycle, found without a search.
+    // met again while open closes a cycle. A descent holds a few models,
+    // searched in order; a deep one is indexed by a count per model.
     class OpenPaths {
     public:
         struct OpenModel {
@@ -44,14 +45,16 @@ public:
         void open(std::size_t length, const Node* model);
         // Closes the model opened last.
         void close();
-        bool contains(const Node* model) const { return counts.count(model) != 0; }
+        bool contains(const Node* model) const;
         std::vector<OpenModel>::const_iterator begin() const { return models.begin(); }
         std::vector<OpenModel>::const_iterator end() const { return models.end(); }
         bool empty() const { return models.empty(); }
         void clear();
 
     private:
+        static constexpr std::size_t kScanned = 16;
         std::vector<OpenModel> models;
+        // Filled while more than kScanned models are open.
         std::unordered_map<const Node*, std::size_t> counts;
     };
     // Whether a model is empty, by model, as judged once in one walk of the

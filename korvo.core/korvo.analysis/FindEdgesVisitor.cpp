@@ -19,24 +19,38 @@ namespace Korvo {
 
 FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree,
                                    std::vector<std::shared_ptr<TopologicalPath>> paths)
-    : tree(std::move(tree)), dependencies(std::move(paths)) {
+    : tree(std::move(tree)), ownIndex(std::in_place, *this->tree), index(&*ownIndex), dependencies(std::move(paths)) {}
+
+FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree, const ValuedPathIndex& index)
+    : tree(std::move(tree)), index(&index), dependencies(index.paths()) {}
+
+std::optional<std::size_t> FindEdgesVisitor::positionOf(const TopologicalPath* path) {
     const auto& valued = dependencies.valued();
-    indexes.reserve(valued.size());
-    for (std::size_t i = 0; i < valued.size(); ++i)
-        indexes.emplace(valued[i].get(), i);
+    if (expected < valued.size() && valued[expected].get() == path)
+        return expected;
+    if (positions.empty())
+        for (std::size_t i = 0; i < valued.size(); ++i)
+            positions.emplace(valued[i].get(), i);
+    const auto found = positions.find(path);
+    if (found == positions.end())
+        return std::nullopt;
+    return found->second;
 }
 
 void FindEdgesVisitor::findEdgesType1(const std::shared_ptr<TopologicalPath>& path) {
     if (!path || !path->hasElements())
         return;
     auto value = path->getValue();
-    const auto index = indexes.find(path.get());
-    if (!value || index == indexes.end())
+    const auto position = positionOf(path.get());
+    if (!value || !position)
         return;
-    current = index->second;
-    thisPath = path->calculateThisPath();
-    // Paths share their leading elements: the node is found from what was reached before.
-    thisNode = tree->followPath(thisPath, reached);
+    current = *position;
+    if (index->walked(current)) {
+        thisNode = index->thisNode(current);
+    } else {
+        // Paths share their leading elements: the node is found from what was reached before.
+        thisNode = tree->followPath(path->calculateThisPath(), reached);
+    }
     document = path->last().getOwningDocument();
     walk(value);
 }
@@ -61,32 +75,13 @@ void FindEdgesVisitor::dispatch(const ExprPtr& expression) {
 }
 
 void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& path) {
-    const auto index = path ? indexes.find(path.get()) : indexes.end();
-    if (index != indexes.end())
-        dependencies.addBelow(index->second, spanOf(tree->followPath(path, reached)));
-}
-
-DependencyGraph::Span FindEdgesVisitor::spanOf(const SymbolTreeNode* node) {
-    if (!node)
-        return {};
-    if (const auto known = spans.find(node); known != spans.end())
-        return known->second;
-    DependencyGraph::Span span{dependencies.valued().size(), 0};
-    const auto widen = [&](DependencyGraph::Span part) {
-        if (!part.empty()) {
-            span.first = std::min(span.first, part.first);
-            span.last = std::max(span.last, part.last);
-        }
-    };
-    if (const auto& valued = node->getValuedPath())
-        if (const auto index = indexes.find(valued.get()); index != indexes.end())
-            widen({index->second, index->second + 1});
-    for (const auto& [name, child] : node->getChildren())
-        widen(spanOf(child));
-    if (span.empty())
-        span = {};
-    spans.emplace(node, span);
-    return span;
+    const auto position = path ? positionOf(path.get()) : std::nullopt;
+    if (!position)
+        return;
+    expected = *position + 1;
+    const SymbolTreeNode* node =
+        index->walked(*position) ? index->holder(*position) : tree->followPath(path, reached);
+    dependencies.addBelow(*position, spanOf(node));
 }
 
 void FindEdgesVisitor::addReads(const SymbolTreeNode* node) {

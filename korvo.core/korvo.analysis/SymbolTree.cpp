@@ -48,7 +48,7 @@ SymbolTreeNode* SymbolTree::newNode() {
         const std::size_t size = blocks.empty() ? firstBlock : std::min(2 * blocks.back().capacity(), largestBlock);
         blocks.emplace_back().reserve(size);
     }
-    return &blocks.back().emplace_back(*this);
+    return &blocks.back().emplace_back(*this, static_cast<std::uint32_t>(nodeCount++));
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTree::share(SymbolTreeNode* node) const {

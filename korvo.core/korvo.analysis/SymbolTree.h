@@ -77,6 +77,11 @@ public:
 
     // A new node, owned by the tree until the tree goes.
     SymbolTreeNode* newNode();
+    // The number of nodes made: every node's number is below it.
+    std::size_t getNodeCount() const { return nodeCount; }
+    // The root nodes by their syntax nodes, in the order they were grown.
+    using Roots = Internal::InsertionOrderedMap<std::shared_ptr<Node>, SymbolTreeNode*>;
+    const Roots& getRoots() const { return roots; }
     // The node as a shared pointer that keeps its tree.
     std::shared_ptr<SymbolTreeNode> share(SymbolTreeNode* node) const;
     // A number not given before, for the scope of one model's assignments.
@@ -96,12 +101,13 @@ private:
     SymbolTreeNode* rootNodeFor(const PathPtr& path) const;
     std::shared_ptr<Type> lookupTypeWalking(const PathPtr& path, std::size_t n) const;
 
-    Internal::InsertionOrderedMap<std::shared_ptr<Node>, SymbolTreeNode*> roots;
+    Roots roots;
     std::shared_ptr<ErrorReporter> reporter;
     NoteBudget searches;
     // The nodes, made in blocks that never move once reserved: a tree
     // takes a few large allocations instead of one per symbol.
     std::vector<std::vector<SymbolTreeNode>> blocks;
+    std::size_t nodeCount = 0;
     std::uint64_t scopes = 0;
     std::unordered_set<const VarAssignment*> cutMembers;
 };

@@ -85,14 +85,32 @@ std::vector<std::string> flatNames(const std::shared_ptr<MemberAccess>& memberAc
 
 void SymbolTreeNode::OpenPaths::open(std::size_t length, const Node* model) {
     models.push_back({length, model});
-    ++counts[model];
+    if (models.size() == kScanned + 1) {
+        for (const auto& open : models)
+            ++counts[open.model];
+    } else if (models.size() > kScanned) {
+        ++counts[model];
+    }
 }
 
 void SymbolTreeNode::OpenPaths::close() {
-    const auto found = counts.find(models.back().model);
-    if (--found->second == 0)
-        counts.erase(found);
+    if (models.size() == kScanned + 1) {
+        counts.clear();
+    } else if (models.size() > kScanned) {
+        const auto found = counts.find(models.back().model);
+        if (--found->second == 0)
+            counts.erase(found);
+    }
     models.pop_back();
+}
+
+bool SymbolTreeNode::OpenPaths::contains(const Node* model) const {
+    if (models.size() > kScanned)
+        return counts.count(model) != 0;
+    for (const auto& open : models)
+        if (open.model == model)
+            return true;
+    return false;
 }
 
 void SymbolTreeNode::OpenPaths::clear() {
@@ -100,7 +118,7 @@ void SymbolTreeNode::OpenPaths::clear() {
     counts.clear();
 }
 
-SymbolTreeNode::SymbolTreeNode(SymbolTree& tree) : tree(&tree) {}
+SymbolTreeNode::SymbolTreeNode(SymbolTree& tree, std::uint32_t number) : tree(&tree), number(number) {}
 
 SymbolTreeNode::~SymbolTreeNode() = default;
 

@@ -34,7 +34,8 @@ public:
     using Children = Internal::InsertionOrderedMap<std::string, SymbolTreeNode*>;
     // The models open on the current descent, each with the length of the
     // working path that ends at it, in the order they were opened; a model
-    // met again while open closes a cycle, found without a search.
+    // met again while open closes a cycle. A descent holds a few models,
+    // searched in order; a deep one is indexed by a count per model.
     class OpenPaths {
     public:
         struct OpenModel {
@@ -44,23 +45,25 @@ public:
         void open(std::size_t length, const Node* model);
         // Closes the model opened last.
         void close();
-        bool contains(const Node* model) const { return counts.count(model) != 0; }
+        bool contains(const Node* model) const;
         std::vector<OpenModel>::const_iterator begin() const { return models.begin(); }
         std::vector<OpenModel>::const_iterator end() const { return models.end(); }
         bool empty() const { return models.empty(); }
         void clear();
 
     private:
+        static constexpr std::size_t kScanned = 16;
         std::vector<OpenModel> models;
+        // Filled while more than kScanned models are open.
         std::unordered_map<const Node*, std::size_t> counts;
     };
     // Whether a model is empty, by model, as judged once in one walk of the
     // tree (ModelDeclaration::EmptyJudgements).
     using EmptyModels = std::unordered_map<const ModelDeclaration*, std::uint8_t>;
 
-    // Nodes are made by their tree (SymbolTree::newNode), which owns them
-    // and reports through its reporter.
-    explicit SymbolTreeNode(SymbolTree& tree);
+    // Nodes are made by their tree (SymbolTree::newNode), which owns them,
+    // numbers them in the order they are made and reports through its reporter.
+    SymbolTreeNode(SymbolTree& tree, std::uint32_t number);
     ~SymbolTreeNode();
     SymbolTreeNode(SymbolTreeNode&&) noexcept;
     SymbolTreeNode& operator=(SymbolTreeNode&&) = delete;
@@ -122,6 +125,8 @@ public:
     const Children& getChildren() const { return children; }
     const std::shared_ptr<VarAssignment>& getDeclaration() const { return declaration; }
     const PathPtr& getValuedPath() const { return valuedPath; }
+    // 0 for the tree's first node, one more for each node made after it.
+    std::uint32_t getNumber() const { return number; }
     PathPtr getAnnotationPath(const std::string& identifier) const {
         return annotationPaths ? annotationPaths->find(identifier) : nullptr;
     }
@@ -145,6 +150,7 @@ private:
     static std::shared_ptr<ModelDeclaration> stopModelFor(const std::shared_ptr<VarAssignment>& member);
 
     SymbolTree* tree;
+    std::uint32_t number;
     std::shared_ptr<VarAssignment> declaration;
     PathPtr valuedPath;
     Children children;

@@ -25,6 +25,13 @@ std::shared_ptr<TopologicalPath::Link> TopologicalPath::linkAt(std::size_t n) co
     return *link;
 }
 
+std::size_t TopologicalPath::symbolsWithin(std::size_t n) const {
+    const Link* link = tail.get();
+    while (link && link->length > n)
+        link = link->previous.get();
+    return link ? link->symbols : 0;
+}
+
 std::vector<const PathNode*> TopologicalPath::symbolElements() const {
     std::vector<const PathNode*> result(symbolCount());
     std::size_t k = result.size();

@@ -95,6 +95,8 @@ public:
     const PathNode& last() const;
     const PathNode& at(std::size_t n) const;
     std::size_t symbolCount() const;
+    // The number of symbol elements among the first n.
+    std::size_t symbolsWithin(std::size_t n) const;
     // Visits the elements from the last to the first, with their positions,
     // until visit answers false.
     template <typename Visit>

@@ -6,6 +6,7 @@
 #include "korvo.analysis/FindEdgesVisitor.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
+#include "korvo.analysis/ValuedPathIndex.h"
 #include "korvo.error/CycleFoundError.h"
 #include "korvo.error/Error.h"
 #include "korvo.error/ErrorCodes.h"
@@ -98,8 +99,9 @@ void appendCycleRemainder(const ModelDeclaration& model, const DependencyGraph& 
 
 }  // namespace
 
-DependencyGraph TopologicalSort::findDependencies(const std::shared_ptr<SymbolTree>& tree, const Paths& valued) {
-    FindEdgesVisitor visitor(tree, valued);
+namespace {
+
+DependencyGraph edgesOf(FindEdgesVisitor& visitor, const Paths& valued) {
     for (const auto& path : valued) {
         visitor.findEdgesType1(path);
         visitor.findEdgesType2(path);
@@ -107,17 +109,34 @@ DependencyGraph TopologicalSort::findDependencies(const std::shared_ptr<SymbolTr
     return visitor.takeGraph();
 }
 
+}  // namespace
+
+DependencyGraph TopologicalSort::findDependencies(const std::shared_ptr<SymbolTree>& tree, const Paths& valued) {
+    FindEdgesVisitor visitor(tree, valued);
+    return edgesOf(visitor, valued);
+}
+
+DependencyGraph TopologicalSort::findDependencies(const std::shared_ptr<SymbolTree>& tree,
+                                                  const ValuedPathIndex& index) {
+    FindEdgesVisitor visitor(tree, index);
+    return edgesOf(visitor, index.paths());
+}
+
 void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclaration>& model,
                                               const std::shared_ptr<SymbolTree>& tree,
                                               const std::shared_ptr<ErrorReporter>& reporter) {
     if (!model || !tree || !reporter)
         return;
-    const Paths valued = tree->lookupMaximalValuedPaths();
+    // One walk of the tree finds the valued paths and where they stand.
+    const ValuedPathIndex index(*tree);
+    const Paths& valued = index.paths();
     reportConstModelAssignments(valued, *reporter);
 
     Paths result = tree->lookupEmptyTypes();
+    // The paths whose outer types the walk does not give.
+    Paths looked = result;
 
-    DependencyGraph graph = findDependencies(tree, valued);
+    DependencyGraph graph = findDependencies(tree, index);
     Paths sorted = graph.order();
     appendCycleRemainder(*model, graph, sorted, *reporter);
     result.insert(result.end(), sorted.begin(), sorted.end());
@@ -125,7 +144,11 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
     const Paths annotations = tree->lookupAnnotations();
     result.insert(result.end(), annotations.begin(), annotations.end());
 
-    tree->assignOuterTypes(result);
+    index.assignOuterTypes();
+    const Paths unwalked = index.unwalked();
+    looked.insert(looked.end(), unwalked.begin(), unwalked.end());
+    looked.insert(looked.end(), annotations.begin(), annotations.end());
+    tree->assignOuterTypes(looked);
     model->setTopologicalSort(result);
 }
 

@@ -13,6 +13,7 @@ class ModelDeclaration;
 class SymbolTree;
 class ErrorReporter;
 class TopologicalPath;
+class ValuedPathIndex;
 
 class TopologicalSort {
 public:
@@ -20,6 +21,8 @@ public:
     // in the tree's order; order() of the result is their dependency order.
     static DependencyGraph findDependencies(const std::shared_ptr<SymbolTree>& tree,
                                             const std::vector<std::shared_ptr<TopologicalPath>>& valued);
+    // The same for the valued paths of the index, which is the tree's.
+    static DependencyGraph findDependencies(const std::shared_ptr<SymbolTree>& tree, const ValuedPathIndex& index);
 
     // Stores empty-type paths, the valued paths in dependency order (paths on
     // a cycle last, invalid) and the annotation paths on the model. Reports

@@ -16,6 +16,7 @@ template <typename Key, typename Value, typename Hash = std::hash<Key>>
 class InsertionOrderedMap {
 public:
     using Entry = std::pair<Key, Value>;
+    using const_iterator = typename std::vector<Entry>::const_iterator;
 
     // Inserts when the key is absent; an existing entry stays. True when inserted.
     bool insert(const Key& key, Value value) {
@@ -69,8 +70,8 @@ public:
     bool empty() const { return entries.empty(); }
     std::size_t size() const { return entries.size(); }
 
-    typename std::vector<Entry>::const_iterator begin() const { return entries.begin(); }
-    typename std::vector<Entry>::const_iterator end() const { return entries.end(); }
+    const_iterator begin() const { return entries.begin(); }
+    const_iterator end() const { return entries.end(); }
 
     void clear() {
         // Release in reverse order of insertion, like a stack of owners.

@@ -4,7 +4,7 @@
 
 #include <cmath>
 #include <set>
-#include <unordered_set>
+#include <typeinfo>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -13,6 +13,7 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/Constraint2DOF.h"
@@ -28,7 +29,9 @@ bool isA(const Object& object) {
     return dynamic_cast<const T*>(&object) != nullptr;
 }
 
-// A member that nothing in the simulation reads, on objects of a class.
+// A member that nothing in the simulation reads, on objects of a class;
+// `applies` asks of the object's class alone, so that it is asked once per
+// class (UnreadChecks).
 struct UnreadMember {
     bool (*applies)(const Object&);
     const char* member;
@@ -55,11 +58,40 @@ const UnreadMember kUnreadMembers[] = {
     {isA<Korvo::Physics1D::Bodies::Body>, "kinematics", "Physics1D.Bodies.Body.kinematics"},
 };
 
+// What the checks ask of an object, judged once per class: the unread
+// members of its class, and whether it is a rigid body. Most objects are of
+// a class that none applies to, and cost one lookup.
+class UnreadChecks {
+public:
+    struct OfClass {
+        std::vector<const UnreadMember*> members;
+        bool rigidBody = false;
+    };
+
+    // A class is known by its type_info's address: a class with two of them
+    // is judged twice, alike.
+    const OfClass& of(const Object& object) {
+        return classes.lookupOrInsert(&typeid(object), [&] {
+            OfClass judged;
+            for (const UnreadMember& unread : kUnreadMembers) {
+                if (unread.applies(object)) judged.members.push_back(&unread);
+            }
+            judged.rigidBody = isA<Korvo::Physics3D::Bodies::RigidBody>(object);
+            return judged;
+        });
+    }
+
+private:
+    Korvo::Internal::InsertionOrderedMap<const std::type_info*, OfClass> classes;
+};
+
 // Every object reachable from the root through single-object members, each
 // once, in a depth-first order that is the same in every run.
 std::vector<const Object*> objectsBelow(const Object& root) {
     std::vector<const Object*> order;
-    std::unordered_set<const Object*> seen{&root};
+    // Open-addressed: a tree of many objects makes no allocation per object.
+    Korvo::Internal::InsertionOrderedMap<const Object*, bool> seen;
+    seen.insert(&root, true);
     std::vector<const Object*> pending{&root};
     std::vector<std::shared_ptr<Object>> fields;
     while (!pending.empty()) {
@@ -69,7 +101,7 @@ std::vector<const Object*> objectsBelow(const Object& root) {
         fields.clear();
         object->extractObjectFieldsTo(fields);
         for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
-            if (*field && seen.insert(field->get()).second) pending.push_back(field->get());
+            if (*field && seen.insert(field->get(), true)) pending.push_back(field->get());
         }
     }
     return order;
@@ -110,12 +142,15 @@ void KorvoToZanMapper::warnOfUnreadMembers(const Korvo::Core::Object& root) {
             SPDLOG_WARN("The simulation does not use {}, which {} sets{}", name, object.getName(), why);
         }
     };
+    UnreadChecks checks;
     for (const Object* object : objectsBelow(root)) {
-        for (const UnreadMember& unread : kUnreadMembers) {
-            if (unread.applies(*object) && setsInModelText(*object, unread.member)) warn(unread.name, *object, "");
+        const UnreadChecks::OfClass& ofClass = checks.of(*object);
+        for (const UnreadMember* unread : ofClass.members) {
+            if (setsInModelText(*object, unread->member)) warn(unread->name, *object, "");
         }
-        auto body = dynamic_cast<const Korvo::Physics3D::Bodies::RigidBody*>(object);
-        auto kinematics = body ? body->kinematics() : nullptr;
+        if (!ofClass.rigidBody) continue;
+        const auto* body = static_cast<const Korvo::Physics3D::Bodies::RigidBody*>(object);
+        auto kinematics = body->kinematics();
         const Korvo::Physics3D::System* rotated = kinematics ? rotatedSystemAbove(*body) : nullptr;
         if (!rotated) continue;
         for (const auto& [member, velocity] : {std::pair("linear_velocity", kinematics->linear_velocity()),

@@ -151,6 +151,50 @@ INSTANTIATE_TEST_SUITE_P(
                  "A", {}, {}, {"30004 1:1 A, A.b.B", "30003 2:5 A.b.a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Models typed one inside the next, deeper than a descent keeps few enough
+// open models to search in order: a model met again while open closes a
+// cycle at any depth, once for each branch that reaches it, and the models
+// of the chain are left invalid.
+struct DeepCase {
+    const char* name;
+    const char* tail;  // the last model's member
+    bool cyclic;
+};
+
+class SymbolTreeDeepModels : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(SymbolTreeDeepModels, FindsCyclesAtAnyDepth) {
+    constexpr int kDepth = 40;
+    // M0 holds the chain twice, so that a descent closes past the depth where
+    // the open models are counted and opens it again.
+    std::string text = "M0:\n    a is M1\n    b is M1\n";
+    for (int m = 1; m < kDepth; ++m)
+        text += "M" + std::to_string(m) + ":\n    x is M" + std::to_string(m + 1) + "\n";
+    text += "M" + std::to_string(kDepth) + ":\n    " + GetParam().tail + "\n";
+    auto run = analyze(text, "M0");
+    const auto cycles = diagnosticTexts(*run.reporter, {SemanticError::CircularDependency});
+    if (GetParam().cyclic) {
+        ASSERT_EQ(cycles.size(), 2u);
+        for (std::size_t i = 0; i < cycles.size(); ++i) {
+            const std::string branch = i == 0 ? "a" : "b";
+            EXPECT_EQ(cycles[i].rfind("30004 1:1 M0, M0." + branch + ".M1, ", 0), 0u) << cycles[i];
+            EXPECT_EQ(cycles[i].substr(cycles[i].size() - 10), ".M39.x.M40") << cycles[i];
+        }
+    } else {
+        EXPECT_TRUE(cycles.empty());
+        EXPECT_EQ(run.reporter->getErrorCount(), 0u);
+    }
+    for (const char* name : {"M0", "M3", "M30", "M40"})
+        EXPECT_EQ(modelNamed(run, name)->isValid(), !GetParam().cyclic) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SymbolTreeDeepModels,
+    ::testing::Values(DeepCase{"Acyclic", "v is Real: 1", false},
+                      DeepCase{"BackToADeepModel", "y is M30", true},
+                      DeepCase{"BackToAShallowModel", "y is M3", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SymbolTreeFinalCheck, MissingMemberNamesTheTypeDocument) {
     auto run = analyze({{"t.korvo", "T:\n    z is Real\n"}, {"m.korvo", "\nM:\n    y is T\n"}}, "M");
     ASSERT_EQ(run.reporter->getErrorCount(), 1u);

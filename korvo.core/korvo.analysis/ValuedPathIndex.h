@@ -1,0 +1,71 @@
+#pragma once
+// The valued paths of a symbol tree in the tree's order, found in one walk
+// that also keeps what the dependency ordering asks of each path: the node
+// that holds it, the node of the object its value is written in, and for
+// every node the run of valued paths at and below it (a span). A path from
+// a model root reaches its node by its symbols, one child per symbol, so
+// the walk answers what following the path would; a path from a variable
+// root is left to be followed.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "korvo.analysis/DependencyGraph.h"
+
+namespace Korvo {
+
+class SymbolTree;
+class SymbolTreeNode;
+class TopologicalPath;
+
+class ValuedPathIndex {
+public:
+    using PathPtr = std::shared_ptr<TopologicalPath>;
+    using Paths = std::vector<PathPtr>;
+
+    explicit ValuedPathIndex(const SymbolTree& tree);
+
+    // As SymbolTree::lookupMaximalValuedPaths gives them.
+    const Paths& paths() const { return valued; }
+    // Whether the path at `index` comes from a model root, so that the
+    // nodes below are the ones following it gives.
+    bool walked(std::size_t index) const { return entries[index].holder != nullptr; }
+    // The node that holds the path at `index`; null where not walked.
+    SymbolTreeNode* holder(std::size_t index) const { return entries[index].holder; }
+    // The node that the path's first thisPathLength() elements lead to:
+    // the object its value is written in. Null where not walked, or where
+    // the path has no such object.
+    SymbolTreeNode* thisNode(std::size_t index) const { return entries[index].thisNode; }
+    // The valued paths at and below the node, as positions in paths().
+    DependencyGraph::Span spanOf(const SymbolTreeNode* node) const;
+
+    // Gives each walked path the outer types of its elements: the type of
+    // the declaration of each node it passes (TopologicalPath::setOuterTypes,
+    // as SymbolTree::lookupTypesFromPath finds them). The paths not walked
+    // are left to SymbolTree::assignOuterTypes.
+    void assignOuterTypes() const;
+    // The paths not walked, in order.
+    Paths unwalked() const;
+
+private:
+    struct Entry {
+        SymbolTreeNode* holder = nullptr;
+        SymbolTreeNode* thisNode = nullptr;
+    };
+    // Calls enter(node, depth, whether its root is a model) and leave(node)
+    // for every node, depth first, the roots and each node's children in
+    // their order: the order of SymbolTree::lookupMaximalValuedPaths.
+    template <typename Enter, typename Leave>
+    void walk(Enter enter, Leave leave) const;
+
+    const SymbolTree& tree;
+    Paths valued;
+    std::vector<Entry> entries;
+    // Per node number: the first position of its span and its end.
+    std::vector<std::uint32_t> spanFirst;
+    std::vector<std::uint32_t> spanLast;
+};
+
+}  // namespace Korvo

@@ -133,7 +133,7 @@ void BM_SimulationRemove(benchmark::State& state) {
 // 2,000 to 32,000 changes, each size doubling the last.
 void changeCounts(benchmark::internal::Benchmark* b) {
     for (long n = 2000; n <= 32000; n *= 2) b->Arg(n);
-    b->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    b->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_AssemblyAdd)->Apply(changeCounts);
 BENCHMARK(BM_SimulationRemove)->Apply(changeCounts);

@@ -83,6 +83,7 @@ TEST(SimulationThreads, StepsAndChangesFromSeveralThreadsLeaveTheSimulationWhole
     ref_ptr<zan::MergedBody::EdgeInteraction> edge = new zan::MergedBody::EmptyEdgeInteraction(link.get(), partner.get());
     merged->add(edge.get());
     ref_ptr<zanCollide::Geometry> shape = new zanCollide::Geometry(new zanCollide::Box(zan::Vec3(0.1, 0.1, 0.1)));
+    ref_ptr<zanSDK::Assembly> hand = new zanSDK::Assembly("hand");
     std::atomic<bool> stepping{true};
     std::atomic<int> stepsLeft{2};
     const auto steps = [&] {
@@ -106,6 +107,12 @@ TEST(SimulationThreads, StepsAndChangesFromSeveralThreadsLeaveTheSimulationWhole
                                  EXPECT_TRUE(link->getMassProperties()->setMass(2));
                                  EXPECT_TRUE(link->add(shape.get()) && link->remove(shape.get()));
                              }),
+               whileStepping(stepping, [&] { EXPECT_TRUE(arm->add(hand.get()) && arm->remove(hand.get())); }),
+               whileStepping(stepping,
+                             [&] {
+                                 ref_ptr<zan::RigidBody> finger = body();
+                                 EXPECT_TRUE(hand->add(finger.get()) && hand->remove(finger.get()));
+                             }),
                whileStepping(stepping,
                              [&] {
                                  EXPECT_TRUE(arm->add(merged.get()) && merged->remove(edge.get()));
@@ -123,8 +130,32 @@ TEST(SimulationThreads, StepsAndChangesFromSeveralThreadsLeaveTheSimulationWhole
     EXPECT_EQ(sim->getEventListeners().size(), 1u);
     EXPECT_EQ(hinge->getSimulation(), sim.get());
     EXPECT_EQ(merged->getSimulation(), nullptr);
+    EXPECT_EQ(hand->getSimulation(), nullptr);
     EXPECT_TRUE(link->getGeometries().empty());
     EXPECT_TRUE(sim->stepForward());
+}
+
+// Two threads each add one assembly to the other and take it out again: a
+// change that adds an assembly tries the lock of the one it adds, so neither
+// waits for the other in a circle, and the two never hold each other.
+TEST(SimulationThreads, AssembliesAddedToEachOtherFromTwoThreadsNeverHoldEachOther) {
+    ref_ptr<zanSDK::Assembly> a = new zanSDK::Assembly("a"), b = new zanSDK::Assembly("b");
+    std::atomic<int> started{0};
+    const auto nest = [&started](zanSDK::Assembly* outer, zanSDK::Assembly* inner) {
+        return [&started, outer, inner] {
+            // Both at once, so that their changes meet.
+            ++started;
+            while (started < 2) std::this_thread::yield();
+            for (int i = 0; i < 2000; ++i) {
+                if (!outer->add(inner)) continue;
+                EXPECT_EQ(outer->getParent(), nullptr) << "the two hold each other";
+                EXPECT_TRUE(outer->remove(inner));
+            }
+        };
+    };
+    inThreads({nest(a.get(), b.get()), nest(b.get(), a.get())});
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_EQ(b->getParent(), nullptr);
 }
 
 // The wait hooks, counted, with the threads that waited; set for one test.

@@ -25,24 +25,26 @@ RigidBody::~RigidBody() {
     for (const zanCollide::GeometryRef& g : geometries_) g->setRigidBody(nullptr);
 }
 
-void RigidBody::setLocalTransform(const AffineMatrix4x4& transform) {
+template <typename Move>
+void RigidBody::place(Move move) {
     const zanSDK::ChangeGuard held(membership_);
-    frame_->setLocalMatrix(transform);
+    move(*frame_);
+}
+
+void RigidBody::setLocalTransform(const AffineMatrix4x4& transform) {
+    place([&](Frame& frame) { frame.setLocalMatrix(transform); });
 }
 
 void RigidBody::setTransform(const AffineMatrix4x4& transform) {
-    const zanSDK::ChangeGuard held(membership_);
-    frame_->setMatrix(transform);
+    place([&](Frame& frame) { frame.setMatrix(transform); });
 }
 
 void RigidBody::setPosition(const Vec3& position) {
-    const zanSDK::ChangeGuard held(membership_);
-    frame_->setTranslate(position);
+    place([&](Frame& frame) { frame.setTranslate(position); });
 }
 
 void RigidBody::setRotation(const Quat& rotation) {
-    const zanSDK::ChangeGuard held(membership_);
-    frame_->setRotate(rotation);
+    place([&](Frame& frame) { frame.setRotate(rotation); });
 }
 
 bool RigidBody::setVelocity(const Vec3& velocity) {

@@ -129,6 +129,9 @@ private:
     // Where the weld puts it now.
     void placeInWeld();
 
+    // Moves the body's frame with the body's locks held.
+    template <typename Move>
+    void place(Move move);
     // refreshMassProperties with the body's locks held.
     void refreshMass();
     void generateMassProperties();

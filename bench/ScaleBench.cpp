@@ -100,6 +100,16 @@ std::vector<zan::ref_ptr<zan::RigidBody>> bodies(long count) {
 
 std::map<std::string, std::map<long, double>> changeSeconds;
 
+// Writes over more memory than the caches hold, so that every size starts
+// from memory, as a large one does anyway: otherwise the smaller sizes,
+// which the preparation leaves in the cache, look cheaper per change and
+// the exponent shows the cache's size rather than the change's cost.
+void evictCaches() {
+    static std::vector<char> sweep(std::size_t(256) << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] = char(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+}
+
 // Times `change` on each body, after `prepare` on each.
 template <typename Prepare, typename Change>
 void measureChanges(benchmark::State& state, const char* series, Prepare prepare, Change change) {
@@ -109,6 +119,7 @@ void measureChanges(benchmark::State& state, const char* series, Prepare prepare
         simulation->add(assembly.get());
         const auto made = bodies(state.range(0));
         for (const auto& b : made) prepare(*simulation, *assembly, b.get());
+        evictCaches();
         const double start = KorvoBench::threadSeconds();
         for (const auto& b : made) change(*simulation, *assembly, b.get());
         const double seconds = KorvoBench::threadSeconds() - start;

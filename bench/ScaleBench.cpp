@@ -6,7 +6,12 @@
 //   - a track of 100, 1,000 and 10,000 links around four wheels, built and
 //     stepped once.
 // The summary gives, for each series, how time and peak memory grow from one
-// size to the next as an exponent of the size (1 is linear).
+// size to the next as an exponent of the size (1 is linear). Beside the
+// loads, the engine's own changes one object at a time, 2,000 to 32,000 of
+// them, with how their time grows:
+//   - Assembly.add: bodies added one by one to an assembly in a simulation;
+//   - Simulation.remove: bodies removed one by one from a simulation, in the
+//     order they were added.
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +20,14 @@
 #include "NestedSystemsModel.h"
 #include "ThreadSeconds.h"
 #include "korvo.zan/KorvoZanApi.h"
+#include "zan/RigidBody.h"
+#include "zanSDK/Assembly.h"
 #include "zanSDK/Simulation.h"
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +87,68 @@ void BM_TrackLinks(benchmark::State& state) {
     measure(state, "track links", track(int(state.range(0))));
 }
 
+// Bodies of mass 1 without geometries: what is measured is the change alone.
+std::vector<zan::ref_ptr<zan::RigidBody>> bodies(long count) {
+    std::vector<zan::ref_ptr<zan::RigidBody>> made;
+    for (long i = 0; i < count; ++i) {
+        made.push_back(new zan::RigidBody());
+        made.back()->getMassProperties()->setMass(1);
+        made.back()->getMassProperties()->setInertiaTensor(zan::Vec3(1, 1, 1));
+    }
+    return made;
+}
+
+std::map<std::string, std::map<long, double>> changeSeconds;
+
+// Writes over more memory than the caches hold, so that every size starts
+// from memory, as a large one does anyway: otherwise the smaller sizes,
+// which the preparation leaves in the cache, look cheaper per change and
+// the exponent shows the cache's size rather than the change's cost.
+void evictCaches() {
+    static std::vector<char> sweep(std::size_t(256) << 20);
+    for (std::size_t i = 0; i < sweep.size(); i += 64) sweep[i] = char(sweep[i] + 1);
+    benchmark::DoNotOptimize(sweep.data());
+}
+
+// Times `change` on each body, after `prepare` on each.
+template <typename Prepare, typename Change>
+void measureChanges(benchmark::State& state, const char* series, Prepare prepare, Change change) {
+    for (auto _ : state) {
+        zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+        zan::ref_ptr<zanSDK::Assembly> assembly = new zanSDK::Assembly();
+        simulation->add(assembly.get());
+        const auto made = bodies(state.range(0));
+        for (const auto& b : made) prepare(*simulation, *assembly, b.get());
+        evictCaches();
+        const double start = KorvoBench::threadSeconds();
+        for (const auto& b : made) change(*simulation, *assembly, b.get());
+        const double seconds = KorvoBench::threadSeconds() - start;
+        state.SetIterationTime(seconds);
+        KorvoBench::keepLeast(changeSeconds[series], state.range(0), seconds);
+    }
+}
+
+void BM_AssemblyAdd(benchmark::State& state) {
+    measureChanges(
+        state, "Assembly.add", [](zanSDK::Simulation&, zanSDK::Assembly&, zan::RigidBody*) {},
+        [](zanSDK::Simulation&, zanSDK::Assembly& assembly, zan::RigidBody* body) { assembly.add(body); });
+}
+
+void BM_SimulationRemove(benchmark::State& state) {
+    measureChanges(
+        state, "Simulation.remove",
+        [](zanSDK::Simulation& simulation, zanSDK::Assembly&, zan::RigidBody* body) { simulation.add(body); },
+        [](zanSDK::Simulation& simulation, zanSDK::Assembly&, zan::RigidBody* body) { simulation.remove(body); });
+}
+
+// 2,000 to 32,000 changes, each size doubling the last.
+void changeCounts(benchmark::internal::Benchmark* b) {
+    for (long n = 2000; n <= 32000; n *= 2) b->Arg(n);
+    b->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_AssemblyAdd)->Apply(changeCounts);
+BENCHMARK(BM_SimulationRemove)->Apply(changeCounts);
+
 BENCHMARK(BM_NestedSystems)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrackLinks)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -105,5 +175,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     printSummary();
+    KorvoBench::printGrowth(changeSeconds, "time");
     return 0;
 }

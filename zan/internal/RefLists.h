@@ -1,6 +1,10 @@
 #pragma once
 // The list operations of the engine's containers of references: each object
-// at most once, in the order added, found by identity or by name.
+// at most once, in the order added, found by identity or by name. Each scans
+// the list, which suits the short lists of one object (a body's geometries,
+// a line's units); the lists that grow with a scene, an assembly's and a
+// simulation's, are RefLists (RefList.h), which find and remove in constant
+// time.
 
 #include "zan/Name.h"
 #include "zan/Vector.h"

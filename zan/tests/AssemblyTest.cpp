@@ -171,8 +171,64 @@ TEST(Assembly, MergedBodiesMoveAsOne) {
     merged->add(new zan::MergedBody::EmptyEdgeInteraction(a.get(), b.get()));
     EXPECT_EQ(merged->getRigidBodies().size(), 2u);
     sim->add(merged.get());
+    // It is in one simulation at a time, added directly or with an assembly.
+    auto other = zanTest::simulation();
+    zan::ref_ptr<Assembly> elsewhere = new Assembly();
+    other->add(elsewhere.get());
+    EXPECT_FALSE(other->add(merged.get()));
+    EXPECT_FALSE(elsewhere->add(merged.get()));
+    EXPECT_EQ(merged->getSimulation(), sim.get());
     zanTest::step(*sim, 60);
     EXPECT_NEAR(b->getPosition().z() - a->getPosition().z(), 0.4, 1e-3);
+}
+
+std::vector<const zan::RigidBody*> pointers(const std::vector<zan::ref_ptr<zan::RigidBody>>& bodies) {
+    std::vector<const zan::RigidBody*> all;
+    for (const auto& b : bodies) all.push_back(b.get());
+    return all;
+}
+
+// At any length, what removals leave keeps the order of adding, in the
+// assembly and in the simulation, and a body added again goes last; the
+// simulation steps what it holds and nothing it let go.
+TEST(Assembly, ListsKeepTheOrderOfAddingThroughRemovalsAtAnyLength) {
+    for (int count : {5, 40, 300}) {
+        SCOPED_TRACE(count);
+        auto sim = zanTest::simulation();
+        zan::ref_ptr<Assembly> arm = new Assembly();
+        sim->add(arm.get());
+        std::vector<zan::ref_ptr<zan::RigidBody>> bodies, loose;
+        for (int i = 0; i < count; ++i) {
+            bodies.push_back(namedBody(("b" + std::to_string(i)).c_str()));
+            bodies.back()->setPosition(Vec3(3.0 * i, 0, 0));
+            EXPECT_TRUE(arm->add(bodies.back().get()));
+            // A body of the simulation's own after each of the arm's.
+            loose.push_back(namedBody("loose"));
+            loose.back()->setPosition(Vec3(3.0 * i, 3, 0));
+            EXPECT_TRUE(sim->add(loose.back().get()));
+        }
+        for (const auto& b : loose) EXPECT_TRUE(sim->remove(b.get()));
+        for (int i = 0; i < count; i += 3) EXPECT_TRUE(arm->remove(bodies[i].get()));
+        EXPECT_FALSE(arm->remove(bodies[0].get()));
+        EXPECT_FALSE(sim->remove(bodies[0].get()));
+        EXPECT_TRUE(sim->stepForward());
+        for (int i = 0; i < count; i += 6) EXPECT_TRUE(arm->add(bodies[i].get()));
+        EXPECT_FALSE(arm->add(bodies[1].get()));
+        std::vector<const zan::RigidBody*> expected;
+        for (int i = 0; i < count; ++i)
+            if (i % 3 != 0) expected.push_back(bodies[i].get());
+        for (int i = 0; i < count; i += 6) expected.push_back(bodies[i].get());
+        EXPECT_EQ(pointers(arm->getRigidBodies()), expected);
+        EXPECT_EQ(pointers(sim->getRigidBodies()), expected);
+        EXPECT_EQ(sim->getRigidBody("b3"), nullptr);
+        EXPECT_EQ(sim->getRigidBody("b4"), bodies[4].get());
+        EXPECT_TRUE(sim->stepForward());
+        EXPECT_EQ(bodies[3]->getSimulation(), nullptr);
+        EXPECT_LT(bodies[1]->getVelocity().z(), 0);
+        EXPECT_TRUE(sim->remove(arm.get()) && sim->getRigidBodies().empty());
+        EXPECT_TRUE(sim->add(arm.get()));
+        EXPECT_EQ(pointers(sim->getRigidBodies()), expected);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "zan/MassProperties.h"
 
 #include "zan/RigidBody.h"
+#include "zanSDK/ChangeGuard.h"
 
 #include <spdlog/spdlog.h>
 
@@ -14,6 +15,7 @@ bool MassProperties::setMass(Real mass, bool autoGenerate) {
                      body_->getName().str(), MaxMass);
         return false;
     }
+    const zanSDK::ChangeGuard held(body_->getMembership());
     mass_ = mass;
     setMaskBit(MASS, autoGenerate);
     return true;
@@ -24,6 +26,7 @@ Real MassProperties::getMass() const {
 }
 
 void MassProperties::setInertiaTensor(const SPDMatrix3x3& inertia, bool autoGenerate) {
+    const zanSDK::ChangeGuard held(body_->getMembership());
     inertia_ = inertia;
     setMaskBit(INERTIA, autoGenerate);
 }
@@ -47,6 +50,7 @@ bool MassProperties::isIntegrable() const {
 }
 
 void MassProperties::setAutoGenerateMask(unsigned mask) {
+    const zanSDK::ChangeGuard held(body_->getMembership());
     mask_ = mask & ALL;
     body_->massPropertiesChanged();
 }

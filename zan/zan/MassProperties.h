@@ -4,6 +4,7 @@
 // or generated from the body's geometries and their materials' densities, as
 // the auto-generate mask says: 1 mass, 2 centre of mass, 4 inertia. A set
 // mass with a generated inertia scales the generated inertia to that mass.
+// The setters take the body's locks (see RigidBody).
 
 #include "zan/Math.h"
 #include "zan/SPDMatrix3x3.h"

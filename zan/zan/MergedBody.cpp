@@ -2,6 +2,7 @@
 
 #include "internal/Ode.h"
 #include "internal/RefLists.h"
+#include "zanSDK/ChangeGuard.h"
 #include "zanSDK/Simulation.h"
 
 #include <algorithm>
@@ -24,12 +25,14 @@ MergedBody::~MergedBody() {
 }
 
 bool MergedBody::add(EdgeInteraction* edge) {
+    const zanSDK::ChangeGuard held(membership_);
     if (!Internal::append(edges_, edge)) return false;
     ties_.emplace_back();
     return true;
 }
 
 bool MergedBody::remove(EdgeInteraction* edge) {
+    const zanSDK::ChangeGuard held(membership_);
     auto it = std::find(edges_.begin(), edges_.end(), edge);
     if (it == edges_.end()) return false;
     std::size_t index = std::size_t(it - edges_.begin());
@@ -50,12 +53,12 @@ RigidBodyRefVector MergedBody::getRigidBodies() const {
 
 void MergedBody::attach(zanSDK::Simulation* simulation) {
     detach();
-    simulation_ = simulation;
+    membership_.setSimulation(simulation);
 }
 
 void MergedBody::detach() {
     for (Tie& tie : ties_) release(tie);
-    simulation_ = nullptr;
+    membership_.setSimulation(nullptr);
 }
 
 void MergedBody::release(Tie& tie) {
@@ -64,10 +67,11 @@ void MergedBody::release(Tie& tie) {
 }
 
 void MergedBody::prepareStep() {
+    zanSDK::Simulation* simulation = getSimulation();
     for (std::size_t i = 0; i < edges_.size(); ++i) {
         RigidBody* a = edges_[i]->getRigidBody1();
         RigidBody* b = edges_[i]->getRigidBody2();
-        bool ready = a && b && a->getSimulation() == simulation_ && b->getSimulation() == simulation_ &&
+        bool ready = a && b && a->getSimulation() == simulation && b->getSimulation() == simulation &&
                      !Internal::holdsNothing(a->getOdeBody(), b->getOdeBody());
         Tie& tie = ties_[i];
         if (!ready) {
@@ -76,7 +80,7 @@ void MergedBody::prepareStep() {
         }
         if (Internal::attachedTo(tie.joint, a->getOdeBody(), b->getOdeBody())) continue;
         release(tie);
-        tie.joint = dJointCreateFixed(simulation_->getDynamicsSystem()->getWorld(), nullptr);
+        tie.joint = dJointCreateFixed(simulation->getDynamicsSystem()->getWorld(), nullptr);
         dJointAttach(tie.joint, a->getOdeBody(), b->getOdeBody());
         dJointSetFixed(tie.joint);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Rigid bodies that move as one: each edge interaction ties two bodies
 // together, with an ODE fixed joint while both are in a simulation. Merged
-// bodies do not collide with each other.
+// bodies do not collide with each other. A merged body is in one simulation
+// at a time, and adding or removing an edge takes its locks (see
+// zanSDK::ChangeGuard), so that it may run while another thread steps.
 
 #include "internal/OdeFwd.h"
 #include "zan/Object.h"
@@ -9,6 +11,7 @@
 #include "zan/Vector.h"
 #include "zan/observer_ptr.h"
 #include "zan/ref_ptr.h"
+#include "zanSDK/SimulationMembership.h"
 
 namespace zanSDK {
 class Simulation;
@@ -49,7 +52,10 @@ public:
     // Every body of the edges, once each, in the order the edges name them.
     RigidBodyRefVector getRigidBodies() const;
 
+    zanSDK::Simulation* getSimulation() const { return membership_.simulation(); }
+
     // Engine use, from the simulation.
+    const zanSDK::SimulationMembership& getMembership() const { return membership_; }
     void attach(zanSDK::Simulation* simulation);
     void detach();
     void prepareStep();
@@ -66,7 +72,7 @@ private:
 
     Vector<ref_ptr<EdgeInteraction>> edges_;
     Vector<Tie> ties_;
-    zanSDK::Simulation* simulation_ = nullptr;
+    zanSDK::SimulationMembership membership_;
 };
 
 using MergedBodyRef = ref_ptr<MergedBody>;

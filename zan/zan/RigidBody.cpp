@@ -5,6 +5,7 @@
 #include "internal/RefLists.h"
 #include "internal/Weld.h"
 #include "zan/DynamicsSystem.h"
+#include "zanSDK/ChangeGuard.h"
 #include "zanSDK/MaterialManager.h"
 #include "zanSDK/Simulation.h"
 
@@ -24,12 +25,35 @@ RigidBody::~RigidBody() {
     for (const zanCollide::GeometryRef& g : geometries_) g->setRigidBody(nullptr);
 }
 
+template <typename Move>
+void RigidBody::place(Move move) {
+    const zanSDK::ChangeGuard held(membership_);
+    move(*frame_);
+}
+
+void RigidBody::setLocalTransform(const AffineMatrix4x4& transform) {
+    place([&](Frame& frame) { frame.setLocalMatrix(transform); });
+}
+
+void RigidBody::setTransform(const AffineMatrix4x4& transform) {
+    place([&](Frame& frame) { frame.setMatrix(transform); });
+}
+
+void RigidBody::setPosition(const Vec3& position) {
+    place([&](Frame& frame) { frame.setTranslate(position); });
+}
+
+void RigidBody::setRotation(const Quat& rotation) {
+    place([&](Frame& frame) { frame.setRotate(rotation); });
+}
+
 bool RigidBody::setVelocity(const Vec3& velocity) {
     if (!isSpeed(velocity)) {
         SPDLOG_ERROR("Velocity ({}, {}, {}) of rigid body {} is not a finite speed of at most {} and is refused",
                      velocity[0], velocity[1], velocity[2], getName().str(), MaxSpeed);
         return false;
     }
+    const zanSDK::ChangeGuard held(membership_);
     velocity_ = velocity;
     if (weld_)
         weld_->velocitySet(*this);
@@ -45,6 +69,7 @@ bool RigidBody::setAngularVelocity(const Vec3& velocity) {
                      velocity[0], velocity[1], velocity[2], getName().str(), MaxSpeed);
         return false;
     }
+    const zanSDK::ChangeGuard held(membership_);
     angularVelocity_ = velocity;
     if (weld_)
         weld_->velocitySet(*this);
@@ -66,6 +91,7 @@ bool RigidBody::setMotionControl(int control) {
         SPDLOG_ERROR("Motion control {} of rigid body {} is not 1, 2 or 3 and is ignored", control, getName().str());
         return false;
     }
+    const zanSDK::ChangeGuard held(membership_);
     motionControl_ = MotionControl(control);
     applyMotionControl();
     return true;
@@ -73,6 +99,7 @@ bool RigidBody::setMotionControl(int control) {
 
 bool RigidBody::add(zanCollide::Geometry* geometry, bool) {
     if (!geometry) return false;
+    const zanSDK::ChangeGuard held(membership_, geometry->getSimulationPlace());
     if (geometry->getRigidBody()) {
         if (geometry->getRigidBody() != this)
             SPDLOG_ERROR("Geometry {} already belongs to rigid body {}", geometry->getName().str(),
@@ -83,12 +110,13 @@ bool RigidBody::add(zanCollide::Geometry* geometry, bool) {
     geometries_.push_back(geometry);
     geometry->setRigidBody(this);
     geometry->getFrame()->setParent(frame_.get());
-    if (odeBody_) geometry->attach(simulation_, odeBody_, bodyFrameToOdeBody());
+    if (odeBody_) geometry->attach(getSimulation(), odeBody_, bodyFrameToOdeBody());
     massPropertiesChanged();
     return true;
 }
 
 bool RigidBody::remove(zanCollide::Geometry* geometry) {
+    const zanSDK::ChangeGuard held(membership_);
     auto it = std::find(geometries_.begin(), geometries_.end(), geometry);
     if (it == geometries_.end()) return false;
     zanCollide::GeometryRef keep = *it;
@@ -105,12 +133,14 @@ zanCollide::Geometry* RigidBody::getGeometry(const Name& name) const {
 }
 
 void RigidBody::updateMassProperties() {
+    const zanSDK::ChangeGuard held(membership_);
     massDirty_ = true;
-    refreshMassProperties();
+    refreshMass();
 }
 
 Real RigidBody::defaultDensity() const {
-    if (simulation_) return simulation_->getMaterialManager()->getDefaultMaterial()->getBulkMaterial()->getDensity();
+    if (zanSDK::Simulation* simulation = getSimulation())
+        return simulation->getMaterialManager()->getDefaultMaterial()->getBulkMaterial()->getDensity();
     return BulkMaterial().getDensity();
 }
 
@@ -150,6 +180,11 @@ bool RigidBody::geometriesMoved() const {
 }
 
 void RigidBody::refreshMassProperties() {
+    const zanSDK::ChangeGuard held(membership_);
+    refreshMass();
+}
+
+void RigidBody::refreshMass() {
     if (!massDirty_ && !geometriesMoved()) return;
     massDirty_ = false;
     massPlacements_.clear();
@@ -205,12 +240,12 @@ void RigidBody::placeOdeBody(const AffineMatrix4x4& frameWorld) {
 
 void RigidBody::attach(zanSDK::Simulation* simulation) {
     detach();
-    simulation_ = simulation;
+    membership_.setSimulation(simulation);
     ownBody_ = odeBody_ = dBodyCreate(simulation->getDynamicsSystem()->getWorld());
     dBodySetData(ownBody_, this);
     dBodySetFiniteRotationMode(ownBody_, 1);
     massDirty_ = true;
-    refreshMassProperties();
+    refreshMass();
     applyMotionControl();
     placeOdeBody(frame_->getMatrix());
     for (const zanCollide::GeometryRef& g : geometries_) g->attach(simulation, odeBody_, bodyFrameToOdeBody());
@@ -222,7 +257,7 @@ void RigidBody::detach() {
     for (const zanCollide::GeometryRef& g : geometries_) g->detach();
     dBodyDestroy(ownBody_);
     ownBody_ = odeBody_ = nullptr;
-    simulation_ = nullptr;
+    membership_.setSimulation(nullptr);
 }
 
 void RigidBody::joinWeld(Internal::Weld* weld, dxBody* carrier, const AffineMatrix4x4& offset) {
@@ -232,7 +267,7 @@ void RigidBody::joinWeld(Internal::Weld* weld, dxBody* carrier, const AffineMatr
     dBodyDisable(ownBody_);
     syncedFrame_ = frame_->getMatrix();
     syncedCm_ = cmFrame_->getLocalMatrix();
-    for (const zanCollide::GeometryRef& g : geometries_) g->attach(simulation_, odeBody_, weldOffset_);
+    for (const zanCollide::GeometryRef& g : geometries_) g->attach(getSimulation(), odeBody_, weldOffset_);
 }
 
 void RigidBody::leaveWeld() {
@@ -241,7 +276,7 @@ void RigidBody::leaveWeld() {
     dBodyEnable(ownBody_);
     placeOdeBody(frame_->getMatrix());
     applyMotionControl();
-    for (const zanCollide::GeometryRef& g : geometries_) g->attach(simulation_, odeBody_, bodyFrameToOdeBody());
+    for (const zanCollide::GeometryRef& g : geometries_) g->attach(getSimulation(), odeBody_, bodyFrameToOdeBody());
 }
 
 void RigidBody::placeInWeld() {
@@ -250,7 +285,7 @@ void RigidBody::placeInWeld() {
 }
 
 void RigidBody::pushIfMoved() {
-    refreshMassProperties();
+    refreshMass();
     AffineMatrix4x4 frameWorld = frame_->getMatrix();
     bool cmMoved = false;
     if (weld_) {

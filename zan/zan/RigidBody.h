@@ -10,6 +10,13 @@
 // ODE body for the solver (Internal::Weld): each keeps its own mass
 // properties and motion control, and reads its pose and velocities from the
 // weld at its fixed place in it.
+//
+// The setters of what the engine takes from the body (placement,
+// velocities, motion control, geometries, mass properties) take the body's
+// own lock, and its simulation's while it is in one (see
+// zanSDK::ChangeGuard), so that they may run while another thread steps the
+// simulation or takes the body in or out. Reading a body while its
+// simulation steps stays unsupported.
 
 #include "internal/OdeFwd.h"
 #include "zan/AffineMatrix4x4.h"
@@ -19,6 +26,7 @@
 #include "zan/Vec3.h"
 #include "zan/ref_ptr.h"
 #include "zanCollide/Geometry.h"
+#include "zanSDK/SimulationMembership.h"
 
 namespace zanSDK {
 class Simulation;
@@ -44,15 +52,15 @@ public:
     const MassProperties* getMassProperties() const { return &massProperties_; }
 
     // Placement relative to the holding assembly.
-    void setLocalTransform(const AffineMatrix4x4& transform) { frame_->setLocalMatrix(transform); }
+    void setLocalTransform(const AffineMatrix4x4& transform);
     const AffineMatrix4x4& getLocalTransform() const { return frame_->getLocalMatrix(); }
     // Placement in the world.
-    void setTransform(const AffineMatrix4x4& transform) { frame_->setMatrix(transform); }
+    void setTransform(const AffineMatrix4x4& transform);
     AffineMatrix4x4 getTransform() const { return frame_->getMatrix(); }
-    void setPosition(const Vec3& position) { frame_->setTranslate(position); }
+    void setPosition(const Vec3& position);
     void setPosition(Real x, Real y, Real z) { setPosition(Vec3(x, y, z)); }
     Vec3 getPosition() const { return frame_->getTranslate(); }
-    void setRotation(const Quat& rotation) { frame_->setRotate(rotation); }
+    void setRotation(const Quat& rotation);
     Quat getRotation() const { return frame_->getRotate(); }
     Vec3 getCmPosition() const { return cmFrame_->getTranslate(); }
 
@@ -85,10 +93,12 @@ public:
     // changing the density of a material the body's geometries already use.
     void updateMassProperties();
 
-    zanSDK::Simulation* getSimulation() const { return simulation_; }
+    zanSDK::Simulation* getSimulation() const { return membership_.simulation(); }
 
     // Engine use.
+    const zanSDK::SimulationMembership& getMembership() const { return membership_; }
     void massPropertiesChanged() { massDirty_ = true; }
+    // Generates the mass properties again if a geometry or the mask changed.
     void refreshMassProperties();
     // The ODE body that carries the body: its own, or its weld's.
     dxBody* getOdeBody() const { return odeBody_; }
@@ -119,6 +129,11 @@ private:
     // Where the weld puts it now.
     void placeInWeld();
 
+    // Moves the body's frame with the body's locks held.
+    template <typename Move>
+    void place(Move move);
+    // refreshMassProperties with the body's locks held.
+    void refreshMass();
     void generateMassProperties();
     // True when a geometry moved in the body since the mass properties were
     // generated.
@@ -144,7 +159,7 @@ private:
     bool diverged_ = false;
     Vector<AffineMatrix4x4> massPlacements_;
 
-    zanSDK::Simulation* simulation_ = nullptr;
+    zanSDK::SimulationMembership membership_;
     // The body's own ODE body: its mass properties and motion control.
     dxBody* ownBody_ = nullptr;
     // What carries its geometries and joints: its own body or its weld's.

@@ -145,7 +145,7 @@ void Geometry::createOdeShapes() {
     if (!simulation_ || !shape_) return;
     std::vector<std::pair<Shape*, zan::AffineMatrix4x4>> leaves;
     collectLeaves(shape_.get(), zan::AffineMatrix4x4(), leaves);
-    dSpaceID space = simulation_->getSpace()->getOdeSpace();
+    dSpaceID space = getSimulation()->getSpace()->getOdeSpace();
     for (const auto& [leaf, inGeometry] : leaves) {
         dGeomID geom = leaf->createOdeGeom();
         if (!geom) continue;

@@ -13,6 +13,7 @@
 #include "zanCollide/CollisionGroupSet.h"
 #include "zanCollide/Shape.h"
 
+#include <atomic>
 #include <vector>
 
 namespace zan {
@@ -72,6 +73,9 @@ public:
     // or of the simulation alone.
     zan::RigidBody* getRigidBody() const;
     zanSDK::Simulation* getSimulation() const { return simulation_; }
+    // Engine use: read by a change of another thread's that gives the
+    // geometry to a body or an assembly.
+    const std::atomic<zanSDK::Simulation*>& getSimulationPlace() const { return simulation_; }
 
     // Engine use, from the holding body or simulation.
     void attach(zanSDK::Simulation* simulation, dxBody* body, const zan::AffineMatrix4x4& bodyFrameToOdeBody);
@@ -107,7 +111,7 @@ private:
     zan::Physics::CollisionGroupSetPtr groups_;
     zan::observer_ptr<zan::RigidBody> body_;
 
-    zanSDK::Simulation* simulation_ = nullptr;
+    std::atomic<zanSDK::Simulation*> simulation_{nullptr};
     dxBody* odeBody_ = nullptr;
     std::vector<OdeShape> odeShapes_;
     zan::AffineMatrix4x4 placed_;

@@ -10,12 +10,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include <algorithm>
-
 namespace zanSDK {
 
-using zan::Internal::append;
-using zan::Internal::erase;
 using zan::Internal::firstNamed;
 
 Assembly::Assembly(const zan::Name& name) : zan::Component(name), frame_(new zan::Frame()) {}
@@ -29,155 +25,191 @@ void Assembly::changed() {
 // depth is let go one level after the other rather than by nested
 // destructors.
 Assembly::~Assembly() {
-    zan::Vector<AssemblyRef> released;
-    released.swap(assemblies_);
+    zan::Vector<AssemblyRef> released = assemblies_.takeAll();
     for (const AssemblyRef& a : released) a->parent_ = nullptr;
     while (!released.empty()) {
         AssemblyRef last = std::move(released.back());
         released.pop_back();
         if (last->getReferenceCount() != 1) continue;
-        for (AssemblyRef& a : last->assemblies_) {
+        for (AssemblyRef& a : last->assemblies_.takeAll()) {
             a->parent_ = nullptr;
             released.push_back(std::move(a));
         }
-        last->assemblies_.clear();
     }
 }
 
-std::unique_lock<SimulationMutex> Assembly::holdSimulation() const {
-    for (;;) {
-        Simulation* simulation = simulation_;
-        if (!simulation) return {};
-        std::unique_lock<SimulationMutex> held(simulation->getMutex());
-        // Another thread may have moved the assembly while this one waited.
-        if (simulation_ == simulation) return held;
-    }
+void Assembly::changeHeld() const {}
+
+const zan::Vector<zan::ref_ptr<zan::RigidBody>>& Assembly::getRigidBodies() const {
+    return bodies_.itemsUnder(membership_.lock());
+}
+
+const zan::Vector<zan::ref_ptr<zanCollide::Geometry>>& Assembly::getGeometries() const {
+    return geometries_.itemsUnder(membership_.lock());
+}
+
+const zan::Vector<zan::ref_ptr<zan::Constraint>>& Assembly::getConstraints() const {
+    return constraints_.itemsUnder(membership_.lock());
+}
+
+const zan::Vector<zan::ref_ptr<zan::MergedBody>>& Assembly::getMergedBodies() const {
+    return mergedBodies_.itemsUnder(membership_.lock());
+}
+
+const zan::Vector<zan::ref_ptr<zan::ObserverFrame>>& Assembly::getObserverFrames() const {
+    return observerFrames_.itemsUnder(membership_.lock());
+}
+
+const zan::Vector<AssemblyRef>& Assembly::getAssemblies() const {
+    return assemblies_.itemsUnder(membership_.lock());
+}
+
+template <typename... Other>
+ChangeGuard Assembly::hold(const Other&... other) const {
+    ChangeGuard held(membership_, other...);
+    changeHeld();
+    return held;
 }
 
 template <typename T>
-bool Assembly::mayHold(const T* object, const char* kind) const {
-    Simulation* simulation = simulation_;
-    return object && (!simulation || simulation->mayJoin(*object, object->getSimulation(), kind));
+bool Assembly::mayHold(const T* object, Simulation* simulation, const char* kind) const {
+    return !simulation || simulation->mayJoin(*object, object->getSimulation(), kind);
 }
 
 bool Assembly::add(zan::RigidBody* body) {
-    const auto held = holdSimulation();
-    if (!mayHold(body, "Rigid body") || !append(bodies_, body)) return false;
+    if (!body) return false;
+    const ChangeGuard held = hold(body->getMembership());
+    Simulation* simulation = held.simulation();
+    if (!mayHold(body, simulation, "Rigid body") || !bodies_.add(body)) return false;
     body->getFrame()->setParent(frame_.get());
-    if (Simulation* simulation = simulation_) simulation->add(body);
+    if (simulation) simulation->add(body);
     changed();
     return true;
 }
 
 bool Assembly::add(zanCollide::Geometry* geometry) {
-    const auto held = holdSimulation();
-    if (!mayHold(geometry, "Geometry") || !append(geometries_, geometry)) return false;
+    if (!geometry) return false;
+    const ChangeGuard held = hold(geometry->getSimulationPlace());
+    Simulation* simulation = held.simulation();
+    if (!mayHold(geometry, simulation, "Geometry") || !geometries_.add(geometry)) return false;
     if (!geometry->getRigidBody()) geometry->getFrame()->setParent(frame_.get());
-    if (Simulation* simulation = simulation_) simulation->add(geometry);
+    if (simulation) simulation->add(geometry);
     changed();
     return true;
 }
 
 bool Assembly::add(zan::Constraint* constraint) {
-    const auto held = holdSimulation();
-    if (!mayHold(constraint, "Constraint") || !append(constraints_, constraint)) return false;
-    if (Simulation* simulation = simulation_) simulation->add(constraint);
+    if (!constraint) return false;
+    const ChangeGuard held = hold();
+    Simulation* simulation = held.simulation();
+    if (!mayHold(constraint, simulation, "Constraint") || !constraints_.add(constraint)) return false;
+    if (simulation) simulation->add(constraint);
     changed();
     return true;
 }
 
 bool Assembly::add(zan::MergedBody* mergedBody) {
-    const auto held = holdSimulation();
-    if (!append(mergedBodies_, mergedBody)) return false;
-    if (Simulation* simulation = simulation_) simulation->add(mergedBody);
+    if (!mergedBody) return false;
+    const ChangeGuard held = hold(mergedBody->getMembership());
+    Simulation* simulation = held.simulation();
+    if (!mayHold(mergedBody, simulation, "Merged body") || !mergedBodies_.add(mergedBody)) return false;
+    if (simulation) simulation->add(mergedBody);
     changed();
     return true;
 }
 
 bool Assembly::add(zan::ObserverFrame* frame) {
-    const auto held = holdSimulation();
-    if (!append(observerFrames_, frame)) return false;
+    if (!frame) return false;
+    const ChangeGuard held = hold();
+    if (!observerFrames_.add(frame)) return false;
     if (!frame->getRigidBody()) frame->getFrame()->setParent(frame_.get());
     changed();
     return true;
 }
 
 bool Assembly::add(Assembly* assembly) {
-    const auto held = holdSimulation();
-    if (!mayHold(assembly, "Assembly")) return false;
+    if (!assembly) return false;
+    // Not below this one yet: its lock is only tried (see ChangeGuard).
+    const ChangeGuard held = hold(assembly->membership_, false);
+    Simulation* simulation = held.simulation();
+    if (!mayHold(assembly, simulation, "Assembly")) return false;
     for (const Assembly* a = this; a; a = a->parent_) {
         if (a == assembly) {
             SPDLOG_ERROR("Assembly {} cannot hold itself or an assembly that holds it", assembly->getName().str());
             return false;
         }
     }
-    if (assembly->parent_ && assembly->parent_ != this) {
-        SPDLOG_ERROR("Assembly {} belongs to assembly {} already", assembly->getName().str(),
-                     assembly->parent_->getName().str());
+    Assembly* parent = assembly->parent_;
+    if (parent && parent != this) {
+        SPDLOG_ERROR("Assembly {} belongs to assembly {} already", assembly->getName().str(), parent->getName().str());
         return false;
     }
-    if (!append(assemblies_, assembly)) return false;
+    if (!assemblies_.add(assembly)) return false;
     assembly->parent_ = this;
     assembly->getFrame()->setParent(frame_.get());
-    if (Simulation* simulation = simulation_) simulation->add(assembly);
+    if (simulation) simulation->add(assembly);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::RigidBody* body) {
-    const auto held = holdSimulation();
+    if (!body) return false;
+    const ChangeGuard held = hold(body->getMembership());
     zan::ref_ptr<zan::RigidBody> keep = body;
-    if (!erase(bodies_, body)) return false;
+    if (!bodies_.remove(body)) return false;
     body->getFrame()->setParent(nullptr);
-    if (Simulation* simulation = simulation_) simulation->remove(body);
+    if (Simulation* simulation = held.simulation()) simulation->remove(body);
     changed();
     return true;
 }
 
 bool Assembly::remove(zanCollide::Geometry* geometry) {
-    const auto held = holdSimulation();
+    if (!geometry) return false;
+    const ChangeGuard held = hold(geometry->getSimulationPlace());
     zan::ref_ptr<zanCollide::Geometry> keep = geometry;
-    if (!erase(geometries_, geometry)) return false;
+    if (!geometries_.remove(geometry)) return false;
     if (!geometry->getRigidBody()) geometry->getFrame()->setParent(nullptr);
-    if (Simulation* simulation = simulation_) simulation->remove(geometry);
+    if (Simulation* simulation = held.simulation()) simulation->remove(geometry);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::Constraint* constraint) {
-    const auto held = holdSimulation();
+    const ChangeGuard held = hold();
     zan::ref_ptr<zan::Constraint> keep = constraint;
-    if (!erase(constraints_, constraint)) return false;
-    if (Simulation* simulation = simulation_) simulation->remove(constraint);
+    if (!constraints_.remove(constraint)) return false;
+    if (Simulation* simulation = held.simulation()) simulation->remove(constraint);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::MergedBody* mergedBody) {
-    const auto held = holdSimulation();
+    if (!mergedBody) return false;
+    const ChangeGuard held = hold(mergedBody->getMembership());
     zan::ref_ptr<zan::MergedBody> keep = mergedBody;
-    if (!erase(mergedBodies_, mergedBody)) return false;
-    if (Simulation* simulation = simulation_) simulation->remove(mergedBody);
+    if (!mergedBodies_.remove(mergedBody)) return false;
+    if (Simulation* simulation = held.simulation()) simulation->remove(mergedBody);
     changed();
     return true;
 }
 
 bool Assembly::remove(zan::ObserverFrame* frame) {
-    const auto held = holdSimulation();
+    const ChangeGuard held = hold();
     zan::ref_ptr<zan::ObserverFrame> keep = frame;
-    if (!erase(observerFrames_, frame)) return false;
+    if (!observerFrames_.remove(frame)) return false;
     if (!frame->getRigidBody()) frame->getFrame()->setParent(nullptr);
     changed();
     return true;
 }
 
 bool Assembly::remove(Assembly* assembly) {
-    const auto held = holdSimulation();
+    if (!assembly) return false;
+    const ChangeGuard held = hold(assembly->membership_);
     AssemblyRef keep = assembly;
-    if (!erase(assemblies_, assembly)) return false;
+    if (!assemblies_.remove(assembly)) return false;
     assembly->parent_ = nullptr;
     assembly->getFrame()->setParent(nullptr);
-    if (Simulation* simulation = simulation_) simulation->remove(assembly);
+    if (Simulation* simulation = held.simulation()) simulation->remove(assembly);
     changed();
     return true;
 }
@@ -190,37 +222,41 @@ T* Assembly::findByName(bool recursive, Find own) const {
     if (T* found = own(*this)) return found;
     if (!recursive) return nullptr;
     zan::Vector<const Assembly*> pending;
-    for (auto a = assemblies_.rbegin(); a != assemblies_.rend(); ++a) pending.push_back(a->get());
+    const auto pushBelow = [&pending](const Assembly& a) {
+        const auto& below = a.getAssemblies();
+        for (auto b = below.rbegin(); b != below.rend(); ++b) pending.push_back(b->get());
+    };
+    pushBelow(*this);
     while (!pending.empty()) {
         const Assembly* next = pending.back();
         pending.pop_back();
         if (T* found = own(*next)) return found;
-        for (auto a = next->assemblies_.rbegin(); a != next->assemblies_.rend(); ++a) pending.push_back(a->get());
+        pushBelow(*next);
     }
     return nullptr;
 }
 
 Assembly* Assembly::getAssembly(const zan::Name& name, bool recursive) const {
-    return findByName<Assembly>(recursive, [&](const Assembly& a) { return firstNamed(a.assemblies_, name); });
+    return findByName<Assembly>(recursive, [&](const Assembly& a) { return firstNamed(a.getAssemblies(), name); });
 }
 
 zan::RigidBody* Assembly::getRigidBody(const zan::Name& name, bool recursive) const {
-    return findByName<zan::RigidBody>(recursive, [&](const Assembly& a) { return firstNamed(a.bodies_, name); });
+    return findByName<zan::RigidBody>(recursive, [&](const Assembly& a) { return firstNamed(a.getRigidBodies(), name); });
 }
 
 zan::Constraint* Assembly::getConstraint(const zan::Name& name, bool recursive) const {
     return findByName<zan::Constraint>(recursive,
-                                       [&](const Assembly& a) { return firstNamed(a.constraints_, name); });
+                                       [&](const Assembly& a) { return firstNamed(a.getConstraints(), name); });
 }
 
 zan::ObserverFrame* Assembly::getObserverFrame(const zan::Name& name, bool recursive) const {
     return findByName<zan::ObserverFrame>(recursive,
-                                          [&](const Assembly& a) { return firstNamed(a.observerFrames_, name); });
+                                          [&](const Assembly& a) { return firstNamed(a.getObserverFrames(), name); });
 }
 
 zanCollide::Geometry* Assembly::getGeometry(const zan::Name& name, bool recursive) const {
     return findByName<zanCollide::Geometry>(recursive,
-                                            [&](const Assembly& a) { return firstNamed(a.geometries_, name); });
+                                            [&](const Assembly& a) { return firstNamed(a.getGeometries(), name); });
 }
 
 void Assembly::addNotification(Simulation*) {}

@@ -17,15 +17,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
-#include <unordered_set>
 
 namespace zanSDK {
 
-using zan::Internal::append;
 using zan::Internal::contains;
 using zan::Internal::erase;
 using zan::Internal::firstNamed;
 using Hold = std::lock_guard<SimulationMutex>;
+using HeldLock = std::unique_lock<SimulationMutex>;
 
 Simulation::Simulation()
     : dynamics_(new zan::DynamicsSystem()),
@@ -37,11 +36,11 @@ Simulation::Simulation()
 
 Simulation::~Simulation() {
     for (const ListenerEntry& e : listeners_) e.listener->setSimulation(nullptr);
-    for (const AssemblyRef& a : assemblies_) a->setSimulation(nullptr);
-    for (const auto& m : mergedBodies_) m->detach();
-    for (const auto& c : constraints_) c->detach();
-    for (const auto& g : geometries_) g->detach();
-    for (const auto& b : bodies_) b->detach();
+    for (const AssemblyRef& a : assemblies_.items()) a->setSimulation(nullptr);
+    for (const auto& m : mergedBodies_.items()) m->detach();
+    for (const auto& c : constraints_.items()) c->detach();
+    for (const auto& g : geometries_.items()) g->detach();
+    for (const auto& b : bodies_.items()) b->detach();
     contacts_.reset();
 }
 
@@ -69,9 +68,10 @@ bool Simulation::setUniformGravity(const zan::Vec3& gravity) {
 
 bool Simulation::add(zan::RigidBody* body) {
     const Hold hold(mutex_);
-    if (!body || body->getSimulation() == this) return false;
-    if (!mayJoin(*body, body->getSimulation(), "Rigid body")) return false;
-    bodies_.push_back(body);
+    if (!body) return false;
+    const Hold own(body->getMembership().lock());
+    if (body->getSimulation() == this || !mayJoin(*body, body->getSimulation(), "Rigid body")) return false;
+    bodies_.add(body);
     body->attach(this);
     return true;
 }
@@ -81,9 +81,9 @@ bool Simulation::add(zanCollide::Geometry* geometry) {
     if (!geometry) return false;
     // A body's geometry collides through its body.
     if (geometry->getRigidBody()) return geometry->getRigidBody()->getSimulation() == this;
-    if (contains(geometries_, geometry)) return false;
+    if (geometries_.contains(geometry)) return false;
     if (!mayJoin(*geometry, geometry->getSimulation(), "Geometry")) return false;
-    geometries_.push_back(geometry);
+    geometries_.add(geometry);
     geometry->attach(this, nullptr, zan::AffineMatrix4x4());
     return true;
 }
@@ -91,103 +91,85 @@ bool Simulation::add(zanCollide::Geometry* geometry) {
 bool Simulation::add(zan::Constraint* constraint) {
     const Hold hold(mutex_);
     if (!constraint || !mayJoin(*constraint, constraint->getSimulation(), "Constraint")) return false;
-    if (!append(constraints_, constraint)) return false;
+    if (!constraints_.add(constraint)) return false;
     constraint->attach(this);
     return true;
 }
 
 bool Simulation::add(zan::MergedBody* mergedBody) {
     const Hold hold(mutex_);
-    if (!append(mergedBodies_, mergedBody)) return false;
+    if (!mergedBody) return false;
+    const Hold own(mergedBody->getMembership().lock());
+    if (!mayJoin(*mergedBody, mergedBody->getSimulation(), "Merged body") || !mergedBodies_.add(mergedBody))
+        return false;
     mergedBody->attach(this);
     return true;
 }
 
 bool Simulation::add(Assembly* assembly) {
     const Hold hold(mutex_);
+    if (!assembly) return false;
+    HeldLock own(assembly->getMembership().lock());
     if (!joinAssembly(assembly)) return false;
-    addAssemblyContents(assembly);
+    addAssemblyContents(assembly, std::move(own));
     return true;
 }
 
 // An assembly is listed exactly while it names this simulation as its own.
 bool Simulation::joinAssembly(Assembly* assembly) {
-    if (!assembly || assembly->getSimulation() == this) return false;
+    if (assembly->getSimulation() == this) return false;
     if (!mayJoin(*assembly, assembly->getSimulation(), "Assembly")) return false;
-    assemblies_.push_back(assembly);
+    assemblies_.add(assembly);
     assembly->setSimulation(this);
     return true;
 }
 
 namespace {
 
-// An assembly of a walk and the next of its sub-assemblies to walk into.
+// An assembly of a walk, held, and the next of its sub-assemblies to walk
+// into.
 struct AssemblyLevel {
     Assembly* assembly;
     std::size_t nextChild;
+    HeldLock held;
 };
 
-// Walks the tree below a root depth first, each sub-assembly in the order
-// added: enter(assembly) before those below it, which `admit(child)` lets in,
-// and leave(assembly) after them. Sub-assemblies are read by position, so
-// a list that a callback adds to stays safe to read.
+// Walks the tree below a root, whose lock `rootHeld` is, depth first, each
+// sub-assembly in the order added: enter(assembly) before those below it,
+// which `admit(child)` lets in, and leave(assembly) after them. Each
+// assembly's lock is held from before admit until after leave, so that the
+// assemblies from the root down to the one walked cannot change meanwhile.
+// Sub-assemblies are read by position, so a list that a callback adds to
+// stays safe to read.
 template <typename Admit, typename Enter, typename Leave>
-void walkAssemblies(Assembly* root, Admit&& admit, Enter&& enter, Leave&& leave) {
-    zan::Vector<AssemblyLevel> levels{{root, 0}};
+void walkAssemblies(Assembly* root, HeldLock rootHeld, Admit&& admit, Enter&& enter, Leave&& leave) {
+    zan::Vector<AssemblyLevel> levels;
+    levels.push_back({root, 0, std::move(rootHeld)});
     enter(root);
     while (!levels.empty()) {
         AssemblyLevel& level = levels.back();
         const auto& children = level.assembly->getAssemblies();
         if (level.nextChild < children.size()) {
             Assembly* child = children[level.nextChild++].get();
+            HeldLock held(child->getMembership().lock());
             if (admit(child)) {
-                levels.push_back({child, 0});
+                levels.push_back({child, 0, std::move(held)});
                 enter(child);
             }
             continue;
         }
         Assembly* done = level.assembly;
+        const HeldLock held = std::move(level.held);
         levels.pop_back();
         leave(done);
     }
 }
 
-// The objects that one removal takes out of a list of the simulation's: each
-// is found in a table of the list made once, and the list is mended once,
-// when the removal ends.
-template <typename T>
-class ListRemoval {
-public:
-    explicit ListRemoval(zan::Vector<zan::ref_ptr<T>>& list) : list_(list) {
-        for (const auto& item : list) held_.insert(item.get());
-    }
-    ListRemoval(const ListRemoval&) = delete;
-    ListRemoval& operator=(const ListRemoval&) = delete;
-    ~ListRemoval() {
-        if (taken_.empty()) return;
-        list_.erase(std::remove_if(list_.begin(), list_.end(),
-                                   [this](const zan::ref_ptr<T>& item) { return taken_.count(item.get()) != 0; }),
-                    list_.end());
-    }
-
-    // True, once, for an object of the list.
-    bool take(T* item) {
-        if (held_.erase(item) == 0) return false;
-        taken_.insert(item);
-        return true;
-    }
-
-private:
-    zan::Vector<zan::ref_ptr<T>>& list_;
-    std::unordered_set<const T*> held_;
-    std::unordered_set<const T*> taken_;
-};
-
 } // namespace
 
-void Simulation::addAssemblyContents(Assembly* root) {
+void Simulation::addAssemblyContents(Assembly* root, HeldLock held) {
     walkAssemblies(
-        root, [this](Assembly* child) { return joinAssembly(child); },
+        root, std::move(held), [this](Assembly* child) { return joinAssembly(child); },
         [this](Assembly* assembly) {
             for (const auto& b : assembly->getRigidBodies()) add(b.get());
             for (const auto& g : assembly->getGeometries()) add(g.get());
@@ -231,15 +213,17 @@ bool Simulation::add(StepHook* hook) {
 }
 
 template <typename T>
-bool Simulation::eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item) {
+bool Simulation::eraseAndDetach(zan::Internal::RefList<T>& list, T* item) {
     zan::ref_ptr<T> keep = item;
-    if (!erase(list, item)) return false;
+    if (!list.remove(item)) return false;
     item->detach();
     return true;
 }
 
 bool Simulation::remove(zan::RigidBody* body) {
     const Hold hold(mutex_);
+    if (!body) return false;
+    const Hold own(body->getMembership().lock());
     return eraseAndDetach(bodies_, body);
 }
 
@@ -255,38 +239,41 @@ bool Simulation::remove(zan::Constraint* constraint) {
 
 bool Simulation::remove(zan::MergedBody* mergedBody) {
     const Hold hold(mutex_);
+    if (!mergedBody) return false;
+    const Hold own(mergedBody->getMembership().lock());
     return eraseAndDetach(mergedBodies_, mergedBody);
 }
 
 bool Simulation::remove(Assembly* assembly) {
     const Hold hold(mutex_);
     AssemblyRef keep = assembly;
-    if (!assembly || assembly->getSimulation() != this) return false;
-    removeAssemblyContents(assembly);
+    if (!assembly) return false;
+    HeldLock own(assembly->getMembership().lock());
+    if (assembly->getSimulation() != this) return false;
+    removeAssemblyContents(assembly, std::move(own));
     return true;
 }
 
-void Simulation::removeAssemblyContents(Assembly* root) {
-    ListRemoval<zan::RigidBody> bodies(bodies_);
-    ListRemoval<zanCollide::Geometry> geometries(geometries_);
-    ListRemoval<zan::Constraint> constraints(constraints_);
-    ListRemoval<zan::MergedBody> mergedBodies(mergedBodies_);
-    ListRemoval<Assembly> assemblies(assemblies_);
-    assemblies.take(root);
+void Simulation::removeAssemblyContents(Assembly* root, HeldLock held) {
+    assemblies_.remove(root);
     walkAssemblies(
-        root, [&](Assembly* child) { return assemblies.take(child); },
-        [&](Assembly* assembly) {
+        root, std::move(held), [this](Assembly* child) { return assemblies_.remove(child); },
+        [this](Assembly* assembly) {
             assembly->removeNotification(this);
-            for (const auto& m : assembly->getMergedBodies())
-                if (mergedBodies.take(m.get())) m->detach();
+            for (const auto& m : assembly->getMergedBodies()) {
+                const Hold own(m->getMembership().lock());
+                if (mergedBodies_.remove(m.get())) m->detach();
+            }
             for (const auto& c : assembly->getConstraints())
-                if (constraints.take(c.get())) c->detach();
+                if (constraints_.remove(c.get())) c->detach();
         },
-        [&](Assembly* assembly) {
+        [this](Assembly* assembly) {
             for (const auto& g : assembly->getGeometries())
-                if (geometries.take(g.get())) g->detach();
-            for (const auto& b : assembly->getRigidBodies())
-                if (bodies.take(b.get())) b->detach();
+                if (geometries_.remove(g.get())) g->detach();
+            for (const auto& b : assembly->getRigidBodies()) {
+                const Hold own(b->getMembership().lock());
+                if (bodies_.remove(b.get())) b->detach();
+            }
             assembly->setSimulation(nullptr);
         });
 }
@@ -316,16 +303,32 @@ zan::Vector<EventListenerRef> Simulation::getEventListeners() const {
     return all;
 }
 
+const zan::Vector<zan::ref_ptr<zan::RigidBody>>& Simulation::getRigidBodies() const {
+    return bodies_.itemsUnder(mutex_);
+}
+
+const zan::Vector<zan::ref_ptr<zanCollide::Geometry>>& Simulation::getGeometries() const {
+    return geometries_.itemsUnder(mutex_);
+}
+
+const zan::Vector<zan::ref_ptr<zan::Constraint>>& Simulation::getConstraints() const {
+    return constraints_.itemsUnder(mutex_);
+}
+
+const zan::Vector<AssemblyRef>& Simulation::getAssemblies() const {
+    return assemblies_.itemsUnder(mutex_);
+}
+
 zan::RigidBody* Simulation::getRigidBody(const zan::Name& name) const {
-    return firstNamed(bodies_, name);
+    return firstNamed(getRigidBodies(), name);
 }
 
 zan::Constraint* Simulation::getConstraint(const zan::Name& name) const {
-    return firstNamed(constraints_, name);
+    return firstNamed(getConstraints(), name);
 }
 
 Assembly* Simulation::getAssembly(const zan::Name& name) const {
-    return firstNamed(assemblies_, name);
+    return firstNamed(getAssemblies(), name);
 }
 
 bool Simulation::fireStepEvent(int mask, zan::TimeStamp time) {
@@ -350,15 +353,15 @@ bool Simulation::fireStepEvent(int mask, zan::TimeStamp time) {
 }
 
 void Simulation::pushMovedObjects() {
-    for (const auto& b : bodies_) b->pushIfMoved();
-    for (const auto& g : geometries_)
+    for (const auto& b : bodies_.items()) b->pushIfMoved();
+    for (const auto& g : geometries_.items())
         if (g->placementChanged()) g->updatePlacement(zan::AffineMatrix4x4());
-    welds_->update(bodies_, constraints_, mergedBodies_);
+    welds_->update(bodies_.items(), constraints_.items(), mergedBodies_.items());
 }
 
 bool Simulation::integrate() {
     try {
-        islands_->build(bodies_, constraints_);
+        islands_->build(bodies_.items(), constraints_.items());
         dynamics_->integrate(*islands_);
         return true;
     } catch (const zan::Internal::OdeError& error) {
@@ -377,22 +380,22 @@ bool Simulation::stepForward() {
     zan::Real h = getTimeStep();
     fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
     pushMovedObjects();
-    for (const auto& c : constraints_) c->ensureOdeJoint();
+    for (const auto& c : constraints_.items()) c->ensureOdeJoint();
     contacts_->collide();
     // Pre-step listeners may move what collision detection saw.
     if (fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp())) pushMovedObjects();
-    for (const auto& m : mergedBodies_) m->prepareStep();
-    for (const auto& c : constraints_) c->prepareStep(h);
+    for (const auto& m : mergedBodies_.items()) m->prepareStep();
+    for (const auto& c : constraints_.items()) c->prepareStep(h);
     zan::TimeStamp time = getTimeStamp();
     for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->preIntegrate(time);
     bool sound = integrate();
     contacts_->clear();
     welds_->settle();
     divergedBodies_.clear();
-    for (const auto& b : bodies_) {
+    for (const auto& b : bodies_.items()) {
         if (!b->pull(h)) divergedBodies_.push_back(b);
     }
-    for (const auto& c : constraints_) c->finishStep(h);
+    for (const auto& c : constraints_.items()) c->finishStep(h);
     time = getTimeStamp();
     for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->postIntegrate(time);
     fireStepEvent(StepEventListener::POST_STEP, time);

@@ -16,9 +16,13 @@
 // makes no contact, a failed integration is logged and the step goes on.
 // Listeners run by descending priority, equal priorities in the order they
 // were added. Everything runs on the caller's thread; several threads may
-// use one simulation, as the step and every change take its lock.
+// use one simulation, as the step and every change take its lock. An object
+// joins or leaves with its own lock held as well (see ChangeGuard), and an
+// assembly is walked with the locks of the assemblies on the way held, so a
+// change from another thread comes wholly before or after.
 
 #include "internal/OdeFwd.h"
+#include "internal/RefList.h"
 #include "zan/DynamicsSystem.h"
 #include "zan/Math.h"
 #include "zan/Referenced.h"
@@ -33,6 +37,7 @@
 #include "zanSDK/StepHook.h"
 
 #include <memory>
+#include <mutex>
 
 namespace zan {
 class RigidBody;
@@ -97,10 +102,11 @@ public:
     bool remove(EventListener* listener);
     bool remove(StepHook* hook);
 
-    const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getRigidBodies() const { return bodies_; }
-    const zan::Vector<zan::ref_ptr<zanCollide::Geometry>>& getGeometries() const { return geometries_; }
-    const zan::Vector<zan::ref_ptr<zan::Constraint>>& getConstraints() const { return constraints_; }
-    const zan::Vector<AssemblyRef>& getAssemblies() const { return assemblies_; }
+    // In the order added.
+    const zan::Vector<zan::ref_ptr<zan::RigidBody>>& getRigidBodies() const;
+    const zan::Vector<zan::ref_ptr<zanCollide::Geometry>>& getGeometries() const;
+    const zan::Vector<zan::ref_ptr<zan::Constraint>>& getConstraints() const;
+    const zan::Vector<AssemblyRef>& getAssemblies() const;
     zan::Vector<EventListenerRef> getEventListeners() const;
     zan::RigidBody* getRigidBody(const zan::Name& name) const;
     zan::Constraint* getConstraint(const zan::Name& name) const;
@@ -138,21 +144,22 @@ private:
     // Places what listeners or callers moved in ODE, and welds anew what
     // now holds together.
     void pushMovedObjects();
-    // Lists the assembly as one of this simulation's; false, changing
-    // nothing, for null, one listed already or one of another simulation.
+    // Lists the assembly, whose lock is held, as one of this simulation's;
+    // false, changing nothing, for one listed already or one of another
+    // simulation.
     bool joinAssembly(Assembly* assembly);
-    // What a joined assembly and the assemblies below it hold joins, and
-    // each assembly is notified after its contents; the walk keeps a stack
-    // of its own, so any depth of nesting is safe.
-    void addAssemblyContents(Assembly* assembly);
+    // What a joined assembly, whose lock `held` is, and the assemblies below
+    // it hold joins, and each assembly is notified after its contents; the
+    // walk keeps a stack of its own, so any depth of nesting is safe.
+    void addAssemblyContents(Assembly* assembly, std::unique_lock<SimulationMutex> held);
     // Takes an object out of its list and out of ODE; false for one the
     // simulation does not hold.
     template <typename T>
-    static bool eraseAndDetach(zan::Vector<zan::ref_ptr<T>>& list, T* item);
-    // Takes a listed assembly, the assemblies below it and all they hold out
-    // of the simulation, walked as addAssemblyContents walks them; the lists
-    // are mended once at the end, so the cost is that of the lists and the tree.
-    void removeAssemblyContents(Assembly* assembly);
+    static bool eraseAndDetach(zan::Internal::RefList<T>& list, T* item);
+    // Takes a listed assembly, whose lock `held` is, the assemblies below it
+    // and all they hold out of the simulation, walked as addAssemblyContents
+    // walks them; each removal costs the same at any length of the lists.
+    void removeAssemblyContents(Assembly* assembly, std::unique_lock<SimulationMutex> held);
 
     // First, so that it goes last.
     mutable SimulationMutex mutex_;
@@ -163,11 +170,11 @@ private:
     std::unique_ptr<zan::Internal::SolverIslands> islands_;
     std::unique_ptr<zan::Internal::Welds> welds_;
 
-    zan::Vector<zan::ref_ptr<zan::RigidBody>> bodies_;
-    zan::Vector<zan::ref_ptr<zanCollide::Geometry>> geometries_;
-    zan::Vector<zan::ref_ptr<zan::Constraint>> constraints_;
-    zan::Vector<zan::ref_ptr<zan::MergedBody>> mergedBodies_;
-    zan::Vector<AssemblyRef> assemblies_;
+    zan::Internal::RefList<zan::RigidBody> bodies_;
+    zan::Internal::RefList<zanCollide::Geometry> geometries_;
+    zan::Internal::RefList<zan::Constraint> constraints_;
+    zan::Internal::RefList<zan::MergedBody> mergedBodies_;
+    zan::Internal::RefList<Assembly> assemblies_;
     zan::Vector<ListenerEntry> listeners_;
     zan::Vector<zan::ref_ptr<StepHook>> hooks_;
     zan::Vector<zan::ref_ptr<zan::RigidBody>> divergedBodies_;

@@ -57,6 +57,17 @@ void SimulationMutex::lock() {
     }
 }
 
+bool SimulationMutex::try_lock() {
+    const std::thread::id self = std::this_thread::get_id();
+    const std::lock_guard<std::mutex> state(state_);
+    if (takeAgain(self)) return true;
+    if (next_ != serving_) return false;
+    ++next_;
+    owner_ = self;
+    depth_ = 1;
+    return true;
+}
+
 void SimulationMutex::unlock() {
     std::unique_lock<std::mutex> state(state_);
     if (--depth_ > 0) return;

@@ -3,7 +3,24 @@
 // take, so that several threads may use one simulation. It is recursive (a
 // listener that a step calls may change its simulation) and first come,
 // first served: a thread that steps in a loop lets the others in between
-// its steps.
+// its steps. Each object that a simulation may hold with what it holds in
+// turn (an assembly, a rigid body, a merged body) has one of its own as well,
+// which every change of the object takes, in a simulation or not, and which
+// a simulation takes while the object joins or leaves it (see ChangeGuard).
+//
+// The order of the locks, which every thread keeps, so that none waits for
+// another in a circle:
+//   1. simulations: a thread holding one takes no other, but for a change
+//      that touches two (an object of one given to an object outside both),
+//      which takes both, the lower address first;
+//   2. assemblies, an assembly before the assemblies below it; one not yet
+//      below it (a sub-assembly being added) is only tried, and on failure
+//      the change lets go of all it took and starts again;
+//   3. rigid bodies and merged bodies, last: whoever holds one takes no
+//      other lock.
+// A thread that holds a simulation's lock and waits for an object's lies in
+// that order; no thread waits for a simulation's lock while it holds an
+// object's that it did not take under that simulation's lock.
 //
 // A thread that must wait runs the wait hooks around its wait: a host whose
 // threads share a lock of their own (an interpreter's) gives it up while
@@ -37,6 +54,9 @@ public:
     SimulationMutex& operator=(const SimulationMutex&) = delete;
 
     void lock();
+    // True, the lock taken (or counted again), when it is free or this
+    // thread's already; false, without waiting, otherwise.
+    bool try_lock();
     void unlock();
 
 private:

@@ -53,6 +53,16 @@ const UnreadMember kUnreadMembers[] = {
      "DriveTrain.Signals.TorqueConverterLockUpStateInput.lock_up"},
     // The power line reads a 1-D body's inertia only: it starts at rest.
     {isA<Korvo::Physics1D::Bodies::Body>, "kinematics", "Physics1D.Bodies.Body.kinematics"},
+    // Every drive-train unit and 1-D motor is mapped enabled; an engine's
+    // torque comes from its curve, not from an effort range.
+    {isA<Korvo::DriveTrain::Gear>, "enabled", "DriveTrain.Gear.enabled"},
+    {isA<Korvo::DriveTrain::Differential>, "enabled", "DriveTrain.Differential.enabled"},
+    {isA<Korvo::DriveTrain::EmpiricalTorqueConverter>, "enabled", "DriveTrain.EmpiricalTorqueConverter.enabled"},
+    {isA<Korvo::DriveTrain::CombustionEngine>, "enabled", "DriveTrain.CombustionEngine.enabled"},
+    {isA<Korvo::DriveTrain::CombustionEngine>, "min_effort", "DriveTrain.CombustionEngine.min_effort"},
+    {isA<Korvo::DriveTrain::CombustionEngine>, "max_effort", "DriveTrain.CombustionEngine.max_effort"},
+    {isA<Korvo::Physics1D::Interactions::RotationalVelocityMotor>, "enabled",
+     "Physics1D.Interactions.RotationalVelocityMotor.enabled"},
 };
 
 // Every object reachable from the root through single-object members, each

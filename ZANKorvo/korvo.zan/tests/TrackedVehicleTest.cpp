@@ -1,7 +1,6 @@
 // A tracked vehicle from model text, driven by its sprockets: the belts run
-// at the sprockets' pitch speed, a slower right sprocket turns the vehicle
-// as Coulomb friction under its wheels lets it skid, and a track's initial
-// tension draws a free idler in.
+// at the sprockets' pitch speed, and a slower right sprocket turns the
+// vehicle as Coulomb friction under its loaded wheels lets it skid.
 
 #include <gtest/gtest.h>
 
@@ -49,9 +48,9 @@ std::string vec(double x, double y, double z) {
 
 // A track system, its wheels hinged to the chassis' connectors of the same
 // names and its sprocket turned by a motor.
-std::string track(const std::string& side, double y, double speed, const std::string& tension) {
+std::string track(const std::string& side, double y, double speed) {
     std::string text = "    " + side + " is Vehicles.Tracks.System:\n" +
-                       "        local_transform.position: " + vec(0, y, 0) + "\n" + tension +
+                       "        local_transform.position: " + vec(0, y, 0) + "\n" +
                        "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
                        "            link_count: 34\n"
                        "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
@@ -93,7 +92,7 @@ std::string connectors(const std::string& side, double y) {
     return text;
 }
 
-std::string vehicle(double left, double right, const std::string& tension = "") {
+std::string vehicle(double left, double right) {
     return "T is Physics3D.System:\n"
            "    rubber is Physics.Charges.Material:\n"
            "        density: 1100\n"
@@ -118,7 +117,7 @@ std::string vehicle(double left, double right, const std::string& tension = "") 
            "            size: Math.Vec3.fromXYZ(0.8, 0.4, 0.1)\n"
            "            enable_collisions: false\n" +
            connectors("left", kTrackGauge / 2) + connectors("right", -kTrackGauge / 2) +
-           track("left", kTrackGauge / 2, left, tension) + track("right", -kTrackGauge / 2, right, tension) +
+           track("left", kTrackGauge / 2, left) + track("right", -kTrackGauge / 2, right) +
            "    kinematically_controlled: [ground]\n";
 }
 
@@ -213,7 +212,6 @@ TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives)
     const double rate = std::remainder(yaw(model.body("chassis")) - start, 2 * M_PI) / 1.0;
     const double speed = beltSpeed(omega, linkLength(model));
     const Skid skid = coulombSkidSteer(speed, speed / 2, kTrackGauge, kLoadedHalfBase);
-    std::printf("rate %g coulomb %g V %g\n", rate, skid.W, skid.V);
     EXPECT_NEAR(skid.W / (-speed / 2 / kTrackGauge), 0.57, 0.01) << "the Coulomb rate against the one without slip";
     // Running along -x, the vehicle turns the other way about z.
     EXPECT_GT(rate / -skid.W, 0.5);

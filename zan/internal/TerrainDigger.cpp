@@ -67,17 +67,23 @@ void TerrainDigger::dig(const zanTerrain::Shovel& shovel) {
     const Frame* frame = body->getFrame();
     const Vec3 a = frame->transformPointToWorld(shovel.getCuttingEdge().p1);
     const Vec3 b = frame->transformPointToWorld(shovel.getCuttingEdge().p2);
+    if (!a.isFinite() || !b.isFinite()) return;
     const Vec3 velocity = toField.transformVector(body->getPointVelocity((a + b) * 0.5));
     Vec3 dir(velocity.x(), velocity.y(), 0);
     const Real speed = dir.length();
-    if (!(speed > 1e-6)) return;
+    if (!(speed > 1e-6) || !zan::isFinite(speed)) return;
     dir = dir * (1 / speed);
     const Vec3 af = toField.transformPoint(a);
     const Vec3 bf = toField.transformPoint(b);
     const Real e = terrain_->getHeightField()->getSpacing();
     const Vec3 across = bf - af;
     const Real length = across.length();
-    const int samples = std::max(2, int(std::ceil(std::hypot(across.x(), across.y()) / e)) + 1);
+    // One stretch per element the edge spans, at most as many as the grid
+    // has rows and columns.
+    const zanCollide::HeightField& field = *terrain_->getHeightField();
+    const Real spans =
+        std::min<Real>(std::hypot(across.x(), across.y()) / e, Real(field.getCountX() + field.getCountY()));
+    const int samples = std::max(2, int(std::ceil(spans)) + 1);
     const Real share = length / samples;
     struct Stretch {
         Vec3 point;

@@ -59,9 +59,10 @@ void TrackStepper::guide(const zanVehicle::TrackWheel& wheel, const zanVehicle::
     const Real pitch = wheel.getRadius() + thickness / 2;
     // A node lies on the wheel while its centre line touches the pitch
     // circle, give or take the thickness and a chord's sag.
-    if (!(distance > 0) || std::abs(distance - pitch) > thickness + length * length / (8 * pitch)) return;
+    // (Written so that a state that is not a number engages nothing.)
+    if (!(distance > 0) || !(std::abs(distance - pitch) <= thickness + length * length / (8 * pitch))) return;
     const Real offAxle = axle * ((start + end) * 0.5 - centre);
-    if (std::abs(offAxle) > node.getHalfExtents().y() + wheel.getRadius()) return;
+    if (!(std::abs(offAxle) <= node.getHalfExtents().y() + wheel.getRadius())) return;
     const Vec3 radial = nearest * (1 / distance);
     if (used_ == rows_.size()) rows_.push_back(std::make_unique<ContactRows>());
     ContactRows& rows = *rows_[used_++];

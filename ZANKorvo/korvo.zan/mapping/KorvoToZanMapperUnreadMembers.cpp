@@ -13,6 +13,7 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Vehicles/Vehicles.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/Constraint2DOF.h"
@@ -63,6 +64,10 @@ const UnreadMember kUnreadMembers[] = {
     {isA<Korvo::DriveTrain::CombustionEngine>, "max_effort", "DriveTrain.CombustionEngine.max_effort"},
     {isA<Korvo::Physics1D::Interactions::RotationalVelocityMotor>, "enabled",
      "Physics1D.Interactions.RotationalVelocityMotor.enabled"},
+    // The engine track keeps its tension distance without stretching the
+    // belt by it.
+    {isA<Korvo::Vehicles::Tracks::System>, "initial_distance_tension",
+     "Vehicles.Tracks.System.initial_distance_tension"},
 };
 
 // Every object reachable from the root through single-object members, each

@@ -135,7 +135,10 @@ TEST_P(SuctionCupAtStep, ACupThatIsOnHoldsItsCrateFromTheFirstStepAndDropsItInTh
 }
 
 TEST_P(SuctionCupAtStep, ACupSwitchedOnOverACrateOnTheFloorPicksItUpInThatStep) {
-    SteppedModel model(CupOverCrate{1.0, false, 0.02, true}.text(), GetParam());
+    CupOverCrate scene;
+    scene.on = false;
+    scene.onFloor = true;
+    SteppedModel model(scene.text(), GetParam());
     model.run(0.5);
     EXPECT_NEAR(crateHeight(model), 0.1, 1e-3) << "lying on the floor";
     pump(model).setEnablePump(true);
@@ -163,7 +166,9 @@ class SuctionCupLoad : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(SuctionCupLoad, TheVacuumHoldsUpToItsPressureDifferenceTimesTheLipArea) {
     const LoadCase& c = GetParam();
-    SteppedModel model(CupOverCrate{c.mass}.text());
+    CupOverCrate scene;
+    scene.mass = c.mass;
+    SteppedModel model(scene.text());
     model.run(0.5);
     if (c.held) {
         EXPECT_NEAR(crateHeight(model), 0.1, 3e-3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "korvo.bundle/BundleDependencies.h"
 #include "korvo.utils/Files.h"
 
 namespace Korvo::Bundle {
@@ -30,11 +31,9 @@ void BundleFileReader::read(const std::vector<Bundle::BundleConfig>& found, cons
     for (const auto& record : records) {
         read.insert(readKey(record->bundle ? record->bundle->name : std::string(), record->path));
     }
-    const auto& dependencies = loaded.dependencies;
+    const auto needed = BundleDependencies::closure(found, loaded);
     for (const auto& bundle : found) {
-        const bool selected = bundle.name == loaded.name ||
-                              std::find(dependencies.begin(), dependencies.end(), bundle.name) != dependencies.end();
-        if (!selected) {
+        if (needed.count(bundle.name) == 0) {
             continue;
         }
         auto shared = std::make_shared<const Bundle::BundleConfig>(bundle);

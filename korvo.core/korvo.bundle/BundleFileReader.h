@@ -1,8 +1,8 @@
 #pragma once
 // The first step of a bundle parse, where the documents come from their
 // files (BundleSource chooses): the model files of the bundle being loaded
-// and of the bundles its configuration names as dependencies (one level
-// deep) become new, unparsed document records.
+// and of the bundles it depends on, directly or through their own
+// dependencies, become new, unparsed document records.
 
 #include <memory>
 #include <vector>
@@ -15,7 +15,7 @@ namespace Korvo::Bundle {
 class BundleFileReader {
 public:
     // Walks the bundles found in their order; every bundle whose name is the
-    // loaded one or one of its dependencies contributes all of its files that
+    // loaded one or one it depends on contributes all of its files that
     // the records do not hold yet, so a second parse in one context adds no
     // document twice. An unreadable file throws; the records appended before
     // it stay.

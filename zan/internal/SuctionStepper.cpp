@@ -9,7 +9,7 @@ SuctionStepper::SuctionStepper(zanModel::SuctionGripper* gripper, zanSDK::Simula
 
 SuctionStepper::~SuctionStepper() = default;
 
-void SuctionStepper::preIntegrate(const TimeStamp&) {
+void SuctionStepper::beforeCollide(const TimeStamp&) {
     if (gripper_) gripper_->updateCups(simulation_);
 }
 

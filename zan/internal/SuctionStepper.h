@@ -1,6 +1,7 @@
 #pragma once
-// Runs a suction gripper's cups inside its simulation's step, right before
-// ODE's step.
+// Runs a suction gripper's cups inside its simulation's step, before its
+// collision detection: a cup that seals holds, and one that leaks lets go,
+// in that very step.
 
 #include "zan/observer_ptr.h"
 #include "zanSDK/StepHook.h"
@@ -18,7 +19,7 @@ class SuctionStepper : public zanSDK::StepHook {
 public:
     SuctionStepper(zanModel::SuctionGripper* gripper, zanSDK::Simulation* simulation);
 
-    void preIntegrate(const TimeStamp& time) override;
+    void beforeCollide(const TimeStamp& time) override;
 
 protected:
     ~SuctionStepper() override;

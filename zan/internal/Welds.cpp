@@ -13,10 +13,11 @@ namespace zan::Internal {
 
 namespace {
 
-// An enabled lock joint whose rows keep the engine's stiff defaults.
+// An enabled, weldable lock joint whose rows keep the engine's stiff
+// defaults.
 bool isRigidLock(const Constraint& constraint) {
-    if (!dynamic_cast<const LockJoint*>(&constraint) || dynamic_cast<const SlackLockJoint*>(&constraint) ||
-        !constraint.isEnabled())
+    const auto* lock = dynamic_cast<const LockJoint*>(&constraint);
+    if (!lock || !lock->getWeldable() || dynamic_cast<const SlackLockJoint*>(&constraint) || !constraint.isEnabled())
         return false;
     for (std::size_t row = 0; row < constraint.getNumRows(); ++row) {
         const Real compliance = constraint.getCompliance(row);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace zanModel;
@@ -31,10 +33,18 @@ struct CupOverBox {
         zanTest::step(*sim, 30);
     }
     void pump(bool on) { gripper->getVacuumSystem()->setEnablePump(on); }
-    void lift(double speed, int steps) {
-        cupBody->setVelocity(Vec3(0, 0, speed));
-        zanTest::step(*sim, steps);
+    // Lifts the cup at `speed`, reached over a quarter second as an arm
+    // accelerates (a jump to it in one step would tear the box off), and
+    // stops it; returns the height gained.
+    double lift(double speed, int steps) {
+        double height = 0;
+        for (int i = 1; i <= steps; ++i) {
+            cupBody->setVelocity(Vec3(0, 0, speed * std::min(1.0, i / 15.0)));
+            height += cupBody->getVelocity().z() * sim->getTimeStep();
+            zanTest::step(*sim, 1);
+        }
         cupBody->setVelocity(Vec3());
+        return height;
     }
 };
 
@@ -44,10 +54,10 @@ TEST(SuctionGripper, CupLiftsABoxWithThePumpOnAndDropsItWithThePumpOff) {
     zanTest::step(*s.sim, 2);
     EXPECT_LT(s.cup->getCurrentLeakageArea(), SuctionCup::SEALED_LEAKAGE_AREA);
     EXPECT_EQ(s.cup->getHeldBody(), s.box.get());
-    s.lift(0.5, 60);
-    EXPECT_NEAR(s.box->getPosition().z(), 0.1 + 0.5, 0.02);
+    double height = s.lift(0.5, 60);
+    EXPECT_NEAR(s.box->getPosition().z(), 0.1 + height, 0.02);
     zanTest::step(*s.sim, 30);
-    EXPECT_NEAR(s.box->getPosition().z(), 0.1 + 0.5, 0.02);
+    EXPECT_NEAR(s.box->getPosition().z(), 0.1 + height, 0.02);
     s.pump(false);
     zanTest::step(*s.sim, 60);
     EXPECT_EQ(s.cup->getHeldBody(), nullptr);

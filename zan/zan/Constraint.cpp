@@ -245,6 +245,12 @@ void Constraint::ensureOdeJoint() {
     for (const AngleRef& angle : pair_->getAngles()) angle->update();
 }
 
+Vec3 Constraint::getLastForce() const {
+    if (joint_) return Internal::toVec3(feedback_->f1) * sign_;
+    if (pieces_) return pieces_->force() * sign_;
+    return Vec3();
+}
+
 bool Constraint::rowCarriesForce(std::size_t row) const {
     return getForceRange(row) != RangeReal(0, 0);
 }

@@ -81,6 +81,10 @@ public:
     Attachment* getAttachment(std::size_t index) const { return pair_->get(index); }
     RigidBody* getBodyAt(std::size_t index) const;
     zanSDK::Simulation* getSimulation() const { return simulation_; }
+    // The force the own rows put on the first body (the world, for none) in
+    // the last step, in world axes, from ODE's joint feedback; zero before
+    // the constraint's ODE joint first took part in a step.
+    Vec3 getLastForce() const;
 
     // Engine use, from the simulation. The ODE joint is made before the
     // collision detection of a step, so that joined bodies never touch.

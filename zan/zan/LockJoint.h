@@ -12,11 +12,20 @@ public:
     LockJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
     const std::vector<RowAxis>& getRowAxes() const override;
 
+    // A rigid lock is welded (see Internal::Welds) unless it is made
+    // unweldable: then it stays an ODE joint, so that the force it carries
+    // can be read (getLastForce). True to start with.
+    void setWeldable(bool weldable) { weldable_ = weldable; }
+    bool getWeldable() const { return weldable_; }
+
 protected:
     ~LockJoint() override;
     dxJoint* createOdeJoint(dxWorld* world, dxBody* body1, dxBody* body2, const AffineMatrix4x4& first,
                             const AffineMatrix4x4& second) override;
     void applyRowRegularization(dxJoint* joint, Real h) override;
+
+private:
+    bool weldable_ = true;
 };
 
 using LockJointRef = ref_ptr<LockJoint>;

@@ -79,23 +79,43 @@ void SuctionCup::update(zanSDK::Simulation* simulation, const VacuumSystem* vacu
     if (!isValid() || !simulation || body_->getSimulation() != simulation) {
         leakageArea_ = openArea();
         release();
+        tornOff_ = false;
         return;
     }
     zan::RigidBody* touched = probe(*simulation);
     bool vacuumOn = vacuum && vacuum->getEnablePump() && vacuum->getVacuumLevel() > 0;
     if (!vacuumOn || !(leakageArea_ < SEALED_LEAKAGE_AREA)) {
         release();
+        tornOff_ = false;
         return;
     }
-    if (lock_ && held_) return;
+    // A load that tore the cup off is still at the lip: it stays dropped.
+    if (tornOff_ || (lock_ && held_)) return;
     release();
     if (touched) hold(simulation, touched);
 }
 
+zan::Real SuctionCup::getHoldingForce(const VacuumSystem* vacuum) const {
+    if (!vacuum || !isValid()) return 0;
+    return vacuum->getVacuumLevel() * ATMOSPHERIC_PRESSURE * M_PI * lipRadius_ * lipRadius_;
+}
+
+zan::Real SuctionCup::getPull() const {
+    if (!lock_ || !held_) return 0;
+    // The lock pulls the cup towards what it holds, along the lip normal.
+    return body_->getFrame()->transformVectorToWorld(lipNormal_.normal()) * lock_->getLastForce();
+}
+
+void SuctionCup::tearOff() {
+    release();
+    tornOff_ = true;
+}
+
 void SuctionCup::hold(zanSDK::Simulation* simulation, zan::RigidBody* target) {
-    // Locked where the two are now.
+    // Locked where the two are now, as an ODE joint whose force is read.
     zan::AffineMatrix4x4 inTarget = body_->getTransform() * target->getTransform().inverse();
     lock_ = new zan::LockJoint(body_.get(), nullptr, target, new zan::Frame(inTarget));
+    lock_->setWeldable(false);
     held_ = target;
     simulation_ = simulation;
     simulation->add(lock_.get());

@@ -6,8 +6,12 @@
 // point and the nearest surface ahead of it, up to the lip reach, times the
 // point's share of the lip's length gives the leakage area. While its
 // gripper's pump is on and the leakage area stays below 1e-5, the cup holds
-// the dynamic body that most lip points touch, locked where it is; it lets
-// go when the pump goes off or the lip leaks.
+// the dynamic body that most lip points touch, locked where it is, from the
+// step it seals in; it lets go in the step the pump goes off or the lip
+// leaks. The vacuum holds against a pull along the lip normal of at most
+// the pressure difference (the vacuum level times atmospheric pressure)
+// times the lip's area; its gripper tears off the cups whose load goes
+// beyond that, and such a cup holds again only once its seal has broken.
 
 #include "zan/LockJoint.h"
 #include "zan/Object.h"
@@ -27,6 +31,8 @@ class SuctionCup : public zan::Object {
 public:
     // Below this leakage area a cup under vacuum holds.
     static constexpr zan::Real SEALED_LEAKAGE_AREA = 1e-5;
+    // The pressure a vacuum level is a fraction of, in pascals.
+    static constexpr zan::Real ATMOSPHERIC_PRESSURE = 101325;
 
     // Values that make no lip (a null body, a radius, point count, normal
     // or reach that is not positive) are logged; the cup then never holds.
@@ -51,11 +57,22 @@ public:
     zan::Real getCurrentLeakageArea() const { return leakageArea_; }
     // The body the cup holds, or null.
     zan::RigidBody* getHeldBody() const { return held_.get(); }
+    // The most the vacuum holds against a pull along the lip normal:
+    // level x ATMOSPHERIC_PRESSURE x pi x lip radius squared (0 without a
+    // vacuum system or a lip).
+    zan::Real getHoldingForce(const VacuumSystem* vacuum) const;
+    // The pull along the lip normal that the hold carried in the last step
+    // (negative where the held body presses on the lip); 0 holding nothing.
+    zan::Real getPull() const;
+    // True from a tear-off until the seal breaks or the pump goes off.
+    bool isTornOff() const { return tornOff_; }
 
     // Engine use, by the gripper once per step: probes the lip, then holds
     // or lets go.
     void update(zanSDK::Simulation* simulation, const VacuumSystem* vacuum);
     void release();
+    // Lets go of a load beyond the vacuum's hold.
+    void tearOff();
 
 protected:
     ~SuctionCup() override;
@@ -77,6 +94,7 @@ private:
     zan::ref_ptr<zan::LockJoint> lock_;
     zan::observer_ptr<zan::RigidBody> held_;
     zan::observer_ptr<zanSDK::Simulation> simulation_;
+    bool tornOff_ = false;
 };
 
 using SuctionCupRef = zan::ref_ptr<SuctionCup>;

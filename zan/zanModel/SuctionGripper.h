@@ -1,8 +1,10 @@
 #pragma once
 // A suction gripper: an assembly on the rigid body that holds its suction
 // cups, with the vacuum system that serves them. While the gripper is in a
-// simulation its cups are probed and hold or let go once per step, right
-// before ODE's step, in the order they were added.
+// simulation its cups are probed and hold or let go once per step, before
+// the collision detection, in the order they were added; the cups that
+// hold one body share its load, and let go of it together when it pulls
+// harder than their holding forces together.
 
 #include "zan/Vector.h"
 #include "zan/observer_ptr.h"
@@ -42,6 +44,8 @@ protected:
     ~SuctionGripper() override;
 
 private:
+    void tearOffOverloadedCups(const zan::Vector<SuctionCupRef>& cups);
+
     zan::ref_ptr<zan::RigidBody> holder_;
     VacuumSystemRef vacuumSystem_;
     zan::Vector<SuctionCupRef> cups_;

@@ -380,6 +380,7 @@ bool Simulation::stepForward() {
     zan::Real h = getTimeStep();
     fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
     pushMovedObjects();
+    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->beforeCollide(getTimeStamp());
     for (const auto& c : constraints_.items()) c->ensureOdeJoint();
     contacts_->collide();
     // Pre-step listeners may move what collision detection saw.

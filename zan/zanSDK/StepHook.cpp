@@ -5,6 +5,7 @@ namespace zanSDK {
 StepHook::StepHook() = default;
 StepHook::~StepHook() = default;
 
+void StepHook::beforeCollide(const zan::TimeStamp&) {}
 void StepHook::preIntegrate(const zan::TimeStamp&) {}
 void StepHook::postIntegrate(const zan::TimeStamp&) {}
 

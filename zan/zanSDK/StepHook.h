@@ -1,7 +1,10 @@
 #pragma once
-// Engine work that runs inside every step, right before and right after the
-// integration, in the order the hooks were added; the power line solves its
-// units here.
+// Engine work that runs inside every step, in the order the hooks were
+// added: before the collision detection (after the pre-collide listeners,
+// with every body where they left it), and right before and right after the
+// integration. The power line solves its units around the integration;
+// suction grippers hold or let go before the collision detection, so that
+// what they hold or drop counts from that step on.
 
 #include "zan/Math.h"
 #include "zan/Referenced.h"
@@ -11,6 +14,7 @@ namespace zanSDK {
 
 class StepHook : public zan::Referenced {
 public:
+    virtual void beforeCollide(const zan::TimeStamp& time);
     virtual void preIntegrate(const zan::TimeStamp& time);
     virtual void postIntegrate(const zan::TimeStamp& time);
 

@@ -1,7 +1,8 @@
 #pragma once
 // A tool that digs in terrain: a rigid body with the top edge and cutting
 // edge of its blade (in the body's coordinates) and the direction it cuts
-// in. Terrains keep their shovels; digging itself is not simulated.
+// in. The terrains a shovel is added to keep it, and it digs them where
+// its cutting edge passes through their soil.
 
 #include "zan/Line.h"
 #include "zan/Object.h"

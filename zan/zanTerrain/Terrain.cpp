@@ -1,6 +1,7 @@
 #include "zanTerrain/Terrain.h"
 
 #include "internal/RefLists.h"
+#include "internal/TerrainDigger.h"
 #include "zanSDK/Simulation.h"
 
 #include <spdlog/spdlog.h>
@@ -37,14 +38,28 @@ zan::Vector<Terrain*> Terrain::findAll(const zanSDK::Simulation* simulation) {
     return terrains;
 }
 
+bool Terrain::setCuttingResistance(zan::Real pascals) {
+    if (!(pascals > 0) || !zan::isFinite(pascals)) {
+        SPDLOG_ERROR("Terrain {} cannot take the cutting resistance {}; it keeps {}", getName().str(), pascals,
+                     cuttingResistance_);
+        return false;
+    }
+    cuttingResistance_ = pascals;
+    return true;
+}
+
 void Terrain::addNotification() {
     placedGeometry_ = !geometry_->getRigidBody() && !geometry_->getSimulation();
     if (placedGeometry_) getSimulation()->add(geometry_.get());
+    zan::ref_ptr<zan::Internal::TerrainDigger> digger = new zan::Internal::TerrainDigger(this, getSimulation());
+    digger_ = digger.get();
+    getSimulation()->add(digger.get());
 }
 
 void Terrain::removeNotification() {
     if (placedGeometry_ && !geometry_->getRigidBody()) getSimulation()->remove(geometry_.get());
     placedGeometry_ = false;
+    if (digger_) getSimulation()->remove(digger_.get());
 }
 
 } // namespace zanTerrain

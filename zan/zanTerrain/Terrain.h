@@ -4,10 +4,12 @@
 // (zero height to start with) with soil down to the maximum depth below its
 // lowest point. The geometry collides where it is placed: on a rigid body
 // that takes it, else, from when the terrain is added to a simulation, on
-// its own at the geometry's transform. Terrains keep the shovels added to
-// them; digging is not simulated.
+// its own at the geometry's transform. Its shovels dig it while it is in a
+// simulation: where a cutting edge moves through the soil the terrain is
+// lowered to it and resists it (see Internal::TerrainDigger).
 
 #include "zan/Vector.h"
+#include "zan/observer_ptr.h"
 #include "zan/ref_ptr.h"
 #include "zanCollide/Geometry.h"
 #include "zanCollide/HeightField.h"
@@ -16,6 +18,9 @@
 
 namespace zanSDK {
 class Simulation;
+}
+namespace zan::Internal {
+class TerrainDigger;
 }
 
 namespace zanTerrain {
@@ -39,6 +44,12 @@ public:
 
     // False for null or a shovel added already.
     bool add(Shovel* shovel);
+    // The force per area of cut (depth times edge length) the soil sets
+    // against a cutting edge, in pascals; a value that is not a positive
+    // number is refused and logged.
+    bool setCuttingResistance(zan::Real pascals);
+    zan::Real getCuttingResistance() const { return cuttingResistance_; }
+    static constexpr zan::Real DEFAULT_CUTTING_RESISTANCE = 5e4;
     bool remove(Shovel* shovel);
     const zan::Vector<ShovelRef>& getShovels() const { return shovels_; }
 
@@ -61,6 +72,8 @@ private:
     zanCollide::GeometryRef geometry_;
     zan::Vector<ShovelRef> shovels_;
     bool placedGeometry_ = false;
+    zan::Real cuttingResistance_ = DEFAULT_CUTTING_RESISTANCE;
+    zan::observer_ptr<zan::Internal::TerrainDigger> digger_;
 };
 
 using TerrainRef = zan::ref_ptr<Terrain>;

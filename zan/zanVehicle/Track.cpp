@@ -1,8 +1,10 @@
 #include "zanVehicle/Track.h"
 
 #include "internal/TrackPath.h"
+#include "internal/TrackStepper.h"
 #include "zan/Hinge.h"
 #include "zan/RigidBody.h"
+#include "zanSDK/Simulation.h"
 
 #include <spdlog/spdlog.h>
 
@@ -136,10 +138,19 @@ void Track::applyHingeProperties() {
     }
 }
 
-void Track::addNotification(zanSDK::Simulation*) {
+void Track::addNotification(zanSDK::Simulation* simulation) {
     buildNodes();
     if (!placed_) placeNodes();
     placed_ = true;
+    zan::ref_ptr<zan::Internal::TrackStepper> stepper = new zan::Internal::TrackStepper(this, simulation);
+    stepper_ = stepper.get();
+    simulation->add(stepper.get());
+}
+
+void Track::removeNotification(zanSDK::Simulation* simulation) {
+    if (!stepper_) return;
+    stepper_->release();
+    simulation->remove(stepper_.get());
 }
 
 } // namespace zanVehicle

@@ -8,6 +8,7 @@
 
 #include "zan/Material.h"
 #include "zan/Vector.h"
+#include "zan/observer_ptr.h"
 #include "zan/ref_ptr.h"
 #include "zanSDK/Assembly.h"
 #include "zanVehicle/TrackInternalMergeProperties.h"
@@ -20,6 +21,9 @@
 
 namespace zan {
 class Hinge;
+}
+namespace zan::Internal {
+class TrackStepper;
 }
 
 namespace zanVehicle {
@@ -61,6 +65,7 @@ public:
     const zan::Vector<zan::ref_ptr<zan::Hinge>>& getHinges() const { return hinges_; }
 
     void addNotification(zanSDK::Simulation* simulation) override;
+    void removeNotification(zanSDK::Simulation* simulation) override;
 
     // Engine use: gives the hinges the hinge values of the properties.
     void applyHingeProperties();
@@ -87,6 +92,7 @@ private:
     zan::Vector<zan::ref_ptr<zan::Hinge>> hinges_;
     bool built_ = false;
     bool placed_ = false;
+    zan::observer_ptr<zan::Internal::TrackStepper> stepper_;
 };
 
 using TrackRef = zan::ref_ptr<Track>;

@@ -558,10 +558,13 @@ public:
     // body of its cups that has an engine body, in the order the cups list
     // the holders; each with a vacuum system of its own (the constant
     // system's level, or 0.5) and the cups mounted on that holder. The
-    // caller adds them to the assembly.
+    // caller adds them to the assembly, but for a gripper whose holder lies
+    // in another assembly of the system tree, which goes into that one.
     std::vector<zanModel::SuctionGripperRef> mapVacuumGripper(
         const std::shared_ptr<Korvo::Robotics::EndEffectors::VacuumGripper>& gripper,
         const zanSDK::AssemblyRef& assembly);
+    zanSDK::AssemblyRef assemblyHoldingHolder(const Korvo::Core::Object& holder, const zan::RigidBody* body,
+                                              const zanSDK::AssemblyRef& assembly);
 
     // ----- KorvoToZanMapperSuctionCups.cpp: suction cups, for the vacuum grippers -----
     // An engine cup on the cup's body, or none when that body is not mapped.

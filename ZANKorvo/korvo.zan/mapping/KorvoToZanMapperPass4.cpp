@@ -80,7 +80,9 @@ void KorvoToZanMapper::mapSystemPass4(const std::shared_ptr<System>& system, con
     });
     forEachValue<Korvo::Robotics::EndEffectors::VacuumGripper>(*system, [&](const auto& gripper) {
         for (const auto& engineGripper : mapVacuumGripper(gripper, assembly)) {
-            assembly->add(engineGripper.get());
+            if (!engineGripper->getParent()) {
+                assembly->add(engineGripper.get());
+            }
         }
     });
     forEachValue<Korvo::Terrain::Shovel>(*system, [&](const auto& shovel) { mapShovel(*shovel); });

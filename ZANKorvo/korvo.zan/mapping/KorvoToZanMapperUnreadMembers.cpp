@@ -13,6 +13,7 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Vehicles/Vehicles.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/Constraint1DOF.h"
@@ -56,6 +57,20 @@ const UnreadMember kUnreadMembers[] = {
      "DriveTrain.Signals.TorqueConverterLockUpStateInput.lock_up"},
     // The power line reads a 1-D body's inertia only: it starts at rest.
     {isA<Korvo::Physics1D::Bodies::Body>, "kinematics", "Physics1D.Bodies.Body.kinematics"},
+    // Every drive-train unit and 1-D motor is mapped enabled; an engine's
+    // torque comes from its curve, not from an effort range.
+    {isA<Korvo::DriveTrain::Gear>, "enabled", "DriveTrain.Gear.enabled"},
+    {isA<Korvo::DriveTrain::Differential>, "enabled", "DriveTrain.Differential.enabled"},
+    {isA<Korvo::DriveTrain::EmpiricalTorqueConverter>, "enabled", "DriveTrain.EmpiricalTorqueConverter.enabled"},
+    {isA<Korvo::DriveTrain::CombustionEngine>, "enabled", "DriveTrain.CombustionEngine.enabled"},
+    {isA<Korvo::DriveTrain::CombustionEngine>, "min_effort", "DriveTrain.CombustionEngine.min_effort"},
+    {isA<Korvo::DriveTrain::CombustionEngine>, "max_effort", "DriveTrain.CombustionEngine.max_effort"},
+    {isA<Korvo::Physics1D::Interactions::RotationalVelocityMotor>, "enabled",
+     "Physics1D.Interactions.RotationalVelocityMotor.enabled"},
+    // The engine track keeps its tension distance without stretching the
+    // belt by it.
+    {isA<Korvo::Vehicles::Tracks::System>, "initial_distance_tension",
+     "Vehicles.Tracks.System.initial_distance_tension"},
 };
 
 // What the checks ask of an object, judged once per class: the unread

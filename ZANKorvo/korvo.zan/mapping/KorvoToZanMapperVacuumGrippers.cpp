@@ -34,6 +34,25 @@ bool holdsBody(const zanSDK::Assembly& assembly, const zan::RigidBody* body) {
 
 }  // namespace
 
+// The assembly that holds the holder's engine body: the given one, else that
+// of the nearest system above the holder, such as a robot's tool link in a
+// sub-assembly of its own.
+zanSDK::AssemblyRef KorvoToZanMapper::assemblyHoldingHolder(const Korvo::Core::Object& holder,
+                                                             const zan::RigidBody* body,
+                                                             const zanSDK::AssemblyRef& assembly) {
+    if (holdsBody(*assembly, body)) {
+        return assembly;
+    }
+    for (auto owner = holder.getOwner(); owner; owner = owner->getOwner()) {
+        zanSDK::AssemblyRef own =
+            system_to_assembly.find(std::dynamic_pointer_cast<Korvo::Physics3D::System>(owner));
+        if (own && holdsBody(*own, body)) {
+            return own;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<zanModel::SuctionGripperRef> KorvoToZanMapper::mapVacuumGripper(
     const std::shared_ptr<EndEffectors::VacuumGripper>& gripper, const zanSDK::AssemblyRef& assembly) {
     const auto cups = gripper->suction_cups();
@@ -51,8 +70,12 @@ std::vector<zanModel::SuctionGripperRef> KorvoToZanMapper::mapVacuumGripper(
         }
         zanModel::SuctionGripperRef engineGripper = new zanModel::SuctionGripper(body.get());
         engineGripper->setName(mapName(gripper->getName()));
-        if (holdsBody(*assembly, body.get())) {
-            assembly->add(body.get());
+        if (zanSDK::AssemblyRef holderAssembly = assemblyHoldingHolder(*holder, body.get(), assembly)) {
+            holderAssembly->add(body.get());
+            // The gripper goes with its holder; the caller adds the others.
+            if (holderAssembly != assembly) {
+                holderAssembly->add(engineGripper.get());
+            }
         } else {
             SPDLOG_WARN(
                 "Holder not defined in same system as VacuumGripper, implement assembly = getAssembly(zan_body)");

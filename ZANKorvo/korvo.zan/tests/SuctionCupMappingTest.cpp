@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -56,6 +57,21 @@ std::string suctionScene(const std::string& mesh, const std::string& extra = "")
            "        gripper_connector.position: Math.Vec3.fromXYZ(1, 0, -0.1)\n"
            "        geometry.path: \"" +
            mesh + "\"\n" + extra;
+}
+
+// Lifts the arm at 0.5 m/s for a second, the speed reached over a quarter
+// second as an arm accelerates (a jump to it in one step would tear the
+// crate off), and stops it; returns the height gained. `step` steps once.
+template <typename Step>
+double liftArm(zan::RigidBody& arm, Step step) {
+    double height = 0;
+    for (int i = 1; i <= 60; ++i) {
+        arm.setVelocity(zan::Vec3(0, 0, 0.5 * std::min(1.0, i / 15.0)));
+        height += arm.getVelocity().z() / 60;
+        step();
+    }
+    arm.setVelocity(zan::Vec3());
+    return height;
 }
 
 class SuctionCupMapping : public MapperFixture {
@@ -132,11 +148,9 @@ TEST_F(SuctionCupMapping, ACupHoldsTheCrateWhileThePumpIsOn) {
 
     step(5);
     ASSERT_EQ(cup->getHeldBody(), body("crate").get());
-    body("arm")->setVelocity(zan::Vec3(0, 0, 0.5));
-    step(60);
-    body("arm")->setVelocity(zan::Vec3());
+    const double height = liftArm(*body("arm"), [this] { step(1); });
     step(30);
-    EXPECT_NEAR(body("crate")->getPosition().z(), 0.6, 0.02) << "lifted with the arm and held";
+    EXPECT_NEAR(body("crate")->getPosition().z(), 0.1 + height, 0.02) << "lifted with the arm and held";
     vacuum->setEnablePump(false);
     step(60);
     EXPECT_EQ(cup->getHeldBody(), nullptr);
@@ -219,11 +233,9 @@ TEST_F(SuctionCupMapping, AVacuumGrippersCupHoldsTheCrateThroughTheLoadingApi) {
     model.step(5);
     ASSERT_EQ(pad->getHeldBody(), model.body("crate").get());
     EXPECT_TRUE(toggler->getRestingConstraint()->getEnable()) << "the soft cup touches nothing";
-    model.body("arm")->setVelocity(zan::Vec3(0, 0, 0.5));
-    model.step(60);
-    model.body("arm")->setVelocity(zan::Vec3());
+    const double height = liftArm(*model.body("arm"), [&model] { model.step(1); });
     model.step(30);
-    EXPECT_NEAR(model.body("crate")->getPosition().z(), 0.6, 0.02);
+    EXPECT_NEAR(model.body("crate")->getPosition().z(), 0.1 + height, 0.02);
     gripper->getVacuumSystem()->setEnablePump(false);
     model.step(60);
     EXPECT_NEAR(model.body("crate")->getPosition().z(), 0.1, 0.01);

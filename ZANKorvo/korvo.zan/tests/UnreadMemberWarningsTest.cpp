@@ -112,6 +112,38 @@ INSTANTIATE_TEST_SUITE_P(
                      unused("DriveTrain.EmpiricalTorqueConverter.oil_density", "T.converter"),
                      unused("DriveTrain.EmpiricalTorqueConverter.diameter", "T.converter"),
                      unused("DriveTrain.EmpiricalTorqueConverter.lock_up_time", "T.converter")}},
+        // Each unit is mapped switched on, the engine's torque taken from
+        // its curve; each member warns once however many objects set it.
+        WarningCase{"DriveTrainUnitsSwitchedOffAndAnEnginesEffort",
+                    "    crank is DriveTrain.Shaft\n"
+                    "    axle is DriveTrain.Shaft\n"
+                    "    left is DriveTrain.Shaft\n"
+                    "    right is DriveTrain.Shaft\n"
+                    "    engine is DriveTrain.CombustionEngine:\n"
+                    "        charges: [crank.input]\n"
+                    "        enabled: false\n"
+                    "        max_effort: 500\n"
+                    "    gear is DriveTrain.Gear:\n"
+                    "        charges: [crank.output, axle.input]\n"
+                    "        enabled: false\n"
+                    "    second_gear is DriveTrain.Gear:\n"
+                    "        charges: [crank.output, axle.input]\n"
+                    "        enabled: false\n"
+                    "    differential is DriveTrain.Differential:\n"
+                    "        charges: [axle.output, left.input, right.input]\n"
+                    "        enabled: false\n"
+                    "    motor is Physics1D.Interactions.RotationalVelocityMotor:\n"
+                    "        charges: [left.output]\n"
+                    "        enabled: false\n",
+                    {unused("Physics1D.Interactions.RotationalVelocityMotor.enabled", "T.motor"),
+                     unused("DriveTrain.Differential.enabled", "T.differential"),
+                     unused("DriveTrain.Gear.enabled", "T.second_gear"),
+                     unused("DriveTrain.CombustionEngine.enabled", "T.engine"),
+                     unused("DriveTrain.CombustionEngine.max_effort", "T.engine")}},
+        WarningCase{"TrackTension",
+                    "    track is Vehicles.Tracks.System:\n"
+                    "        initial_distance_tension: 0.002\n",
+                    {unused("Vehicles.Tracks.System.initial_distance_tension", "T.track")}},
         WarningCase{"ShaftInitialSpeed",
                     kConverter +
                         "    spinning is DriveTrain.Shaft:\n"

@@ -95,20 +95,26 @@ TEST(BundleParsing, NamespacesComeFromTheBundleNameAndSubDirectories) {
     EXPECT_EQ(formatted(ctx), "");
 }
 
-TEST(BundleParsing, FileInABundleLoadsItsDependenciesOneLevelDeep) {
+// A bundle's documents build on the bundles it names, so those come along
+// too, however deep, a cycle of dependencies included; a bundle nothing
+// leads to stays out.
+TEST(BundleParsing, FileInABundleLoadsTheBundlesItsDependenciesBuildOn) {
     TempTree tree;
     tree.bundle("b/A", "A", "\"B\", \"Missing\"");
     tree.bundle("b/B", "B", "\"C\"");
-    tree.bundle("b/C", "C");
-    tree.write("b/A/app.korvo", "App:\n    v is Int: 1\n");
-    tree.write("b/B/b.korvo", "BModel:\n    v is Int: 1\n");
-    tree.write("b/C/c.korvo", "CModel:\n    v is Int: 1\n");
+    tree.bundle("b/C", "C", "\"A\"");
+    tree.bundle("b/D", "D");
+    tree.write("b/A/app.korvo", "App is B.BModel:\n    v is Int: 1\n");
+    tree.write("b/B/b.korvo", "BModel is C.CModel:\n    u is Int: 2\n");
+    tree.write("b/C/c.korvo", "CModel:\n    w is Int: 3\n");
+    tree.write("b/D/d.korvo", "DModel:\n    v is Int: 1\n");
     KorvoContext ctx({(tree / "b").string()});
-    auto document = ctx.internal->parseFile(tree / "b/A/app.korvo");
-    ASSERT_NE(document, nullptr);
-    EXPECT_EQ(document->getSourceId(), (tree / "b/A/app.korvo").string());
+    auto root = Korvo::Core::Api::loadModelFromFile(tree / "b/A/app.korvo", std::nullopt, ctx);
+    EXPECT_EQ(formatted(ctx), "");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->toJson(), "{\"w\":3,\"u\":2,\"v\":1}");
     EXPECT_EQ(describeAll(ctx, tree.root),
-              (std::vector<std::string>{"A b/A/app.korvo [/A]", "B b/B/b.korvo [/B]"}));
+              (std::vector<std::string>{"A b/A/app.korvo [/A]", "B b/B/b.korvo [/B]", "C b/C/c.korvo [/C]"}));
 }
 
 TEST(BundleParsing, FileOutsideEveryBundleSeesEveryBundleUnderTheDefaultConfiguration) {

@@ -1,0 +1,224 @@
+// A tracked vehicle from model text, driven by its sprockets: the belts run
+// at the sprockets' pitch speed, and a slower right sprocket turns the
+// vehicle as Coulomb friction under its loaded wheels lets it skid.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "korvo.zan/tests/SteppedModel.h"
+
+namespace TrackedVehicle {
+
+using KorvoZanTest::number;
+using KorvoZanTest::SteppedModel;
+
+// The vehicle: a 300 kg chassis on two tracks 0.8 m apart (left at y =
+// 0.4), each a belt of 34 box links 2 cm thick around a raised sprocket at
+// x = 0.6 and a raised idler at x = -0.6 (radius 0.15) and two rollers at
+// x = +-0.35 (radius 0.12) that carry the load, every wheel hinged to the
+// chassis; the sprockets turn at `left` and `right` rad/s.
+constexpr double kThickness = 0.02;
+constexpr double kSprocketRadius = 0.15;
+constexpr double kPitchRadius = kSprocketRadius + kThickness / 2;
+constexpr double kRollerRadius = 0.12;
+constexpr double kTrackGauge = 0.8;
+constexpr double kLoadedHalfBase = 0.35;
+constexpr double kChassisHeight = 0.5;
+
+struct Wheel {
+    const char* name;
+    const char* kind;
+    double radius;
+    double x;
+    double z;
+};
+
+const Wheel kWheels[] = {
+    {"sprocket", "RigidCylindricalSprocket", kSprocketRadius, 0.6, 0.3},
+    {"idler", "RigidCylindricalIdler", kSprocketRadius, -0.6, 0.3},
+    {"front", "RigidCylindricalRoller", kRollerRadius, kLoadedHalfBase, kRollerRadius + kThickness},
+    {"rear", "RigidCylindricalRoller", kRollerRadius, -kLoadedHalfBase, kRollerRadius + kThickness},
+};
+
+std::string vec(double x, double y, double z) {
+    return "Math.Vec3.fromXYZ(" + number(x) + ", " + number(y) + ", " + number(z) + ")";
+}
+
+// A track system, its wheels hinged to the chassis' connectors of the same
+// names and its sprocket turned by a motor.
+std::string track(const std::string& side, double y, double speed) {
+    std::string text = "    " + side + " is Vehicles.Tracks.System:\n" +
+                       "        local_transform.position: " + vec(0, y, 0) + "\n" +
+                       "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
+                       "            link_count: 34\n"
+                       "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
+                       "                width: 0.2\n"
+                       "                height: " +
+                       number(kThickness) +
+                       "\n"
+                       "                inertia.mass: 2\n"
+                       "                contact_geometry.material: rubber\n";
+    std::string wheels;
+    std::string joints;
+    for (const Wheel& w : kWheels) {
+        const std::string wheel = side + "." + w.name;
+        text += std::string("        ") + w.name + " is Vehicles.Tracks." + w.kind + ":\n" +
+                "            radius: " + number(w.radius) +
+                "\n"
+                "            width: 0.2\n"
+                "            body.inertia.mass: 20\n"
+                "            local_transform.position: " +
+                vec(w.x, 0, w.z) + "\n";
+        wheels += (wheels.empty() ? "" : ", ") + wheel;
+        joints += "    " + side + "_" + w.name + " is Physics3D.Interactions.Hinge:\n" +
+                  "        charges: [" + wheel + ".center_connector, chassis." + side + "_" + w.name + "]\n";
+    }
+    return text + "        road_wheels: [" + wheels + "]\n" + joints + "    " + side +
+           "_motor is Physics3D.Interactions.RotationalVelocityMotor:\n" + "        charges: [" + side +
+           ".sprocket.center_connector, chassis." + side + "_sprocket]\n" + "        desired_speed: " +
+           number(speed) + "\n";
+}
+
+// The chassis' connectors at its wheels' centres.
+std::string connectors(const std::string& side, double y) {
+    std::string text;
+    for (const Wheel& w : kWheels) {
+        text += "        " + side + "_" + w.name + " is Physics3D.Charges.MateConnector:\n" +
+                "            position: " + vec(w.x, y, w.z - kChassisHeight) + "\n" +
+                "            main_axis: Math.Vec3.Y_AXIS()\n";
+    }
+    return text;
+}
+
+std::string vehicle(double left, double right) {
+    return "T is Physics3D.System:\n"
+           "    rubber is Physics.Charges.Material:\n"
+           "        density: 1100\n"
+           "    soil is Physics.Charges.Material:\n"
+           "        density: 1600\n"
+           "    grip is Physics.Interactions.SurfaceContact.Model:\n"
+           "        material_1: rubber\n"
+           "        material_2: soil\n"
+           "        friction is Physics.Interactions.Friction.DryConeFriction:\n"
+           "            coefficient: 0.5\n"
+           "    ground is Physics3D.Bodies.RigidBody:\n"
+           "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.5)\n"
+           "        box is Physics3D.Charges.Box:\n"
+           "            size: Math.Vec3.fromXYZ(40, 40, 1)\n"
+           "            material: soil\n"
+           "    chassis is Physics3D.Bodies.RigidBody:\n"
+           "        kinematics.local_transform.position: " +
+           vec(0, 0, kChassisHeight) +
+           "\n"
+           "        inertia.mass: 300\n"
+           "        box is Physics3D.Charges.Box:\n"
+           "            size: Math.Vec3.fromXYZ(0.8, 0.4, 0.1)\n"
+           "            enable_collisions: false\n" +
+           connectors("left", kTrackGauge / 2) + connectors("right", -kTrackGauge / 2) +
+           track("left", kTrackGauge / 2, left) + track("right", -kTrackGauge / 2, right) +
+           "    kinematically_controlled: [ground]\n";
+}
+
+// The chassis' yaw about the world z axis.
+double yaw(const zan::RigidBody& body) {
+    const zan::Vec3 x = body.getRotation().rotate(zan::Vec3::X_AXIS());
+    return std::atan2(x.y(), x.x());
+}
+
+// The speed of a belt of flat links of length `link` driven without slip by
+// a sprocket turning at `omega`, the middles of the links it carries resting
+// on it at the pitch radius: each link advances the belt by its length while
+// the sprocket turns by the angle it spans.
+double beltSpeed(double omega, double link) {
+    return omega * link / (2 * std::atan(link / (2 * kPitchRadius)));
+}
+
+// Coulomb skid steering on four equally loaded points, at x = +-a on each
+// track, y = +-gauge/2: the forward speed V and yaw rate W of the vehicle at
+// which the friction forces, each against its point's slip (the chassis'
+// velocity there less its belt's speed), balance in x and about z.
+struct Skid {
+    double V;
+    double W;
+};
+
+Skid coulombSkidSteer(double left, double right, double gauge, double a) {
+    const auto sums = [&](double V, double W, double& fx, double& mz) {
+        fx = mz = 0;
+        for (const auto& [y, belt] : {std::pair(gauge / 2, left), std::pair(-gauge / 2, right)}) {
+            for (double x : {a, -a}) {
+                const double sx = V - W * y - belt;
+                const double sy = W * x;
+                const double n = std::hypot(sx, sy);
+                fx -= sx / n;
+                mz -= x * sy / n - y * sx / n;
+            }
+        }
+    };
+    // Bisections: the forward force falls as V grows.
+    const auto balancedV = [&](double W) {
+        double lo = std::min(left, right) - 1, hi = std::max(left, right) + 1, fx, mz;
+        for (int i = 0; i < 100; ++i) {
+            const double mid = (lo + hi) / 2;
+            sums(mid, W, fx, mz);
+            (fx > 0 ? lo : hi) = mid;
+        }
+        return (lo + hi) / 2;
+    };
+    // The rate lies between the one without slip and none.
+    double lo = (right - left) / gauge, hi = 0, fx, atLo;
+    sums(balancedV(lo), lo, fx, atLo);
+    for (int i = 0; i < 100; ++i) {
+        const double mid = (lo + hi) / 2;
+        double mz;
+        sums(balancedV(mid), mid, fx, mz);
+        ((mz > 0) == (atLo > 0) ? lo : hi) = mid;
+    }
+    const double W = (lo + hi) / 2;
+    return {balancedV(W), W};
+}
+
+double linkLength(const SteppedModel& model) {
+    return model.result->korvo_to_zan_mapper()->getTracks().front()->nodes().front()->getLength();
+}
+
+class TrackedVehicleAtStep : public testing::TestWithParam<double> {};
+
+// The sprockets turn the belts backwards under a vehicle that runs along -x.
+TEST_P(TrackedVehicleAtStep, BothSprocketsDriveTheVehicleAtTheBeltsSpeed) {
+    const double omega = 3;
+    SteppedModel model(vehicle(omega, omega), GetParam());
+    model.run(0.5);
+    const zan::Vec3 start = model.body("chassis").getPosition();
+    model.run(2.0);
+    const zan::Vec3 moved = model.body("chassis").getPosition() - start;
+    const double speed = beltSpeed(omega, linkLength(model));
+    EXPECT_NEAR(-moved.x() / 2.0, speed, 0.05 * speed);
+    EXPECT_NEAR(speed, omega * kPitchRadius, 0.05 * omega * kPitchRadius) << "a belt of short links";
+    EXPECT_NEAR(moved.y(), 0, 0.01);
+}
+
+// Left belt at the full speed, right at half: the vehicle turns about z as
+// the friction under its four loaded rollers lets the belts skid, between
+// half and all of the Coulomb rate (0.57 of the rate without slip).
+TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives) {
+    const double omega = 3;
+    SteppedModel model(vehicle(omega, omega / 2), GetParam());
+    model.run(1.0);
+    const double start = yaw(model.body("chassis"));
+    model.run(1.0);
+    const double rate = std::remainder(yaw(model.body("chassis")) - start, 2 * M_PI) / 1.0;
+    const double speed = beltSpeed(omega, linkLength(model));
+    const Skid skid = coulombSkidSteer(speed, speed / 2, kTrackGauge, kLoadedHalfBase);
+    EXPECT_NEAR(skid.W / (-speed / 2 / kTrackGauge), 0.57, 0.01) << "the Coulomb rate against the one without slip";
+    // Running along -x, the vehicle turns the other way about z.
+    EXPECT_GT(rate / -skid.W, 0.5);
+    EXPECT_LT(rate / -skid.W, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TrackedVehicleAtStep, testing::Values(1.0 / 60, 5e-3),
+                         [](const auto& info) { return info.param > 0.01 ? "Default" : "FiveMilliseconds"; });
+
+}  // namespace TrackedVehicle

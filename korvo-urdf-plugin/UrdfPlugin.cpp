@@ -11,6 +11,7 @@
 #include <urdf_model/link.h>
 #include <urdf_model/model.h>
 
+#include "korvo-urdf-plugin/UrdfLeftOut.h"
 #include "korvo-urdf-plugin/UrdfNodes.h"
 #include "korvo-urdf-plugin/UrdfFaultNote.h"
 #include "korvo-urdf-plugin/UrdfdomLog.h"
@@ -159,6 +160,9 @@ DocPtr UrdfPlugin::mapModel(const urdf::ModelInterface& model, const ImportPtr& 
     }
     mapKinematicLocks(robotModel);
     weighMasslessLinks(links, robotModel);
+    if (const std::string leftOut = UrdfLeftOut::describe(model, "world"); !leftOut.empty()) {
+        site->warn("what the import does not read is left out: " + leftOut);
+    }
     clearTables();
     return document;
 }

@@ -54,13 +54,13 @@ std::string tensorText(const urdf::Inertial& i) {
     return fmt::format("(ixx {}, ixy {}, ixz {}, iyy {}, iyz {}, izz {})", i.ixx, i.ixy, i.ixz, i.iyy, i.iyz, i.izz);
 }
 
-// The engine reads triangle meshes from OBJ files only.
+// The kinds of mesh file the engine reads.
 bool isReadableMesh(const urdf::Mesh& mesh) {
     const auto dot = mesh.filename.rfind('.');
     std::string extension = dot == std::string::npos ? std::string() : mesh.filename.substr(dot);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".obj";
+    return extension == ".obj" || extension == ".stl" || extension == ".dae";
 }
 
 // The mesh of the link's collision that the import skips, or null.
@@ -129,7 +129,7 @@ void UrdfPlugin::mapLink(const LinkPtr& link, const ModelDeclPtr& robotModel, co
         mapInertial(*link, linkModel);
     }
     if (const urdf::Mesh* mesh = skippedMesh(*link)) {
-        site->warn(fmt::format("link {}: its collision mesh {} is skipped: only .obj meshes are read", link->name,
+        site->warn(fmt::format("link {}: its collision mesh {} is skipped: only .obj, .stl and .dae meshes are read", link->name,
                                mesh->filename));
     } else if (link->collision && link->collision->geometry) {
         mapCollision(*link, linkModel);

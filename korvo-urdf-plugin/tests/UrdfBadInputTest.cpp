@@ -153,8 +153,8 @@ void expectErrorInAChild(const std::string& urdf, const std::string& error) {
         testing::ExitedWithCode(0), "");
 }
 
-TEST(UrdfBadInput, MeshesOtherThanObjAreSkippedWithAWarningAtTheImportAndTheRestLoads) {
-    const char* const skipped[] = {"cube.stl", "cube.STL", "scan.dae", "scan.DAE"};
+TEST(UrdfBadInput, MeshesOfOtherKindsAreSkippedWithAWarningAtTheImportAndTheRestLoads) {
+    const char* const skipped[] = {"cube.ply", "cube.PLY", "scan.3ds", "scan"};
     std::string links = massiveLink("base", "1", "1") + "<link name=\"kept\"><collision><geometry><mesh filename="
                                                          "\"cube.obj\"/></geometry></collision></link>";
     std::string joints = UrdfTest::joint("j", "fixed", "base", "kept", "0 0 1", "");
@@ -176,7 +176,7 @@ TEST(UrdfBadInput, MeshesOtherThanObjAreSkippedWithAWarningAtTheImportAndTheRest
     for (std::size_t i = 0; i < std::size(skipped); ++i) {
         const std::string name = "l" + std::to_string(i);
         const std::string record = "[warning] scene.korvo:1:8 Imported file \"robot.urdf\": link " + name +
-                                   ": its collision mesh " + skipped[i] + " is skipped: only .obj meshes are read\n";
+                                   ": its collision mesh " + skipped[i] + " is skipped: only .obj, .stl and .dae meshes are read\n";
         EXPECT_NE(log.find(record), std::string::npos) << record << log;
         EXPECT_EQ(log.find(record), log.rfind(record)) << "once: " << record;
         ASSERT_NE(scene.body("Scene." + name), nullptr);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,40 @@ TEST(UrdfRobot, AMeshNamedRelativeToTheFileIsFoundThereAndRestsOnTheGround) {
               (scene.files / "meshes/cube.obj").string());
     scene.run(1.5);
     EXPECT_NEAR(height(scene.body("Scene.block")), 0.1, 0.01);
+}
+
+// The README's first URDF example, the model after its import line, with
+// the robot imported as Robot.
+std::string readmeExample() {
+    std::ifstream file(std::string(KORVO_SOURCE_DIR) + "/README.md");
+    std::string line;
+    while (std::getline(file, line) && line != "## Importing URDF robots") {
+    }
+    while (std::getline(file, line) && line.rfind("    import ", 0) != 0) {
+    }
+    std::string model;
+    while (std::getline(file, line) && line.rfind("    ", 0) == 0) {
+        model += line.substr(4) + "\n";
+    }
+    const std::string scene = "Scene is Arm:";
+    const auto at = model.find(scene);
+    return at == std::string::npos ? model : model.replace(at, scene.size(), "Scene is Robot:");
+}
+
+// Re-typed into a velocity motor as the README shows, joint1 keeps the
+// URDF's effort of 150 N m: without gravity, its link made to weigh 1000
+// kg m^2 about the joint reaches 0.15 rad/s in a second, not the motor's
+// 0.5 rad/s at once.
+TEST(UrdfRobot, AJointReTypedAsTheReadmeShowsKeepsItsUrdfEffort) {
+    const std::string model = readmeExample() +
+                              "    kinematically_controlled: [base_link]\n"
+                              "    link1.inertia.tensor.e22: 1000.0\n";
+    ASSERT_THAT(model, testing::HasSubstr("joint1 becomes Robotics.Joints.VelocityHingeJoint"));
+    RobotScene scene(UrdfTest::sixAxisArm(), model);
+    ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
+    scene.simulation->setUniformGravity(zan::Vec3(0, 0, 0));
+    scene.run(1.0);
+    EXPECT_NEAR(scene.joint("Scene.joint1.mate")->getCurrentSpeed(), 0.15, 0.005);
 }
 
 TEST(UrdfRobot, AUrdfFileByItselfBecomesModelTextThatLoads) {

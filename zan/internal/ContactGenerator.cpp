@@ -23,6 +23,7 @@ ContactGenerator::~ContactGenerator() {
 
 void ContactGenerator::collide() {
     dSpaceCollide(simulation_.getSpace()->getOdeSpace(), this, &ContactGenerator::nearCallback);
+    restDepths_.endStep();
     adhesion_.apply();
 }
 
@@ -92,6 +93,8 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
         return;
     }
     if (n <= 0) return;
+    restDepths_.apply(a, b, buffer_, n, bodyA, bodyB, simulation_.getTimeStep());
+    penetrations_.look(a, b, *ga, *gb, buffer_, n);
     const zanSDK::MaterialManager& materials = *simulation_.getMaterialManager();
     const ContactMaterial* material = materials.getEffectiveContactMaterial(ga->getMaterial(), gb->getMaterial());
     const dSurfaceParameters surface = surfaceOf(

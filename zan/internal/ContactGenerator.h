@@ -1,10 +1,14 @@
 #pragma once
 // Turns the touching geometry pairs of one simulation into ODE contact
 // joints for one step, with the surface of the pair's contact material,
-// its friction laid out per point (ContactFriction) and its adhesion
-// (ContactAdhesion).
+// its friction laid out per point (ContactFriction), its adhesion
+// (ContactAdhesion), the overlap it started with left alone
+// (ContactRestDepths) and a warning where it no longer holds its bodies
+// apart (PenetrationWatch).
 
 #include "internal/ContactAdhesion.h"
+#include "internal/ContactRestDepths.h"
+#include "internal/PenetrationWatch.h"
 #include "internal/Ode.h"
 
 namespace zan {
@@ -39,6 +43,8 @@ private:
     zanSDK::Simulation& simulation_;
     dJointGroupID contacts_;
     ContactAdhesion adhesion_;
+    ContactRestDepths restDepths_;
+    PenetrationWatch penetrations_;
     dContact buffer_[MAX_CONTACTS];
 };
 

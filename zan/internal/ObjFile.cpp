@@ -43,7 +43,7 @@ bool readCorner(const std::string& token, std::size_t vertexCount, UInt32& index
     return true;
 }
 
-bool readLine(const std::string& line, ObjMesh& mesh, std::string& reason) {
+bool readLine(const std::string& line, MeshTriangles& mesh, std::string& reason) {
     std::istringstream in(line);
     std::string kind;
     if (!(in >> kind) || kind[0] == '#') return true;
@@ -80,7 +80,7 @@ bool readLine(const std::string& line, ObjMesh& mesh, std::string& reason) {
 
 } // namespace
 
-bool readObjFile(const std::string& path, ObjMesh& mesh, std::string& error) {
+bool readObjFile(const std::string& path, MeshTriangles& mesh, std::string& error) {
     std::string text;
     if (!readRegularFile(path, text, error)) return false;
     std::size_t number = 0;

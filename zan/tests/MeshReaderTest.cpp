@@ -1,6 +1,7 @@
-// Triangle meshes and convex shapes from lists and OBJ files, and the
-// refusal of input that makes no mesh.
+// Triangle meshes and convex shapes from lists and mesh files (OBJ, STL,
+// COLLADA), and the refusal of input that makes no mesh.
 
+#include "MeshFiles.h"
 #include "zanCollide/Trimesh.h"
 #include "zanUtil/ConvexReaderWriter.h"
 #include "zanUtil/TrimeshReaderWriter.h"
@@ -8,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +93,66 @@ TEST(MeshReader, ObjFileThatDoesNotExistOrDoesNotParseGivesNull) {
     for (const Case& c : cases) EXPECT_FALSE(TrimeshReaderWriter::createTrimesh(dir.write(c.name, c.text))) << c.name;
     EXPECT_FALSE(TrimeshReaderWriter::createTrimesh("/nonexistent/dir/mesh.obj"));
     EXPECT_FALSE(TrimeshReaderWriter::exportTrimesh(nullptr, dir.path("none.obj").string()));
+}
+
+// The smallest box around the mesh, as {min x, min y, min z, max x, ...}.
+std::vector<double> bounds(const zanCollide::Trimesh& mesh) {
+    std::vector<double> box = {1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+    for (const Vec3& v : mesh.getVertices()) {
+        for (int i = 0; i < 3; ++i) {
+            box[i] = std::min(box[i], v[i]);
+            box[i + 3] = std::max(box[i + 3], v[i]);
+        }
+    }
+    return box;
+}
+
+// Other tools' files of one box, 0.2 by 0.4 by 0.6 m: STL in text and in
+// binary, COLLADA in centimetres with z up and in millimetres with y up.
+TEST(MeshReader, StlAndColladaFilesGiveTheirSolidInMetresWithZUp) {
+    const zanTest::Triangles box = zanTest::boxTriangles(0.2, 0.4, 0.6);
+    zanTest::TempDir dir;
+    const std::pair<const char*, std::string> files[] = {
+        {"box.stl", zanTest::asciiStl(box)},
+        {"box_binary.STL", zanTest::binaryStl(box)},
+        {"box_cm.dae", zanTest::collada(box, 0.01, "Z_UP")},
+        {"box_mm.DAE", zanTest::collada(box, 0.001, "Y_UP")},
+    };
+    const std::vector<double> expected = {-0.1, -0.2, -0.3, 0.1, 0.2, 0.3};
+    for (const auto& [name, text] : files) {
+        std::string error;
+        auto mesh = TrimeshReaderWriter::createTrimesh(dir.write(name, text), TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES,
+                                                       zan::Matrix3x3(), Vec3(), &error);
+        ASSERT_TRUE(mesh) << name << ": " << error;
+        const std::vector<double> found = bounds(*mesh);
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(found[i], expected[i], 1e-7) << name << " bound " << i;
+        EXPECT_EQ(mesh->getVertices().size(), 8u) << name;
+        // Wound outwards as written: the volume comes out positive.
+        EXPECT_NEAR(mesh->getVolume(), 0.2 * 0.4 * 0.6, 1e-7) << name;
+    }
+}
+
+TEST(MeshReader, FilesThatGiveNoMeshSayWhy) {
+    const zanTest::Triangles box = zanTest::boxTriangles(1, 1, 1);
+    const std::string binary = zanTest::binaryStl(box);
+    zanTest::TempDir dir;
+    const std::pair<const char*, std::string> files[] = {
+        {"cut.stl", binary.substr(0, binary.size() - 30)},
+        {"empty.stl", "solid nothing\nendsolid nothing\n"},
+        {"broken.dae", "<COLLADA><library_geometries><geometry"},
+        {"box.ply", zanTest::asciiStl(box)},
+        {"no_faces.obj", "v 0 0 0\n"},
+    };
+    for (const auto& [name, text] : files) {
+        std::string error;
+        EXPECT_FALSE(TrimeshReaderWriter::createTrimesh(dir.write(name, text), TrimeshReaderWriter::REMOVE_DUPLICATE_VERTICES,
+                                                        zan::Matrix3x3(), Vec3(), &error))
+            << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    std::string error;
+    TrimeshReaderWriter::createTrimesh(dir.write("box.ply", ""), 0, zan::Matrix3x3(), Vec3(), &error);
+    EXPECT_EQ(error, "only .obj, .stl and .dae meshes are read");
 }
 
 TEST(MeshReader, ClosedMeshEnclosesItsVolume) {

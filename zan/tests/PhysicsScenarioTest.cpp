@@ -8,8 +8,13 @@
 #include "zan/Prismatic.h"
 
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
 
 #include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -38,6 +43,42 @@ TEST(PhysicsScenario, BoxDroppedOnStaticBoxComesToRestAtContactHeight) {
     auto body = box(*sim, {0.25, 0.25, 0.25}, {0, 0, 1.5});
     step(*sim, 240);
     EXPECT_NEAR(body->getPosition().z(), 0.75, 1e-4);
+}
+
+// Boxes of a tonne and of a thousand tonnes on a kinematic ground rest
+// where their four contact points carry them on the contact's stiffness
+// (the default 4e8 N/m each), m g / (4 k) deep, without a word. One of 1e8
+// kg, which no such contact holds, sinks past half its size, and the log
+// says so once, naming both bodies.
+TEST(PhysicsScenario, HeavyBoxesRestAtTheirContactsDepthAndOneTheGroundCannotHoldIsNamed) {
+    const double stiffness = 4e8;
+    for (const double mass : {1e3, 1e6, 1e8}) {
+        std::ostringstream log;
+        auto previous = spdlog::default_logger();
+        auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(log);
+        sink->set_pattern("%l|%v");
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>("capture", sink));
+        auto sim = zanTest::simulation();
+        auto ground = box(*sim, {5, 5, 0.5}, {0, 0, -0.5}, zan::RigidBody::KINEMATICS);
+        ground->setName("ground");
+        auto heavy = box(*sim, {0.5, 0.5, 0.5}, {0, 0, 0.5});
+        heavy->setName("heavy");
+        heavy->getMassProperties()->setMass(mass);
+        step(*sim, 240);
+        spdlog::set_default_logger(previous);
+        const std::string warned = log.str();
+        if (mass < 1e7) {
+            const double depth = mass * g / (4 * stiffness);
+            EXPECT_NEAR(0.5 - heavy->getPosition().z(), depth, 0.05 * depth + 1e-7) << mass;
+            EXPECT_EQ(warned.find("overlap by"), std::string::npos) << warned;
+        } else {
+            EXPECT_LT(heavy->getPosition().z(), 0.0) << mass;
+            const std::string expected = "warning|ground and heavy overlap by ";
+            ASSERT_NE(warned.find(expected), std::string::npos) << warned;
+            EXPECT_EQ(warned.find(expected), warned.rfind(expected)) << "once: " << warned;
+            EXPECT_NE(warned.find("more than half the size of the smaller (0.5 m)"), std::string::npos) << warned;
+        }
+    }
 }
 
 // A box turning about the vertical axis of a hinge to the world, its centre

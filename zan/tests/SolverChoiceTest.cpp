@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     ZanEngine, SolverIslands,
     testing::Values(
         IslandCase{"SmallIslandsAreSolvedDirectly", C::AUTOMATIC, 8, C::AUTOMATIC, C::AUTOMATIC, DIRECT, DIRECT},
-        IslandCase{"LargeIslandsIteratively", C::AUTOMATIC, 30, C::AUTOMATIC, C::AUTOMATIC, DIRECT, ITERATIVE},
+        IslandCase{"LargeIslandsIteratively", C::AUTOMATIC, 60, C::AUTOMATIC, C::AUTOMATIC, DIRECT, ITERATIVE},
         IslandCase{"IterativeWhereAsked", C::ITERATIVE, 8, C::AUTOMATIC, C::ITERATIVE, ITERATIVE, ITERATIVE},
-        IslandCase{"DirectWhereAskedWhateverTheSize", C::DIRECT, 30, C::AUTOMATIC, C::DIRECT_AND_ITERATIVE, DIRECT,
+        IslandCase{"DirectWhereAskedWhateverTheSize", C::DIRECT, 60, C::AUTOMATIC, C::DIRECT_AND_ITERATIVE, DIRECT,
                    DIRECT},
         IslandCase{"ADirectRequestOutweighsAnIterativeOne", C::AUTOMATIC, 8, C::ITERATIVE, C::DIRECT, DIRECT, DIRECT}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -169,7 +169,7 @@ TEST(SolverChoice, ALightBobOnALongArmKeepsItsPeriodWhereTheDirectSolverRuns) {
 TEST(SolverChoice, IslandsOfBothSolversStepTogether) {
     auto sim = zanTest::simulation();
     Bob b = bob(*sim, 0.5);
-    chain(*sim, 30, {5, 0, 2});
+    chain(*sim, 60, {5, 0, 2});
     auto free = zanTest::box(*sim, {0.1, 0.1, 0.1}, {-5, 0, 10});
     const int n = 60;
     zanTest::step(*sim, n);
@@ -198,7 +198,7 @@ TEST(SolverChoice, AMovingKinematicBodyJoinsNoIslands) {
         sim->add(new zan::Hinge(ball.get(), new zan::Frame(AffineMatrix4x4(aboutY, {0, 0, 1})), platform.get(),
                                 new zan::Frame(AffineMatrix4x4(aboutY, {0, 0, 0}))));
         if (withChain) {
-            auto hinges = chain(*sim, 30, {0.4, 0, 2});
+            auto hinges = chain(*sim, 60, {0.4, 0, 2});
             zan::RigidBody* first = hinges.front()->getBodyAt(0);
             sim->add(new zan::Hinge(first, new zan::Frame(AffineMatrix4x4(aboutY, {-0.1, 0, 0})), platform.get(),
                                     new zan::Frame(AffineMatrix4x4(aboutY, {0.4, 0, 0}))));

@@ -1,5 +1,6 @@
 #include "zanUtil/TrimeshReaderWriter.h"
 
+#include "internal/MeshFile.h"
 #include "internal/ObjFile.h"
 
 #include <spdlog/spdlog.h>
@@ -67,10 +68,10 @@ zan::ref_ptr<zanCollide::Trimesh> TrimeshReaderWriter::createTrimesh(const std::
                                                                      const zan::Matrix3x3& transform,
                                                                      const zan::Vec3& translation,
                                                                      std::string* error) {
-    zan::Internal::ObjMesh mesh;
+    zan::Internal::MeshTriangles mesh;
     std::string reason;
-    if (!zan::Internal::readObjFile(filename, mesh, reason)) {
-        SPDLOG_ERROR("Cannot read OBJ file {}: {}", filename, reason);
+    if (!zan::Internal::readMeshFile(filename, mesh, reason)) {
+        SPDLOG_ERROR("Cannot read mesh file {}: {}", filename, reason);
         if (error) *error = reason;
         return nullptr;
     }

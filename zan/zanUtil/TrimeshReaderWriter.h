@@ -1,6 +1,6 @@
 #pragma once
-// Builds triangle meshes from vertex and index lists or from OBJ files, and
-// writes them as OBJ files. Vertices are transformed as row vectors:
+// Builds triangle meshes from vertex and index lists or from mesh files (OBJ,
+// STL, COLLADA), and writes them as OBJ files. Vertices are transformed as row vectors:
 // v * transform + translation. A mesh that cannot be built is logged and
 // yields null.
 
@@ -32,10 +32,11 @@ public:
                                                            unsigned options = REMOVE_DUPLICATE_VERTICES,
                                                            const zan::Matrix3x3& transform = zan::Matrix3x3(),
                                                            const zan::Vec3& translation = zan::Vec3());
-    // Reads an OBJ file: "v" lines and polygonal "f" lines (fanned into
-    // triangles, with 1-based, negative-relative and slash forms). The file
-    // must be a regular file of at most 256 MiB. When no mesh comes of it,
-    // why is logged and, given `error`, also put there.
+    // Reads the triangles of an OBJ, STL (text or binary) or COLLADA file,
+    // known by its extension in any case; polygons are split into triangles,
+    // and a COLLADA file's unit and up axis are applied (its up axis becomes
+    // z). The file must be a regular file of at most 256 MiB. When no mesh
+    // comes of it, why is logged and, given `error`, also put there.
     static zan::ref_ptr<zanCollide::Trimesh> createTrimesh(const std::string& filename,
                                                            unsigned options = REMOVE_DUPLICATE_VERTICES,
                                                            const zan::Matrix3x3& transform = zan::Matrix3x3(),

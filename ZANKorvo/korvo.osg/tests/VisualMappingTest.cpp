@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "zanOSG/TerrainVoxelRenderer.h"
 #include "zanOSG/TrimeshVisualUpdater.h"
 #include "zanUtil/TrimeshDeformer.h"
+#include "zan/tests/MeshFiles.h"
 
 namespace {
 
@@ -125,6 +127,37 @@ TEST_F(VisualMapping, EachVisualKindBecomesItsShapeOnTheBodyWithCollisionsOffAnd
     // One visual node per visual geometry, each following its geometry.
     std::vector<zanCollide::Geometry*> shown = zanOSG::GeometryVisual::findGeometries(root.get());
     EXPECT_EQ(shown, visuals);
+}
+
+// Robot descriptions give their meshes as STL and COLLADA files: each is
+// drawn as the solid it holds, a COLLADA file in metres with z up.
+TEST_F(VisualMapping, StlAndColladaMeshFilesAreDrawnAsTheirSolids) {
+    const zanTest::Triangles box = zanTest::boxTriangles(0.2, 0.4, 0.6);
+    const std::string stl = tree.write("link.STL", zanTest::binaryStl(box)).string();
+    const std::string dae = tree.write("link.dae", zanTest::collada(box, 0.001, "Y_UP")).string();
+    auto model = loadAndDraw(
+        "Test is Physics3D.System:\n"
+        "    body is Physics3D.Bodies.RigidBody:\n"
+        "        shape is Physics3D.Charges.Box\n"
+        "        scan is Visuals.Geometries.ExternalTriMeshGeometry:\n"
+        "            path: \"" + stl + "\"\n"
+        "        model is Visuals.Geometries.ExternalTriMeshGeometry:\n"
+        "            path: \"" + dae + "\"\n");
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(printed, "");
+    const std::vector<zanCollide::Geometry*> visuals = visualsOf(*model->body("body"));
+    ASSERT_EQ(visuals.size(), 2u);
+    for (zanCollide::Geometry* visual : visuals) {
+        auto* mesh = dynamic_cast<zanCollide::Trimesh*>(visual->getShape());
+        ASSERT_NE(mesh, nullptr) << visual->getName().str();
+        ASSERT_EQ(mesh->getVertices().size(), 8u) << visual->getName().str();
+        for (const zan::Vec3& corner : mesh->getVertices()) {
+            EXPECT_NEAR(std::abs(corner[0]), 0.1, 1e-6);
+            EXPECT_NEAR(std::abs(corner[1]), 0.2, 1e-6);
+            EXPECT_NEAR(std::abs(corner[2]), 0.3, 1e-6);
+        }
+    }
+    EXPECT_EQ(zanOSG::GeometryVisual::findGeometries(root.get()), visuals);
 }
 
 TEST_F(VisualMapping, VisualsNeitherCollideNorChangeHowTheBodyMoves) {

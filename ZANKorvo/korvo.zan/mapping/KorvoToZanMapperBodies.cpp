@@ -1,6 +1,7 @@
 // Rigid bodies with their mass properties, placement, velocities and
 // geometries; kinematic locks as merged bodies; kinematic motion control.
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -152,6 +153,37 @@ void KorvoToZanMapper::mapBodyGeometries(const Bodies::RigidBody& body, zan::Rig
     }
 }
 
+namespace {
+
+// Below some hundred-thousandth of the smallest moment that a solid of the
+// body's shapes would have at its mass, the step gains energy (a leg link
+// of 20 cm whose URDF gives it next to no tensor springs off the floor);
+// a thousandth leaves a hundredfold margin and floors no real link.
+constexpr double leastShareOfTheShapes = 1e-3;
+
+// Whether the tensor, less that share of the shapes' smallest moment on its
+// diagonal, is no longer positive definite: some axis turns that much more
+// easily than any solid of the shapes would.
+bool belowItsShapes(const zan::SPDMatrix3x3& tensor, const zan::MassProperties& massProperties) {
+    const double generatedMass = massProperties.getGeneratedMass();
+    if (!(generatedMass > 0)) {
+        return false;
+    }
+    const zan::Vec3 shapes = massProperties.getGeneratedInertiaTensor().getDiagonal() *
+                             (massProperties.getMass() / generatedMass);
+    const double floor = leastShareOfTheShapes * std::min({shapes[0], shapes[1], shapes[2]});
+    if (!(floor > 0)) {
+        return false;
+    }
+    zan::SPDMatrix3x3 less = tensor;
+    for (std::size_t i = 0; i < 3; ++i) {
+        less.set(i, i, tensor(i, i) - floor);
+    }
+    return !less.isPositiveDefinite();
+}
+
+}  // namespace
+
 bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, const Bodies::Inertia& inertia,
                                          const Korvo::Physics3D::Transform& cm_transform) {
     zan::MassProperties* massProperties = engine_body->getMassProperties();
@@ -166,7 +198,7 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
     // (scaled to a given mass), and the mass as well when neither is given.
     // Without shapes the declared values stand.
     const bool shaped = !engine_body->getGeometries().empty();
-    const bool tensorGiven = inertiaTensorIsSet(inertia.tensor()) && (!shaped || tensorIsAssigned(inertia));
+    bool tensorGiven = inertiaTensorIsSet(inertia.tensor()) && (!shaped || tensorIsAssigned(inertia));
     const bool massGiven = mass > 0 && (!shaped || tensorGiven || !inertia.isDefault("mass"));
     if (massGiven) {
         massProperties->setMass(mass, false);
@@ -179,7 +211,14 @@ bool KorvoToZanMapper::mapMassProperties(const zan::RigidBodyRef& engine_body, c
                                 noteAtValue(inertia, "tensor", tensorNote(inertia)));
             return false;
         }
-        massProperties->setInertiaTensor(tensor, false);
+        if (shaped && massGiven && belowItsShapes(tensor, *massProperties)) {
+            SPDLOG_WARN("{} has an inertia tensor (moments {}, {}, {} kg m^2) far below a solid of its collision "
+                        "shapes at its mass of {} kg, which the step cannot integrate: it moves with theirs",
+                        owner ? owner->getName() : inertia.getName(), tensor(0, 0), tensor(1, 1), tensor(2, 2), mass);
+            tensorGiven = false;
+        } else {
+            massProperties->setInertiaTensor(tensor, false);
+        }
     }
     unsigned mask = 0;
     if (!massGiven && !std::isnan(mass)) {

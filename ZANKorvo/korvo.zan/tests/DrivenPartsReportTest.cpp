@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                        drawing.debugRenderFrame(*body, *body->getFrame(), true);
                    },
                    {},
-                   {"error|Cannot read OBJ file /nonexistent/marker.obj: No such file or directory",
+                   {"error|Cannot read mesh file /nonexistent/marker.obj: No such file or directory",
                     "warning|Debug mesh /nonexistent/marker.obj could not be read; no frame marker is drawn"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -69,10 +69,10 @@ TEST(MeshContacts, ACubeDroppedOnAnotherStaysOnIt) {
     }
 }
 
-// Half inside each other at the start, they are pushed apart as two boxes
-// would be (the upper one rises some 5 m and falls back) and come to rest
-// stacked, not thrown away.
-TEST(MeshContacts, OverlappingMeshBodiesPartWithoutBeingThrown) {
+// A quarter inside each other at the start, they are not thrown apart: the
+// overlap they are loaded with is where their contact rests, so they stay
+// as placed and stand still, the upper one carried by the lower.
+TEST(MeshContacts, MeshBodiesLoadedInsideEachOtherStayAsPlacedAndAreNotThrown) {
     KorvoTest::TempTree tree;
     const std::string path = tree.write("cube.obj", kCubeObj).string();
     KorvoZanTest::LoadedModel model("T is Physics3D.System:\n"
@@ -80,19 +80,16 @@ TEST(MeshContacts, OverlappingMeshBodiesPartWithoutBeingThrown) {
                                     "        shape is Physics3D.Charges.Box:\n"
                                     "            size: Math.Vec3.fromXYZ(10, 10, 1)\n"
                                     "        kinematics.local_transform.position.z: -0.5\n" +
-                                    cubeBody("lower", path, 0.5) + cubeBody("upper", path, 1.0) +
+                                    cubeBody("lower", path, 0.5) + cubeBody("upper", path, 1.25) +
                                     "    kinematically_controlled: [floor]\n");
     model.step(240);
     const auto lower = model.body("lower");
     const auto upper = model.body("upper");
-    EXPECT_NEAR(lower->getPosition().z(), 0.5, 0.05);
-    EXPECT_NEAR(upper->getPosition().z(), 1.5, 0.05);
-    // Stacked: the upper centre stands well inside the lower's top face
-    // (how far it slides while settling depends on the solver's order).
-    const zan::Vec3 offset = upper->getPosition() - lower->getPosition();
-    EXPECT_NEAR(offset.z(), 1.0, 0.05);
-    EXPECT_LT(std::hypot(offset.x(), offset.y()), 0.25);
-    EXPECT_LT(upper->getVelocity().length(), 0.05);
+    EXPECT_NEAR(lower->getPosition().z(), 0.5, 0.005);
+    EXPECT_NEAR(upper->getPosition().z(), 1.25, 0.005);
+    EXPECT_LT(std::hypot(upper->getPosition().x(), upper->getPosition().y()), 0.005);
+    EXPECT_LT(upper->getVelocity().length(), 0.001);
+    EXPECT_LT(lower->getVelocity().length(), 0.001);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The overlap two geometries start their contact with, when no motion
+// brought it about (links that overlap in a robot's zero pose, bodies placed
+// inside each other), is their contact's rest depth: ODE drives a contact's
+// bodies apart in proportion to its whole depth, with the contact's full
+// stiffness, which throws such bodies apart, or, where joints hold them,
+// pushes them against the joints until the robot springs away. Here only
+// the depth beyond the rest depth counts: an overlap at rest stays at rest,
+// pressing deeper meets the full stiffness, and as the bodies part the rest
+// depth follows them out, never growing again. An overlap that motion made
+// in the step (an impact, a body sinking under its weight) has no rest
+// depth and is worked off as before.
+
+#include "internal/Ode.h"
+#include "zan/Math.h"
+
+#include <unordered_map>
+#include <utility>
+
+namespace zan::Internal {
+
+class ContactRestDepths {
+public:
+    // Overlaps below a millimetre are left to the contact as ever: they are
+    // the depths at which resting contacts carry their load, which a pair
+    // that touches again after a step apart must not lose.
+    static constexpr Real MinimumRestDepth = 1e-3;
+
+    // Lowers the depths of the n contacts of one pair (as collided, the
+    // normal from b into a) by the pair's rest depth; bodyA and bodyB carry
+    // geometries a and b (null for the world); h is the step.
+    void apply(dGeomID a, dGeomID b, dContact* contacts, int n, dBodyID bodyA, dBodyID bodyB, Real h);
+    // Pairs that made no contact in the step that ends are forgotten.
+    void endStep();
+
+private:
+    struct PairHash {
+        std::size_t operator()(const std::pair<dGeomID, dGeomID>& pair) const {
+            return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
+        }
+    };
+    using Depths = std::unordered_map<std::pair<dGeomID, dGeomID>, Real, PairHash>;
+    Depths previous_;
+    Depths current_;
+};
+
+} // namespace zan::Internal

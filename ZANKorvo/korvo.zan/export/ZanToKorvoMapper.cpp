@@ -109,6 +109,7 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
 void ZanToKorvoMapper::buildDocument(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document) {
     root_model_name = claimIdentifier(nameOrUuid(assembly->getName(), assembly->getUuid()), assembly->getUuid().str());
     exporting = root_model_name;
+    root_frame = assembly->getFrame();
     auto root = declaredModel(root_model_name, identifiers({"Physics3D", "System"}));
     models_by_name.emplace(root_model_name, root);
     for (const auto& entry : mapFrame(assembly->getFrame(), "local_transform")) {

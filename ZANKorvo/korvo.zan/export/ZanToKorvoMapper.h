@@ -163,8 +163,9 @@ public:
     void mapCollisionGroups(const Korvo::ModelDeclPtr& root);
 
     // Joints (ZanToKorvoMapperConstraints.cpp). A frame becomes a mate
-    // connector of the model of its body (of the root without body); the
-    // result refers to it.
+    // connector of the model of its body, placed in the body's frame, or
+    // without body of the root, placed in the exported assembly's frame;
+    // the result refers to it.
     Korvo::ExprPtr mapInteractionFrame(const std::string& name, const zan::Frame& frame,
                                        const zan::ref_ptr<zan::RigidBody>& body);
     void mapHinge(const zan::ref_ptr<zan::Hinge>& joint, const Korvo::ModelDeclPtr& model,
@@ -254,6 +255,9 @@ private:
     bool obj_relative_path;
     std::filesystem::path export_folder;
     std::string root_model_name;
+    // The exported assembly's frame, in which the reader places the root's
+    // connectors.
+    zan::ref_ptr<zan::Frame> root_frame;
     // The member paths, within the root, of the exported bodies and of the
     // contact geometries of the exported shapes.
     std::unordered_map<const zan::RigidBody*, std::string> body_paths;

@@ -39,6 +39,14 @@ void Server::setMaxFrameSize(std::int64_t bytes) {
     max_frame_size_ = bytes;
 }
 
+bool Server::poll(long timeout_ms) {
+    // No request can be taken before the reply owed goes out.
+    open(socket_);
+    if (must_send_)
+        return false;
+    return socket_->wait_for_input(timeout_ms);
+}
+
 bool Server::send(const std::string& bytes) {
     if (!open(socket_).send(bytes))
         return false;

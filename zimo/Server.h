@@ -35,6 +35,11 @@ public:
     // no reply and must be made anew.
     void setMaxFrameSize(std::int64_t bytes);
     std::int64_t maxFrameSize() const { return max_frame_size_; }
+    // Waits at most timeout_ms for a request to take: true once
+    // receive_bytes or receive(false) would find one waiting; false when the
+    // time ran out or a signal came, and at once while a reply is owed. Lets
+    // a serving loop sleep on the socket between requests.
+    bool poll(long timeout_ms);
     // Sends one frame, waiting if need be. False when interrupted; a reply
     // is then still owed.
     virtual bool send(const std::string& bytes);

@@ -5,6 +5,8 @@
 
 #include <zmq.hpp>
 
+#include <chrono>
+
 namespace zmqpp {
 
 namespace {
@@ -71,6 +73,17 @@ bool socket::has_more_parts() const {
     try {
         return socket_->get(zmq::sockopt::rcvmore) != 0;
     } catch (const zmq::error_t& error) {
+        throw zmq_internal_exception(error.num());
+    }
+}
+
+bool socket::wait_for_input(long timeout_ms) {
+    zmq::pollitem_t item{socket_->handle(), 0, ZMQ_POLLIN, 0};
+    try {
+        return zmq::poll(&item, 1, std::chrono::milliseconds(timeout_ms)) > 0;
+    } catch (const zmq::error_t& error) {
+        if (interrupted(error))
+            return false;
         throw zmq_internal_exception(error.num());
     }
 }

@@ -47,6 +47,10 @@ public:
     // Whether the last frame taken is followed by more frames of its message.
     bool has_more_parts() const;
 
+    // Waits at most timeout_ms (-1: as long as it takes) for a frame to
+    // take; false when none came, or when a signal interrupted the wait.
+    bool wait_for_input(long timeout_ms);
+
     void close();
 
 private:

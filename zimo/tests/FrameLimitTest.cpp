@@ -25,6 +25,14 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_ASAN 1
+#endif
+#endif
+
 namespace zimo {
 namespace {
 
@@ -272,8 +280,11 @@ TEST_P(RequestMemory, EightLargeRequestsInFlightTakeNoMoreThanTheLimit) {
     }
     const Served served = waitFor(server);
     EXPECT_TRUE(WIFEXITED(served.status) && WEXITSTATUS(served.status) == 0) << served.status;
-    // The server's own start takes less than 32 MiB (above).
+#ifndef KORVO_ASAN
+    // The server's own start takes less than 32 MiB (above). The address
+    // sanitizer keeps freed requests resident in its quarantine.
     EXPECT_LT(served.peakKilobytes, (memory >> 10) + 32 * 1024);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameLimit, RequestMemory, ::testing::ValuesIn(floods),

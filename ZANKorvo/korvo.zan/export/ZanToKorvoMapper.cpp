@@ -17,6 +17,10 @@
 #include "korvo.zan/AssemblyTree.h"
 #include "korvo.zan/export/ExportNodes.h"
 #include "zan/Constraint.h"
+#include "zan/SlackCylindricalJoint.h"
+#include "zan/SlackHingeJoint.h"
+#include "zan/SlackLockJoint.h"
+#include "zan/SlackPrismaticJoint.h"
 #include "zan/MergedBody.h"
 #include "zan/ObserverFrame.h"
 #include "zanSDK/MaterialManager.h"
@@ -197,6 +201,18 @@ void ZanToKorvoMapper::leaveOutWhatTheTextCannotHold(const zanSDK::Assembly& ass
     for (const auto& body : assembly.getRigidBodies()) {
         if (body->getVelocity() != zan::Vec3() || body->getAngularVelocity() != zan::Vec3()) {
             leaveOut("the velocity of body " + engineName(body->getName(), body->getUuid()));
+        }
+    }
+    for (const auto& constraint : assembly.getConstraints()) {
+        const zan::Constraint* joint = constraint.get();
+        const std::string name = engineName(joint->getName(), joint->getUuid());
+        // A slack joint is written as the joint it loosens, rigid.
+        if (dynamic_cast<const zan::SlackHingeJoint*>(joint) || dynamic_cast<const zan::SlackPrismaticJoint*>(joint) ||
+            dynamic_cast<const zan::SlackCylindricalJoint*>(joint) || dynamic_cast<const zan::SlackLockJoint*>(joint)) {
+            leaveOut("the slack of joint " + name);
+        } else if (!dynamic_cast<const zan::Hinge*>(joint) && !dynamic_cast<const zan::Prismatic*>(joint) &&
+                   !dynamic_cast<const zan::CylindricalJoint*>(joint) && !dynamic_cast<const zan::LockJoint*>(joint)) {
+            leaveOut("joint " + name);
         }
     }
 }

@@ -88,7 +88,8 @@ TEST(SceneExportLeftOut, ATerrainComesBackAsATerrainThatBodiesLandOn) {
 }
 
 // A sub-assembly, a kinematic lock, a body thrown, a dug terrain with a
-// shovel: one warning names each, and the text loads without them.
+// shovel, a hinge with slack: one warning names each, and the text loads
+// without them.
 TEST(SceneExportLeftOut, OneWarningNamesEverythingTheExportLeavesOut) {
     Loaded original("Leg is Physics3D.System:\n"
                     "    foot is Physics3D.Bodies.RigidBody:\n"
@@ -111,14 +112,23 @@ TEST(SceneExportLeftOut, OneWarningNamesEverythingTheExportLeavesOut) {
                     "        box is Physics3D.Charges.Box\n"
                     "    shovel is Terrain.Shovel:\n"
                     "        body: bucket\n"
-                    "    ground is Terrain.Terrain\n");
+                    "    ground is Terrain.Terrain\n"
+                    "    pivot is Physics3D.Charges.MateConnector\n"
+                    "    door is Physics3D.Bodies.RigidBody:\n"
+                    "        box is Physics3D.Charges.Box\n"
+                    "        axle is Physics3D.Charges.MateConnector\n"
+                    "    loose is Physics3D.Interactions.Hinge:\n"
+                    "        charges: [pivot, door.axle]\n"
+                    "        slack is Physics3D.Interactions.Slack.ConstantHingeSlack:\n"
+                    "            along_normal is Physics.Interactions.Slack.ConstantDistanceSlack:\n"
+                    "                distance: 0.05\n");
     zanTerrain::Terrain::findAll(original.simulation.get())[0]->setHeight(3, 4, -0.1);
     KorvoTest::LogCapture log;
     const std::string text = original.exported();
     EXPECT_EQ(leftOut(log.text()),
               "[warning] The export of T leaves out what model text does not hold: the surface heights of terrain "
               "T.ground; the shovel of terrain T.ground on body T.bucket; sub-assembly T.left; kinematic lock T.weld "
-              "of T.a, T.b; the velocity of body T.thrown\n");
+              "of T.a, T.b; the velocity of body T.thrown; the slack of joint T.loose\n");
     ReloadedScene reloaded(text);
     EXPECT_EQ(zanTerrain::Terrain::findAll(reloaded.simulation.get()).size(), 1u);
 }

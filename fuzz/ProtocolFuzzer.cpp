@@ -138,8 +138,11 @@ void readStreams(const std::string& bytes) {
 }  // namespace
 
 // The bytes as a controller's connection carries them after its greeting
-// and handshake, read whole and a byte at a time: both readings close the
-// connection or take the same requests, and all room taken comes back.
+// and handshake, read whole and a byte at a time, each request answered as
+// soon as it is whole: all room taken comes back, and the two readings take
+// the same requests, but where the whole reading closes the connection.
+// There the byte reading may go on: it answered a request before the next
+// came, which the whole reading met before its answer, in flight.
 void readConnection(const std::string& bytes) {
     std::string handshake(64, '\0');
     handshake[0] = '\xff';
@@ -163,7 +166,9 @@ void readConnection(const std::string& bytes) {
             }
         }
     }
-    if (open[0] != open[1] || taken[0] != taken[1] || budget.taken != 0) std::abort();
+    const bool prefix = taken[0].size() <= taken[1].size() &&
+                        std::equal(taken[0].begin(), taken[0].end(), taken[1].begin());
+    if (!prefix || (open[0] && (!open[1] || taken[0] != taken[1])) || budget.taken != 0) std::abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,11 +8,9 @@
 // message from the controller ends the serving.
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <spdlog/spdlog.h>
 
@@ -23,6 +21,7 @@
 #include "korvo.zan/signals/InputSignalListener.h"
 #include "korvo.zan/signals/OutputSignalListener.h"
 #include "zanSDK/Simulation.h"
+#include "zimo/Server.h"
 
 namespace KorvoExamples {
 
@@ -39,7 +38,6 @@ public:
     // Serves until the controller sends an error message or `running` turns
     // false. Transport faults of the socket are thrown.
     void serve(const std::atomic<bool>& running) {
-        int idle = 0;
         while (running && !stopped_) {
             const bool handled = adapter_.manualPreFrame(simulation_->getTimeStamp());
             if (resetRequested_) {
@@ -52,10 +50,11 @@ public:
                 stepping_ = false;
                 simulation_->stepForward();
             }
-            // Wait a little while the controller is quiet, not at all while it talks.
-            idle = handled ? 0 : idle + 1;
-            if (idle > 1000) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            // While the controller is quiet, sleep on the socket until its
+            // next request, looking at `running` now and then; a signal
+            // (Ctrl-C) ends the wait at once.
+            if (!handled) {
+                adapter_.waitForRequest(kIdleWaitMs);
             }
         }
     }
@@ -87,6 +86,7 @@ private:
             const std::shared_ptr<Korvo::Core::Object>& scene, double timeStep, bool) override {
             return std::make_shared<Listener>(host_, server, scene, timeStep);
         }
+        void waitForRequest(long timeoutMs) { server->poll(timeoutMs); }
 
     private:
         LockStepServer& host_;
@@ -127,6 +127,9 @@ private:
         simulation_ = simulation;
         stepping_ = false;
     }
+
+    // The longest sleep on the socket between two looks at `running`.
+    static constexpr long kIdleWaitMs = 100;
 
     std::string modelFile_;
     std::string bundlePath_;

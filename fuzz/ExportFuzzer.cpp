@@ -17,10 +17,8 @@
 // A fault is a crash, a sanitizer report, a leak, an exception, a
 // scene file that is not written or does not import, or exported text
 // that does not read back or does not load cleanly.
-// A simulation that holds a terrain is not exported (KnownFaults.h).
 
 #include "InputFiles.h"
-#include "KnownFaults.h"
 #include "LoadingContext.h"
 #include "PrintedDocument.h"
 #include "QuietLogs.h"
@@ -78,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = KorvoFuzz::modelTextWithFiles("export", data, size);
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
     const auto result = KorvoFuzz::mappedText(text, *simulation);
-    if (!result || !result->errors().empty() || KorvoFuzz::holdsAHeightField(*result->assembly())) return 0;
+    if (!result || !result->errors().empty()) return 0;
     const zanSDK::AssemblyRef assembly = result->assembly();
     const auto& folder = KorvoFuzz::ScratchFolder::forPurpose("export");
     exportAsText(*simulation, assembly, folder);

@@ -1,6 +1,7 @@
 // Decodes arbitrary bytes as one remote-control frame and calls every
 // accessor of the message it gives, with the names the frame holds and with
-// one it does not. A fault is a crash, a sanitizer report, a leak, an
+// one it does not; and reads them as a controller's connection would carry
+// them to the server. A fault is a crash, a sanitizer report, a leak, an
 // exception the accessors do not declare, or an encoding that does not read
 // back as itself.
 
@@ -10,6 +11,7 @@
 #include "zimo/HandshakeMessage.h"
 #include "zimo/MessageSerializer.h"
 #include "zimo/SensorMessage.h"
+#include "zimo/ZmtpPeer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -135,9 +137,44 @@ void readStreams(const std::string& bytes) {
 
 }  // namespace
 
+// The bytes as a controller's connection carries them after its greeting
+// and handshake, read whole and a byte at a time, each request answered as
+// soon as it is whole: all room taken comes back, and the two readings take
+// the same requests, but where the whole reading closes the connection.
+// There the byte reading may go on: it answered a request before the next
+// came, which the whole reading met before its answer, in flight.
+void readConnection(const std::string& bytes) {
+    std::string handshake(64, '\0');
+    handshake[0] = '\xff';
+    handshake[9] = '\x7f';
+    handshake[10] = 3;
+    handshake.replace(12, 4, "NULL");
+    const std::string ready = std::string("\x05READY\x0bSocket-Type") + std::string("\0\0\0\x06", 4) + "DEALER";
+    handshake += std::string("\x04") + static_cast<char>(ready.size()) + ready;
+    std::vector<std::string> taken[2];
+    bool open[2];
+    zimo::ZmtpPeer::Budget budget{std::int64_t(1) << 20};
+    for (int way = 0; way < 2; ++way) {
+        zimo::ZmtpPeer peer(4096, budget);
+        open[way] = peer.take(handshake);
+        for (std::size_t at = 0; open[way] && at < bytes.size(); at += way ? 1 : bytes.size()) {
+            open[way] = peer.take(std::string_view(bytes).substr(at, way ? 1 : bytes.size()));
+            while (open[way] && peer.hasRequest()) {
+                taken[way].push_back(peer.takeRequest().body);
+                (void)peer.replyFrames(taken[way].back());
+                peer.replied();
+            }
+        }
+    }
+    const bool prefix = taken[0].size() <= taken[1].size() &&
+                        std::equal(taken[0].begin(), taken[0].end(), taken[1].begin());
+    if (!prefix || (open[0] && (!open[1] || taken[0] != taken[1])) || budget.taken != 0) std::abort();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     readStreams(bytes);
+    readConnection(bytes);
     std::unique_ptr<zimo::Message> message;
     try {
         message = zimo::MessageSerializer().fromBytes(bytes);

@@ -7,6 +7,8 @@
 #include <exception>
 #include <mutex>
 
+#include "korvo.utils/ForkSafeMutex.h"
+
 namespace Korvo::Plugins::Urdf {
 
 namespace {
@@ -84,8 +86,8 @@ UrdfdomLog::Parsed logged(const std::string& description) {
 }  // namespace
 
 UrdfdomLog::Parsed UrdfdomLog::parse(const std::string& description) {
-    static std::mutex oneParseAtATime;
-    const std::lock_guard<std::mutex> hold(oneParseAtATime);
+    static Korvo::Internal::ForkSafeMutex oneParseAtATime;
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(oneParseAtATime);
     if (description.find('%') == std::string::npos) {
         return logged(description);
     }

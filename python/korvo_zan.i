@@ -345,11 +345,20 @@ class Server {
 public:
     Server();
     virtual void bind(const std::string& endpoint);
-    // The largest request frame taken on endpoints bound afterwards (64 MiB
-    // unless set; -1 for no limit): ZeroMQ closes the connection of a peer
-    // that sends a larger one before any of it is read.
+    // The largest request frame taken (64 MiB unless set; -1 for no
+    // limit): the server closes the connection of a peer that sends a
+    // larger one before any of it is read.
     void setMaxFrameSize(int64_t bytes);
     int64_t maxFrameSize() const;
+    // The most bytes the requests held at once take together (512 MiB
+    // unless set; -1 for no limit): a request beyond it is refused as a
+    // frame above the frame limit is.
+    void setRequestMemoryLimit(int64_t bytes);
+    int64_t requestMemoryLimit() const;
+    // The most controllers connected at once (256 unless set; -1 for no
+    // limit): a connection beyond them is closed as it opens.
+    void setMaxConnections(int connections);
+    int maxConnections() const;
     // Closes the socket; a second call does nothing.
     virtual void terminate();
     virtual bool must_send();

@@ -59,6 +59,8 @@
 #include <thread>
 #include <utility>
 
+#include <pthread.h>
+
 namespace {
 
 // The Python object behind an engine object written in Python, or null.
@@ -173,6 +175,18 @@ public:
     }
 
 private:
+    // A fork (os.fork, multiprocessing) finds the count's lock free: the
+    // forking thread takes it first. The child's only thread is the one
+    // that forked, holding the interpreter lock, so none is away there.
+    ZanInterpreter() { pthread_atfork(&beforeFork, &afterForkInParent, &afterForkInChild); }
+    static void beforeFork() { one().lock_.lock(); }
+    static void afterForkInParent() { one().lock_.unlock(); }
+    static void afterForkInChild() {
+        ZanInterpreter& self = one();
+        self.away_ = 0;
+        self.lock_.unlock();
+    }
+
     static ZanInterpreter& one() {
         static ZanInterpreter interpreter;
         return interpreter;

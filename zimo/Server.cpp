@@ -1,17 +1,23 @@
 #include "zimo/Server.h"
 
 #include "zimo/MessageSerializer.h"
+#include "zimo/ZmtpConnections.h"
 #include "zimo/zmqpp/context.h"
 #include "zimo/zmqpp/socket.h"
 #include "zimo/zmqpp/zmq_internal_exception.h"
 
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace zimo {
 
 namespace {
+
+// Raw reads that ZeroMQ holds for each connection (of at most 8 KiB each)
+// before it stops reading the connection until the server has read them.
+constexpr int kReadsHeldPerConnection = 16;
 
 // After terminate the socket is gone; using it fails as ZeroMQ fails a closed socket.
 zmqpp::socket& open(const std::unique_ptr<zmqpp::socket>& socket) {
@@ -25,9 +31,12 @@ zmqpp::socket& open(const std::unique_ptr<zmqpp::socket>& socket) {
 Server::Server() {
     GOOGLE_PROTOBUF_VERIFY_VERSION;
     context_ = std::make_unique<zmqpp::context>();
-    socket_ = std::make_unique<zmqpp::socket>(*context_, zmqpp::socket_type::reply);
-    // A peer may not make the server read a frame of any size.
-    socket_->set_max_frame_size(max_frame_size_);
+    socket_ = std::make_unique<zmqpp::socket>(*context_, zmqpp::socket_type::stream);
+    socket_->set_receive_high_water_mark(kReadsHeldPerConnection);
+    connections_ = std::make_unique<ZmtpConnections>(*socket_);
+    connections_->setMaxFrameSize(max_frame_size_);
+    connections_->setMemoryLimit(request_memory_limit_);
+    connections_->setMaxConnections(max_connections_);
 }
 
 void Server::bind(const std::string& endpoint) {
@@ -35,12 +44,46 @@ void Server::bind(const std::string& endpoint) {
 }
 
 void Server::setMaxFrameSize(std::int64_t bytes) {
-    open(socket_).set_max_frame_size(bytes);
+    open(socket_);
+    connections_->setMaxFrameSize(bytes);
     max_frame_size_ = bytes;
 }
 
+void Server::setRequestMemoryLimit(std::int64_t bytes) {
+    open(socket_);
+    connections_->setMemoryLimit(bytes);
+    request_memory_limit_ = bytes;
+}
+
+void Server::setMaxConnections(int connections) {
+    open(socket_);
+    connections_->setMaxConnections(connections);
+    max_connections_ = connections;
+}
+
+bool Server::poll(long timeout_ms) {
+    open(socket_);
+    // No request can be taken before the reply owed goes out.
+    if (must_send_)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        connections_->read();
+        if (connections_->hasRequest())
+            return true;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !socket_->wait_for_input(left))
+            return false;
+    }
+}
+
 bool Server::send(const std::string& bytes) {
-    if (!open(socket_).send(bytes))
+    open(socket_);
+    // As a reply socket refuses it.
+    if (!must_send_)
+        throw zmqpp::zmq_internal_exception(EFSM);
+    if (!connections_->reply(bytes))
         return false;
     must_send_ = false;
     return true;
@@ -75,7 +118,9 @@ std::unique_ptr<Message> Server::blocking_receive() {
 
 void Server::terminate() {
     // Each member is released before its shutdown, so a failing step is not
-    // repeated by a later call; the socket always goes before its context.
+    // repeated by a later call; the socket always goes before its context,
+    // and the connections, which write to it, before the socket.
+    connections_.reset();
     if (auto socket = std::move(socket_))
         socket->close();
     if (auto context = std::move(context_))
@@ -91,19 +136,23 @@ Server::~Server() {
 }
 
 bool Server::takeFrame(std::string& bytes, bool wait) {
-    if (!open(socket_).receive(bytes, !wait))
-        return false;
-    // The reply socket only lets us answer once the whole request is read, so
-    // the parts of a multi-part request are drained; the request is refused.
-    std::size_t parts = 1;
-    std::string extra;
-    while (socket_->has_more_parts())
-        if (socket_->receive(extra))
-            ++parts;
+    open(socket_);
+    if (must_send_)
+        throw zmqpp::zmq_internal_exception(EFSM);
+    for (;;) {
+        connections_->read();
+        if (connections_->hasRequest())
+            break;
+        if (!wait || !socket_->wait_for_input(-1))
+            return false;
+    }
+    ZmtpPeer::Request request = connections_->take();
     must_send_ = true;
-    if (parts > 1)
-        throw std::runtime_error("Malformed message: " + std::to_string(parts) +
+    // The frames of a request of several were read past; it is refused.
+    if (request.frames > 1)
+        throw std::runtime_error("Malformed message: " + std::to_string(request.frames) +
                                  " frames where one was expected");
+    bytes = std::move(request.body);
     return true;
 }
 

@@ -5,19 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "korvo.bundle/tests/TempTree.h"
 #include "tests/FileContents.h"
+#include "tests/ServerProcess.h"
 #include "tests/ZimoTestController.h"
 #include "zimo/SensorMessage.h"
 
@@ -29,49 +23,7 @@ namespace Wire = zimo::protobuf;
 using KorvoExamplesTest::contentsOf;
 using KorvoExamplesTest::Controller;
 using KorvoExamplesTest::ofKind;
-
-// zimo_server on a model and an endpoint, its output into a log file; a
-// server still running when the test ends is killed.
-class ServerProcess {
-public:
-    ServerProcess(const fs::path& model, const std::string& endpoint, const fs::path& log) {
-        pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-            const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
-            ::execl(KORVO_ZIMO_SERVER_PROGRAM, "zimo_server", model.c_str(), endpoint.c_str(), bundles.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~ServerProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    // The exit status once the server has ended by itself within `seconds`;
-    // -1 when it was still running and is killed.
-    int exitStatus(int seconds) {
-        for (int waited = 0; waited < seconds * 100; ++waited) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid = -1;
-};
+using KorvoExamplesTest::ServerProcess;
 
 // Every joint of the robot arm turning at 0.5 rad/s, the gripper off.
 std::string turnEveryJoint() {

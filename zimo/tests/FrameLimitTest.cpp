@@ -1,8 +1,9 @@
 // A request frame above the server's limit is never read: the sender's
 // connection is closed at the frame's size, the server takes no room for
-// it, and it goes on answering other controllers. The server runs in a
-// child process, so that its largest resident set is its own and a crash
-// or a hang fails the case.
+// it, and it goes on answering other controllers. Many large requests in
+// flight at once take no more than the server's memory limit. The server
+// runs in a child process, so that its largest resident set is its own and
+// a crash or a hang fails the case.
 
 #include "zimo/ErrorMessage.h"
 #include "zimo/ErrorMessageBuilder.h"
@@ -19,7 +20,18 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_ASAN 1
+#endif
+#endif
 
 namespace zimo {
 namespace {
@@ -30,11 +42,17 @@ std::string errorMessageFrame(const std::string& text) {
 
 // Answers each request with "answered", one it cannot read with "unread",
 // and ends after answering "stop".
-[[noreturn]] void serveUntilStopped(const std::string& endpoint, std::int64_t limit) {
+[[noreturn]] void serveUntilStopped(const std::string& endpoint, std::int64_t limit,
+                                    std::int64_t memory = Server::DefaultRequestMemoryLimit,
+                                    int connections = Server::DefaultMaxConnections) {
     ::alarm(30);
     Server server;
     if (limit != Server::DefaultMaxFrameSize)
         server.setMaxFrameSize(limit);
+    if (memory != Server::DefaultRequestMemoryLimit)
+        server.setRequestMemoryLimit(memory);
+    if (connections != Server::DefaultMaxConnections)
+        server.setMaxConnections(connections);
     server.bind(endpoint);
     for (;;) {
         std::string answer = "answered";
@@ -152,6 +170,153 @@ TEST_F(FrameLimit, TheLimitIsASetting) {
         // Bytes that are no message at all.
         EXPECT_EQ(sendAndWatch(context, std::string(limit, '\xff')), "unread");
         EXPECT_EQ(sendAndWatch(context, std::string(limit + 1, '\xff')), "closed");
+        EXPECT_EQ(ask(context, errorMessageFrame("stop")), "answered");
+    }
+    const Served served = waitFor(server);
+    EXPECT_TRUE(WIFEXITED(served.status) && WEXITSTATUS(served.status) == 0) << served.status;
+}
+
+// A controller's socket, watched from before it connects: whether the
+// server closed its connection, and how many replies it still waits for.
+struct Watched {
+    Watched(zmq::context_t& context, zmq::socket_type type, const std::string& endpoint, int replies)
+        : socket(context, type), watch(context, zmq::socket_type::pair), replies(replies) {
+        static int watches = 0;
+        const std::string watched = "inproc://settle" + std::to_string(++watches);
+        socket.set(zmq::sockopt::linger, 0);
+        zmq_socket_monitor(socket.handle(), watched.c_str(), ZMQ_EVENT_DISCONNECTED);
+        watch.connect(watched);
+        socket.connect(endpoint);
+    }
+    ~Watched() { zmq_socket_monitor(socket.handle(), nullptr, 0); }
+
+    // The request's bytes go out without a copy: the socket goes before them.
+    void send(const std::string& request, zmq::send_flags flags) {
+        zmq::message_t part(const_cast<char*>(request.data()), request.size(), nullptr);
+        socket.send(part, flags);
+    }
+
+    // Until the replies came or the server closed the connection: false when
+    // neither happened within 20 s.
+    bool settled() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            zmq::pollitem_t items[] = {{socket.handle(), 0, ZMQ_POLLIN, 0}, {watch.handle(), 0, ZMQ_POLLIN, 0}};
+            zmq::poll(items, 2, std::chrono::milliseconds(100));
+            zmq::message_t reply;
+            while (replies > 0 && (items[0].revents & ZMQ_POLLIN) && socket.recv(reply, zmq::recv_flags::dontwait))
+                replies -= reply.more() ? 0 : 1;
+            if (replies <= 0 || (items[1].revents & ZMQ_POLLIN))
+                return true;
+        }
+        return false;
+    }
+
+    zmq::socket_t socket;
+    zmq::socket_t watch;
+    int replies;
+};
+
+using Sockets = std::vector<std::unique_ptr<Watched>>;
+
+// Eight requests of 60 MiB each go out at once.
+struct Flood {
+    const char* name;
+    Sockets (*send)(zmq::context_t&, const std::string& endpoint, const std::string& request);
+};
+
+const Flood floods[] = {
+    {"OneRequestOfEightParts",
+     [](zmq::context_t& context, const std::string& endpoint, const std::string& request) {
+         Sockets sockets;
+         sockets.push_back(std::make_unique<Watched>(context, zmq::socket_type::req, endpoint, 1));
+         for (int part = 0; part < 8; ++part)
+             sockets.back()->send(request, part < 7 ? zmq::send_flags::sndmore : zmq::send_flags::none);
+         return sockets;
+     }},
+    {"EightRequestsOfADealerThatDoesNotWait",
+     [](zmq::context_t& context, const std::string& endpoint, const std::string& request) {
+         Sockets sockets;
+         sockets.push_back(std::make_unique<Watched>(context, zmq::socket_type::dealer, endpoint, 8));
+         for (int sent = 0; sent < 8; ++sent) {
+             sockets.back()->socket.send(zmq::const_buffer(), zmq::send_flags::sndmore);
+             sockets.back()->send(request, zmq::send_flags::none);
+         }
+         return sockets;
+     }},
+    {"EightControllersAtOnce",
+     [](zmq::context_t& context, const std::string& endpoint, const std::string& request) {
+         Sockets sockets;
+         for (int sent = 0; sent < 8; ++sent) {
+             sockets.push_back(std::make_unique<Watched>(context, zmq::socket_type::req, endpoint, 1));
+             sockets.back()->send(request, zmq::send_flags::none);
+         }
+         return sockets;
+     }},
+};
+
+class RequestMemory : public FrameLimit, public ::testing::WithParamInterface<Flood> {};
+
+// To a server whose requests may take two frames of the default limit at
+// once: its largest resident set grows by no more than that, whichever way
+// the requests come, and the next controller is answered.
+TEST_P(RequestMemory, EightLargeRequestsInFlightTakeNoMoreThanTheLimit) {
+    const std::int64_t memory = 2 * Server::DefaultMaxFrameSize;
+    const pid_t server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0)
+        serveUntilStopped(endpoint, Server::DefaultMaxFrameSize, memory);
+    {
+        zmq::context_t context;
+        // Bytes that are no message, so that the server's decoding takes
+        // no room of its own.
+        const std::string request(std::size_t(60) << 20, '\xff');
+        Sockets sockets = GetParam().send(context, endpoint, request);
+        for (const auto& socket : sockets)
+            EXPECT_TRUE(socket->settled());
+        EXPECT_EQ(ask(context, errorMessageFrame("hello")), "answered");
+        EXPECT_EQ(ask(context, errorMessageFrame("stop")), "answered");
+        sockets.clear();
+    }
+    const Served served = waitFor(server);
+    EXPECT_TRUE(WIFEXITED(served.status) && WEXITSTATUS(served.status) == 0) << served.status;
+#ifndef KORVO_ASAN
+    // The server's own start takes less than 32 MiB (above). The address
+    // sanitizer keeps freed requests resident in its quarantine.
+    EXPECT_LT(served.peakKilobytes, (memory >> 10) + 32 * 1024);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLimit, RequestMemory, ::testing::ValuesIn(floods),
+                         [](const ::testing::TestParamInfo<Flood>& info) { return std::string(info.param.name); });
+
+// With room for one controller, a second is not answered while the first
+// stays connected, and is once the first has gone.
+TEST_F(FrameLimit, AControllerBeyondTheConnectionLimitIsAnsweredOnceAnotherLeaves) {
+    const pid_t server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0)
+        serveUntilStopped(endpoint, Server::DefaultMaxFrameSize, Server::DefaultRequestMemoryLimit, 1);
+    {
+        zmq::context_t context;
+        const auto controller = [&] {
+            auto socket = std::make_unique<zmq::socket_t>(context, zmq::socket_type::req);
+            socket->set(zmq::sockopt::linger, 0);
+            socket->connect(endpoint);
+            socket->send(zmq::buffer(errorMessageFrame("hello")));
+            return socket;
+        };
+        const auto answered = [](zmq::socket_t& socket, std::chrono::milliseconds wait) {
+            zmq::pollitem_t item{socket.handle(), 0, ZMQ_POLLIN, 0};
+            return zmq::poll(&item, 1, wait) == 1;
+        };
+        auto first = controller();
+        ASSERT_TRUE(answered(*first, std::chrono::seconds(20)));
+        auto second = controller();
+        EXPECT_FALSE(answered(*second, std::chrono::milliseconds(500)));
+        first.reset();
+        EXPECT_TRUE(answered(*second, std::chrono::seconds(20)));
+        second.reset();
         EXPECT_EQ(ask(context, errorMessageFrame("stop")), "answered");
     }
     const Served served = waitFor(server);

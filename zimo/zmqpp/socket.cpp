@@ -5,6 +5,8 @@
 
 #include <zmq.hpp>
 
+#include <chrono>
+
 namespace zmqpp {
 
 namespace {
@@ -33,16 +35,18 @@ void socket::bind(const std::string& endpoint) {
     }
 }
 
-void socket::set_max_frame_size(std::int64_t bytes) {
+void socket::set_receive_high_water_mark(int messages) {
     try {
-        socket_->set(zmq::sockopt::maxmsgsize, bytes);
+        socket_->set(zmq::sockopt::rcvhwm, messages);
     } catch (const zmq::error_t& error) {
         throw zmq_internal_exception(error.num());
     }
 }
 
-bool socket::send(const std::string& frame, bool dont_block) {
-    const auto flags = dont_block ? zmq::send_flags::dontwait : zmq::send_flags::none;
+bool socket::send(const std::string& frame, bool dont_block, bool more) {
+    auto flags = dont_block ? zmq::send_flags::dontwait : zmq::send_flags::none;
+    if (more)
+        flags = flags | zmq::send_flags::sndmore;
     try {
         return socket_->send(zmq::const_buffer(frame.data(), frame.size()), flags).has_value();
     } catch (const zmq::error_t& error) {
@@ -71,6 +75,17 @@ bool socket::has_more_parts() const {
     try {
         return socket_->get(zmq::sockopt::rcvmore) != 0;
     } catch (const zmq::error_t& error) {
+        throw zmq_internal_exception(error.num());
+    }
+}
+
+bool socket::wait_for_input(long timeout_ms) {
+    zmq::pollitem_t item{socket_->handle(), 0, ZMQ_POLLIN, 0};
+    try {
+        return zmq::poll(&item, 1, std::chrono::milliseconds(timeout_ms)) > 0;
+    } catch (const zmq::error_t& error) {
+        if (interrupted(error))
+            return false;
         throw zmq_internal_exception(error.num());
     }
 }

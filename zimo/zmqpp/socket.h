@@ -1,6 +1,6 @@
 #pragma once
-// A ZeroMQ socket with the blocking and non-blocking single-frame transfers
-// of the remote-control server.
+// A ZeroMQ socket with the blocking and non-blocking frame transfers of the
+// remote-control server.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,9 @@ class context;
 
 enum class socket_type : int {
     reply = ZMQ_REP,
+    // Raw bytes of each connection, each message a routing id frame and a
+    // data frame.
+    stream = ZMQ_STREAM,
 };
 
 class socket {
@@ -31,14 +34,14 @@ public:
 
     void bind(const std::string& endpoint);
 
-    // The largest frame taken from a peer of an endpoint bound after this
-    // call: ZeroMQ closes the connection of a peer that sends a larger one
-    // as soon as the frame's size arrives, before any of it is read.
-    void set_max_frame_size(std::int64_t bytes);
+    // The most messages ZeroMQ holds for each peer before it stops reading
+    // that peer's connection.
+    void set_receive_high_water_mark(int messages);
 
-    // Sends one frame. False when dont_block is set and the frame cannot go
-    // out at once, or when the call was interrupted; throws on other errors.
-    bool send(const std::string& frame, bool dont_block = false);
+    // Sends one frame, followed by more of its message when `more` is set.
+    // False when dont_block is set and the frame cannot go out at once, or
+    // when the call was interrupted; throws on other errors.
+    bool send(const std::string& frame, bool dont_block = false, bool more = false);
 
     // Takes one frame. False when dont_block is set and nothing is waiting,
     // or when the call was interrupted; throws on other errors.
@@ -46,6 +49,10 @@ public:
 
     // Whether the last frame taken is followed by more frames of its message.
     bool has_more_parts() const;
+
+    // Waits at most timeout_ms (-1: as long as it takes) for a frame to
+    // take; false when none came, or when a signal interrupted the wait.
+    bool wait_for_input(long timeout_ms);
 
     void close();
 

@@ -159,6 +159,10 @@ TEST_F(ViewerRemoteControl, TheViewerStepsOncePerControlRequest) {
 TEST_F(ViewerRemoteControl, OnlyAControlRequestSteps) {
     Controller controller(endpoint);
     const double step = app->getSimulation()->getTimeStep();
+    // The server greets a new connection when it reads it, in a frame
+    // before the one that takes its first request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    app->frame();
     // The frame that takes the request must find it waiting.
     const auto deliver = [&](const std::string& frame) {
         controller.send(frame);

@@ -2,6 +2,8 @@
 
 #include "korvo.zan/export/ZanToKorvoMapper.h"
 
+#include <algorithm>
+
 #include <spdlog/spdlog.h>
 
 #include "korvo.nodes/Annotation.h"
@@ -15,8 +17,14 @@
 #include "korvo.zan/AssemblyTree.h"
 #include "korvo.zan/export/ExportNodes.h"
 #include "zan/Constraint.h"
+#include "zan/SlackCylindricalJoint.h"
+#include "zan/SlackHingeJoint.h"
+#include "zan/SlackLockJoint.h"
+#include "zan/SlackPrismaticJoint.h"
+#include "zan/MergedBody.h"
 #include "zan/ObserverFrame.h"
 #include "zanSDK/MaterialManager.h"
+#include "zanPowerLine/PowerLine.h"
 #include "zanSDK/Simulation.h"
 
 namespace KorvoZan {
@@ -28,13 +36,25 @@ namespace {
 // root, and the bundles the text names types from.
 const char* const kReservedNames[] = {"this",    "local_transform", "kinematically_controlled", "kinematics",
                                       "inertia", "Math",            "Physics",                  "Physics3D",
-                                      "Simulation", "Visuals"};
+                                      "Simulation", "Terrain",      "Visuals"};
 
 // An object whose name was taken, or holds what no identifier holds.
 void warnRenamed(const char* what, const std::string& name, const std::string& id) {
     if (!name.empty() && id != name) {
         SPDLOG_WARN("{} {} renamed to {}", what, name, id);
     }
+}
+
+// An assembly with nothing in it, such as the power line of a system
+// without drive-train units, loses nothing by staying out.
+bool holdsNothing(const zanSDK::Assembly& assembly) {
+    const auto* power_line = dynamic_cast<const zanPowerLine::PowerLine*>(&assembly);
+    const auto& members = assembly.getAssemblies();
+    return assembly.getRigidBodies().empty() && assembly.getGeometries().empty() &&
+           assembly.getConstraints().empty() && assembly.getObserverFrames().empty() &&
+           assembly.getMergedBodies().empty() &&
+           (!power_line || (power_line->getUnits().empty() && power_line->getConnectors().empty())) &&
+           std::all_of(members.begin(), members.end(), [](const auto& member) { return holdsNothing(*member); });
 }
 
 }  // namespace
@@ -75,6 +95,13 @@ void ZanToKorvoMapper::resetTables() {
     used_identifiers.insert(typeNames.begin(), typeNames.end());
     used_identifiers.insert(reserved_names.begin(), reserved_names.end());
     exporting.clear();
+    left_out.clear();
+}
+
+void ZanToKorvoMapper::leaveOut(std::string what) { left_out.push_back(std::move(what)); }
+
+std::string ZanToKorvoMapper::engineName(const zan::Name& name, const zan::Uuid& uuid) {
+    return name.empty() ? uuid.str() : name.str();
 }
 
 std::string ZanToKorvoMapper::claimIdentifier(const std::string& wanted, const std::string& tag) {
@@ -109,6 +136,7 @@ Korvo::DocPtr ZanToKorvoMapper::assemblyToDocument(const zanSDK::AssemblyRef& as
 void ZanToKorvoMapper::buildDocument(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document) {
     root_model_name = claimIdentifier(nameOrUuid(assembly->getName(), assembly->getUuid()), assembly->getUuid().str());
     exporting = root_model_name;
+    root_frame = assembly->getFrame();
     auto root = declaredModel(root_model_name, identifiers({"Physics3D", "System"}));
     models_by_name.emplace(root_model_name, root);
     for (const auto& entry : mapFrame(assembly->getFrame(), "local_transform")) {
@@ -146,6 +174,47 @@ void ZanToKorvoMapper::buildDocument(const zanSDK::AssemblyRef& assembly, const 
             Korvo::Array::create(kinematically_controlled, Korvo::Token::None(), Korvo::Token::None())));
     }
     document->appendToMembers(root);
+    leaveOutWhatTheTextCannotHold(*assembly);
+    if (!left_out.empty()) {
+        std::string list;
+        for (const auto& what : left_out) {
+            list += (list.empty() ? "" : "; ") + what;
+        }
+        SPDLOG_WARN("The export of {} leaves out what model text does not hold: {}", root_model_name, list);
+    }
+}
+
+void ZanToKorvoMapper::leaveOutWhatTheTextCannotHold(const zanSDK::Assembly& assembly) {
+    for (const auto& member : assembly.getAssemblies()) {
+        if (holdsNothing(*member)) {
+            continue;
+        }
+        leaveOut("sub-assembly " + engineName(member->getName(), member->getUuid()));
+    }
+    for (const auto& lock : assembly.getMergedBodies()) {
+        std::string bodies;
+        for (const auto& body : lock->getRigidBodies()) {
+            bodies += (bodies.empty() ? "" : ", ") + engineName(body->getName(), body->getUuid());
+        }
+        leaveOut("kinematic lock " + (lock->getName().empty() ? "" : lock->getName().str() + " ") + "of " + bodies);
+    }
+    for (const auto& body : assembly.getRigidBodies()) {
+        if (body->getVelocity() != zan::Vec3() || body->getAngularVelocity() != zan::Vec3()) {
+            leaveOut("the velocity of body " + engineName(body->getName(), body->getUuid()));
+        }
+    }
+    for (const auto& constraint : assembly.getConstraints()) {
+        const zan::Constraint* joint = constraint.get();
+        const std::string name = engineName(joint->getName(), joint->getUuid());
+        // A slack joint is written as the joint it loosens, rigid.
+        if (dynamic_cast<const zan::SlackHingeJoint*>(joint) || dynamic_cast<const zan::SlackPrismaticJoint*>(joint) ||
+            dynamic_cast<const zan::SlackCylindricalJoint*>(joint) || dynamic_cast<const zan::SlackLockJoint*>(joint)) {
+            leaveOut("the slack of joint " + name);
+        } else if (!dynamic_cast<const zan::Hinge*>(joint) && !dynamic_cast<const zan::Prismatic*>(joint) &&
+                   !dynamic_cast<const zan::CylindricalJoint*>(joint) && !dynamic_cast<const zan::LockJoint*>(joint)) {
+            leaveOut("joint " + name);
+        }
+    }
 }
 
 std::vector<Korvo::ExprPtr> ZanToKorvoMapper::mapRigidBodies(const zanSDK::AssemblyRef& assembly,
@@ -153,11 +222,16 @@ std::vector<Korvo::ExprPtr> ZanToKorvoMapper::mapRigidBodies(const zanSDK::Assem
                                                             const Korvo::DocPtr& document) {
     std::vector<Korvo::ExprPtr> kinematically_controlled;
     for (const auto& body : assembly->getRigidBodies()) {
-        const std::string id = unique_ids.ensureUniqueId(body->getName().str(), body->getUuid(), used_identifiers);
+        // A terrain's body is written as the terrain, under the terrain's
+        // name, which the engine mapping gives the body again.
+        const zanCollide::HeightField* terrain = terrainFieldOf(*body);
+        const std::string name = terrain ? terrainNameOf(*body) : body->getName().str();
+        const std::string id = unique_ids.ensureUniqueId(name, body->getUuid(), used_identifiers);
         used_identifiers.insert(id);
-        warnRenamed("Rigid body", body->getName().str(), id);
+        warnRenamed("Rigid body", name, id);
         exporting = id;
-        auto model = declaredModel(id, identifiers({"Physics3D", "Bodies", "RigidBody"}));
+        auto model = declaredModel(id, terrain ? identifiers({"Terrain", "Terrain"})
+                                               : identifiers({"Physics3D", "Bodies", "RigidBody"}));
         body_paths.emplace(body.get(), id);
         models_by_name.emplace(id, model);
         document->appendToMembers(model);
@@ -167,6 +241,11 @@ std::vector<Korvo::ExprPtr> ZanToKorvoMapper::mapRigidBodies(const zanSDK::Assem
         auto member = instanceMember(id, {identifier(id)});
         member->setOwningModel(root);
         root->appendToMembers(member);
+        if (terrain) {
+            // The terrain's body is kinematic by its mapping.
+            mapTerrain(*body, *terrain, model);
+            continue;
+        }
         current_path.push_back(identifier(id));
         mapRigidBody(body, model, document);
         current_path.pop_back();

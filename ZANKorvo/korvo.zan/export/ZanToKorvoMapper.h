@@ -59,8 +59,14 @@ class Material;
 class RangeController;
 class TargetSpeedController;
 }  // namespace zan
+namespace zanCollide {
+class HeightField;
+}
 namespace zanSDK {
 class Simulation;
+}
+namespace zanTerrain {
+class Terrain;
 }
 
 namespace KorvoZan {
@@ -91,9 +97,11 @@ public:
     // The document of the assembly, source id "korvo_from_zan": material
     // models, models of free geometries, per body its model and its shape
     // models, contact material models, per joint its controller models and
-    // its own model, and last the root system model. Sub-assemblies are not
-    // exported. Two objects of one UUID, or a joint or observer frame on a
-    // body outside the assembly, throw std::runtime_error (EnsureUniqueId).
+    // its own model, and last the root system model. A terrain's body is
+    // written as the terrain. Sub-assemblies, kinematic locks and velocities
+    // are not exported; one warning names what is left out. Two objects of
+    // one UUID, or a joint or observer frame on a body outside the assembly,
+    // throw std::runtime_error (EnsureUniqueId).
     Korvo::DocPtr assemblyToDocument(const zanSDK::AssemblyRef& assembly);
     // That document printed in list order with four-blank indentation. The
     // document is the caller's, whose unbind cuts its back-links when done.
@@ -163,8 +171,9 @@ public:
     void mapCollisionGroups(const Korvo::ModelDeclPtr& root);
 
     // Joints (ZanToKorvoMapperConstraints.cpp). A frame becomes a mate
-    // connector of the model of its body (of the root without body); the
-    // result refers to it.
+    // connector of the model of its body, placed in the body's frame, or
+    // without body of the root, placed in the exported assembly's frame;
+    // the result refers to it.
     Korvo::ExprPtr mapInteractionFrame(const std::string& name, const zan::Frame& frame,
                                        const zan::ref_ptr<zan::RigidBody>& body);
     void mapHinge(const zan::ref_ptr<zan::Hinge>& joint, const Korvo::ModelDeclPtr& model,
@@ -198,6 +207,12 @@ private:
     std::vector<Korvo::ExprPtr> mapRigidBodies(const zanSDK::AssemblyRef& assembly, const Korvo::ModelDeclPtr& root,
                                                const Korvo::DocPtr& document);
     void mapObserverFrames(const zanSDK::AssemblyRef& assembly);
+    // What the export leaves out, named for the one warning of the export:
+    // the sub-assemblies, the kinematic locks and the velocities.
+    void leaveOut(std::string what);
+    void leaveOutWhatTheTextCannotHold(const zanSDK::Assembly& assembly);
+    // An engine object's name for a message: its name, else its UUID text.
+    static std::string engineName(const zan::Name& name, const zan::Uuid& uuid);
     void mapConstraints(const zanSDK::AssemblyRef& assembly, const Korvo::DocPtr& document);
     // `wanted` when no identifier of this export has it yet, else `wanted`,
     // "_" and `tag` (and a count while that is taken too); the result is
@@ -225,6 +240,18 @@ private:
     void mapMeshToObjFile(const zanCollide::ShapeRef& shape, const Korvo::ModelDeclPtr& model);
     void mapMeshInline(const zanCollide::ShapeRef& shape, const Korvo::ModelDeclPtr& model, bool with_indices);
     std::string objFileName(const std::string& model_name);
+
+    // Terrains (ZanToKorvoMapperTerrain.cpp).
+    // The height field of a body that carries nothing else, as a mapped
+    // terrain's body does; null for any other body.
+    static const zanCollide::HeightField* terrainFieldOf(const zan::RigidBody& body);
+    // The simulation's terrain whose geometry that body carries; null
+    // without a simulation.
+    zanTerrain::Terrain* engineTerrainOf(const zan::RigidBody& body) const;
+    // That terrain's name when it has one, else the body's.
+    std::string terrainNameOf(const zan::RigidBody& body) const;
+    // The Terrain model's placement, grid and depth.
+    void mapTerrain(const zan::RigidBody& body, const zanCollide::HeightField& field, const Korvo::ModelDeclPtr& model);
 
     // Contact materials.
     // Appends the reference to the geometry of the frame to `members` (of
@@ -254,6 +281,9 @@ private:
     bool obj_relative_path;
     std::filesystem::path export_folder;
     std::string root_model_name;
+    // The exported assembly's frame, in which the reader places the root's
+    // connectors.
+    zan::ref_ptr<zan::Frame> root_frame;
     // The member paths, within the root, of the exported bodies and of the
     // contact geometries of the exported shapes.
     std::unordered_map<const zan::RigidBody*, std::string> body_paths;
@@ -273,6 +303,8 @@ private:
     std::vector<std::string> reserved_names;
     // What is being exported, for the log of a value that cannot be written.
     std::string exporting;
+    // What the export leaves out, in the order met.
+    std::vector<std::string> left_out;
 };
 
 }  // namespace KorvoZan

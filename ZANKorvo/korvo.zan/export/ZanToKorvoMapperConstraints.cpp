@@ -48,8 +48,13 @@ Korvo::ExprPtr ZanToKorvoMapper::mapInteractionFrame(const std::string& name, co
                                                      const zan::ref_ptr<zan::RigidBody>& body) {
     const std::string owner = body ? unique_ids.lookupId(body->getUuid()) : root_model_name;
     exporting = owner + "." + name;
-    const zan::Quat rotation = frame.getLocalRotate();
-    const zan::Vec3 position = frame.getLocalMatrix().getTranslate();
+    // A frame on a body is the body's child. One without a body is read in
+    // the exported assembly's frame, whatever its own parent: a joint's
+    // world side holds world coordinates, an observer frame those of its
+    // assembly.
+    const zan::Quat rotation = body ? frame.getLocalRotate() : frame.getRotate() * root_frame->getRotate().conj();
+    const zan::Vec3 position =
+        body ? frame.getLocalMatrix().getTranslate() : root_frame->transformPointToLocal(frame.getTranslate());
     const zan::Vec3 main_axis = rotated(rotation, zan::Vec3(0, 0, 1));
     // The normal is the frame's x axis, as the engine mapping and the
     // snapping read a connector; the joints' rows name their axes by it.

@@ -21,6 +21,7 @@
 #include "zanCollide/Capsule.h"
 #include "zanCollide/Convex.h"
 #include "zanCollide/Cylinder.h"
+#include "zanCollide/HeightField.h"
 #include "zanCollide/Sphere.h"
 #include "zanCollide/Trimesh.h"
 #include "zanUtil/TrimeshReaderWriter.h"
@@ -76,6 +77,11 @@ void ZanToKorvoMapper::mapShapes(const zanCollide::GeometryRef& geometry, const 
 void ZanToKorvoMapper::mapLeafShape(const zanCollide::ShapeRef& shape, const zan::AffineMatrix4x4& in_geometry,
                                     const zanCollide::GeometryRef& geometry, const Korvo::ModelDeclPtr& owner,
                                     const Korvo::DocPtr& document, std::size_t index) {
+    // No contact geometry type holds a height field; only a terrain does.
+    if (dynamic_cast<const zanCollide::HeightField*>(shape.get())) {
+        leaveOut("the height field of geometry " + engineName(geometry->getName(), geometry->getUuid()));
+        return;
+    }
     const bool cached = trimesh_mode == ZanToKorvoTrimeshMode::CACHED;
     if (cached && regenerate_shape_uuids) {
         shape->setUuid(zan::UuidGenerator().generate());

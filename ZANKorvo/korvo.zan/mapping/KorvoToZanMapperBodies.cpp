@@ -266,6 +266,7 @@ zan::MergedBodyRef KorvoToZanMapper::mapKinematicLock(const Korvo::Physics::Kine
         return nullptr;
     }
     zan::MergedBodyRef merged = new zan::MergedBody();
+    merged->setName(mapName(lock.getName()));
     // Every edge has the first body at one end: a star around it.
     for (std::size_t i = 1; i < bodies.size(); ++i) {
         zan::RigidBodyRef other = object_to_rigid_body.find(bodies[i]);

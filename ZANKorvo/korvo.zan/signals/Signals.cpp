@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "bundles/Physics/Physics.h"
+#include "korvo.utils/ForkSafeMutex.h"
 #include "zan/observer_ptr.h"
 #include "zanSDK/Simulation.h"
 
@@ -13,7 +14,9 @@ InputSignalQueue input_signal_queue;
 OutputSignalQueue output_signal_queue;
 
 namespace {
-std::mutex queues_lock;
+// Process-wide, as the queues are; a child forked while another thread
+// held it finds it free.
+Korvo::Internal::ForkSafeMutex queues_lock;
 
 // Where the first `count` signals of the output queue, those of its latest
 // refill, were measured.
@@ -36,14 +39,14 @@ void dropSignalsOfGoneSimulation() {
 }  // namespace
 
 bool Signals::sendInputSignal(std::shared_ptr<Korvo::Physics::Signals::InputSignal> signal) {
-    const std::lock_guard<std::mutex> hold(queues_lock);
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(queues_lock);
     input_signal_queue.push_back(std::move(signal));
     return true;
 }
 
 InputSignalQueue Signals::popInputSignals() {
     InputSignalQueue popped;
-    const std::lock_guard<std::mutex> hold(queues_lock);
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(queues_lock);
     popped.assign(input_signal_queue.begin(), input_signal_queue.end());
     // Emptied in place, so the queue keeps its storage for the next step.
     input_signal_queue.clear();
@@ -51,31 +54,31 @@ InputSignalQueue Signals::popInputSignals() {
 }
 
 bool Signals::sendOutputSignal(std::shared_ptr<Korvo::Physics::Signals::OutputSignal> signal) {
-    const std::lock_guard<std::mutex> hold(queues_lock);
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(queues_lock);
     output_signal_queue.push_back(std::move(signal));
     return true;
 }
 
 OutputSignalQueue& Signals::getOutputSignals() {
-    const std::lock_guard<std::mutex> hold(queues_lock);
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(queues_lock);
     dropSignalsOfGoneSimulation();
     return output_signal_queue;
 }
 
 OutputSignalQueue Signals::copyOutputSignals() {
-    const std::lock_guard<std::mutex> hold(queues_lock);
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(queues_lock);
     dropSignalsOfGoneSimulation();
     return output_signal_queue;
 }
 
 void Signals::clearOutputSignals() {
-    const std::lock_guard<std::mutex> hold(queues_lock);
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(queues_lock);
     output_signal_queue.clear();
     latest_refill = Refill();
 }
 
 void Signals::replaceOutputSignals(OutputSignalQueue& measured, zanSDK::Simulation* simulation) {
-    const std::lock_guard<std::mutex> hold(queues_lock);
+    const std::lock_guard<Korvo::Internal::ForkSafeMutex> hold(queues_lock);
     output_signal_queue.swap(measured);
     latest_refill.simulation = simulation;
     latest_refill.inSimulation = simulation != nullptr;

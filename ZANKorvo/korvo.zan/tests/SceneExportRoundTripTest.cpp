@@ -452,3 +452,75 @@ TEST(SceneExportRoundTrip, TheExampleArmMovesTheSameWayAfterItsExport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A system placed off the origin, turned, with a slider on a sloping rail
+// and a pendulum, each held by a joint to the world: the reloaded bodies
+// slide and swing the same way, and both sides of each joint are where they
+// were.
+TEST(SceneExportRoundTrip, JointsToTheWorldOfASystemOffTheOriginHoldWhereTheyWere) {
+    const std::string bundles = std::string(KORVO_SOURCE_DIR) + "/bundles";
+    zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
+    KorvoZan::Result original = KorvoZan::load_korvo_string(simulation.get(),
+                                                            "Rig is Physics3D.System:\n"
+                                                            "    local_transform.position: Math.Vec3.fromXYZ(0.5, -2, 1)\n"
+                                                            "    local_transform.rotation: Math.Quat.angleAxis(0.5, Math.Vec3.Z_AXIS())\n"
+                                                            "    rail is Physics3D.Charges.MateConnector:\n"
+                                                            "        position: Math.Vec3.fromXYZ(1, 0, 0.5)\n"
+                                                            "        main_axis: Math.Vec3.fromXYZ(1, 0, -1)\n"
+                                                            "        normal: Math.Vec3.Y_AXIS()\n"
+                                                            "    pivot is Physics3D.Charges.MateConnector:\n"
+                                                            "        position: Math.Vec3.fromXYZ(-1, 0, 2)\n"
+                                                            "        main_axis: Math.Vec3.Y_AXIS()\n"
+                                                            "    slider is Physics3D.Bodies.RigidBody:\n"
+                                                            "        shape is Physics3D.Charges.Box:\n"
+                                                            "            size: Math.Vec3.fromXYZ(0.1, 0.1, 0.1)\n"
+                                                            "        seat is Physics3D.Charges.MateConnector:\n"
+                                                            "            main_axis: Math.Vec3.fromXYZ(1, 0, -1)\n"
+                                                            "            normal: Math.Vec3.Y_AXIS()\n"
+                                                            "    bob is Physics3D.Bodies.RigidBody:\n"
+                                                            "        shape is Physics3D.Charges.Sphere:\n"
+                                                            "            radius: 0.1\n"
+                                                            "        arm is Physics3D.Charges.MateConnector:\n"
+                                                            "            position: Math.Vec3.fromXYZ(0.6, 0, 0.3)\n"
+                                                            "            main_axis: Math.Vec3.Y_AXIS()\n"
+                                                            "    slide is Physics3D.Interactions.Prismatic:\n"
+                                                            "        charges: [slider.seat, rail]\n"
+                                                            "    swing is Physics3D.Interactions.Hinge:\n"
+                                                            "        charges: [bob.arm, pivot]\n",
+                                                            bundles);
+    ASSERT_TRUE(original.errors().empty());
+    simulation->add(original.assembly());
+    const std::string text = ZanToKorvoMapper(simulation.get(), ZanToKorvoTrimeshMode::INLINE, 17)
+                                 .assemblyToKorvo(original.assembly());
+    ReloadedScene reloaded(text);
+    ASSERT_EQ(reloaded.assembly().getConstraints().size(), 2u) << text;
+    const zan::RigidBody* slider = original.assembly()->getRigidBody("Rig.slider");
+    const zan::RigidBody* bob = original.assembly()->getRigidBody("Rig.bob");
+    ASSERT_TRUE(slider && bob);
+    const zan::Vec3 starts[] = {slider->getPosition(), bob->getPosition()};
+    for (int i = 0; i < 60; ++i) {
+        simulation->stepForward();
+        reloaded.simulation->stepForward();
+    }
+    int i = 0;
+    for (const zan::RigidBody* body : {slider, bob}) {
+        const std::string name = KorvoZan::sanitizedName(body->getName().str());
+        const zan::RigidBody* again = reloaded.body(name);
+        ASSERT_NE(again, nullptr) << name;
+        // Each has moved a fair way along its joint.
+        EXPECT_GT((body->getPosition() - starts[i++]).length(), 0.1) << name;
+        expectNear(again->getPosition(), body->getPosition(), name + " after 1 s");
+    }
+    for (std::size_t j = 0; j < 2; ++j) {
+        const zan::Constraint& joint = *original.assembly()->getConstraints()[j];
+        for (std::size_t side = 0; side < 2; ++side) {
+            expectNear(reloaded.assembly().getConstraints()[j]->getAttachment(side)->getFrame()->getMatrix(),
+                       joint.getAttachment(side)->getFrame()->getMatrix(),
+                       joint.getName().str() + " side " + std::to_string(side) + " after 1 s");
+        }
+    }
+}
+
+}  // namespace

@@ -1,9 +1,11 @@
 // The two signal queues: arrival order kept, each signal popped once, the
-// output queue handed out itself, and of two input listeners the first to
-// run takes every signal.
+// output queue handed out itself, of two input listeners the first to run
+// takes every signal, and a child forked while another thread works on the
+// queues finds them free.
 
 #include <gtest/gtest.h>
 
+#include "korvo.utils/tests/ForkWhileHeld.h"
 #include "korvo.zan/tests/SignalFixture.h"
 #include "zan/TargetSpeedController.h"
 
@@ -68,6 +70,27 @@ TEST(SignalQueues, OfTwoInputListenersTheFirstToRunTakesEverySignal) {
         EXPECT_EQ(motor->getSpeed(), modelListenerFirst ? 0.5 : 0.0);
         EXPECT_TRUE(Signals::popInputSignals().empty());
     }
+}
+
+// A thread empties the output queue, and the last reference to a signal in
+// it goes, when the process forks: the child loads a model and adds its
+// input signal listener, which empties the input queue.
+TEST(SignalQueues, AChildForkedWhileAnotherThreadHeldTheQueuesUsesThem) {
+    KorvoZanTest::EmptySignalQueues empty;
+    const int status = KorvoTest::ForkWhileHeld::status(
+        [](const std::function<void()>& whileHeld) {
+            // The queue's reference is the last one, and letting go of it
+            // waits for the fork, the queues' lock held.
+            const auto signal = ValueOutputSignal::fromAngle(0.5, nullptr);
+            Signals::sendOutputSignal(
+                std::shared_ptr<ValueOutputSignal>(signal.get(), [signal, whileHeld](ValueOutputSignal*) { whileHeld(); }));
+            Signals::clearOutputSignals();
+        },
+        [] {
+            KorvoZanTest::SignalScene scene(KorvoZanTest::discOnHinge(KorvoZanTest::velocityMotor()));
+            scene.step(1);
+        });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -35,8 +35,6 @@ protected:
 
 const std::string bom = "\xEF\xBB\xBF";
 
-}  // namespace
-
 TEST_F(FilesTest, ReturnsTheBytesWithoutALeadingByteOrderMark) {
     struct Case {
         std::string bytes, expected;
@@ -179,3 +177,5 @@ TEST(StringTrim, RemovesWhitespaceAtTheEnds) {
         EXPECT_EQ(trim(c.text), c.both);
     }
 }
+
+}  // namespace

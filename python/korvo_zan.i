@@ -470,3 +470,5 @@ protected:
 };
 
 }  // namespace KorvoZan
+
+%korvo_finish_module

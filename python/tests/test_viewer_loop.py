@@ -177,3 +177,28 @@ def test_a_screenshot_the_display_cannot_draw_is_refused(case, tmp_path):
     assert seen["written"] is written and path.exists() is written, (seen, printed[-2000:])
     if not written:
         assert f"An image of {width} x {height} pixels cannot be drawn: " in printed, printed[-2000:]
+
+
+@pytest.mark.parametrize("call", ["application.run()", "application.loadScene()"])
+def test_ctrl_c_while_the_scene_builds_ends_the_call_with_keyboard_interrupt(call):
+    # A load takes seconds on a busy machine, so Ctrl-C often comes while the
+    # scene builds: it ends the call then too, and no frame follows.
+    process = child(f"""
+        def slow_build(app):
+            print("building", flush=True)
+            time.sleep(60)
+            build(app)
+        application.setSceneBuilder(slow_build)
+        frames = Frames()
+        application.addListener(frames)
+        try:
+            {call}
+            report(interrupted=False)
+        except KeyboardInterrupt:
+            report(interrupted=True)
+    """)
+    assert first_line(process) == "building\n"
+    process.send_signal(signal.SIGINT)
+    seen, printed = outcome(process)
+    assert seen["interrupted"] and seen["before"] == 0 and seen["built"] == 0, (seen, printed[-2000:])
+    assert "Building the scene failed" not in printed

@@ -113,7 +113,8 @@ def _finish_class(cls, module, types_, make_method):
             setattr(cls, name, staticmethod(native_function(value.__func__, qualname, module, types_, owner=cls)))
         elif name == "__init__" and isinstance(value, types.FunctionType) and value.__doc__:
             value.__signature__ = _signature(value.__doc__, types_, True, constructor=True, owner=cls)
-    cls.__reduce_ex__ = _refuse_pickling
+    if getattr(cls, "__reduce_ex__", None) is not _refuse_pickling:
+        cls.__reduce_ex__ = _refuse_pickling
     if cls.__name__ == "Any" and module.endswith(".korvo_object"):
         # A value that nothing changes: a copy is the value itself.
         cls.__copy__ = _same

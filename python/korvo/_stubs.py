@@ -3,7 +3,7 @@ from the same docstrings that the modules' signatures are read from
 (korvo/_signatures.py), so that an editor completes what the modules take
 and give, and the two never disagree. The build runs it:
 
-    python3 -m korvo._stubs <package folder>
+    python3 -m korvo._stubs <package folder> <module>...
 """
 
 import importlib
@@ -15,13 +15,10 @@ import types
 
 from . import _proxies, _signatures
 
-MODULES = ("korvo_object", "zan", "korvo_zan", "korvo_robotics", "korvo_vehicles", "korvo_physics1d",
-           "korvo_terrain", "korvo_urdf")
-
 HEADER = "# Written by korvo/_stubs.py from the docstrings of korvo.{}; do not edit.\n"
 
 
-def _parameter_text(name, python, default, kind):
+def _parameter_text(name, python, default):
     text = name
     if python.text:
         text += ": " + python.text
@@ -37,8 +34,8 @@ def _definition(name, found, types_, method, constructor, owner, indent, decorat
     for prototype in found:
         parameters = ["self"] if method else []
         for parameter, python, default in _signatures.parameters_of(prototype, types_, method, owner):
-            parameters.append(_parameter_text(parameter, python, default, None))
-        if len(parameters) > 0:
+            parameters.append(_parameter_text(parameter, python, default))
+        if parameters:
             parameters.append("/")
         if constructor or not prototype.result:
             result = "None"
@@ -113,14 +110,15 @@ def render(module):
     return HEADER.format(module.__name__.rsplit(".", 1)[-1]) + "\n".join(imports + reexported) + "\n" + text + "\n"
 
 
-def write(folder):
+def write(folder, names):
+    """Writes the stubs of the package's modules `names` into `folder`."""
     folder = pathlib.Path(folder)
     # All first: a module's types may be classes of another.
-    modules = [importlib.import_module("korvo." + name) for name in MODULES]
-    for name, module in zip(MODULES, modules):
+    modules = [importlib.import_module("korvo." + name) for name in names]
+    for name, module in zip(names, modules):
         (folder / (name + ".pyi")).write_text(render(module))
     (folder / "py.typed").write_text("")
 
 
 if __name__ == "__main__":
-    write(sys.argv[1])
+    write(sys.argv[1], sys.argv[2:])

@@ -128,29 +128,37 @@ def test_the_frame_loop_calls_python_listeners_every_frame(case):
 
 
 @pytest.mark.parametrize("in_listener", [False, True], ids=["between frames", "inside a Python listener"])
-def test_ctrl_c_ends_the_frame_loop_with_keyboard_interrupt(in_listener):
+def test_ctrl_c_ends_the_frame_loop_at_the_next_frame(in_listener):
+    # Counted in frames, not seconds, so that a slow machine cannot fail it:
+    # a thread sends the process SIGINT, as Ctrl-C does, noting how many
+    # frames had begun; the loop ends in the frame after that one at most.
     process = child(f"""
+        import os, signal
+
         class Slow(Frames):
             def preFrame(self, app):
                 super().preFrame(app)
-                if self.before == 1:
-                    print("running", flush=True)
                 if {in_listener}:
                     time.sleep(0.05)
         frames = Slow()
         application.addListener(frames)
+        sent = []
+
+        def interrupt():
+            while frames.before < 5:
+                time.sleep(0.01)
+            sent.append(frames.before)
+            os.kill(os.getpid(), signal.SIGINT)
+
+        threading.Thread(target=interrupt, daemon=True).start()
         try:
             application.run()
             report(interrupted=False)
         except KeyboardInterrupt:
-            report(interrupted=True, caught=time.monotonic())
+            report(interrupted=True, sent=sent[0])
     """)
-    assert first_line(process) == "running\n"
-    time.sleep(0.3)
-    sent = time.monotonic()
-    process.send_signal(signal.SIGINT)
     seen, _ = outcome(process)
-    assert seen["interrupted"] and seen["caught"] - sent < 1.0, seen
+    assert seen["interrupted"] and seen["before"] <= seen["sent"] + 1, seen
     assert_stepped_in_each_frame(seen, interrupted=True)
 
 

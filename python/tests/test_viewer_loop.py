@@ -20,8 +20,12 @@ pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs an 
 # A child's start: an application whose scene builder loads the example arm,
 # and a Python listener that counts the frames and can act in one.
 PRELUDE = f"""
-    import json, sys, threading, time
+    import json, signal, sys, threading, time
     from korvo import korvo_zan, zan
+
+    # Ctrl-C as in a terminal, even where the tests were started with SIGINT
+    # ignored (as a shell starts a job in the background).
+    signal.signal(signal.SIGINT, signal.default_int_handler)
 
     korvo_zan.set_log_level("error")
     application = zan.ExampleApplication()
@@ -133,7 +137,7 @@ def test_ctrl_c_ends_the_frame_loop_at_the_next_frame(in_listener):
     # a thread sends the process SIGINT, as Ctrl-C does, noting how many
     # frames had begun; the loop ends in the frame after that one at most.
     process = child(f"""
-        import os, signal
+        import os
 
         class Slow(Frames):
             def preFrame(self, app):

@@ -162,10 +162,11 @@ def test_plot_draws_a_run_into_a_picture_of_the_size_it_sets(tmp_path):
     assert len(colours) > 10, len(colours)
 
 
-def test_a_sweep_gives_the_bits_of_each_run_in_worker_processes_and_on_dask():
+def test_a_sweep_gives_the_bits_of_each_run_in_worker_processes_and_on_dask(tmp_path):
     pytest.importorskip("dask.distributed")
+    # Dask's workers keep their files in the temporary folder: this test's.
     status, out, err = ran(PROGRAMS["sweep.py"][0] + ["--runs", "8", "--workers", "4", "--seconds", "0.5",
-                                                      "--json"])
+                                                      "--json"], env=dict(os.environ, TMPDIR=str(tmp_path)))
     assert status == 0, err
     runs = json.loads(out)
     here = [list(sweep.run_arm(speed, 0.5)) for speed in runs["speeds"]]

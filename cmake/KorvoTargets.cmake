@@ -113,6 +113,16 @@ function(korvo_path_constants target)
   target_compile_options(${target} PRIVATE "SHELL:-include ${dir}/paths.h")
 endfunction()
 
+# korvo_installed_library(<target>)
+#   Installs the library with the others (cmake/KorvoInstall.cmake): into
+#   the prefix's lib folder, and as an imported target Korvo::<target> of
+#   the CMake package, whose headers are the prefix's include/korvo.
+function(korvo_installed_library target)
+  set_property(GLOBAL APPEND PROPERTY KORVO_INSTALLED_LIBRARIES ${target})
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/korvo>)
+  target_compile_features(${target} INTERFACE cxx_std_17)
+endfunction()
+
 # korvo_library(NAME DIRS <dir>... [DEPS <target>...])
 #   One static, position-independent library from every .cpp in the given
 #   directories (relative to the current source directory). Headers are
@@ -135,8 +145,10 @@ function(korvo_library name)
   # Position-independent code need not assume that a function can be replaced
   # at load time, so calls within a library inline like any other.
   target_compile_options(${name} PRIVATE -fno-semantic-interposition)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/korvo.core)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                             $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/korvo.core>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} spdlog::spdlog fmt::fmt)
+  korvo_installed_library(${name})
   korvo_precompile_headers(${name} ${KORVO_PRECOMPILED_HEADERS})
   korvo_unity_build(${name})
 endfunction()

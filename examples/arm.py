@@ -8,16 +8,19 @@ the model's output signals under their names, then it exports the scene
 back to model text and prints its first lines.
 
     PYTHONPATH=build/python /usr/bin/python3 examples/arm.py [bundle path]
+
+The bundle path defaults to KORVO_BUNDLE_PATH, else the standard bundles
+(korvo.bundle_path()).
 """
 
 import pathlib
-import sys
 
+import korvo
+from command_line import parser, run
 from korvo import korvo_zan, zan
+from outputs import measured
 
-HERE = pathlib.Path(__file__).resolve().parent
-MODEL = str(HERE / "models" / "arm.korvo")
-BUNDLES = sys.argv[1] if len(sys.argv) > 1 else str(HERE.parent / "bundles")
+MODEL = str(pathlib.Path(__file__).resolve().parent / "models" / "arm.korvo")
 
 
 class TurretCommand(zan.StepEventListener):
@@ -38,25 +41,28 @@ class TurretCommand(zan.StepEventListener):
             print(f"{time:6.2f}  yaw_speed set to {self.speed}")
 
 
+def value_text(numbers):
+    """A number, or a vector in parentheses."""
+    if len(numbers) == 1:
+        return f"{numbers[0]:.3f}"
+    return "(" + ", ".join(f"{x:.3f}" for x in numbers) + ")"
+
+
 def output_values(model):
     """(name, value text) of every output signal, in queue order."""
-    values = []
-    for signal in korvo_zan.Signals.getOutputSignals():
-        name = signal.getDynamic("source").asObject().getName()
-        value = signal.getDynamic("value").asObject().getDynamic("value")
-        if value.isReal():
-            text = f"{value.asReal():.3f}"
-        else:
-            vector = value.asObject()
-            text = "({:.3f}, {:.3f}, {:.3f})".format(*(vector.getNumber(axis) for axis in "xyz"))
-        values.append((name.removeprefix(model.getName() + "."), text))
-    return values
+    return [(output.name, value_text(output.numbers)) for output in measured(model)]
 
 
 def main():
+    arguments = parser("Drives the robot arm of examples/models/arm.korvo for two seconds and prints its outputs.",
+                       korvo.__version__)
+    arguments.add_argument("bundles", nargs="?", default=korvo.bundle_path(), metavar="bundle path",
+                           help="the bundle directories, separated by \":\" (default: KORVO_BUNDLE_PATH, else the "
+                                "standard bundles)")
+    bundles = arguments.parse_args().bundles
     korvo_zan.set_log_level("error")
     simulation = zan.Simulation()
-    result = korvo_zan.load_korvo_file(simulation, MODEL, BUNDLES)
+    result = korvo_zan.load_korvo_file(simulation, MODEL, bundles)
     if result.errors():
         print(f"{len(result.errors())} error(s); nothing simulated.")
         return 1
@@ -90,4 +96,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    run(main)

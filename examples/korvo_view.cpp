@@ -7,7 +7,7 @@
 // ZeroMQ endpoint and steps in lock-step with it: one step for each control
 // request (the controller's reset request reloads the model).
 //
-//   korvo_view <model.korvo> [--seconds S] [--screenshot out.png] [--serve endpoint]
+//   korvo_view [--seconds S] [--screenshot out.png] [--serve endpoint] <model.korvo>
 //
 // In the window: the mouse turns (left), pans (middle) and zooms (right);
 // space returns to the start view; 1 to 9 and N reload the scene; Escape
@@ -22,7 +22,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include "CommandLine.h"
+#include "DefaultBundlePath.h"
 #include "KorvoViewScene.h"
 #include "ReportFailure.h"
 #include "korvo.osg/KorvoOsgApi.h"
@@ -30,9 +33,6 @@
 #include "zanOSG/ExampleApplication.h"
 
 namespace {
-
-const char* const USAGE =
-    "usage: korvo_view <model.korvo> [--seconds S] [--screenshot out.png] [--serve endpoint]\n";
 
 struct Options {
     std::string model;
@@ -50,33 +50,29 @@ std::optional<double> parseSeconds(const std::string& text) {
     return value;
 }
 
-// Empty, after the reason on standard error, for a command line that does
-// not fit the usage.
-std::optional<Options> parseOptions(int argc, char** argv) {
+// The options, or the exit status when the program is to end at once (after
+// the help or the version, or a command line that does not fit the usage).
+std::variant<Options, int> parseOptions(int argc, char** argv) {
+    KorvoExamples::CommandLine commandLine(
+        "korvo_view", "<model.korvo>",
+        "Shows a model in a window, stepped in real time and reloaded whenever the file is saved; with\n"
+        "--screenshot, steps it and draws one picture off screen instead.");
+    commandLine.option("--seconds", "S", "close the window (or take the screenshot) after S simulated seconds");
+    commandLine.option("--screenshot", "FILE", "write an 800 x 600 PNG picture to FILE instead of opening a window");
+    commandLine.option("--serve", "ENDPOINT", "serve the model's robots to a remote controller on a ZeroMQ endpoint");
+    if (const auto status = commandLine.parse(argc, argv, 1, 1)) {
+        return *status;
+    }
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--seconds" && hasValue) {
-            options.seconds = parseSeconds(argv[++i]);
-            if (!options.seconds) {
-                std::cerr << "korvo_view: --seconds takes a number of seconds, not " << argv[i] << "\n";
-                return std::nullopt;
-            }
-        } else if (argument == "--screenshot" && hasValue) {
-            options.screenshot = argv[++i];
-        } else if (argument == "--serve" && hasValue) {
-            options.endpoint = argv[++i];
-        } else if (argument.rfind("--", 0) != 0 && options.model.empty()) {
-            options.model = argument;
-        } else {
-            std::cerr << "korvo_view: unexpected argument " << argument << "\n";
-            return std::nullopt;
+    options.model = commandLine.positional()[0];
+    if (const auto text = commandLine.value("--seconds")) {
+        options.seconds = parseSeconds(*text);
+        if (!options.seconds) {
+            return commandLine.usageError("--seconds takes a number of seconds, not " + *text);
         }
     }
-    if (options.model.empty()) {
-        return std::nullopt;
-    }
+    options.screenshot = commandLine.value("--screenshot");
+    options.endpoint = commandLine.value("--serve");
     return options;
 }
 
@@ -119,7 +115,7 @@ int view(const Options& options) {
     zan::ref_ptr<zanOSG::ExampleApplication> app = new zanOSG::ExampleApplication;
     // Watching the file first also ends the program at once when it is missing.
     KorvoZan::add_file_changed_listener(app.get(), options.model);
-    KorvoExamples::KorvoViewScene scene(options.model, KORVO_DEFAULT_BUNDLE_PATH);
+    KorvoExamples::KorvoViewScene scene(options.model, KorvoExamples::defaultBundlePath());
     if (options.endpoint) {
         scene.serve(*options.endpoint);
     }
@@ -143,10 +139,9 @@ int view(const Options& options) {
 
 int main(int argc, char** argv) {
     Korvo::Internal::configureDefaultLogger();
-    const std::optional<Options> options = parseOptions(argc, argv);
-    if (!options) {
-        std::cerr << USAGE;
-        return 2;
+    const auto parsed = parseOptions(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
     }
-    return KorvoExamples::runReportingFailure("korvo_view", [&] { return view(*options); });
+    return KorvoExamples::runReportingFailure("korvo_view", [&] { return view(std::get<Options>(parsed)); });
 }

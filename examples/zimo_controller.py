@@ -18,10 +18,13 @@ import sys
 
 import zmq
 
+from command_line import parser, run
+
 sys.path.insert(0, os.environ.get("KORVO_ZIMO_PYTHON",
                                    os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                 "..", "build", "examples", "python")))
 import Messaging_pb2 as wire  # noqa: E402
+from korvo_version import __version__  # noqa: E402
 
 VALUE_TYPES = {number: name for name, number in wire.ValueType.items()}
 REPLY_TIMEOUT_MS = 10000
@@ -101,8 +104,14 @@ def print_sensors(sensors):
 
 
 def main():
-    endpoint = sys.argv[1] if len(sys.argv) > 1 else "tcp://127.0.0.1:5555"
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
+    arguments = parser("A remote controller for zimo_server: drives every robot's joints, one control request a "
+                       "step, and prints the sensor values it gets back.", __version__)
+    arguments.add_argument("endpoint", nargs="?", default="tcp://127.0.0.1:5555",
+                           help="the server's ZeroMQ endpoint (default: tcp://127.0.0.1:5555)")
+    arguments.add_argument("seconds", nargs="?", type=float, default=3.0,
+                           help="how long to drive the robots, in simulated seconds (default: 3)")
+    parsed = arguments.parse_args()
+    endpoint, seconds = parsed.endpoint, parsed.seconds
     context = zmq.Context()
     socket = context.socket(zmq.REQ)
     socket.setsockopt(zmq.LINGER, 0)
@@ -129,4 +138,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    run(main)

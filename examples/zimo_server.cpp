@@ -6,13 +6,16 @@
 //
 //   zimo_server <model.korvo> [endpoint] [bundle path]
 //
-// The endpoint defaults to tcp://127.0.0.1:5555.
+// The endpoint defaults to tcp://127.0.0.1:5555, the bundle path to
+// KORVO_BUNDLE_PATH, else the standard bundles.
 
 #include <atomic>
 #include <csignal>
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
+#include "DefaultBundlePath.h"
 #include "LockStepServer.h"
 #include "ReportFailure.h"
 #include "korvo.utils/Logging.h"
@@ -27,17 +30,24 @@ void stop(int) { running = false; }
 
 int main(int argc, char** argv) {
     Korvo::Internal::configureDefaultLogger();
-    if (argc < 2) {
-        std::cerr << "usage: zimo_server <model.korvo> [endpoint] [bundle path]\n";
-        return 2;
+    KorvoExamples::CommandLine commandLine(
+        "zimo_server", "<model.korvo> [endpoint] [bundle path]",
+        "Serves a model's robots to a remote controller on a ZeroMQ endpoint (tcp://127.0.0.1:5555 unless given),\n"
+        "one simulation step per control request, until Ctrl-C or an error message from the controller.");
+    if (const auto status = commandLine.parse(argc, argv, 1, 3)) {
+        return *status;
     }
-    const std::string endpoint = argc > 2 && argv[2][0] ? argv[2] : "tcp://127.0.0.1:5555";
-    const std::string bundlePath = argc > 3 && argv[3][0] ? argv[3] : KORVO_DEFAULT_BUNDLE_PATH;
+    const auto& positional = commandLine.positional();
+    const std::string model = positional[0];
+    const std::string endpoint =
+        positional.size() > 1 && !positional[1].empty() ? positional[1] : "tcp://127.0.0.1:5555";
+    const std::string bundlePath =
+        positional.size() > 2 && !positional[2].empty() ? positional[2] : KorvoExamples::defaultBundlePath();
     std::signal(SIGINT, stop);
     std::signal(SIGTERM, stop);
     return KorvoExamples::runReportingFailure("zimo_server", [&] {
-        KorvoExamples::LockStepServer server(argv[1], bundlePath, endpoint);
-        std::cout << "Serving " << argv[1] << " on " << endpoint << std::endl;
+        KorvoExamples::LockStepServer server(model, bundlePath, endpoint);
+        std::cout << "Serving " << model << " on " << endpoint << std::endl;
         server.serve(running);
         std::cout << "Stopped at t = " << server.simulation().getTimeStamp() << " s after " << server.resets()
                   << " reset(s)" << std::endl;

@@ -325,15 +325,17 @@ public:
 
     // Calls it with the argument that `makeArgument` makes (a new
     // reference, taken over), both with the lock held; `failure` words the
-    // error when the Python one has no text.
+    // error when the Python one has no text. `holdError`, when given, may
+    // take the error over (with the lock held): the call then ends as if
+    // the callable had returned.
     template <typename MakeArgument>
-    void operator()(MakeArgument makeArgument, const char* failure) const {
+    void operator()(MakeArgument makeArgument, const char* failure, bool (*holdError)() = nullptr) const {
         PyGILState_STATE state = PyGILState_Ensure();
         PyObject* argument = makeArgument();
         PyObject* result = argument ? PyObject_CallFunctionObjArgs(callable, argument, nullptr) : nullptr;
         Py_XDECREF(argument);
-        if (result) {
-            Py_DECREF(result);
+        if (result || (holdError && holdError())) {
+            Py_XDECREF(result);
             PyGILState_Release(state);
             return;
         }
@@ -563,4 +565,15 @@ PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) 
   "$result = korvoObjectResult(*$1); if (!$result) SWIG_fail;"
 %typemap(out, fragment="korvo_object_result") std::vector< std::shared_ptr< TYPE > >&, std::vector< std::shared_ptr< TYPE > > const&
   "$result = korvoObjectListResult(*$1); if (!$result) SWIG_fail;"
+%enddef
+
+// The last line of every module: korvo/_proxies.py gives its functions and
+// methods their Python signatures, some classes their reprs and the list
+// classes their copies, and refuses to pickle its objects.
+%define %korvo_finish_module
+%pythoncode %{
+from ._proxies import finish as _finish
+_finish(globals())
+del _finish
+%}
 %enddef

@@ -135,3 +135,42 @@ public:
 };
 
 }  // namespace Korvo::Core
+
+// Every Python class that the modules of the process have registered, by
+// each native spelling of its type without the pointer ("zanSDK::Simulation",
+// "std::shared_ptr< Korvo::Core::Object >"): what korvo/_signatures.py
+// turns the native types of the docstrings into.
+%rename(_registered_classes) korvoRegisteredClasses;
+%inline %{
+PyObject* korvoRegisteredClasses() {
+    PyObject* classes = PyDict_New();
+    swig_module_info* module = &swig_module;
+    do {
+        for (size_t i = 0; classes && i < module->size; ++i) {
+            const swig_type_info* type = module->types[i];
+            const auto* binding = static_cast<const SwigPyClientData*>(type->clientdata);
+            if (!binding || !binding->klass || !type->str) {
+                continue;
+            }
+            std::string names = type->str;
+            for (size_t start = 0; start <= names.size();) {
+                size_t end = names.find('|', start);
+                end = end == std::string::npos ? names.size() : end;
+                std::string name = names.substr(start, end - start);
+                while (!name.empty() && (name.back() == '*' || name.back() == ' ')) {
+                    name.pop_back();
+                }
+                if (!name.empty() && PyDict_SetItemString(classes, name.c_str(), binding->klass) != 0) {
+                    Py_CLEAR(classes);
+                    break;
+                }
+                start = end + 1;
+            }
+        }
+        module = module->next;
+    } while (classes && module && module != &swig_module);
+    return classes;
+}
+%}
+
+%korvo_finish_module

@@ -482,3 +482,5 @@ protected:
 };
 
 }  // namespace KorvoZan
+
+%korvo_finish_module

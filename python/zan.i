@@ -19,6 +19,9 @@
 
 %include "korvo_common.i"
 %include "zan_types.i"
+#ifndef SWIGIMPORTED
+%include "zan_numbers.i"
+#endif
 
 %{
 #include "zan/CylindricalJoint.h"
@@ -356,14 +359,26 @@ std::string zanRepr(PyObject* value) {
     return written;
 }
 
+// A bool, Python's or numpy's: true or false, not a number of things.
+bool zanIsBool(PyObject* value) {
+    const std::string type = Py_TYPE(value)->tp_name;
+    return PyBool_Check(value) || type == "numpy.bool_" || type == "numpy.bool";
+}
+
 // The step count of stepForward(count): a whole number that an int holds,
-// not negative.
+// not negative; any integer (one with __index__), but not a bool.
 int zanStepCount(PyObject* count) {
-    if (!PyLong_Check(count)) {
+    if (zanIsBool(count) || PyFloat_Check(count) || !PyIndex_Check(count)) {
+        throw KorvoRefusal(SWIG_TypeError, "stepForward takes a whole number of steps, not " + zanRepr(count));
+    }
+    PyObject* whole = PyNumber_Index(count);
+    if (!whole) {
+        PyErr_Clear();
         throw KorvoRefusal(SWIG_TypeError, "stepForward takes a whole number of steps, not " + zanRepr(count));
     }
     int overflow = 0;
-    const long long steps = PyLong_AsLongLongAndOverflow(count, &overflow);
+    const long long steps = PyLong_AsLongLongAndOverflow(whole, &overflow);
+    Py_DECREF(whole);
     if (overflow > 0 || steps > INT_MAX) {
         throw KorvoRefusal(SWIG_ValueError, "stepForward: " + zanRepr(count) +
                                                 " steps are more than one call takes (at most 2147483647)");
@@ -424,11 +439,42 @@ void zanRefuseUnmadeScript(PyObject* input) {
 %zan_script_class(zanSDK::EventListener)
 %zan_script_class(zanOSG::ExampleApplicationListener)
 
+// The step count of stepForward: any object, so that one that is no count
+// reaches the conversion that says why.
+%typemap(in) int count {
+  try {
+    $1 = zanStepCount($input);
+  } catch (const KorvoRefusal& refusal) {
+    SWIG_exception_fail(refusal.kind, refusal.what());
+  }
+}
+%typemap(typecheck, precedence=SWIG_TYPECHECK_INTEGER) int count "$1 = 1;"
+
 %init %{
   zanSDK::SimulationMutex::setWaitHooks({zanBeforeSimulationWait, zanAfterSimulationWait});
 %}
 
 %feature("unref") zanSDK::Simulation "releaseSimulation($this);"
+
+// One line each on what a script calls first, after the signature.
+%feature("docstring") zanSDK::Simulation
+"A world of rigid bodies and joints that steps by a fixed time step (1/60 s unless set).";
+%feature("docstring") zanSDK::Simulation::stepForward
+"Steps once, or count times; False when a step failed (the engine logs why).";
+%feature("docstring") zanSDK::Simulation::add
+"Adds a body, joint, assembly or step listener (listeners by descending priority); False when another simulation holds it.";
+%feature("docstring") zanSDK::Simulation::remove "Takes out what add put in; False when the simulation does not hold it.";
+%feature("docstring") zanSDK::Simulation::getTimeStamp "The simulated time in seconds.";
+%feature("docstring") zanSDK::Simulation::setTimeStep "Sets the time step in seconds; False (and no change) for one that is not positive.";
+%feature("docstring") zanSDK::Simulation::getRigidBodies "The bodies the simulation holds, a new list.";
+%feature("docstring") zan::RigidBody "A rigid body: its pose, velocities, geometries and motion control (STATIC, KINEMATICS or DYNAMICS).";
+%feature("docstring") zan::RigidBody::getPosition "The position of the body's frame in world coordinates, in metres.";
+%feature("docstring") zan::RigidBody::setPosition "Moves the body's frame to a position in world coordinates, in metres.";
+%feature("docstring") zan::RigidBody::getRotation "The body's rotation as a quaternion (x, y, z, w).";
+%feature("docstring") zan::RigidBody::getVelocity "The linear velocity of the centre of mass, in m/s.";
+%feature("docstring") zanSDK::Assembly "A group of bodies, joints and assemblies, as a load returns a model.";
+%feature("docstring") zanSDK::StepEventListener
+"A listener of the steps: a Python subclass's preCollide, pre, post and last run in every step.";
 
 // Engine objects are made only by the constructors declared here.
 %nodefaultctor;
@@ -688,7 +734,7 @@ protected:
     // any step failed (getDivergedBodies tells those of the last step).
     // Ctrl-C ends the call with KeyboardInterrupt after the step that it
     // came in.
-    bool stepForward(PyObject* count) { return zanStepForward($self, zanStepCount(count)); }
+    bool stepForward(int count) { return zanStepForward($self, count); }
 
     // ValueError, naming the value, for a time that is not a finite number.
     void setTimeStamp(zan::TimeStamp time) {
@@ -783,3 +829,5 @@ protected:
 %include "zan_osg.i"
 
 %clearnodefaultctor;
+
+%korvo_finish_module

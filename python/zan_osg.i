@@ -109,6 +109,12 @@ private:
     const zan::ref_ptr<ZanSignalWatch> watch;
 };
 
+void zanBuildScene(zanOSG::ExampleApplication* app, void (zanOSG::ExampleApplication::*build)()) {
+    ZanEngineCall call;
+    (app->*build)();
+    call.raiseHeld();
+}
+
 bool zanFrame(zanOSG::ExampleApplication* app) {
     ZanEngineCall call;
     bool stepped = false;
@@ -138,6 +144,19 @@ int zanRun(zanOSG::ExampleApplication* app) {
 %fragment("zan_handles");
 %fragment("korvo_python_callable");
 
+// One line each on what a script calls first, after the signature.
+%feature("docstring") zanOSG::ExampleApplication
+"The viewer application: a window that draws the scene root and steps its simulation once a frame.";
+%feature("docstring") zanOSG::ExampleApplication::run "Opens a window and runs frames until it closes, stop() is called or Ctrl-C.";
+%feature("docstring") zanOSG::ExampleApplication::frame "Runs one frame: the listeners, and a step when auto-stepping is on.";
+%feature("docstring") zanOSG::ExampleApplication::setSceneBuilder
+"Sets the callable that builds the scene into the application's simulation and scene root.";
+%feature("docstring") zanOSG::ExampleApplication::loadScene "Builds the scene afresh with the scene builder.";
+%feature("docstring") zanOSG::ExampleApplication::addListener "Adds a frame listener, whose preFrame and postFrame run every frame.";
+%feature("docstring") zanOSG::ExampleApplication::writeScreenshot "Draws the scene off screen into a PNG file; False when none was written.";
+%feature("docstring") zanOSG::ExampleApplicationListener
+"A listener of the frames: a Python subclass's preFrame and postFrame run in every frame.";
+
 namespace zanOSG {
 
 class ExampleApplication;
@@ -154,8 +173,6 @@ protected:
 class ExampleApplication : public zan::Referenced {
 public:
     ExampleApplication();
-    void loadScene();
-    void reloadScene();
     zanSDK::Simulation* getSimulation() const;
     osg::Group* getSceneRoot() const;
     zan::TimeStamp getTimeStamp() const;
@@ -181,15 +198,21 @@ protected:
             throw std::invalid_argument("the scene builder must be callable");
         }
         const KorvoPythonCallable call(builder);
+        // A Ctrl-C while it builds ends the frame loop (or the load that a
+        // script called) with KeyboardInterrupt once the build is over.
         $self->setSceneBuilder([call](zanOSG::ExampleApplication& app) {
             call([&app] { return zanHandle(&app, SWIG_TypeQuery("zanOSG::ExampleApplication *")); },
-                 "error in the scene builder");
+                 "error in the scene builder", ZanEngineCall::holdInterrupt);
         });
     }
     // False for None or a listener added already. A listener written in
     // Python is kept alive while the application holds it.
     bool addListener(zanOSG::ExampleApplicationListener* listener) { return addFrameListener($self, listener); }
     bool removeListener(zanOSG::ExampleApplicationListener* listener) { return removeFrameListener($self, listener); }
+    // Builds the scene afresh with the scene builder; a Ctrl-C during the
+    // build raises KeyboardInterrupt after it.
+    void loadScene() { zanBuildScene($self, &zanOSG::ExampleApplication::loadScene); }
+    void reloadScene() { zanBuildScene($self, &zanOSG::ExampleApplication::reloadScene); }
     // One frame; True when the simulation stepped. Other Python threads run
     // during it, and a KeyboardInterrupt in a listener is raised after it.
     bool frame() { return zanFrame($self); }

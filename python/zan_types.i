@@ -185,7 +185,7 @@ PyObject* zanHandles(const std::vector<zan::ref_ptr<T>>& objects, swig_type_info
 %typemap(out) const zan::Name& "$result = SWIG_FromCharPtrAndSize($1->str().data(), $1->str().size());"
 
 // Vectors and quaternions are tuples of floats; any sequence of numbers of
-// the right length is accepted.
+// the right length is accepted (a numpy array of that shape, say).
 %fragment("zan_tuples", "header", fragment="zan_headers") {
 namespace {
 
@@ -194,11 +194,13 @@ bool zanReadReals(PyObject* input, double* values, Py_ssize_t count) {
         PyErr_Clear();
         return false;
     }
+    // Numbers only: a sequence of sequences (an array of another shape) is none.
     for (Py_ssize_t i = 0; i < count; ++i) {
         PyObject* item = PySequence_GetItem(input, i);
-        values[i] = item ? PyFloat_AsDouble(item) : -1.0;
+        const bool nested = item && PySequence_Check(item);
+        values[i] = item && !nested ? PyFloat_AsDouble(item) : -1.0;
         Py_XDECREF(item);
-        if (PyErr_Occurred()) {
+        if (nested || PyErr_Occurred()) {
             PyErr_Clear();
             return false;
         }

@@ -50,8 +50,8 @@ function(korvo_generated_bundle name)
 
   set(target ${ARG_PREFIX}${name})
   add_library(${target} STATIC ${out}/bundle.cpp ${out}/${name}.h ${hand_written})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/korvo.core
-                             ${ARG_GENERATED_DIR})
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                             $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/korvo.core> $<BUILD_INTERFACE:${ARG_GENERATED_DIR}>)
   target_link_libraries(${target} PUBLIC ${dependency_targets} korvo_runtime spdlog::spdlog fmt::fmt)
   korvo_precompile_headers(${target} ${KORVO_PRECOMPILED_HEADERS})
   korvo_unity_build(${target})

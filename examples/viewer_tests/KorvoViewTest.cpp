@@ -294,7 +294,8 @@ TEST(KorvoView, RefusesWhatItCannotShow) {
                                          "'" + kArm + "' --colour red", "'" + kArm + "' '" + kArm + "'"}) {
         const ProgramRun run = runView(tree, arguments);
         EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_NE(run.err.find("usage: korvo_view <model.korvo>"), std::string::npos) << arguments;
+        EXPECT_THAT(run.err, testing::StartsWith("usage: korvo_view [-h] [--version] ")) << arguments;
+        EXPECT_THAT(run.err, testing::HasSubstr("\nkorvo_view: error: ")) << arguments;
     }
 }
 

@@ -20,8 +20,12 @@ pytestmark = pytest.mark.skipif(not os.environ.get("DISPLAY"), reason="needs an 
 # A child's start: an application whose scene builder loads the example arm,
 # and a Python listener that counts the frames and can act in one.
 PRELUDE = f"""
-    import json, sys, threading, time
+    import json, signal, sys, threading, time
     from korvo import korvo_zan, zan
+
+    # Ctrl-C as in a terminal, even where the tests were started with SIGINT
+    # ignored (as a shell starts a job in the background).
+    signal.signal(signal.SIGINT, signal.default_int_handler)
 
     korvo_zan.set_log_level("error")
     application = zan.ExampleApplication()
@@ -128,29 +132,37 @@ def test_the_frame_loop_calls_python_listeners_every_frame(case):
 
 
 @pytest.mark.parametrize("in_listener", [False, True], ids=["between frames", "inside a Python listener"])
-def test_ctrl_c_ends_the_frame_loop_with_keyboard_interrupt(in_listener):
+def test_ctrl_c_ends_the_frame_loop_at_the_next_frame(in_listener):
+    # Counted in frames, not seconds, so that a slow machine cannot fail it:
+    # a thread sends the process SIGINT, as Ctrl-C does, noting how many
+    # frames had begun; the loop ends in the frame after that one at most.
     process = child(f"""
+        import os
+
         class Slow(Frames):
             def preFrame(self, app):
                 super().preFrame(app)
-                if self.before == 1:
-                    print("running", flush=True)
                 if {in_listener}:
                     time.sleep(0.05)
         frames = Slow()
         application.addListener(frames)
+        sent = []
+
+        def interrupt():
+            while frames.before < 5:
+                time.sleep(0.01)
+            sent.append(frames.before)
+            os.kill(os.getpid(), signal.SIGINT)
+
+        threading.Thread(target=interrupt, daemon=True).start()
         try:
             application.run()
             report(interrupted=False)
         except KeyboardInterrupt:
-            report(interrupted=True, caught=time.monotonic())
+            report(interrupted=True, sent=sent[0])
     """)
-    assert first_line(process) == "running\n"
-    time.sleep(0.3)
-    sent = time.monotonic()
-    process.send_signal(signal.SIGINT)
     seen, _ = outcome(process)
-    assert seen["interrupted"] and seen["caught"] - sent < 1.0, seen
+    assert seen["interrupted"] and seen["before"] <= seen["sent"] + 1, seen
     assert_stepped_in_each_frame(seen, interrupted=True)
 
 
@@ -177,3 +189,28 @@ def test_a_screenshot_the_display_cannot_draw_is_refused(case, tmp_path):
     assert seen["written"] is written and path.exists() is written, (seen, printed[-2000:])
     if not written:
         assert f"An image of {width} x {height} pixels cannot be drawn: " in printed, printed[-2000:]
+
+
+@pytest.mark.parametrize("call", ["application.run()", "application.loadScene()"])
+def test_ctrl_c_while_the_scene_builds_ends_the_call_with_keyboard_interrupt(call):
+    # A load takes seconds on a busy machine, so Ctrl-C often comes while the
+    # scene builds: it ends the call then too, and no frame follows.
+    process = child(f"""
+        def slow_build(app):
+            print("building", flush=True)
+            time.sleep(60)
+            build(app)
+        application.setSceneBuilder(slow_build)
+        frames = Frames()
+        application.addListener(frames)
+        try:
+            {call}
+            report(interrupted=False)
+        except KeyboardInterrupt:
+            report(interrupted=True)
+    """)
+    assert first_line(process) == "building\n"
+    process.send_signal(signal.SIGINT)
+    seen, printed = outcome(process)
+    assert seen["interrupted"] and seen["before"] == 0 and seen["built"] == 0, (seen, printed[-2000:])
+    assert "Building the scene failed" not in printed

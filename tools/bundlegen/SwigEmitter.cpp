@@ -198,6 +198,7 @@ std::string SwigEmitter::moduleInterface(const std::string& basesFile) const {
         }
         out << kDynamicMembers << "};\n}\n";
     }
+    out << "\n%korvo_finish_module\n";
 
     return out.str();
 }

@@ -177,8 +177,13 @@ TEST_P(DeepChains, EndWithAResultAtACostThatFollowsTheDepth) {
                 c.call(kDepth / 2, seconds);
                 half = std::min(half, seconds);
             }
-            double twice = 0;
-            c.call(2 * kDepth, twice);
+            // The least of two runs at each depth, so that a moment when
+            // another process took the caches does not count as growth.
+            double twice = 1e9;
+            for (int run = 0; run < 2; ++run) {
+                c.call(2 * kDepth, seconds);
+                twice = std::min(twice, seconds);
+            }
             const double growth = twice / std::max(half, 1e-6);
             std::fprintf(stderr, "value: %s\ngrowth: %.1f\n", value.c_str(), growth);
             std::_Exit(value == c.expected && growth < 10 ? 0 : 1);

@@ -78,6 +78,7 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     const auto* ga = static_cast<const zanCollide::Geometry*>(dGeomGetData(a));
     const auto* gb = static_cast<const zanCollide::Geometry*>(dGeomGetData(b));
     if (!mayTouch(bodyA, bodyB, *ga, *gb)) return;
+    restDepths_.near(a, b);
     int n = 0;
     try {
         // ODE's collider of two meshes is unfit for bodies that rest on one

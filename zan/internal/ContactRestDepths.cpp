@@ -17,6 +17,10 @@ Real approachSpeed(const dContactGeom& geom, dBodyID a, dBodyID b) {
 
 } // namespace
 
+void ContactRestDepths::near(dGeomID a, dGeomID b) {
+    nearNow_.insert(pairOf(a, b));
+}
+
 void ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, dBodyID bodyA, dBodyID bodyB,
                               Real h) {
     if (n <= 0) return;
@@ -28,9 +32,11 @@ void ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, d
         // What twice the step's approach does not account for was there before.
         unexplained = std::max(unexplained, geom.depth - 2 * h * approachSpeed(geom, bodyA, bodyB));
     }
-    const auto pair = std::make_pair(a, b);
+    const Pair pair = pairOf(a, b);
     const auto known = previous_.find(pair);
-    Real rest = known != previous_.end() ? std::min(known->second, deepest) : unexplained;
+    // A pair near each other a step ago came into this overlap by moving.
+    const Real fresh = nearBefore_.count(pair) ? Real(0) : unexplained;
+    Real rest = known != previous_.end() ? std::min(known->second, deepest) : fresh;
     if (rest < MinimumRestDepth) rest = 0;
     current_[pair] = rest;
     if (rest <= 0) return;
@@ -40,6 +46,8 @@ void ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, d
 void ContactRestDepths::endStep() {
     previous_.swap(current_);
     current_.clear();
+    nearBefore_.swap(nearNow_);
+    nearNow_.clear();
 }
 
 } // namespace zan::Internal

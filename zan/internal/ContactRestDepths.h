@@ -9,12 +9,16 @@
 // pressing deeper meets the full stiffness, and as the bodies part the rest
 // depth follows them out, never growing again. An overlap that motion made
 // in the step (an impact, a body sinking under its weight) has no rest
-// depth and is worked off as before.
+// depth and is worked off as before; so has the overlap of a pair that the
+// broad phase already put together in the step before, without contact:
+// whatever way its bodies moved, sliding or turning into each other (a
+// belt's flat link running onto a wheel), the step's motion made it.
 
 #include "internal/Ode.h"
 #include "zan/Math.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace zan::Internal {
@@ -26,22 +30,32 @@ public:
     // that touches again after a step apart must not lose.
     static constexpr Real MinimumRestDepth = 1e-3;
 
+    // Notes a pair that the broad phase puts together and that may touch,
+    // before it is collided.
+    void near(dGeomID a, dGeomID b);
     // Lowers the depths of the n contacts of one pair (as collided, the
     // normal from b into a) by the pair's rest depth; bodyA and bodyB carry
     // geometries a and b (null for the world); h is the step.
     void apply(dGeomID a, dGeomID b, dContact* contacts, int n, dBodyID bodyA, dBodyID bodyB, Real h);
-    // Pairs that made no contact in the step that ends are forgotten.
+    // Pairs that made no contact in the step that ends are forgotten, and
+    // so are those that the broad phase no longer puts together.
     void endStep();
 
 private:
+    // A pair in either order, as the broad phase may give it either way.
+    using Pair = std::pair<dGeomID, dGeomID>;
+    static Pair pairOf(dGeomID a, dGeomID b) { return a < b ? Pair(a, b) : Pair(b, a); }
     struct PairHash {
-        std::size_t operator()(const std::pair<dGeomID, dGeomID>& pair) const {
+        std::size_t operator()(const Pair& pair) const {
             return std::hash<const void*>()(pair.first) * 31 + std::hash<const void*>()(pair.second);
         }
     };
-    using Depths = std::unordered_map<std::pair<dGeomID, dGeomID>, Real, PairHash>;
+    using Depths = std::unordered_map<Pair, Real, PairHash>;
+    using Pairs = std::unordered_set<Pair, PairHash>;
     Depths previous_;
     Depths current_;
+    Pairs nearBefore_;
+    Pairs nearNow_;
 };
 
 } // namespace zan::Internal

@@ -12,6 +12,8 @@ endif()
 set(KORVO_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
 add_compile_options(${KORVO_SANITIZERS} -fsanitize=fuzzer-no-link -fno-omit-frame-pointer)
 add_link_options(${KORVO_SANITIZERS})
+# Tests whose measure the sanitizer's own memory would distort ask for it.
+add_compile_definitions(KORVO_ASAN=1)
 # Optimised as the sanitizers' makers advise, a third cheaper to compile than
 # the normal tree's level, with line tables enough for every report's stack.
 add_compile_options(-O1 -gline-tables-only)

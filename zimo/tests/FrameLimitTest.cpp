@@ -25,14 +25,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVO_ASAN 1
-#endif
-#endif
-
 namespace zimo {
 namespace {
 

@@ -14,14 +14,6 @@
 #include "korvo.zan/KorvoZanApi.h"
 #include "zanSDK/Simulation.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVO_ASAN 1
-#endif
-#endif
-
 namespace {
 
 using KorvoTest::bundles;

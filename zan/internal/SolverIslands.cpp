@@ -140,7 +140,8 @@ SolverIslands::Solver SolverIslands::decide(const Island& island) const {
     if (island.direct) return DynamicsSystem::DIRECT_SOLVER;
     if (island.iterative) return DynamicsSystem::ITERATIVE_SOLVER;
     const bool evenMasses = island.heaviest <= island.lightest * AUTOMATIC_DIRECT_MASS_RATIO;
-    const bool small = (island.rows > 0 || island.constrained) && island.rows <= AUTOMATIC_DIRECT_ROWS;
+    const int bound = island.constrained ? AUTOMATIC_DIRECT_JOINT_ROWS : AUTOMATIC_DIRECT_ROWS;
+    const bool small = (island.rows > 0 || island.constrained) && island.rows <= bound;
     return small && evenMasses ? DynamicsSystem::DIRECT_SOLVER : DynamicsSystem::ITERATIVE_SOLVER;
 }
 

@@ -9,8 +9,11 @@
 //   - else iterative when one asks for that (ITERATIVE);
 //   - else, the choice left to the engine (AUTOMATIC constraints, or
 //     contacts alone): direct when the island has rows, at most
-//     AUTOMATIC_DIRECT_ROWS of them, below which the iterative one leaves
-//     a robot's held joints loose (a quadruped standing on mesh feet), and
+//     AUTOMATIC_DIRECT_JOINT_ROWS of them where constraints hold it (the
+//     iterative solver leaves a robot's held joints loose: a quadruped
+//     standing on mesh feet) and AUTOMATIC_DIRECT_ROWS where contacts alone
+//     do (a stack of ten; the factorisation's cost grows with the cube of
+//     the rows, and a pile's merged columns would pay it), and
 //     dynamic bodies whose masses differ by
 //     at most AUTOMATIC_DIRECT_MASS_RATIO, beyond which the direct solver's
 //     factorisation loses the light bodies (the negligible mass of an
@@ -42,7 +45,8 @@ namespace zan::Internal {
 class SolverIslands {
 public:
     using Solver = DynamicsSystem::Solver;
-    static constexpr int AUTOMATIC_DIRECT_ROWS = 256;
+    static constexpr int AUTOMATIC_DIRECT_ROWS = 128;
+    static constexpr int AUTOMATIC_DIRECT_JOINT_ROWS = 256;
     static constexpr double AUTOMATIC_DIRECT_MASS_RATIO = 1e6;
 
     // Splits the bodies by the ODE joints of this moment.

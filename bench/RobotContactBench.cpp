@@ -30,23 +30,13 @@ namespace {
 
 constexpr int STEPS = 600;
 
-const std::string floorAndArm =
-    "Floor is Physics3D.Bodies.RigidBody:\n"
-    "    kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
-    "    shape is Physics3D.Charges.Box:\n"
-    "        size: Math.Vec3.fromXYZ(4, 4, 0.2)\n"
-    "Scene is Robot:\n"
-    "    floor is Floor\n"
-    "    kinematically_controlled: [floor]\n"
-    "    base.kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, " +
-    std::to_string(UrdfTest::flatArmStart) + ")\n";
-
 // Seconds of thread time for STEPS steps of the arm dropped on the floor.
 double korvoArmSteps(bool meshes) {
     zanTest::TempDir dir;
     for (const auto& [name, text] : UrdfTest::flatArmMeshes()) dir.write(name, text);
     const std::string urdf = dir.write("arm.urdf", UrdfTest::flatArm(meshes));
-    const std::string scene = dir.write("scene.korvo", "import \"" + urdf + "\" as Robot\n" + floorAndArm);
+    const std::string scene = dir.write(
+        "scene.korvo", "import \"" + urdf + "\" as Robot\n" + UrdfTest::onTheFloor("base", UrdfTest::flatArmStart));
     zan::ref_ptr<zanSDK::Simulation> simulation = new zanSDK::Simulation();
     KorvoZan::Result result = KorvoZan::load_korvo_file(simulation.get(), scene, std::string(KORVO_SOURCE_DIR) + "/bundles");
     if (!result.errors().empty() || !result.assembly()) return -1;

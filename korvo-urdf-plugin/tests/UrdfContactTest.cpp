@@ -95,15 +95,6 @@ Quadruped quadruped(double tensorShare, bool stl) {
     return dog;
 }
 
-const std::string floorModel =
-    "Floor is Physics3D.Bodies.RigidBody:\n"
-    "    kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
-    "    shape is Physics3D.Charges.Box:\n"
-    "        size: Math.Vec3.fromXYZ(4, 4, 0.2)\n"
-    "Scene is Robot:\n"
-    "    floor is Floor\n"
-    "    kinematically_controlled: [floor]\n";
-
 double fastest(const RobotScene& scene, const Quadruped& dog) {
     double speed = 0;
     for (const std::string& link : dog.links) speed = std::max(speed, scene.body("Scene." + link)->getVelocity().length());
@@ -134,7 +125,7 @@ class LimpQuadruped : public testing::TestWithParam<LimpCase> {};
 // landed (at 1 s).
 TEST_P(LimpQuadruped, DroppedOnTheFloorSettlesWithoutGainingEnergy) {
     const Quadruped dog = quadruped(GetParam().tensorShare, GetParam().stl);
-    RobotScene scene(dog.urdf, floorModel + "    body.kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.6)\n",
+    RobotScene scene(dog.urdf, UrdfTest::onTheFloor("body", 0.6),
                      dog.meshes);
     ASSERT_TRUE(scene.result.errors().empty()) << scene.printed;
     scene.run(1.0);
@@ -162,7 +153,7 @@ class HeldQuadruped : public testing::TestWithParam<bool> {};
 // points each, so that the robot is one island of some 150 rows.
 TEST_P(HeldQuadruped, StandsStillOnItsHeldJoints) {
     const Quadruped dog = quadruped(1, true);
-    std::string model = floorModel + "    body.kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.4)\n";
+    std::string model = UrdfTest::onTheFloor("body", 0.4);
     for (const std::string& joint : dog.joints) {
         model += "    " + joint + " becomes Robotics.Joints.VelocityHingeJoint\n    " + joint +
                  ".actuator.min_effort: -20.0\n    " + joint + ".actuator.max_effort: 20.0\n    " + joint +

@@ -75,6 +75,21 @@ inline MeshFiles flatArmMeshes() {
 // floor at z = 0.
 constexpr double flatArmStart = 0.07;
 
+// Model text that imports nothing itself: a kinematic floor whose top is at
+// z = 0, and `Scene`, the imported `Robot` with that floor, its `root` link
+// placed at `height` above it, and `more` members of the scene.
+inline std::string onTheFloor(const std::string& root, double height, const std::string& more = "") {
+    return "Floor is Physics3D.Bodies.RigidBody:\n"
+           "    kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
+           "    shape is Physics3D.Charges.Box:\n"
+           "        size: Math.Vec3.fromXYZ(4, 4, 0.2)\n"
+           "Scene is Robot:\n"
+           "    floor is Floor\n"
+           "    kinematically_controlled: [floor]\n"
+           "    " + root + ".kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, " + std::to_string(height) +
+           ")\n" + more;
+}
+
 // A standing cylinder 0.1 m across and 0.3 m tall, in a file of its own.
 inline std::string standingPart(const std::string& file) {
     return "<robot name=\"part\">\n" +

@@ -17,20 +17,7 @@ namespace UrdfMeshTest {
 
 using UrdfTest::RobotScene;
 
-const std::string floorModel =
-    "Floor is Physics3D.Bodies.RigidBody:\n"
-    "    kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
-    "    shape is Physics3D.Charges.Box:\n"
-    "        size: Math.Vec3.fromXYZ(4, 4, 0.2)\n";
-
-std::string onTheFloor(const std::string& root, double height, const std::string& more = "") {
-    return floorModel +
-           "Scene is Robot:\n"
-           "    floor is Floor\n"
-           "    kinematically_controlled: [floor]\n"
-           "    " + root + ".kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, " + std::to_string(height) +
-           ")\n" + more;
-}
+using UrdfTest::onTheFloor;
 
 double height(const RobotScene& scene, const std::string& link) {
     const zan::RigidBody* body = scene.body("Scene." + link);

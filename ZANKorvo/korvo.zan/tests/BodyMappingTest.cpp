@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                  6, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MapperFixture, AGivenTensorReachesTheEngine) {
+class BodyMapping : public MapperFixture {};
+
+TEST_F(BodyMapping, AGivenTensorReachesTheEngine) {
     load("Test is Physics3D.Bodies.RigidBody:\n"
          "    inertia.mass: 3\n"
          "    inertia.tensor: Physics3D.Bodies.Inertia.symmetric_tensor(Math.Vec3.fromXYZ(2, 3, 4), 0.1, 0.2, 0.3)\n");
@@ -68,7 +70,7 @@ TEST_F(MapperFixture, AGivenTensorReachesTheEngine) {
 
 // The engine's dynamics would go on with mass properties from before in
 // place of what they cannot take: the mass, or the tensor, is an error.
-TEST_F(MapperFixture, MassPropertiesTheEngineCannotTakeAreErrorsAtTheirMember) {
+TEST_F(BodyMapping, MassPropertiesTheEngineCannotTakeAreErrorsAtTheirMember) {
     struct Case {
         const char* members;
         const char* error;
@@ -92,7 +94,7 @@ TEST_F(MapperFixture, MassPropertiesTheEngineCannotTakeAreErrorsAtTheirMember) {
     }
 }
 
-TEST_F(MapperFixture, VelocitiesTurnWithTheBodysOwnRotationOnly) {
+TEST_F(BodyMapping, VelocitiesTurnWithTheBodysOwnRotationOnly) {
     // The system is turned too, but only the body's own rotation counts:
     // a quarter turn about z takes x onto y.
     load("Body is Physics3D.Bodies.RigidBody:\n"
@@ -113,7 +115,7 @@ TEST_F(MapperFixture, VelocitiesTurnWithTheBodysOwnRotationOnly) {
     EXPECT_NEAR(turned->getAngularVelocity().y(), 0, 1e-12);
 }
 
-TEST_F(MapperFixture, ABodyWithAGivenMassFallsFreely) {
+TEST_F(BodyMapping, ABodyWithAGivenMassFallsFreely) {
     load("Test is Physics3D.Bodies.RigidBody:\n"
          "    inertia.mass: 5\n"
          "    kinematics.local_transform.position.z: 10\n"
@@ -141,7 +143,7 @@ const char* kThreeBodies =
     "    all is Physics.KinematicLock:\n"
     "        bodies: [a, b, c]\n";
 
-TEST_F(MapperFixture, AKinematicLockIsAStarAroundItsFirstBody) {
+TEST_F(BodyMapping, AKinematicLockIsAStarAroundItsFirstBody) {
     load(kThreeBodies);
     auto system = std::dynamic_pointer_cast<Korvo::Physics3D::System>(root);
     mapSystemTree(system);
@@ -156,7 +158,7 @@ TEST_F(MapperFixture, AKinematicLockIsAStarAroundItsFirstBody) {
     EXPECT_EQ(edges[1]->getRigidBody2(), mapper->lookupZanRigidBody(get<Bodies::RigidBody>("c")).get());
 }
 
-TEST_F(MapperFixture, AKinematicLockWithAnUnmappedBodyGivesNothing) {
+TEST_F(BodyMapping, AKinematicLockWithAnUnmappedBodyGivesNothing) {
     load(kThreeBodies);
     mapAndRecordBody(get<Bodies::RigidBody>("a"));
     mapAndRecordBody(get<Bodies::RigidBody>("b"));
@@ -164,7 +166,7 @@ TEST_F(MapperFixture, AKinematicLockWithAnUnmappedBodyGivesNothing) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(MapperFixture, KinematicallyControlledBodiesBecomeKinematic) {
+TEST_F(BodyMapping, KinematicallyControlledBodiesBecomeKinematic) {
     load(kThreeBodies);
     mapSystemTree(std::dynamic_pointer_cast<Korvo::Physics3D::System>(root));
     const Korvo::Core::Any controlled = root->getDynamic("kinematically_controlled");
@@ -177,7 +179,7 @@ TEST_F(MapperFixture, KinematicallyControlledBodiesBecomeKinematic) {
     EXPECT_EQ(mapper->lookupZanRigidBody(get<Bodies::RigidBody>("c"))->getMotionControl(), zan::RigidBody::KINEMATICS);
 }
 
-TEST_F(MapperFixture, LookupsOfUnmappedObjectsFindNothingAndAddNothing) {
+TEST_F(BodyMapping, LookupsOfUnmappedObjectsFindNothingAndAddNothing) {
     load(kThreeBodies);
     mapAndRecordBody(get<Bodies::RigidBody>("a"));
     ASSERT_EQ(Access::bodyCount(*mapper), 1u);

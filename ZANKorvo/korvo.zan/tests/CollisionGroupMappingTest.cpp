@@ -76,7 +76,9 @@ TEST_F(CollisionGroups, DisabledPairsOfSubsystemsComeFirst) {
     EXPECT_EQ(pairs[1], std::make_pair(zan::Name("Test.bodies"), zan::Name("Test.everything")));
 }
 
-TEST_F(MapperFixture, ABoxFallsThroughAFloorOfAGroupItMayNotTouch) {
+class CollisionGroupMapping : public MapperFixture {};
+
+TEST_F(CollisionGroupMapping, ABoxFallsThroughAFloorOfAGroupItMayNotTouch) {
     load("Block is Physics3D.Bodies.RigidBody:\n"
          "    cube is Physics3D.Charges.Box:\n"
          "        size: Math.Vec3.fromXYZ(0.4, 0.4, 0.4)\n"

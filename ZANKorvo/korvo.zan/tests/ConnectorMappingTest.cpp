@@ -79,7 +79,9 @@ const char* kPlacedSystem =
     "        redirected_parent: body\n"
     "        position: Math.Vec3.fromXYZ(1, 2, 3)\n";
 
-TEST_F(MapperFixture, ASystemsConnectorIsPlacedThroughTheSystemsAssemblyFrame) {
+class ConnectorMapping : public MapperFixture {};
+
+TEST_F(ConnectorMapping, ASystemsConnectorIsPlacedThroughTheSystemsAssemblyFrame) {
     load(kPlacedSystem);
     mapSystemTree(std::dynamic_pointer_cast<Korvo::Physics3D::System>(root));
     EXPECT_EQ(mapper->mapMateConnector(get<Charges::MateConnector>("own"))->getLocalTranslate(), zan::Vec3(11, 2, 3));
@@ -88,7 +90,7 @@ TEST_F(MapperFixture, ASystemsConnectorIsPlacedThroughTheSystemsAssemblyFrame) {
               zan::Vec3(1, 2, 3));
 }
 
-TEST_F(MapperFixture, ObserverFramesFollowTheConnectorsBodyOrStandInTheWorld) {
+TEST_F(ConnectorMapping, ObserverFramesFollowTheConnectorsBodyOrStandInTheWorld) {
     load(kPlacedSystem);
     mapSystemTree(std::dynamic_pointer_cast<Korvo::Physics3D::System>(root));
     zan::RigidBodyRef body = mapper->lookupZanRigidBody(get<Korvo::Physics3D::Bodies::RigidBody>("body"));

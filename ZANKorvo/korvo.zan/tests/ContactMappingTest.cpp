@@ -234,7 +234,9 @@ TEST_F(Contacts, ASecondModelOfTheSamePairReconfiguresItsContactMaterial) {
     EXPECT_EQ(simulation->getMaterialManager()->getContactMaterialVector().size(), 1u);
 }
 
-TEST_F(MapperFixture, ModelsOfUnrecordedMaterialsMakeNewMaterialsEachTimeAndRecordNone) {
+class ContactMapping : public MapperFixture {};
+
+TEST_F(ContactMapping, ModelsOfUnrecordedMaterialsMakeNewMaterialsEachTimeAndRecordNone) {
     load("Test is Physics3D.System:\n"
          "    ice is Physics.Charges.Material:\n"
          "        density: 900\n"

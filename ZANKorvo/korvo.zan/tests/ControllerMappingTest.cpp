@@ -162,7 +162,9 @@ TEST_F(Controllers, AnAngleIsFoundByItsType) {
     EXPECT_TRUE(Mapper::findAngleOfType(*cylindrical->getAttachmentPair(), zan::Angle::TRANSLATIONAL));
 }
 
-TEST_F(MapperFixture, AnInteractionFindsTheNewestMateWithItsCharges) {
+class ControllerMapping : public MapperFixture {};
+
+TEST_F(ControllerMapping, AnInteractionFindsTheNewestMateWithItsCharges) {
     load("Test is Physics3D.System:\n"
          "    a is Physics3D.Charges.MateConnector\n"
          "    b is Physics3D.Charges.MateConnector\n"
@@ -202,7 +204,7 @@ TEST_F(MapperFixture, AnInteractionFindsTheNewestMateWithItsCharges) {
     EXPECT_EQ(find("ab2"), get<Interactions::Mate>("ab"));
 }
 
-TEST_F(MapperFixture, AHingeFromItsConnectorsTurnsAtItsMotorsSpeed) {
+TEST_F(ControllerMapping, AHingeFromItsConnectorsTurnsAtItsMotorsSpeed) {
     load("Test is Physics3D.System:\n"
          "    arm is Physics3D.Bodies.RigidBody:\n"
          "        inertia.mass: 2\n"

@@ -258,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
                   mapBody("body", 6), E::InertiaNotPositiveDefinite, 2, 5, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MapperFixture, AKeyDeclaredInABaseModelIsReportedInItsOwnDocument) {
+class ErrorReportKeys : public MapperFixture {};
+
+TEST_F(ErrorReportKeys, AKeyDeclaredInABaseModelIsReportedInItsOwnDocument) {
     load("Test is Physics3D.System:\n    hinge is Physics3D.Interactions.Hinge\n");
     auto& system = *std::dynamic_pointer_cast<Korvo::Physics3D::System>(root);
     mapper->reportErrorFromKey("local_transform", E::MissingRigidBodyConnector, system);
@@ -271,7 +273,7 @@ TEST_F(MapperFixture, AKeyDeclaredInABaseModelIsReportedInItsOwnDocument) {
     EXPECT_NE(source.find("Physics3D/System.korvo"), std::string::npos) << source;
 }
 
-TEST_F(MapperFixture, AKeyThatNamesNoMemberIsLoggedNotReported) {
+TEST_F(ErrorReportKeys, AKeyThatNamesNoMemberIsLoggedNotReported) {
     load("Test is Physics3D.System:\n    hinge is Physics3D.Interactions.Hinge\n    fn spin(x: Real) -> Real\n");
     auto& system = *std::dynamic_pointer_cast<Korvo::Physics3D::System>(root);
     mapper->reportErrorFromKey("nothing", E::MissingRigidBodyConnector, system);

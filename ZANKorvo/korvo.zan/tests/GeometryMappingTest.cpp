@@ -136,14 +136,16 @@ TEST_F(Geometries, AreMappedOnceEvenWhenAskedAgain) {
     EXPECT_EQ(Access::geometryCount(*mapper), 7u);
 }
 
-TEST_F(MapperFixture, OneGeometryUnderTwoMemberNamesIsMappedOnce) {
+class GeometryMapping : public MapperFixture {};
+
+TEST_F(GeometryMapping, OneGeometryUnderTwoMemberNamesIsMappedOnce) {
     load("Test is Physics3D.Bodies.RigidBody:\n"
          "    first is Physics3D.Charges.Sphere\n"
          "    second is Physics3D.Charges.Sphere: first\n");
     EXPECT_EQ(mapper->mapObjectGeometries(*root).size(), 1u);
 }
 
-TEST_F(MapperFixture, AGeometryHeldOnlyInAnArrayIsNotMapped) {
+TEST_F(GeometryMapping, AGeometryHeldOnlyInAnArrayIsNotMapped) {
     load("Test is Physics3D.Bodies.RigidBody:\n"
          "    store is Physics.Charges.Material:\n"
          "        spare is Physics3D.Charges.Box\n"
@@ -151,7 +153,7 @@ TEST_F(MapperFixture, AGeometryHeldOnlyInAnArrayIsNotMapped) {
     EXPECT_TRUE(mapper->mapObjectGeometries(*root).empty());
 }
 
-TEST_F(MapperFixture, MaterialsAreMappedOncePerObjectAndDefaultsNever) {
+TEST_F(GeometryMapping, MaterialsAreMappedOncePerObjectAndDefaultsNever) {
     load("Test is Physics3D.System:\n"
          "    wood is Physics.Charges.Material:\n"
          "        density: 600\n"
@@ -180,7 +182,7 @@ TEST_F(MapperFixture, MaterialsAreMappedOncePerObjectAndDefaultsNever) {
     EXPECT_EQ(soft->getBulkMaterial()->getDensity(), 900);
 }
 
-TEST_F(MapperFixture, AGeometryWhoseMaterialWasNotMappedKeepsTheDefault) {
+TEST_F(GeometryMapping, AGeometryWhoseMaterialWasNotMappedKeepsTheDefault) {
     load("Test is Physics3D.Bodies.RigidBody:\n"
          "    wood is Physics.Charges.Material:\n"
          "        density: 600\n"
@@ -256,7 +258,7 @@ TEST_F(CachedShapes, TwoStringAnnotationsOnOneGeometryGiveTwoGeometries) {
     EXPECT_EQ(Access::geometryOf(*mapper, first), one);
 }
 
-TEST_F(MapperFixture, WithoutACacheUuidAnnotationsHaveNoEffect) {
+TEST_F(GeometryMapping, WithoutACacheUuidAnnotationsHaveNoEffect) {
     load("Test is Physics3D.Bodies.RigidBody:\n"
          "    first is Physics3D.Charges.Box:\n"
          "        .uuid: \"00000000-0000-0000-0000-000000000001\"\n");

@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MapperFixture, ARelaxationTimeAnnotationGivenTwiceCountsForNothing) {
+class JointProperties : public MapperFixture {};
+
+TEST_F(JointProperties, ARelaxationTimeAnnotationGivenTwiceCountsForNothing) {
     // Model text attaches one annotation of a name to an object; the second
     // is attached here.
     load("Test is Physics3D.System:\n    mate is Physics3D.Interactions.Hinge:\n" + kStiff + kAnnotated +
@@ -237,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrictionCase{"TheDefaultFriction", "", false, 0, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MapperFixture, ACylindricalJointTakesEachFrictionOnItsOwnDegreeOfFreedom) {
+TEST_F(JointProperties, ACylindricalJointTakesEachFrictionOnItsOwnDegreeOfFreedom) {
     load("Test is Physics3D.System:\n"
          "    mate is Physics3D.Interactions.Cylindrical:\n"
          "        friction_translational is Physics.Interactions.Friction.DryBoxFriction:\n"

@@ -3,7 +3,7 @@
 // of the environment (a bad bundle path entry, a malformed config.korvo, a
 // directory given as the model file) ends it with its message on one line.
 //
-//   korvo_example <model.korvo> [ModelName] [bundle path, ':'-separated]
+//   korvo_evaluate <model.korvo> [ModelName] [bundle path, ':'-separated]
 
 #include "bundles/StandardBundles.h"
 #include "korvo.core.api/KorvoContext.h"
@@ -48,7 +48,7 @@ int load(const std::string& file, const std::optional<std::string>& modelName, c
 int main(int argc, char** argv) {
     Korvo::Internal::configureDefaultLogger();
     if (argc < 2) {
-        std::cerr << "usage: korvo_example <model.korvo> [ModelName] [bundle path]\n";
+        std::cerr << "usage: korvo_evaluate <model.korvo> [ModelName] [bundle path]\n";
         return 2;
     }
     std::optional<std::string> modelName;
@@ -56,5 +56,5 @@ int main(int argc, char** argv) {
         modelName = argv[2];
     }
     std::string bundlePath = argc > 3 ? argv[3] : KORVO_DEFAULT_BUNDLE_PATH;
-    return KorvoExamples::runReportingFailure("korvo_example", [&] { return load(argv[1], modelName, bundlePath); });
+    return KorvoExamples::runReportingFailure("korvo_evaluate", [&] { return load(argv[1], modelName, bundlePath); });
 }

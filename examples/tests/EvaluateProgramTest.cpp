@@ -33,7 +33,7 @@ std::string quoted(const std::string& text) {
 ProgramRun runExample(const TempTree& tree, const fs::path& model, const std::string& bundlePath) {
     const fs::path out = tree / "stdout.txt";
     const fs::path err = tree / "stderr.txt";
-    const std::string command = quoted(KORVO_EXAMPLE_PROGRAM) + " " + quoted(model.string()) + " '' " +
+    const std::string command = quoted(KORVO_EVALUATE_PROGRAM) + " " + quoted(model.string()) + " '' " +
                                 quoted(bundlePath) + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), contentsOf(out), contentsOf(err)};
@@ -160,7 +160,7 @@ const Case cases[] = {
 
 } // namespace
 
-TEST(ExampleProgram, BadEnvironmentsEndWithAOneLineMessageNamingTheCause) {
+TEST(EvaluateProgram, BadEnvironmentsEndWithAOneLineMessageNamingTheCause) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree tree;
@@ -172,7 +172,7 @@ TEST(ExampleProgram, BadEnvironmentsEndWithAOneLineMessageNamingTheCause) {
             EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
             EXPECT_NE(run.out.find("{\"v\":1}"), std::string::npos) << run.out;
         } else {
-            EXPECT_EQ(run.err.rfind("korvo_example: ", 0), 0u) << run.err;
+            EXPECT_EQ(run.err.rfind("korvo_evaluate: ", 0), 0u) << run.err;
             EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
             EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
         }

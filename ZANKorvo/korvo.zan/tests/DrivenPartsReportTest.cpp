@@ -53,7 +53,7 @@ struct ReportCase {
 
 // A mesh file for the rows whose text names "@MESH@", in a directory of
 // the test's own.
-class Reports : public MapperFixture, public ::testing::WithParamInterface<ReportCase> {
+class DrivenPartReports : public MapperFixture, public ::testing::WithParamInterface<ReportCase> {
 protected:
     void SetUp() override {
         mesh = tree.write("report.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n").string();
@@ -63,7 +63,7 @@ protected:
     std::string mesh;
 };
 
-TEST_P(Reports, AreMadeWhereTheFaultIs) {
+TEST_P(DrivenPartReports, AreMadeWhereTheFaultIs) {
     const ReportCase& c = GetParam();
     std::string text = c.text;
     if (auto at = text.find("@MESH@"); at != std::string::npos) {
@@ -146,7 +146,7 @@ const char* kShovel =
     "    loose is Terrain.Shovel\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Reports,
+    Table, DrivenPartReports,
     ::testing::Values(
         ReportCase{"GearWithoutUnits", std::string(kReportShafts) + "    gear is DriveTrain.Gear:\n        charges: [unmapped.input]\n",
                    [](Mapper& mapper, const Root& root) {

@@ -1,5 +1,6 @@
 #include "internal/JointCoupling.h"
 
+#include "internal/DofContext.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
 

@@ -1,5 +1,8 @@
 #include "internal/ActuatorDrive.h"
 
+#include "internal/DofContext.h"
+#include "internal/Drive.h"
+
 namespace zan::Internal {
 
 ActuatorDrive::ActuatorDrive(const ConstraintAngleBasedData& data) : BasicControllerConstraint(data, Name()) {

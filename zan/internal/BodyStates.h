@@ -2,7 +2,7 @@
 // The state of some ODE bodies at one moment (place, turn, velocities and
 // the forces gathered for the coming step), to put them back there.
 
-#include "internal/OdeFwd.h"
+#include "zan/OdeFwd.h"
 
 #include <array>
 #include <vector>

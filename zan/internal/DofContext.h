@@ -1,8 +1,8 @@
 #pragma once
 // Where one degree of freedom of a constraint is in ODE, for one step.
 
-#include "internal/OdeFwd.h"
 #include "zan/Math.h"
+#include "zan/OdeFwd.h"
 #include "zan/Vec3.h"
 
 namespace zan::Internal {

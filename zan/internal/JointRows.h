@@ -11,9 +11,9 @@
 // slack, a row without by stops that meet.
 
 #include "internal/ContactRows.h"
-#include "internal/OdeFwd.h"
 #include "zan/AffineMatrix4x4.h"
 #include "zan/Math.h"
+#include "zan/OdeFwd.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,10 @@
 #include "internal/PowerLineSolver.h"
 
+#include "internal/ActuatorDrive.h"
 #include "internal/BoxedLinearSolver.h"
-#include "internal/JointCoupling.h"
 #include "internal/UnionFind.h"
 #include "zan/DynamicsSystem.h"
+#include "zanPowerLine/JointCoupling.h"
 #include "zanPowerLine/PowerLine.h"
 
 #include <spdlog/spdlog.h>

@@ -27,8 +27,8 @@
 // from where they were at the step's start.
 
 #include "internal/BodyStates.h"
-#include "internal/OdeFwd.h"
 #include "zan/DynamicsSystem.h"
+#include "zan/OdeFwd.h"
 #include "zan/Vector.h"
 #include "zan/ref_ptr.h"
 

@@ -1,6 +1,8 @@
 #include "zan/BasicControllerConstraint.h"
 
 #include "internal/ContactRows.h"
+#include "internal/DofContext.h"
+#include "internal/Drive.h"
 #include "internal/Ode.h"
 #include "internal/OdeJointSetup.h"
 #include "internal/Regularization.h"

@@ -10,11 +10,9 @@
 // compliance and relaxation time into the motor's target speed and
 // compliance as ODE does for its stops.
 
-#include "internal/DofContext.h"
-#include "internal/Drive.h"
-#include "internal/OdeFwd.h"
 #include "zan/ConstraintAngleBasedData.h"
 #include "zan/ElementaryConstraint.h"
+#include "zan/OdeFwd.h"
 
 #include <memory>
 
@@ -22,6 +20,8 @@ struct dJointFeedback;
 
 namespace zan::Internal {
 class ContactRows;
+struct DofContext;
+struct Drive;
 }
 
 namespace zan {

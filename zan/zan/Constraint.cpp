@@ -1,8 +1,9 @@
 #include "zan/Constraint.h"
 
+#include "internal/DofContext.h"
 #include "internal/JointRows.h"
 #include "internal/Ode.h"
-#include "internal/RefLists.h"
+#include "zan/RefLists.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
 

@@ -12,12 +12,12 @@
 // stops and contact rows. Constraint rows are counted from 0 across the
 // elementary constraints.
 
-#include "internal/OdeFwd.h"
 #include "zan/AttachmentPair.h"
 #include "zan/BasicControllerConstraint.h"
 #include "zan/ElementaryConstraint.h"
 #include "zan/Frame.h"
 #include "zan/Interaction.h"
+#include "zan/OdeFwd.h"
 #include "zan/Range.h"
 #include "zan/Vector.h"
 #include "zan/ref_ptr.h"

@@ -6,8 +6,8 @@
 // reduction and constraint force mixing, derived from the default row
 // compliance and relaxation time below.
 
-#include "internal/OdeFwd.h"
 #include "zan/Math.h"
+#include "zan/OdeFwd.h"
 #include "zan/Referenced.h"
 #include "zan/TimeGovernor.h"
 #include "zan/Vec3.h"

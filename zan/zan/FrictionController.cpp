@@ -1,5 +1,8 @@
 #include "zan/FrictionController.h"
 
+#include "internal/DofContext.h"
+#include "internal/Drive.h"
+
 #include <cmath>
 
 namespace zan {

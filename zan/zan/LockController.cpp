@@ -1,5 +1,8 @@
 #include "zan/LockController.h"
 
+#include "internal/DofContext.h"
+#include "internal/Drive.h"
+
 namespace zan {
 
 LockController::LockController(const ConstraintAngleBasedData& data, Real position)

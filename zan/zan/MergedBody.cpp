@@ -1,7 +1,7 @@
 #include "zan/MergedBody.h"
 
 #include "internal/Ode.h"
-#include "internal/RefLists.h"
+#include "zan/RefLists.h"
 #include "zanSDK/ChangeGuard.h"
 #include "zanSDK/Simulation.h"
 

@@ -5,8 +5,8 @@
 // at a time, and adding or removing an edge takes its locks (see
 // zanSDK::ChangeGuard), so that it may run while another thread steps.
 
-#include "internal/OdeFwd.h"
 #include "zan/Object.h"
+#include "zan/OdeFwd.h"
 #include "zan/RigidBody.h"
 #include "zan/Vector.h"
 #include "zan/observer_ptr.h"

@@ -1,5 +1,7 @@
 #include "zan/RangeController.h"
 
+#include "internal/DofContext.h"
+#include "internal/Drive.h"
 #include "internal/Regularization.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "internal/MassTools.h"
 #include "internal/Ode.h"
-#include "internal/RefLists.h"
 #include "internal/Weld.h"
 #include "zan/DynamicsSystem.h"
+#include "zan/RefLists.h"
 #include "zanSDK/ChangeGuard.h"
 #include "zanSDK/MaterialManager.h"
 #include "zanSDK/Simulation.h"

@@ -18,11 +18,11 @@
 // simulation or takes the body in or out. Reading a body while its
 // simulation steps stays unsupported.
 
-#include "internal/OdeFwd.h"
 #include "zan/AffineMatrix4x4.h"
 #include "zan/Frame.h"
 #include "zan/MassProperties.h"
 #include "zan/Object.h"
+#include "zan/OdeFwd.h"
 #include "zan/Vec3.h"
 #include "zan/ref_ptr.h"
 #include "zanCollide/Geometry.h"

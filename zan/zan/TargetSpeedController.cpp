@@ -1,5 +1,8 @@
 #include "zan/TargetSpeedController.h"
 
+#include "internal/DofContext.h"
+#include "internal/Drive.h"
+
 #include <spdlog/spdlog.h>
 
 namespace zan {

@@ -1,6 +1,6 @@
 #include "zanCollide/CollisionGroupSet.h"
 
-#include "internal/RefLists.h"
+#include "zan/RefLists.h"
 
 
 namespace zan::Physics {

@@ -4,10 +4,10 @@
 // carries the material, the collision switch, the collision groups and the
 // sensor flag of its contacts.
 
-#include "internal/OdeFwd.h"
 #include "zan/Frame.h"
 #include "zan/Material.h"
 #include "zan/Object.h"
+#include "zan/OdeFwd.h"
 #include "zan/observer_ptr.h"
 #include "zan/ref_ptr.h"
 #include "zanCollide/CollisionGroupSet.h"

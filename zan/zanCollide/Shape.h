@@ -4,8 +4,8 @@
 // in. Type codes: 0 composite, 1 box, 3 cylinder, 4 capsule, 6 sphere,
 // 7 triangle mesh (convex shapes too, being meshes).
 
-#include "internal/OdeFwd.h"
 #include "zan/AffineMatrix4x4.h"
+#include "zan/OdeFwd.h"
 #include "zan/Referenced.h"
 #include "zan/Vector.h"
 #include "zan/observer_ptr.h"

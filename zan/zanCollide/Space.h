@@ -5,7 +5,7 @@
 // disabled group pairs. Its order of pairs follows from the boxes and the
 // order geometries were added, so two runs of one scene give the same bits.
 
-#include "internal/OdeFwd.h"
+#include "zan/OdeFwd.h"
 #include "zan/Referenced.h"
 #include "zanCollide/CollisionGroupManager.h"
 

@@ -7,7 +7,7 @@
 // interpolation in the velocity ratio and held at their end values; without
 // points the geometry factor is 0 and the efficiency 1.
 
-#include "internal/LookupTable.h"
+#include "zan/LookupTable.h"
 #include "zanPowerLine/Connector.h"
 
 namespace zanDriveTrain {

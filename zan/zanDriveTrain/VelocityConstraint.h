@@ -4,9 +4,9 @@
 // speed yield per unit of torque. It acts while it is enabled, in a
 // simulation, and its unit is stepped by a power line of that simulation.
 
-#include "internal/PowerLineRowSource.h"
 #include "zan/Constraint.h"
 #include "zan/ref_ptr.h"
+#include "zanPowerLine/PowerLineRowSource.h"
 #include "zanPowerLine/RotationalUnit.h"
 
 namespace zanDriveTrain {

@@ -1,7 +1,7 @@
 #include "zanModel/SuctionGripper.h"
 
-#include "internal/RefLists.h"
 #include "internal/SuctionStepper.h"
+#include "zan/RefLists.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
 

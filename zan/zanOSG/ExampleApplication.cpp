@@ -10,7 +10,7 @@
 #include <exception>
 #include <thread>
 
-#include "internal/RefLists.h"
+#include "zan/RefLists.h"
 #include "zanOSG/KeyboardForwarder.h"
 #include "zanOSG/OffscreenRenderer.h"
 

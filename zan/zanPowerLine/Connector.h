@@ -5,11 +5,11 @@
 // derive from it. Units hold their connectors; a connector watches its units
 // without holding them.
 
-#include "internal/PowerLineRowSource.h"
 #include "zan/Vector.h"
 #include "zan/observer_ptr.h"
 #include "zan/ref_ptr.h"
 #include "zanPowerLine/ConnectorConstraint.h"
+#include "zanPowerLine/PowerLineRowSource.h"
 #include "zanPowerLine/SubGraph.h"
 #include "zanPowerLine/Unit.h"
 

@@ -1,7 +1,7 @@
 #include "zanPowerLine/PowerLine.h"
 
 #include "internal/PowerLineStepper.h"
-#include "internal/RefLists.h"
+#include "zan/RefLists.h"
 #include "zanSDK/Simulation.h"
 
 #include <spdlog/spdlog.h>

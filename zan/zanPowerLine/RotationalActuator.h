@@ -3,8 +3,8 @@
 // its own input shaft: a rotational unit whose angular velocity the joint
 // follows, and which feels the joint's load.
 
-#include "internal/JointCoupling.h"
 #include "zan/Constraint1DOF.h"
+#include "zanPowerLine/JointCoupling.h"
 #include "zanPowerLine/RotationalUnit.h"
 
 namespace zanPowerLine {

@@ -3,8 +3,8 @@
 // actuator is its own input rod: a translational unit whose velocity the
 // joint follows, and which feels the joint's load.
 
-#include "internal/JointCoupling.h"
 #include "zan/Constraint1DOF.h"
+#include "zanPowerLine/JointCoupling.h"
 #include "zanPowerLine/TranslationalUnit.h"
 
 namespace zanPowerLine {

@@ -1,9 +1,9 @@
 #include "zanSDK/Assembly.h"
 
-#include "internal/RefLists.h"
 #include "zan/Constraint.h"
 #include "zan/MergedBody.h"
 #include "zan/ObserverFrame.h"
+#include "zan/RefLists.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Geometry.h"
 #include "zanSDK/Simulation.h"

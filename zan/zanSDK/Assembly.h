@@ -14,7 +14,7 @@
 #include "zan/Frame.h"
 #include "zan/Vector.h"
 #include "zan/ref_ptr.h"
-#include "internal/RefList.h"
+#include "zan/RefList.h"
 #include "zanSDK/ChangeGuard.h"
 #include "zanSDK/SimulationMembership.h"
 

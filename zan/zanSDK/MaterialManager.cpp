@@ -1,6 +1,6 @@
 #include "zanSDK/MaterialManager.h"
 
-#include "internal/RefLists.h"
+#include "zan/RefLists.h"
 
 #include <algorithm>
 #include <utility>

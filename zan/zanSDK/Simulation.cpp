@@ -2,11 +2,11 @@
 
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
-#include "internal/RefLists.h"
 #include "internal/SolverIslands.h"
 #include "internal/Welds.h"
 #include "zan/Constraint.h"
 #include "zan/MergedBody.h"
+#include "zan/RefLists.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Geometry.h"
 #include "zanSDK/GuiEventListener.h"

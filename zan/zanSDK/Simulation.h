@@ -21,10 +21,10 @@
 // assembly is walked with the locks of the assemblies on the way held, so a
 // change from another thread comes wholly before or after.
 
-#include "internal/OdeFwd.h"
-#include "internal/RefList.h"
 #include "zan/DynamicsSystem.h"
 #include "zan/Math.h"
+#include "zan/OdeFwd.h"
+#include "zan/RefList.h"
 #include "zan/Referenced.h"
 #include "zan/Vec3.h"
 #include "zan/Vector.h"

@@ -1,7 +1,7 @@
 #include "zanTerrain/Terrain.h"
 
-#include "internal/RefLists.h"
 #include "internal/TerrainDigger.h"
+#include "zan/RefLists.h"
 #include "zanSDK/Simulation.h"
 
 #include <spdlog/spdlog.h>

@@ -1,4 +1,4 @@
-#include "internal/LookupTable.h"
+#include "zan/LookupTable.h"
 
 #include <algorithm>
 

@@ -5,7 +5,6 @@
 // joint reached; so the joint turns with the unit and the unit feels the
 // joint's load.
 
-#include "internal/ActuatorDrive.h"
 #include "zan/Angle.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/ref_ptr.h"
@@ -16,11 +15,15 @@ class Simulation;
 
 namespace zan::Internal {
 
+class ActuatorDrive;
+
 class JointCoupling {
 public:
     // A joint whose degree of freedom is not of the type given (or none) is
     // logged and leaves the coupling without effect.
     JointCoupling(Constraint1DOF* joint, Angle::Type type, const char* actuatorKind);
+    // Out of line, where the drive it holds is a whole type.
+    ~JointCoupling();
 
     Constraint1DOF* getJoint() const { return joint_.get(); }
     bool isValid() const { return drive_.valid(); }

@@ -1,5 +1,7 @@
-#include "internal/JointCoupling.h"
+#include "zanPowerLine/JointCoupling.h"
 
+#include "internal/ActuatorDrive.h"
+#include "internal/DofContext.h"
 #include "zan/RigidBody.h"
 #include "zanSDK/Simulation.h"
 
@@ -16,6 +18,8 @@ JointCoupling::JointCoupling(Constraint1DOF* joint, Angle::Type type, const char
     }
     drive_ = new ActuatorDrive(ConstraintAngleBasedData(joint->getAttachmentPair(), angles.front().get()));
 }
+
+JointCoupling::~JointCoupling() = default;
 
 bool JointCoupling::takesPart(const zanSDK::Simulation* simulation) const {
     if (!drive_ || !simulation || joint_->getSimulation() != simulation || !joint_->getEnable()) return false;

@@ -39,6 +39,30 @@ void solveLdlt(const dReal* a, int n, dReal* x, int stride) {
     }
 }
 
+// X = A⁻¹ X for a factorised A of order n and X of n rows of m.
+void solveLdltRows(const dReal* a, int n, dReal* x, int m) {
+    for (int i = 0; i < n; ++i) {
+        dReal* xi = x + i * m;
+        for (int k = 0; k < i; ++k) {
+            const dReal l = a[i * n + k];
+            const dReal* xk = x + k * m;
+            for (int c = 0; c < m; ++c) xi[c] -= l * xk[c];
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const dReal inverse = 1 / a[i * n + i];
+        for (int c = 0; c < m; ++c) x[i * m + c] *= inverse;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        dReal* xi = x + i * m;
+        for (int k = i + 1; k < n; ++k) {
+            const dReal l = a[k * n + i];
+            const dReal* xk = x + k * m;
+            for (int c = 0; c < m; ++c) xi[c] -= l * xk[c];
+        }
+    }
+}
+
 // World = R B Rᵀ, for ODE's rotation (rows of four).
 void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
     dReal t[9];
@@ -154,11 +178,11 @@ const std::vector<dBodyID>& TreeDynamics::step(dWorldID world, const std::vector
     stepped_.clear();
     if (!OdeJointRows::available()) return stepped_;
     candidates_.clear();
-    for (std::size_t i = 0; i < bodies.size(); ++i) candidates_.emplace(bodies[i], int(i));
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (dBodyIsEnabled(bodies[i]) && !dBodyIsKinematic(bodies[i])) candidates_.emplace(bodies[i], int(i));
     done_.assign(bodies.size(), 0);
-    seen_.clear();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (done_[i]) continue;
+        if (done_[i] || !candidates_.count(bodies[i])) continue;
         const bool tree = collect(bodies[i]);
         for (const Body& b : bodies_) done_[std::size_t(candidates_[b.id])] = 1;
         if (!tree || joints_.empty() || !readRows(world, h)) continue;
@@ -194,6 +218,16 @@ bool TreeDynamics::collect(dBodyID start) {
     return tree;
 }
 
+// Whether the joint is one of those that joined the body to its parent,
+// met first from the parent's side.
+bool TreeDynamics::joinsToParent(int body, dJointID joint) const {
+    const int group = nodes_[std::size_t(bodies_[std::size_t(body)].node)].parent;
+    if (group < 0) return false;
+    for (int j = nodes_[std::size_t(group)].firstJoint; j >= 0; j = joints_[std::size_t(j)].next)
+        if (joints_[std::size_t(j)].id == joint) return true;
+    return false;
+}
+
 // Visits the body's joints not seen yet: a joint to a new body makes the
 // joint node between them and the new body's node beneath it; another joint
 // between the same two bodies joins that joint node; any other joint to a
@@ -203,7 +237,7 @@ bool TreeDynamics::addJointsOf(int body) {
     dBodyID b = bodies_[std::size_t(body)].id;
     for (int k = 0, n = dBodyGetNumJoints(b); k < n; ++k) {
         dJointID joint = dBodyGetJoint(b, k);
-        if (!dJointIsEnabled(joint) || !seen_.emplace(joint, true).second) continue;
+        if (!dJointIsEnabled(joint) || joinsToParent(body, joint)) continue;
         dBodyID ends[2];
         OdeJointRows::bodiesOf(joint, ends);
         dBodyID other = ends[0] == b ? ends[1] : ends[0];
@@ -212,11 +246,12 @@ bool TreeDynamics::addJointsOf(int body) {
             continue;
         }
         if (!OdeJointRows::supports(joint)) tree = false;
-        Joint j{joint, -1, 0, 0, {-1, -1}};
+        Joint j{joint, -1, -1, 0, 0, {-1, -1}};
         int node = -1;
         auto found = other ? member_.find(other) : member_.end();
         if (other && found == member_.end()) {
             Node group{};
+            group.firstJoint = -1;
             group.parent = bodies_[std::size_t(body)].node;
             group.body = -1;
             node = int(nodes_.size());
@@ -236,6 +271,7 @@ bool TreeDynamics::addJointsOf(int body) {
                 tree = false;
         } else {
             Node group{};
+            group.firstJoint = -1;
             group.parent = bodies_[std::size_t(body)].node;
             group.body = -1;
             node = int(nodes_.size());
@@ -243,6 +279,8 @@ bool TreeDynamics::addJointsOf(int body) {
         }
         if (node < 0) continue;
         j.node = node;
+        j.next = nodes_[std::size_t(node)].firstJoint;
+        nodes_[std::size_t(node)].firstJoint = int(joints_.size());
         joints_.push_back(j);
     }
     return tree;
@@ -355,6 +393,20 @@ void TreeDynamics::gyroscopic(Body& b, const dReal* w, dReal h) {
 // The pivot blocks before elimination: a body's mass matrix, a joint
 // node's negated CFM.
 void TreeDynamics::buildNodes() {
+    std::size_t size = 0;
+    for (const Node& node : nodes_) {
+        const int p = node.parent < 0 ? 0 : nodes_[std::size_t(node.parent)].dim;
+        size += std::size_t(node.dim * (node.dim + p + 1));
+    }
+    pool_.resize(size);
+    dReal* next = pool_.data();
+    for (Node& node : nodes_) {
+        const int p = node.parent < 0 ? 0 : nodes_[std::size_t(node.parent)].dim;
+        node.d = next;
+        node.h = node.d + node.dim * node.dim;
+        node.x = node.h + node.dim * p;
+        next = node.x + node.dim;
+    }
     for (Node& node : nodes_) {
         const int n = node.dim;
         for (int i = 0; i < n * n; ++i) node.d[i] = 0;
@@ -410,13 +462,17 @@ bool TreeDynamics::factor() {
         const int p = parent.dim;
         coupling(node, parent, hp);
         for (int i = 0; i < n * p; ++i) node.h[i] = hp[i];
-        for (int c = 0; c < p; ++c) solveLdlt(node.d, n, node.h + c, p);
-        for (int a = 0; a < p; ++a)
-            for (int b = 0; b < p; ++b) {
-                dReal s = 0;
-                for (int i = 0; i < n; ++i) s += hp[i * p + a] * node.h[i * p + b];
-                parent.d[a * p + b] -= s;
+        solveLdltRows(node.d, n, node.h, p);
+        // The parent's factorisation reads its lower half alone.
+        for (int i = 0; i < n; ++i) {
+            const dReal* hi = hp + i * p;
+            const dReal* ji = node.h + i * p;
+            for (int a = 0; a < p; ++a) {
+                dReal* row = parent.d + a * p;
+                const dReal k = hi[a];
+                for (int b = 0; b <= a; ++b) row[b] -= k * ji[b];
             }
+        }
     }
     return true;
 }
@@ -425,7 +481,8 @@ bool TreeDynamics::factor() {
 // the two sweeps through the factors; λ is left in the joint nodes.
 void TreeDynamics::solve(dReal h) {
     const dReal rate = 1 / h;
-    std::vector<dReal> accel(bodies_.size() * 6);
+    std::vector<dReal>& accel = accel_;
+    accel.resize(bodies_.size() * 6);
     for (std::size_t k = 0; k < bodies_.size(); ++k) {
         const Body& b = bodies_[k];
         dReal* a = &accel[k * 6];

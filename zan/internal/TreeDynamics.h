@@ -48,6 +48,8 @@ private:
     struct Joint {
         dJointID id;
         int node;
+        // The next joint of the same node while the tree is collected.
+        int next;
         int firstRow;
         int rows;
         // Of the rows' first and second Jacobian: component bodies, -1 the
@@ -62,14 +64,16 @@ private:
         int firstJoint;
         int joints;
         int firstRow;
-        // This node's pivot block and, for a node with a parent, its
-        // coupling to the parent, D⁻¹ H(node, parent).
-        dReal d[MAX_NODE * MAX_NODE];
-        dReal h[MAX_NODE * MAX_NODE];
-        dReal x[MAX_NODE];
+        // In the pool, from buildNodes on: this node's pivot block, for a
+        // node with a parent its coupling to the parent, D⁻¹ H(node,
+        // parent), and its part of the solution.
+        dReal* d;
+        dReal* h;
+        dReal* x;
     };
 
     bool collect(dBodyID start);
+    bool joinsToParent(int body, dJointID joint) const;
     bool addJointsOf(int body);
     bool readRows(dWorldID world, dReal h);
     void loadBodies(dWorldID world, dReal h);
@@ -83,12 +87,12 @@ private:
 
     std::unordered_map<dBodyID, int> candidates_;
     std::unordered_map<dBodyID, int> member_;
-    std::unordered_map<dJointID, bool> seen_;
     std::vector<char> done_;
     std::vector<Body> bodies_;
     std::vector<Joint> joints_;
     std::vector<OdeJointRows::Row> rows_;
-    std::vector<dReal> lambda_;
+    std::vector<dReal> accel_;
+    std::vector<dReal> pool_;
     std::vector<Node> nodes_;
     // Each joint-node's joints, grouped, and the body-node children of each
     // node, in visiting order.

@@ -222,7 +222,7 @@ TEST_P(TreeStep, OneStepGivesTheVelocitiesOfOdesDirectStep) {
             EXPECT_NEAR(ode.feedback[j].f1[k], tree.feedback[j].f1[k], 1e-6 * (1 + std::abs(ode.feedback[j].f1[k])));
             EXPECT_NEAR(ode.feedback[j].t2[k], tree.feedback[j].t2[k], 1e-6 * (1 + std::abs(ode.feedback[j].t2[k])));
         }
-    RecordProperty("relative_velocity_error", std::to_string(worst / scale));
+    RecordProperty("relative_velocity_error", testing::PrintToString(worst / scale));
 }
 
 INSTANTIATE_TEST_SUITE_P(ZanEngine, TreeStep,

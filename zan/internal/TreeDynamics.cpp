@@ -1,5 +1,6 @@
 #include "internal/TreeDynamics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zan::Internal {
@@ -7,7 +8,7 @@ namespace zan::Internal {
 namespace {
 
 // In place: the unit lower factor below the diagonal, the pivots on it.
-bool factorLdlt(dReal* a, int n, bool positive) {
+inline bool factorLdlt(dReal* a, int n, bool positive) {
     for (int j = 0; j < n; ++j) {
         dReal* rj = a + j * n;
         dReal d = rj[j];
@@ -40,7 +41,7 @@ void solveLdlt(const dReal* a, int n, dReal* x, int stride) {
 }
 
 // X = A⁻¹ X for a factorised A of order n and X of n rows of m.
-void solveLdltRows(const dReal* a, int n, dReal* x, int m) {
+inline void solveLdltRows(const dReal* a, int n, dReal* x, int m) {
     for (int i = 0; i < n; ++i) {
         dReal* xi = x + i * m;
         for (int k = 0; k < i; ++k) {
@@ -61,6 +62,44 @@ void solveLdltRows(const dReal* a, int n, dReal* x, int m) {
             for (int c = 0; c < m; ++c) xi[c] -= l * xk[c];
         }
     }
+}
+
+// One node's elimination: its pivot block factorised, its coupling to the
+// parent solved through it (into h) and passed up into the parent's block,
+// whose factorisation reads its lower half alone. Of fixed orders, so that
+// the compiler keeps the small blocks in registers; of any order (N = 0,
+// with n and p) for the rare joint node of more than six rows.
+template <int N, int P>
+bool eliminate(dReal* d, const dReal* coupling, dReal* h, dReal* parent, bool positive, int n = N, int p = P) {
+    if (N) n = N;
+    if (P) p = P;
+    if (!factorLdlt(d, n, positive)) return false;
+    for (int i = 0; i < n * p; ++i) h[i] = coupling[i];
+    solveLdltRows(d, n, h, p);
+    for (int i = 0; i < n; ++i) {
+        const dReal* hi = coupling + i * p;
+        const dReal* ji = h + i * p;
+        for (int a = 0; a < p; ++a) {
+            dReal* row = parent + a * p;
+            const dReal k = hi[a];
+            for (int b = 0; b <= a; ++b) row[b] -= k * ji[b];
+        }
+    }
+    return true;
+}
+
+using Elimination = bool (*)(dReal*, const dReal*, dReal*, dReal*, bool, int, int);
+
+// The fixed-order elimination for a body (6) beneath a joint node of p
+// rows or a joint node of n rows beneath a body, else the general one.
+Elimination eliminationOf(int n, int p) {
+    static const Elimination bodyUnder[7] = {eliminate<6, 0>, eliminate<6, 1>, eliminate<6, 2>, eliminate<6, 3>,
+                                             eliminate<6, 4>, eliminate<6, 5>, eliminate<6, 6>};
+    static const Elimination jointUnder[7] = {eliminate<0, 6>, eliminate<1, 6>, eliminate<2, 6>, eliminate<3, 6>,
+                                              eliminate<4, 6>, eliminate<5, 6>, eliminate<6, 6>};
+    if (n == 6 && p <= 6) return bodyUnder[p];
+    if (p == 6 && n <= 6) return jointUnder[n];
+    return eliminate<0, 0>;
 }
 
 // World = R B Rᵀ, for ODE's rotation (rows of four).
@@ -179,12 +218,14 @@ const std::vector<dBodyID>& TreeDynamics::step(dWorldID world, const std::vector
     if (!OdeJointRows::available()) return stepped_;
     candidates_.clear();
     for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (dBodyIsEnabled(bodies[i]) && !dBodyIsKinematic(bodies[i])) candidates_.emplace(bodies[i], int(i));
+        if (dBodyIsEnabled(bodies[i]) && !dBodyIsKinematic(bodies[i])) candidates_.emplace_back(bodies[i], int(i));
+    std::sort(candidates_.begin(), candidates_.end());
+    member_.assign(bodies.size(), -1);
     done_.assign(bodies.size(), 0);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        if (done_[i] || !candidates_.count(bodies[i])) continue;
+        if (done_[i] || candidateOf(bodies[i]) < 0) continue;
         const bool tree = collect(bodies[i]);
-        for (const Body& b : bodies_) done_[std::size_t(candidates_[b.id])] = 1;
+        for (const Body& b : bodies_) done_[std::size_t(candidateOf(b.id))] = 1;
         if (!tree || joints_.empty() || !readRows(world, h)) continue;
         loadBodies(world, h);
         buildNodes();
@@ -197,6 +238,14 @@ const std::vector<dBodyID>& TreeDynamics::step(dWorldID world, const std::vector
     return stepped_;
 }
 
+// The body's index among those given to step, -1 for one not enabled and
+// dynamic or not given.
+int TreeDynamics::candidateOf(dBodyID body) const {
+    auto found = std::lower_bound(candidates_.begin(), candidates_.end(), std::make_pair(body, 0),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found != candidates_.end() && found->first == body ? found->second : -1;
+}
+
 // The component of `start`, as far as it goes, and whether it is a tree
 // of supported joints among the candidates. A component that is not is
 // still visited whole, so that none of its bodies is tried again.
@@ -204,8 +253,7 @@ bool TreeDynamics::collect(dBodyID start) {
     bodies_.clear();
     joints_.clear();
     nodes_.clear();
-    member_.clear();
-    member_.emplace(start, 0);
+    member_[std::size_t(candidateOf(start))] = 0;
     bodies_.push_back(Body{start, -1, 0, {}, {}, {}, {}, {}});
     Node root{};
     root.dim = 6;
@@ -241,15 +289,16 @@ bool TreeDynamics::addJointsOf(int body) {
         dBodyID ends[2];
         OdeJointRows::bodiesOf(joint, ends);
         dBodyID other = ends[0] == b ? ends[1] : ends[0];
-        if (other && (dBodyIsKinematic(other) || !candidates_.count(other))) {
+        const int candidate = other ? candidateOf(other) : -1;
+        if (other && candidate < 0) {
             tree = false;
             continue;
         }
         if (!OdeJointRows::supports(joint)) tree = false;
         Joint j{joint, -1, -1, 0, 0, {-1, -1}};
         int node = -1;
-        auto found = other ? member_.find(other) : member_.end();
-        if (other && found == member_.end()) {
+        const int reachedBody = other ? member_[std::size_t(candidate)] : -1;
+        if (other && reachedBody < 0) {
             Node group{};
             group.firstJoint = -1;
             group.parent = bodies_[std::size_t(body)].node;
@@ -260,11 +309,11 @@ bool TreeDynamics::addJointsOf(int body) {
             child.dim = 6;
             child.parent = node;
             child.body = int(bodies_.size());
-            member_.emplace(other, child.body);
+            member_[std::size_t(candidate)] = child.body;
             bodies_.push_back(Body{other, int(nodes_.size()), 0, {}, {}, {}, {}, {}});
             nodes_.push_back(child);
         } else if (other) {
-            const Node& reached = nodes_[std::size_t(bodies_[std::size_t(found->second)].node)];
+            const Node& reached = nodes_[std::size_t(bodies_[std::size_t(reachedBody)].node)];
             if (reached.parent >= 0 && nodes_[std::size_t(reached.parent)].parent == bodies_[std::size_t(body)].node)
                 node = reached.parent;
             else
@@ -317,7 +366,7 @@ bool TreeDynamics::readRows(dWorldID world, dReal h) {
             j.rows = m;
             dBodyID ends[2];
             OdeJointRows::bodiesOf(j.id, ends);
-            for (int e = 0; e < 2; ++e) j.bodies[e] = ends[e] ? member_[ends[e]] : -1;
+            for (int e = 0; e < 2; ++e) j.bodies[e] = ends[e] ? member_[std::size_t(candidateOf(ends[e]))] : -1;
             row += m;
         }
         node.dim = row - node.firstRow;
@@ -456,23 +505,14 @@ bool TreeDynamics::factor() {
     for (std::size_t k = nodes_.size(); k-- > 0;) {
         Node& node = nodes_[k];
         const int n = node.dim;
-        if (!factorLdlt(node.d, n, node.body >= 0)) return false;
-        if (node.parent < 0) continue;
+        if (node.parent < 0) {
+            if (!factorLdlt(node.d, n, node.body >= 0)) return false;
+            continue;
+        }
         Node& parent = nodes_[std::size_t(node.parent)];
         const int p = parent.dim;
         coupling(node, parent, hp);
-        for (int i = 0; i < n * p; ++i) node.h[i] = hp[i];
-        solveLdltRows(node.d, n, node.h, p);
-        // The parent's factorisation reads its lower half alone.
-        for (int i = 0; i < n; ++i) {
-            const dReal* hi = hp + i * p;
-            const dReal* ji = node.h + i * p;
-            for (int a = 0; a < p; ++a) {
-                dReal* row = parent.d + a * p;
-                const dReal k = hi[a];
-                for (int b = 0; b <= a; ++b) row[b] -= k * ji[b];
-            }
-        }
+        if (!eliminationOf(n, p)(node.d, hp, node.h, parent.d, node.body >= 0, n, p)) return false;
     }
     return true;
 }

@@ -20,7 +20,7 @@
 
 #include "internal/OdeJointRows.h"
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zan::Internal {
@@ -72,6 +72,7 @@ private:
         dReal* x;
     };
 
+    int candidateOf(dBodyID body) const;
     bool collect(dBodyID start);
     bool joinsToParent(int body, dJointID joint) const;
     bool addJointsOf(int body);
@@ -85,8 +86,10 @@ private:
     bool withinBounds() const;
     void integrate(dReal h);
 
-    std::unordered_map<dBodyID, int> candidates_;
-    std::unordered_map<dBodyID, int> member_;
+    // The bodies given, by address, with their index; and of each, its
+    // index among the bodies of the component it belongs to, -1 before.
+    std::vector<std::pair<dBodyID, int>> candidates_;
+    std::vector<int> member_;
     std::vector<char> done_;
     std::vector<Body> bodies_;
     std::vector<Joint> joints_;

@@ -2,13 +2,16 @@
 // step: one step from the same state, on a hanging chain, an arm of mixed
 // joints with a motor inside its force range and a branching tree, each
 // shaken first so that the joints have drifted and their error terms act;
-// and the islands it must leave to ODE (a loop, a contact, a hinge at its
-// stop, a motor at its force range), which it does not step.
+// the islands it must leave to ODE (a loop, a contact, a hinge leaving its
+// stop, a motor at its force range), which it does not step; and a
+// simulation that turns it on, against one that does not.
 
+#include "Scene.h"
 #include "internal/Ode.h"
+#include "internal/Regularization.h"
 #include "internal/TreeDynamics.h"
 #include "zan/DynamicsSystem.h"
-#include "internal/Regularization.h"
+#include "zan/Hinge.h"
 
 #include <gtest/gtest.h>
 
@@ -280,5 +283,50 @@ INSTANTIATE_TEST_SUITE_P(ZanEngine, LeftToOde,
                          testing::Values(Case{"Loop", ring}, Case{"Contact", touching}, Case{"HingeLeavingItsStop", leavingItsStop},
                                          Case{"MotorAtItsForceRange", overloadedMotor}),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A chain hanging from the world beside a column of boxes on the ground:
+// the chain is a joint tree, the column an island of contacts.
+struct Robot {
+    zan::ref_ptr<zanSDK::Simulation> sim = zanTest::simulation();
+    std::vector<zan::ref_ptr<zan::RigidBody>> links;
+    std::vector<zan::ref_ptr<zan::RigidBody>> column;
+    std::vector<zan::ref_ptr<zan::Hinge>> hinges;
+
+    explicit Robot(bool treeStep) {
+        sim->getDynamicsSystem()->setLinearTreeStep(treeStep);
+        zan::ref_ptr<zanCollide::Geometry> ground = new zanCollide::Geometry(new zanCollide::Box(zan::Vec3(5, 5, 0.5)));
+        ground->setLocalTransform(zan::AffineMatrix4x4::translate({0, 0, -0.5}));
+        sim->add(ground.get());
+        for (int i = 0; i < 3; ++i) column.push_back(zanTest::box(*sim, {0.1, 0.1, 0.1}, {2, 0, 0.1 + 0.2 * i}));
+        const zan::Quat aboutY(zan::Vec3::Z_AXIS(), zan::Vec3::Y_AXIS());
+        zan::RigidBody* previous = nullptr;
+        for (int i = 0; i < 6; ++i) {
+            auto link = zanTest::box(*sim, {0.1, 0.02, 0.02}, {-1 + 0.2 * i + 0.1, 0, 3});
+            zan::ref_ptr<zan::Hinge> hinge = new zan::Hinge(
+                link.get(), new zan::Frame(zan::AffineMatrix4x4(aboutY, {-0.1, 0, 0})), previous,
+                new zan::Frame(zan::AffineMatrix4x4(aboutY, previous ? zan::Vec3(0.1, 0, 0) : zan::Vec3(-1, 0, 3))));
+            sim->add(hinge.get());
+            hinges.push_back(hinge);
+            links.push_back(link);
+            previous = link.get();
+        }
+    }
+};
+
+TEST(TreeStepInASimulation, MovesTheTreeAsTheDenseStepAndLeavesTheOtherIslandsAsTheyWere) {
+    Robot dense(false), tree(true);
+    // A few steps, which the chain's chaos does not part by rounding.
+    zanTest::stepInTurn(*dense.sim, *tree.sim, 3);
+    EXPECT_EQ(zanTest::bodyStates(dense.column), zanTest::bodyStates(tree.column));
+    const std::vector<double> a = zanTest::bodyStates(dense.links);
+    const std::vector<double> b = zanTest::bodyStates(tree.links);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << "state " << i;
+    ASSERT_GT(dense.links.back()->getVelocity().length(), 0.1);
+    for (std::size_t i = 0; i < dense.hinges.size(); ++i) {
+        const zan::Vec3 f = dense.hinges[i]->getLastForce();
+        EXPECT_LT((f - tree.hinges[i]->getLastForce()).length(), 1e-6 * f.length()) << "hinge " << i;
+    }
+}
 
 } // namespace treeDynamicsTest

@@ -140,7 +140,8 @@ dReal sinc(dReal x) {
 // angular speed capped, the position, the orientation turned (a finite
 // rotation where the body asks for one, about its finite-rotation axis
 // alone where it has one), normalised and passed on to its geoms, then the
-// velocities damped.
+// velocities damped. ODE's moved callback, which the layer never sets and
+// ODE's interface does not read back, is not called.
 void moveBody(dBodyID body, dReal h) {
     const dReal* av = dBodyGetAngularVel(body);
     dVector3 w = {av[0], av[1], av[2]};

@@ -1,7 +1,8 @@
 // The linear-time direct step of joint trees against ODE's dense direct
 // step: one step from the same state, on a hanging chain, an arm of mixed
-// joints with a motor inside its force range and a branching tree, each
-// shaken first so that the joints have drifted and their error terms act;
+// joints with a motor inside its force range, a branching tree and a hinge
+// pushed into its stop, each shaken first so that the joints have drifted
+// and their error terms act;
 // the islands it must leave to ODE (a loop, a contact, a hinge leaving its
 // stop, a motor at its force range), which it does not step; and a
 // simulation that turns it on, against one that does not.
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@ struct World {
     dWorldID id;
     std::vector<dBodyID> bodies;
     std::vector<dJointID> joints;
-    std::vector<dJointFeedback> feedback;
+    // Where ODE writes each joint's force: a deque, whose elements stay put.
+    std::deque<dJointFeedback> feedback;
 
     World() {
         zan::Internal::ensureOde();
@@ -38,7 +41,6 @@ struct World {
         auto rows = zan::Internal::Regularization::of(1e-8, 2.0 / 60, H);
         dWorldSetERP(id, rows.erp);
         dWorldSetCFM(id, rows.cfm);
-        feedback.reserve(64);
     }
     ~World() { dWorldDestroy(id); }
 

@@ -16,6 +16,13 @@
 // (HumanoidScene.h), bolted to the world with every hinge let go at
 // 0.3 rad, stepped 1,000 times by Korvo (its default step) and, where
 // MuJoCo is installed, by MuJoCo (its default step of 2 ms, contacts off).
+// And articulated robots without contacts, at the engine's step of 1/60 s:
+// arms of 7 and 20 links hinged end to end about alternating axes from the
+// world, and a tree of 13 bodies (a torso hinged to the world, four limbs
+// of three links), each stepped by the engine with ODE's dense direct
+// solver, by the engine with the linear-time step of joint trees
+// (Internal::TreeDynamics, off by default), and where MuJoCo is installed,
+// by MuJoCo's Euler step of the same length, in joint coordinates.
 
 #include <benchmark/benchmark.h>
 
@@ -30,10 +37,14 @@
 #include "zanCollide/Box.h"
 #include "zanCollide/Sphere.h"
 #include "zanSDK/Simulation.h"
+#include "zan/tests/TempDir.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #ifdef KORVO_BENCH_MUJOCO
@@ -402,3 +413,156 @@ BENCHMARK(BM_Humanoid)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillise
 } // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// One link of an articulated robot: a box, the hinge to its parent (the
+// world for -1) at a point of the parent and about an axis, both in the
+// world when the robot is built (all bodies start unturned).
+struct Link {
+    zan::Vec3 halfExtents;
+    zan::Vec3 centre;
+    int parent;
+    zan::Vec3 pivot;
+    zan::Vec3 axis;
+};
+
+std::vector<Link> armLinks(int links) {
+    std::vector<Link> arm;
+    for (int i = 0; i < links; ++i) {
+        const zan::Vec3 axis = i % 2 ? zan::Vec3::Z_AXIS() : zan::Vec3::Y_AXIS();
+        arm.push_back({LINK, {(2 * i + 1) * LINK.x(), 0, 1}, i - 1, {2 * i * LINK.x(), 0, 1}, axis});
+    }
+    return arm;
+}
+
+// A torso hinged to the world at its top, and four limbs of three links
+// reaching out sideways from its shoulders and hips.
+std::vector<Link> treeLinks() {
+    const zan::Vec3 torso(0.1, 0.1, 0.2);
+    std::vector<Link> tree = {{torso, {0, 0, 1}, -1, {0, 0, 1.2}, zan::Vec3::Y_AXIS()}};
+    for (int limb = 0; limb < 4; ++limb) {
+        const double side = limb % 2 ? 1 : -1;
+        const double z = limb < 2 ? 1.15 : 0.85;
+        for (int k = 0; k < 3; ++k) {
+            const double start = side * (torso.x() + 2 * k * LINK.x());
+            const zan::Vec3 axis = k == 1 ? zan::Vec3::Z_AXIS() : zan::Vec3::Y_AXIS();
+            const int parent = k == 0 ? 0 : int(tree.size()) - 1;
+            tree.push_back({LINK, {start + side * LINK.x(), 0, z}, parent, {start, 0, z}, axis});
+        }
+    }
+    return tree;
+}
+
+std::vector<Link> robotLinks(int robot) {
+    return robot == 13 ? treeLinks() : armLinks(robot);
+}
+
+// Contacts off, as in MuJoCo's.
+zan::ref_ptr<zanSDK::Simulation> korvoRobot(const std::vector<Link>& links, bool treeStep) {
+    zan::ref_ptr<zanSDK::Simulation> sim = new zanSDK::Simulation();
+    sim->getDynamicsSystem()->setLinearTreeStep(treeStep);
+    std::vector<zan::RigidBody*> bodies;
+    for (const Link& link : links) {
+        zan::ref_ptr<zan::RigidBody> b = new zan::RigidBody();
+        zan::ref_ptr<zanCollide::Geometry> geometry = new zanCollide::Geometry(new zanCollide::Box(link.halfExtents));
+        geometry->setEnableCollisions(false);
+        b->add(geometry.get());
+        b->setPosition(link.centre);
+        sim->add(b.get());
+        bodies.push_back(b.get());
+        const zan::Quat axis(zan::Vec3::Z_AXIS(), link.axis);
+        zan::RigidBody* parent = link.parent < 0 ? nullptr : bodies[std::size_t(link.parent)];
+        const zan::Vec3 onParent = parent ? link.pivot - links[std::size_t(link.parent)].centre : link.pivot;
+        zan::ref_ptr<zan::Hinge> hinge =
+            new zan::Hinge(b.get(), new zan::Frame(zan::AffineMatrix4x4(axis, link.pivot - link.centre)), parent,
+                           new zan::Frame(zan::AffineMatrix4x4(axis, onParent)));
+        sim->add(hinge.get());
+    }
+    return sim;
+}
+
+double korvoRobotSteps(int robot, bool treeStep) {
+    zan::ref_ptr<zanSDK::Simulation> sim = korvoRobot(robotLinks(robot), treeStep);
+    double start = KorvoBench::threadSeconds();
+    for (int i = 0; i < STEPS; ++i) sim->stepForward();
+    return KorvoBench::threadSeconds() - start;
+}
+
+#ifdef KORVO_BENCH_MUJOCO
+std::string vec(const zan::Vec3& v) {
+    std::ostringstream out;
+    out.precision(17);
+    out << v.x() << ' ' << v.y() << ' ' << v.z();
+    return out.str();
+}
+
+// The same robot in MuJoCo's terms: bodies nested in their parents, each
+// with its hinge, contacts off.
+std::string mujocoRobot(const std::vector<Link>& links) {
+    std::vector<std::vector<int>> children(links.size() + 1);
+    for (std::size_t i = 0; i < links.size(); ++i) children[std::size_t(links[i].parent + 1)].push_back(int(i));
+    std::function<std::string(int)> body = [&](int i) {
+        const Link& link = links[std::size_t(i)];
+        const zan::Vec3 base = link.parent < 0 ? zan::Vec3(0, 0, 0) : links[std::size_t(link.parent)].centre;
+        std::string text = "<body pos=\"" + vec(link.centre - base) + "\"><joint type=\"hinge\" pos=\"" +
+                           vec(link.pivot - link.centre) + "\" axis=\"" + vec(link.axis) +
+                           "\"/><geom type=\"box\" density=\"1000\" size=\"" + vec(link.halfExtents) + "\"/>";
+        for (int c : children[std::size_t(i + 1)]) text += body(c);
+        return text + "</body>";
+    };
+    std::string world;
+    for (int c : children[0]) world += body(c);
+    std::ostringstream step;
+    step.precision(17);
+    step << H;
+    return "<mujoco><option timestep=\"" + step.str() +
+           "\" integrator=\"Euler\" gravity=\"0 0 -9.80665\"><flag contact=\"disable\"/></option><worldbody>" +
+           world + "</worldbody></mujoco>";
+}
+
+double mujocoRobotSteps(int robot) {
+    zanTest::TempDir dir;
+    const std::string path = dir.write("robot.xml", mujocoRobot(robotLinks(robot)));
+    char error[1000] = "";
+    mjModel* model = mj_loadXML(path.c_str(), nullptr, error, sizeof error);
+    if (!model) return -1;
+    mjData* data = mj_makeData(model);
+    double start = KorvoBench::threadSeconds();
+    for (int i = 0; i < STEPS; ++i) mj_step(model, data);
+    double seconds = KorvoBench::threadSeconds() - start;
+    mj_deleteData(data);
+    mj_deleteModel(model);
+    return seconds;
+}
+#endif
+
+// Arg 7 and 20: the arms; 13: the tree.
+void BM_ArticulatedRobot(benchmark::State& state) {
+    const int robot = int(state.range(0));
+    std::vector<std::function<double()>> measurements = {[robot] { return korvoRobotSteps(robot, false); },
+                                                         [robot] { return korvoRobotSteps(robot, true); }};
+#ifdef KORVO_BENCH_MUJOCO
+    measurements.push_back([robot] { return mujocoRobotSteps(robot); });
+#endif
+    for (auto _ : state) {
+        std::vector<double> best = KorvoBench::fastestOfEach(measurements);
+        if (*std::min_element(best.begin(), best.end()) < 0) {
+            state.SkipWithError("MuJoCo did not load the robot");
+            break;
+        }
+        state.SetIterationTime(best[0]);
+        state.counters["dense_us_per_step"] = best[0] / STEPS * 1e6;
+        state.counters["tree_us_per_step"] = best[1] / STEPS * 1e6;
+        state.counters["dense_over_tree"] = best[0] / best[1];
+        if (best.size() > 2) {
+            state.counters["mujoco_us_per_step"] = best[2] / STEPS * 1e6;
+            state.counters["dense_over_mujoco"] = best[0] / best[2];
+            state.counters["tree_over_mujoco"] = best[1] / best[2];
+        }
+    }
+}
+
+BENCHMARK(BM_ArticulatedRobot)->Arg(7)->Arg(20)->Arg(13)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -55,6 +55,13 @@ public:
     // and for static and kinematic bodies.
     Solver solverOf(const RigidBody& body) const;
     bool uses(Solver solver) const { return used_[solver]; }
+    // The ODE bodies of the dynamic bodies whose islands take `solver`.
+    std::vector<dxBody*> bodiesOf(Solver solver) const {
+        std::vector<dxBody*> out;
+        for (std::size_t i = 0; i < bodies_.size(); ++i)
+            if (dynamic_[i] && solvers_[i] == solver) out.push_back(bodies_[i]);
+        return out;
+    }
     // Readies ODE's step of the islands that take `solver`: their bodies
     // enabled, the others' disabled, static and kinematic bodies back where
     // they started and the joints that lead into other islands disabled.

@@ -4,6 +4,7 @@
 #include "internal/Regularization.h"
 #include "internal/SolverIslands.h"
 #include "internal/StepGuard.h"
+#include "internal/TreeDynamics.h"
 
 #include <spdlog/spdlog.h>
 
@@ -69,11 +70,30 @@ void DynamicsSystem::integrate(Internal::SolverIslands& islands) {
     timeGovernor_->advance();
 }
 
+void DynamicsSystem::setLinearTreeStep(bool on) {
+    if (on != bool(trees_)) trees_.reset(on ? new Internal::TreeDynamics() : nullptr);
+}
+
+// The joint trees it can take are stepped first and sit out ODE's step of
+// the others.
+void DynamicsSystem::stepDirectly(Internal::SolverIslands& islands, Real h) {
+    if (!trees_) return stepDensely(islands, h);
+    const std::vector<dxBody*> stepped = trees_->step(world_, islands.bodiesOf(DIRECT_SOLVER), h);
+    for (dxBody* body : stepped) dBodyDisable(body);
+    try {
+        stepDensely(islands, h);
+    } catch (...) {
+        for (dxBody* body : stepped) dBodyEnable(body);
+        throw;
+    }
+    for (dxBody* body : stepped) dBodyEnable(body);
+}
+
 // ODE's pivoting solver gives up on some degenerate islands and leaves their
 // remaining rows without force, which would drop bodies through what holds
 // them; such a pass is taken again by the iterative solver, from where it
 // began.
-void DynamicsSystem::stepDirectly(Internal::SolverIslands& islands, Real h) {
+void DynamicsSystem::stepDensely(Internal::SolverIslands& islands, Real h) {
     Internal::StepGuard* guard = guardOf(world_);
     islands.rememberStart();
     if (guard->directStep(h)) return;

@@ -13,11 +13,14 @@
 #include "zan/Vec3.h"
 #include "zan/ref_ptr.h"
 
+#include <memory>
+
 namespace zan {
 
 namespace Internal {
 class SolverIslands;
-}
+class TreeDynamics;
+} // namespace Internal
 
 class DynamicsSystem : public Referenced {
 public:
@@ -38,12 +41,18 @@ public:
     dxWorld* getWorld() const { return world_; }
     // Each island by the solver the split gives it.
     void integrate(Internal::SolverIslands& islands);
+    // Engine use: whether the direct solver's islands that bilateral joints
+    // alone hold as a tree take the linear-time step of
+    // Internal::TreeDynamics in place of ODE's dense one. Off by default:
+    // see zan/README.md, Solvers.
+    void setLinearTreeStep(bool on);
 
 protected:
     ~DynamicsSystem() override;
 
 private:
     void stepDirectly(Internal::SolverIslands& islands, Real h);
+    void stepDensely(Internal::SolverIslands& islands, Real h);
 
     dxWorld* world_;
     ref_ptr<TimeGovernor> timeGovernor_;
@@ -51,6 +60,7 @@ private:
     // ODE's random sequence for this world, so that worlds stepped in turn
     // do not disturb each other.
     unsigned long randomSeed_ = 0;
+    std::unique_ptr<Internal::TreeDynamics> trees_;
 };
 
 } // namespace zan

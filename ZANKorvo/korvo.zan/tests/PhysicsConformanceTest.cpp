@@ -230,6 +230,39 @@ TEST(PhysicsConformance, AForceMotorAcceleratesItsSliderByTheDiscreteFormula) {
     EXPECT_NEAR(model.joint("slide").getCurrentSpeed(), eulerSpeed(a, h, n), 1e-9);
 }
 
+// The 3 N pushed cart held by a velocity motor at speed 0 with a gain of
+// 100 N s/m: the motor yields at the speed the push over the gain gives,
+// 0.03 m/s, unless it holds zero speed as a spring, which yields by 0.03 m
+// and holds there (damped in 0.3 s, so that the cart settles).
+class ZeroSpeedSpring : public testing::TestWithParam<bool> {};
+
+TEST_P(ZeroSpeedSpring, HoldsTheCartAtThePushOverTheGainOrLetsItCreepAtThatSpeed) {
+    const bool spring = GetParam();
+    Model model(KorvoZanTest::pushedCart("    hold is Physics3D.Interactions.LinearVelocityMotor:\n"
+                                         "        charges: [rail, cart.guide]\n"
+                                         "        gain: 100\n"
+                                         "        zero_speed_as_spring: " +
+                                         std::string(spring ? "true" : "false") +
+                                         "\n"
+                                         "        zero_speed_spring_damping is "
+                                         "Physics.Interactions.Damping.ConstraintRelaxationTimeDamping:\n"
+                                         "            time: 0.3\n"));
+    const double yield = 3.0 / 100;
+    model.run(3);
+    const double x1 = model.joint("slide").getAngle();
+    model.run(1);
+    const double x2 = model.joint("slide").getAngle();
+    if (spring) {
+        EXPECT_NEAR(x2, yield, 0.05 * yield);
+        EXPECT_NEAR(x2 - x1, 0, 0.01 * yield);
+    } else {
+        EXPECT_NEAR((x2 - x1) / 1.0, yield, 0.05 * yield);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsConformance, ZeroSpeedSpring, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AsASpring" : "Creeping"; });
+
 const char* GROUND =
     "    ground is Physics3D.Bodies.RigidBody:\n"
     "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"

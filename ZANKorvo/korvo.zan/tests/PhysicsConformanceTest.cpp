@@ -336,6 +336,46 @@ INSTANTIATE_TEST_SUITE_P(PhysicsConformance, Ramp,
                                          RampCase{"SlidesWithDefaultDensities", 0.1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ConverterCase {
+    const char* name;
+    const char* multipliers;  // the converter's torque multiplier pairs
+    const char* factors;      // and its geometry factor pairs
+    double torque;            // on the turbine: multiplier x factor x 10^2
+};
+
+class TorqueConverterTables : public testing::TestWithParam<ConverterCase> {};
+
+// A motor turns the pump shaft at 10 rad/s; the turbine shaft (1 kg m^2)
+// starts at rest. Tables of one pair each hold their value at every speed
+// ratio, so the turbine takes a constant torque, multiplier x geometry
+// factor x the pump rate squared, and speeds up at that over its inertia.
+TEST_P(TorqueConverterTables, TurnTheTurbineWithTheirMultiplierTimesFactor) {
+    const ConverterCase& c = GetParam();
+    Model model(std::string("T is Physics3D.System:\n"
+                            "    pump is DriveTrain.Shaft\n"
+                            "    turbine is DriveTrain.Shaft:\n"
+                            "        inertia.inertia: 1\n"
+                            "    converter is DriveTrain.EmpiricalTorqueConverter:\n"
+                            "        charges: [pump.output, turbine.input]\n"
+                            "        velocity_ratio_torque_multiplier_list: ") +
+                c.multipliers + "\n        velocity_ratio_geometry_factor_list: " + c.factors +
+                "\n"
+                "    motor is Physics1D.Interactions.RotationalVelocityMotor:\n"
+                "        charges: [pump.input]\n"
+                "        desired_speed: 10.0\n"
+                "        min_effort: -1000\n"
+                "        max_effort: 1000\n");
+    model.run(1);
+    EXPECT_NEAR(model.unit("turbine").getAngularVelocity(), c.torque, 0.02 * c.torque);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsConformance, TorqueConverterTables,
+    testing::Values(ConverterCase{"StallMultiplier", "[converter.mult_pair1]", "[converter.factor_pair1]", 0.77},
+                    ConverterCase{"UnitMultiplier", "[converter.mult_pair6]", "[converter.factor_pair1]", 0.35},
+                    ConverterCase{"SmallerFactor", "[converter.mult_pair1]", "[converter.factor_pair4]", 0.55}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class Gearing : public testing::TestWithParam<double> {};
 
 // A motor turns the input shaft at 1 rad/s; a gear of the ratio drives the

@@ -376,6 +376,36 @@ INSTANTIATE_TEST_SUITE_P(
                     ConverterCase{"SmallerFactor", "[converter.mult_pair1]", "[converter.factor_pair4]", 0.55}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class DifferentialRatio : public testing::TestWithParam<double> {};
+
+// A motor turns a differential's drive shaft at 2 rad/s; its two axles,
+// alike and free, share its torque equally and turn together at 2 rad/s
+// over its gear ratio.
+TEST_P(DifferentialRatio, TurnsBothAxlesAtTheDriveShaftsRateOverTheRatio) {
+    const double ratio = GetParam();
+    Model model("T is Physics3D.System:\n"
+                "    drive is DriveTrain.Shaft\n"
+                "    left is DriveTrain.Shaft\n"
+                "    right is DriveTrain.Shaft\n"
+                "    differential is DriveTrain.Differential:\n"
+                "        charges: [drive.output, left.input, right.input]\n"
+                "        gear_ratio: " +
+                number(ratio) +
+                "\n"
+                "    motor is Physics1D.Interactions.RotationalVelocityMotor:\n"
+                "        charges: [drive.input]\n"
+                "        desired_speed: 2.0\n"
+                "        min_effort: -1000\n"
+                "        max_effort: 1000\n");
+    model.run(1);
+    EXPECT_NEAR(model.unit("drive").getAngularVelocity(), 2.0, 1e-6);
+    for (const char* axle : {"left", "right"})
+        EXPECT_NEAR(model.unit(axle).getAngularVelocity(), 2.0 / ratio, 1e-3) << axle;
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsConformance, DifferentialRatio, testing::Values(4.0, 0.5),
+                         [](const auto& info) { return info.param > 1 ? "Reducing" : "Overdriving"; });
+
 class Gearing : public testing::TestWithParam<double> {};
 
 // A motor turns the input shaft at 1 rad/s; a gear of the ratio drives the

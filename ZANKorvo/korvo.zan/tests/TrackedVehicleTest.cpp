@@ -7,6 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/SteppedModel.h"
 
 namespace TrackedVehicle {
@@ -332,5 +335,31 @@ TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLes
     EXPECT_LT(tight, 0.8 * loose);
     EXPECT_LT(loose, 0.8 * slack);
 }
+
+class UnusableTension : public testing::TestWithParam<double> {};
+
+// A negative distance, or one of half the belt (3.4 m around its wheels) or
+// more, cannot shorten it: the load says so, naming the track and the
+// distance, and the belt hangs as one without tension.
+TEST_P(UnusableTension, IsLoggedAndLeavesTheBeltUntensioned) {
+    const double d = GetParam();
+    const auto hang = [](double distance) {
+        SteppedModel model(hangingBelt("        initial_distance_tension: " + number(distance) + "\n", 34), 5e-3);
+        model.run(1.0);
+        return runSags(model).upper;
+    };
+    Korvo::Testing::LogCapture log;
+    const double sag = hang(d);
+    int said = 0;
+    for (const std::string& line : log.lines())
+        if (line.find("error|Track T.left_track cannot shorten its belt") == 0 &&
+            line.find("initial tension distance of " + fmt::format("{}", d)) != std::string::npos)
+            ++said;
+    EXPECT_EQ(said, 1);
+    EXPECT_DOUBLE_EQ(sag, hang(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackedVehicleBelt, UnusableTension, testing::Values(-0.01, 2.0),
+                         [](const auto& info) { return info.param < 0 ? "Negative" : "HalfTheBeltOrMore"; });
 
 }  // namespace TrackedVehicle

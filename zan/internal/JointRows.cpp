@@ -129,11 +129,19 @@ bool JointRows::wantsBall(const std::vector<Row>& rows) const {
     return count == 3;
 }
 
-void JointRows::ensureBall(const Vec3& anchor) {
+void JointRows::ensureBall(const Vec3& point, const Vec3& reference, Real sign) {
     if (ball_) return;
     ball_ = dJointCreateBall(world_, nullptr);
     dJointAttach(ball_, bodies_[0], bodies_[1]);
-    dJointSetBallAnchor(ball_, anchor[0], anchor[1], anchor[2]);
+    // Made after the attachments moved apart from where they were joined,
+    // the ball still holds the first one at its place on the second.
+    const Vec3& onFirst = sign > 0 ? point : reference;
+    const Vec3& onSecond = sign > 0 ? reference : point;
+    dJointSetBallAnchor(ball_, onFirst[0], onFirst[1], onFirst[2]);
+    // ODE takes the second anchor in the second body's frame.
+    dVector3 local = {onSecond[0], onSecond[1], onSecond[2]};
+    if (bodies_[1]) dBodyGetPosRelPoint(bodies_[1], onSecond[0], onSecond[1], onSecond[2], local);
+    dJointSetBallAnchor2(ball_, local[0], local[1], local[2]);
     ballFeedback_ = std::make_unique<dJointFeedback>();
     dJointSetFeedback(ball_, ballFeedback_.get());
 }
@@ -145,7 +153,7 @@ void JointRows::applyTranslational(const std::vector<Row>& rows, const AffineMat
     contacts_.begin(world_, bodies_[0], bodies_[1]);
     const Vec3 point = first.getTranslate();
     if (wantsBall(rows)) {
-        ensureBall(point);
+        ensureBall(point, reference.getTranslate(), sign);
         dJointEnable(ball_);
         const Row& r = *std::find_if(rows.begin(), rows.end(), [](const Row& row) { return !row.rotational; });
         Regularization reg = Regularization::of(r.compliance, r.relaxationTime, h);

@@ -64,7 +64,7 @@ private:
     void applyTranslational(const std::vector<Row>& rows, const AffineMatrix4x4& first,
                             const AffineMatrix4x4& reference, Real sign, Real h);
     bool wantsBall(const std::vector<Row>& rows) const;
-    void ensureBall(const Vec3& anchor);
+    void ensureBall(const Vec3& point, const Vec3& reference, Real sign);
     void releaseBall();
 
     dxWorld* world_ = nullptr;

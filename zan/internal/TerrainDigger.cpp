@@ -73,8 +73,18 @@ void TerrainDigger::dig(const zanTerrain::Shovel& shovel) {
     const Real speed = dir.length();
     if (!(speed > 1e-6) || !zan::isFinite(speed)) return;
     dir = dir * (1 / speed);
+    // A blade cuts only forwards: moved against its cutting direction it
+    // slips back through the soil it has loosened.
+    const Vec3 forwards = toField.transformVector(frame->transformVectorToWorld(shovel.getCuttingDirection()));
+    if (Vec3(forwards.x(), forwards.y(), 0) * dir < 0) return;
     const Vec3 af = toField.transformPoint(a);
     const Vec3 bf = toField.transformPoint(b);
+    // Soil above the top edge spills over the blade: what the blade holds
+    // back is the cut up to its top edge's height above its cutting edge.
+    const Vec3 top = toField.transformPoint(frame->transformPointToWorld(
+        (shovel.getTopEdge().p1 + shovel.getTopEdge().p2) * 0.5));
+    const Real bladeHeight = top.z() - (af.z() + bf.z()) / 2;
+    const Real held = bladeHeight > 0 ? bladeHeight : Infinity;
     const Real e = terrain_->getHeightField()->getSpacing();
     const Vec3 across = bf - af;
     const Real length = across.length();
@@ -96,7 +106,7 @@ void TerrainDigger::dig(const zanTerrain::Shovel& shovel) {
         const Vec3 ahead = p + dir * e;
         const Real depth = surfaceAt(ahead.x(), ahead.y()) - p.z();
         if (!(depth > 0)) continue;
-        const Real resistance = terrain_->getCuttingResistance() * depth * share;
+        const Real resistance = terrain_->getCuttingResistance() * std::min(depth, held) * share;
         cut.push_back({p, resistance});
         total += resistance;
     }

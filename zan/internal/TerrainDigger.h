@@ -5,9 +5,11 @@
 // cuts it: the corners it has just passed, within the width it sweeps, are
 // lowered to the edge; and the soil resists it: at each stretch of the edge
 // a force of the terrain's cutting resistance times the stretch's length
-// times the depth of the uncut soil ahead of it, against the edge's motion,
+// times the depth of the uncut soil ahead of it (up to the blade's top
+// edge), against the edge's motion,
 // on the shovel's body at that stretch (never more than stops the body's
-// motion in the step). An edge at rest neither cuts nor is resisted; the
+// motion in the step). An edge at rest, or moving against the cutting
+// direction, neither cuts nor is resisted; the
 // shovel's geometries, if they collide, meet the terrain as any body does.
 
 #include "zan/AffineMatrix4x4.h"

@@ -16,6 +16,10 @@ TrackStepper::TrackStepper(zanVehicle::Track* track, zanSDK::Simulation* simulat
 
 TrackStepper::~TrackStepper() = default;
 
+void TrackStepper::beforeCollide(const TimeStamp&) {
+    if (track_) track_->makeTensionedHinges();
+}
+
 void TrackStepper::preIntegrate(const TimeStamp&) {
     release();
     if (!track_) return;

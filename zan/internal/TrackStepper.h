@@ -33,6 +33,8 @@ class TrackStepper : public zanSDK::StepHook {
 public:
     TrackStepper(zanVehicle::Track* track, zanSDK::Simulation* simulation);
 
+    // In the first step, lets the track make its belt's hinges tensioned.
+    void beforeCollide(const TimeStamp& time) override;
     void preIntegrate(const TimeStamp& time) override;
     void postIntegrate(const TimeStamp& time) override;
     // Lets go of every row, before the track's bodies leave ODE.

@@ -32,6 +32,10 @@ namespace zanSDK {
 class Simulation;
 }
 
+namespace zanVehicle {
+class Track;
+}
+
 namespace zan::Internal {
 class Weld;
 }
@@ -110,6 +114,8 @@ protected:
 private:
     friend class zanSDK::Simulation;
     friend class Internal::Weld;
+    // A track makes its belt's hinges on shortened nodes (makeTensionedHinges).
+    friend class zanVehicle::Track;
     void attach(zanSDK::Simulation* simulation);
     void detach();
     void pushIfMoved();

@@ -8,7 +8,9 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace zanVehicle {
 namespace {
@@ -86,7 +88,10 @@ void Track::buildNodes() {
         SPDLOG_ERROR("Track {} has no wheel to run around and builds no nodes", getName().str());
         return;
     }
-    zan::Real length = pathAround(wheels_, thickness_).getLength() / zan::Real(numberOfNodes_);
+    const zan::Real beltLength = pathAround(wheels_, thickness_).getLength();
+    tension_ = usableTension(beltLength);
+    spacing_ = beltLength / zan::Real(numberOfNodes_);
+    zan::Real length = (beltLength - tension_) / zan::Real(numberOfNodes_);
     zan::Vec3 halfExtents(thickness_ / 2, width_ / 2, length / 2);
     zan::Real density = material_ ? material_->getBulkMaterial()->getDensity() : zan::BulkMaterial().getDensity();
     zan::Real mass = density * thickness_ * width_ * length;
@@ -118,12 +123,21 @@ void Track::buildNodes() {
     applyHingeProperties();
 }
 
+zan::Real Track::usableTension(zan::Real beltLength) const {
+    if (initialTension_ == 0) return 0;
+    if (std::isfinite(initialTension_) && initialTension_ > 0 && initialTension_ < beltLength / 2)
+        return initialTension_;
+    SPDLOG_ERROR("Track {} cannot shorten its belt of length {} by an initial tension distance of {}; it takes 0 "
+                 "up to half the belt's length, and the belt starts without tension",
+                 getName().str(), beltLength, initialTension_);
+    return 0;
+}
+
 void Track::placeNodes() {
     zan::Internal::TrackPath path = pathAround(wheels_, thickness_);
     for (const TrackNodeRef& node : nodes_) {
-        zan::Real length = node->getLength();
         zan::RigidBody* body = node->getRigidBody();
-        body->setTransform(path.linkFrame(length * zan::Real(node->getIndex()), length));
+        body->setTransform(path.linkFrame(spacing_ * zan::Real(node->getIndex()), spacing_));
         body->setVelocity(zan::Vec3());
         body->setAngularVelocity(zan::Vec3());
     }
@@ -135,6 +149,33 @@ void Track::applyHingeProperties() {
         hinge->setDamping(properties_->getHingeDamping());
         hinge->getRange1D()->setEnable(properties_->getEnableHingeRange());
         hinge->getRange1D()->setRange(properties_->getHingeRangeRange());
+    }
+}
+
+void Track::makeTensionedHinges() {
+    if (tensioned_) return;
+    tensioned_ = true;
+    if (!(tension_ > 0) || nodes_.empty()) return;
+    // The hinges are made on a copy of the belt shrunk about its middle
+    // until consecutive nodes meet, so they hold the nodes a tension
+    // distance over the node count closer than around the wheels.
+    zan::Vec3 middle;
+    std::vector<zan::AffineMatrix4x4> around;
+    for (const TrackNodeRef& node : nodes_) {
+        around.push_back(node->getRigidBody()->getFrame()->getMatrix());
+        middle += around.back().getTranslate() * (1 / zan::Real(nodes_.size()));
+    }
+    const zan::Real shrink = nodes_.front()->getLength() / spacing_;
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        zan::AffineMatrix4x4 shrunk = around[i];
+        shrunk.setTranslate(middle + (around[i].getTranslate() - middle) * shrink);
+        nodes_[i]->getRigidBody()->setTransform(shrunk);
+        nodes_[i]->getRigidBody()->pushIfMoved();
+    }
+    for (const zan::ref_ptr<zan::Hinge>& hinge : hinges_) hinge->ensureOdeJoint();
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+        nodes_[i]->getRigidBody()->setTransform(around[i]);
+        nodes_[i]->getRigidBody()->pushIfMoved();
     }
 }
 

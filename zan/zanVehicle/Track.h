@@ -69,6 +69,11 @@ public:
 
     // Engine use: gives the hinges the hinge values of the properties.
     void applyHingeProperties();
+    // Engine use, in the first step of the track's first simulation, before
+    // ODE's joints are made: makes the hinges of a belt shortened by the
+    // initial tension distance and leaves the nodes around the wheels, so
+    // that the hinges pull the belt taut.
+    void makeTensionedHinges();
 
 protected:
     ~Track() override;
@@ -78,6 +83,9 @@ private:
     void buildNodes();
     // Places the nodes around the wheels where they are now.
     void placeNodes();
+    // The tension distance, or 0 where it cannot shorten a belt of this
+    // length (logged).
+    zan::Real usableTension(zan::Real beltLength) const;
     void applyMaterial();
 
     std::uint64_t numberOfNodes_;
@@ -92,6 +100,11 @@ private:
     zan::Vector<zan::ref_ptr<zan::Hinge>> hinges_;
     bool built_ = false;
     bool placed_ = false;
+    bool tensioned_ = false;
+    // Node starts lie this far apart along the path around the wheels; the
+    // nodes are shorter by the tension distance over their count.
+    zan::Real spacing_ = 0;
+    zan::Real tension_ = 0;
     zan::observer_ptr<zan::Internal::TrackStepper> stepper_;
 };
 

@@ -13,7 +13,6 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
-#include "bundles/Vehicles/Vehicles.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/Constraint1DOF.h"
@@ -67,10 +66,6 @@ const UnreadMember kUnreadMembers[] = {
     {isA<Korvo::DriveTrain::CombustionEngine>, "max_effort", "DriveTrain.CombustionEngine.max_effort"},
     {isA<Korvo::Physics1D::Interactions::RotationalVelocityMotor>, "enabled",
      "Physics1D.Interactions.RotationalVelocityMotor.enabled"},
-    // The engine track keeps its tension distance without stretching the
-    // belt by it.
-    {isA<Korvo::Vehicles::Tracks::System>, "initial_distance_tension",
-     "Vehicles.Tracks.System.initial_distance_tension"},
 };
 
 // What the checks ask of an object, judged once per class: the unread

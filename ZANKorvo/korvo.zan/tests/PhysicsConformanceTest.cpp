@@ -230,6 +230,39 @@ TEST(PhysicsConformance, AForceMotorAcceleratesItsSliderByTheDiscreteFormula) {
     EXPECT_NEAR(model.joint("slide").getCurrentSpeed(), eulerSpeed(a, h, n), 1e-9);
 }
 
+// The 3 N pushed cart held by a velocity motor at speed 0 with a gain of
+// 100 N s/m: the motor yields at the speed the push over the gain gives,
+// 0.03 m/s, unless it holds zero speed as a spring, which yields by 0.03 m
+// and holds there (damped in 0.3 s, so that the cart settles).
+class ZeroSpeedSpring : public testing::TestWithParam<bool> {};
+
+TEST_P(ZeroSpeedSpring, HoldsTheCartAtThePushOverTheGainOrLetsItCreepAtThatSpeed) {
+    const bool spring = GetParam();
+    Model model(KorvoZanTest::pushedCart("    hold is Physics3D.Interactions.LinearVelocityMotor:\n"
+                                         "        charges: [rail, cart.guide]\n"
+                                         "        gain: 100\n"
+                                         "        zero_speed_as_spring: " +
+                                         std::string(spring ? "true" : "false") +
+                                         "\n"
+                                         "        zero_speed_spring_damping is "
+                                         "Physics.Interactions.Damping.ConstraintRelaxationTimeDamping:\n"
+                                         "            time: 0.3\n"));
+    const double yield = 3.0 / 100;
+    model.run(3);
+    const double x1 = model.joint("slide").getAngle();
+    model.run(1);
+    const double x2 = model.joint("slide").getAngle();
+    if (spring) {
+        EXPECT_NEAR(x2, yield, 0.05 * yield);
+        EXPECT_NEAR(x2 - x1, 0, 0.01 * yield);
+    } else {
+        EXPECT_NEAR((x2 - x1) / 1.0, yield, 0.05 * yield);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsConformance, ZeroSpeedSpring, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AsASpring" : "Creeping"; });
+
 const char* GROUND =
     "    ground is Physics3D.Bodies.RigidBody:\n"
     "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
@@ -302,6 +335,76 @@ INSTANTIATE_TEST_SUITE_P(PhysicsConformance, Ramp,
                                          RampCase{"SticksWithDefaultDensities", 0.5, false},
                                          RampCase{"SlidesWithDefaultDensities", 0.1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct ConverterCase {
+    const char* name;
+    const char* multipliers;  // the converter's torque multiplier pairs
+    const char* factors;      // and its geometry factor pairs
+    double torque;            // on the turbine: multiplier x factor x 10^2
+};
+
+class TorqueConverterTables : public testing::TestWithParam<ConverterCase> {};
+
+// A motor turns the pump shaft at 10 rad/s; the turbine shaft (1 kg m^2)
+// starts at rest. Tables of one pair each hold their value at every speed
+// ratio, so the turbine takes a constant torque, multiplier x geometry
+// factor x the pump rate squared, and speeds up at that over its inertia.
+TEST_P(TorqueConverterTables, TurnTheTurbineWithTheirMultiplierTimesFactor) {
+    const ConverterCase& c = GetParam();
+    Model model(std::string("T is Physics3D.System:\n"
+                            "    pump is DriveTrain.Shaft\n"
+                            "    turbine is DriveTrain.Shaft:\n"
+                            "        inertia.inertia: 1\n"
+                            "    converter is DriveTrain.EmpiricalTorqueConverter:\n"
+                            "        charges: [pump.output, turbine.input]\n"
+                            "        velocity_ratio_torque_multiplier_list: ") +
+                c.multipliers + "\n        velocity_ratio_geometry_factor_list: " + c.factors +
+                "\n"
+                "    motor is Physics1D.Interactions.RotationalVelocityMotor:\n"
+                "        charges: [pump.input]\n"
+                "        desired_speed: 10.0\n"
+                "        min_effort: -1000\n"
+                "        max_effort: 1000\n");
+    model.run(1);
+    EXPECT_NEAR(model.unit("turbine").getAngularVelocity(), c.torque, 0.02 * c.torque);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhysicsConformance, TorqueConverterTables,
+    testing::Values(ConverterCase{"StallMultiplier", "[converter.mult_pair1]", "[converter.factor_pair1]", 0.77},
+                    ConverterCase{"UnitMultiplier", "[converter.mult_pair6]", "[converter.factor_pair1]", 0.35},
+                    ConverterCase{"SmallerFactor", "[converter.mult_pair1]", "[converter.factor_pair4]", 0.55}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class DifferentialRatio : public testing::TestWithParam<double> {};
+
+// A motor turns a differential's drive shaft at 2 rad/s; its two axles,
+// alike and free, share its torque equally and turn together at 2 rad/s
+// over its gear ratio.
+TEST_P(DifferentialRatio, TurnsBothAxlesAtTheDriveShaftsRateOverTheRatio) {
+    const double ratio = GetParam();
+    Model model("T is Physics3D.System:\n"
+                "    drive is DriveTrain.Shaft\n"
+                "    left is DriveTrain.Shaft\n"
+                "    right is DriveTrain.Shaft\n"
+                "    differential is DriveTrain.Differential:\n"
+                "        charges: [drive.output, left.input, right.input]\n"
+                "        gear_ratio: " +
+                number(ratio) +
+                "\n"
+                "    motor is Physics1D.Interactions.RotationalVelocityMotor:\n"
+                "        charges: [drive.input]\n"
+                "        desired_speed: 2.0\n"
+                "        min_effort: -1000\n"
+                "        max_effort: 1000\n");
+    model.run(1);
+    EXPECT_NEAR(model.unit("drive").getAngularVelocity(), 2.0, 1e-6);
+    for (const char* axle : {"left", "right"})
+        EXPECT_NEAR(model.unit(axle).getAngularVelocity(), 2.0 / ratio, 1e-3) << axle;
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsConformance, DifferentialRatio, testing::Values(4.0, 0.5),
+                         [](const auto& info) { return info.param > 1 ? "Reducing" : "Overdriving"; });
 
 class Gearing : public testing::TestWithParam<double> {};
 

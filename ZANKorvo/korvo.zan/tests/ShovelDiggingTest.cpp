@@ -65,26 +65,54 @@ TEST(ShovelDigging, AnEdgeDrawnThroughTheSoilLeavesATrenchOfItsDepthAndWidth) {
     EXPECT_EQ(trench, 9 * 9) << "from x = -1.4 to -0.6 and y = -0.4 to 0.4";
 }
 
-// A 5000 kg blade on a rail along x, pushed into the soil at 1 m/s: the
-// soil's 5e4 Pa against its 1 m x 0.1 m cut, 5 kN, stops it within
-// v^2 / (2 a), a = 1 m/s^2, and holds it there.
-TEST(ShovelDigging, TheSoilHoldsABladeBackByItsCuttingResistanceTimesTheCut) {
+struct BladeCase {
+    const char* name;
+    std::string shovel;  // more lines of the shovel
+    double held;         // the height of cut the blade holds back, 0 for none
+};
+
+class Blade : public testing::TestWithParam<BladeCase> {};
+
+// A 5000 kg blade on a rail along x, pushed into the soil at 1 m/s, its
+// cutting edge 10 cm deep: the soil's 5e4 Pa against the 1 m wide cut up
+// to the blade's top edge, 10 cm for the default bucket and 5 cm for a low
+// blade, stops it within v^2 / (2 a) and holds it there. A blade moved
+// against its cutting direction neither cuts nor is held back.
+TEST_P(Blade, TheSoilHoldsItBackByItsCuttingResistanceTimesTheCutBelowItsTopEdge) {
+    const BladeCase& c = GetParam();
     SteppedModel model(bucketInGround(1.0,
                                       "        inertia.mass: 5000\n"
                                       "        guide is Physics3D.Charges.MateConnector:\n"
                                       "            main_axis: Math.Vec3.X_AXIS()\n"
                                       "            normal: Math.Vec3.Z_AXIS()\n") +
+                       c.shovel +
                        "    rail is Physics3D.Charges.MateConnector:\n"
                        "        position: Math.Vec3.fromXYZ(-2, 0, -0.1)\n"
                        "        main_axis: Math.Vec3.X_AXIS()\n"
                        "        normal: Math.Vec3.Z_AXIS()\n"
                        "    slide is Physics3D.Interactions.Prismatic:\n"
                        "        charges: [rail, bucket.guide]\n");
-    const double force = zanTerrain::Terrain::DEFAULT_CUTTING_RESISTANCE * 1.0 * 0.1;
+    model.run(2.5);
+    if (c.held == 0) {
+        EXPECT_NEAR(model.body("bucket").getVelocity().x(), 1.0, 1e-6) << "not held back";
+        EXPECT_EQ(terrain(model).getHeight(10, 10), 0) << "the ground at x = -1, y = 0 is not cut";
+        return;
+    }
+    const double force = zanTerrain::Terrain::DEFAULT_CUTTING_RESISTANCE * 1.0 * c.held;
     const double deceleration = force / 5000;
-    model.run(1.5);
     EXPECT_NEAR(model.body("bucket").getVelocity().x(), 0, 1e-9) << "stopped, not pushed back";
     EXPECT_NEAR(model.body("bucket").getPosition().x() + 2, 1.0 / (2 * deceleration), 0.05 / (2 * deceleration));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ShovelDigging, Blade,
+    testing::Values(BladeCase{"DefaultBucket", "", 0.1},
+                    BladeCase{"LowBlade",
+                              "        top_edge: Math.Line.fromPoints(Math.Vec3.fromXYZ(0.0, -0.5, 0.05), "
+                              "Math.Vec3.fromXYZ(0.0, 0.5, 0.05))\n",
+                              0.05},
+                    BladeCase{"MovedAgainstItsCuttingDirection", "        cutting_direction: Math.Vec3.fromXYZ(-1, 0, 0)\n",
+                              0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace ShovelDigging

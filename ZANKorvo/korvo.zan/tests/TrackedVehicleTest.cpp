@@ -7,6 +7,9 @@
 #include <cmath>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/SteppedModel.h"
 
 namespace TrackedVehicle {
@@ -46,25 +49,37 @@ std::string vec(double x, double y, double z) {
     return "Math.Vec3.fromXYZ(" + number(x) + ", " + number(y) + ", " + number(z) + ")";
 }
 
-// A track system, its wheels hinged to the chassis' connectors of the same
-// names and its sprocket turned by a motor.
-std::string track(const std::string& side, double y, double speed) {
-    std::string text = "    " + side + " is Vehicles.Tracks.System:\n" +
+// The sprocket and the idler alone, without the rollers.
+constexpr std::size_t kEndWheels = 2;
+constexpr std::size_t kAllWheels = std::size(kWheels);
+
+// A track system with the first `wheelCount` wheels, its wheels hinged to
+// the chassis' connectors of the same names and its sprocket turned by a
+// motor; `tuning` holds more lines of the system.
+std::string track(const std::string& side, double y, double speed, std::size_t wheelCount = kAllWheels,
+                  const std::string& tuning = "", double linkMass = 2, bool driven = true, int links = 34) {
+    std::string text = "    " + side + " is Vehicles.Tracks.System:\n" + tuning +
                        "        local_transform.position: " + vec(0, y, 0) + "\n" +
                        "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
-                       "            link_count: 34\n"
+                       "            link_count: " +
+                       std::to_string(links) +
+                       "\n"
                        "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
                        "                width: 0.2\n"
                        "                height: " +
                        number(kThickness) +
                        "\n"
-                       "                inertia.mass: 2\n"
+                       "                inertia.mass: " +
+                       number(linkMass) +
+                       "\n"
                        "                contact_geometry.material: rubber\n";
     std::string wheels;
     std::string joints;
-    for (const Wheel& w : kWheels) {
+    for (std::size_t i = 0; i < wheelCount; ++i) {
+        const Wheel& w = kWheels[i];
         const std::string wheel = side + "." + w.name;
-        text += std::string("        ") + w.name + " is Vehicles.Tracks." + w.kind + ":\n" +
+        const char* kind = driven || i > 0 ? w.kind : "RigidCylindricalIdler";
+        text += std::string("        ") + w.name + " is Vehicles.Tracks." + kind + ":\n" +
                 "            radius: " + number(w.radius) +
                 "\n"
                 "            width: 0.2\n"
@@ -75,7 +90,9 @@ std::string track(const std::string& side, double y, double speed) {
         joints += "    " + side + "_" + w.name + " is Physics3D.Interactions.Hinge:\n" +
                   "        charges: [" + wheel + ".center_connector, chassis." + side + "_" + w.name + "]\n";
     }
-    return text + "        road_wheels: [" + wheels + "]\n" + joints + "    " + side +
+    text += "        road_wheels: [" + wheels + "]\n" + joints;
+    if (!driven) return text;
+    return text + "    " + side +
            "_motor is Physics3D.Interactions.RotationalVelocityMotor:\n" + "        charges: [" + side +
            ".sprocket.center_connector, chassis." + side + "_sprocket]\n" + "        desired_speed: " +
            number(speed) + "\n";
@@ -119,6 +136,25 @@ std::string vehicle(double left, double right) {
            connectors("left", kTrackGauge / 2) + connectors("right", -kTrackGauge / 2) +
            track("left", kTrackGauge / 2, left) + track("right", -kTrackGauge / 2, right) +
            "    kinematically_controlled: [ground]\n";
+}
+
+// A belt of `links` links, 10 kg per metre, around two idlers where the
+// vehicle has its sprocket and idler, on a chassis held in the air: both
+// runs hang free over the span between the wheels, and nothing holds the
+// belt on them.
+std::string hangingBelt(const std::string& tuning, int links) {
+    return "T is Physics3D.System:\n"
+           "    rubber is Physics.Charges.Material:\n"
+           "        density: 1100\n"
+           "    chassis is Physics3D.Bodies.RigidBody:\n"
+           "        kinematics.local_transform.position: " +
+           vec(0, 0, kChassisHeight) +
+           "\n"
+           "        box is Physics3D.Charges.Box:\n"
+           "            size: Math.Vec3.fromXYZ(0.8, 0.4, 0.1)\n"
+           "            enable_collisions: false\n" +
+           connectors("left", 0) + track("left", 0, 0, kEndWheels, tuning, 34.0 / links, false, links) +
+           "    kinematically_controlled: [chassis]\n";
 }
 
 // The chassis' yaw about the world z axis.
@@ -224,7 +260,106 @@ TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives)
     EXPECT_LT(rate / -skid.W, 1.0);
 }
 
+// How far the middle of each run hangs below the line between the sprocket's
+// and the idler's pitch circles (their tops for the upper run, their
+// bottoms for the lower one).
+struct Sags {
+    double upper = 0;
+    double lower = 0;
+};
+
+Sags runSags(const SteppedModel& model) {
+    const double wheelZ = kWheels[0].z;
+    Sags sags;
+    double upperX = 1e9, lowerX = 1e9;
+    for (const auto& node : model.result->korvo_to_zan_mapper()->getTracks().front()->nodes()) {
+        const zan::Vec3 centre = node->getRigidBody()->getCmPosition();
+        const double x = std::abs(centre.x());
+        double& nearest = centre.z() > wheelZ ? upperX : lowerX;
+        if (x > nearest) continue;
+        nearest = x;
+        if (centre.z() > wheelZ)
+            sags.upper = wheelZ + kPitchRadius - centre.z();
+        else
+            sags.lower = wheelZ - kPitchRadius - centre.z();
+    }
+    return sags;
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, TrackedVehicleAtStep, testing::Values(1.0 / 60, 5e-3),
                          [](const auto& info) { return info.param > 0.01 ? "Default" : "FiveMilliseconds"; });
+
+// A belt shortened by its initial tension distance d is stretched over its
+// wheels: its N hinges, each of compliance c along the belt, take the
+// stretch, with the tension T = stretch / (N c), and a free run of span L
+// and weight w per length sags by s = w L^2 / (8 T), taking up 8 s^2 / (3 L)
+// of the belt. With wheels that gave nothing the stretch would be d less
+// the two runs' take-up; the belt's seat on its wheels takes some of it
+// too, so the runs sag no less than that and ever less as d grows. The
+// belt rocks slowly on its idlers, lending length from one run to the
+// other, so the runs' mean sag over two seconds is what the tension sets.
+// (At 1/60 s a belt hanging free drops through its wheels, tension or not;
+// at 5 ms it stays on them.)
+TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLess) {
+    const int links = 34;
+    const double c = 2e-6, step = 5e-3;
+    const double span = kWheels[0].x - kWheels[1].x;
+    const auto meanSag = [&](double distance) {
+        SteppedModel model(hangingBelt("        .zan_track_hinge_compliance: " + number(c) +
+                                           "\n        initial_distance_tension: " + number(distance) + "\n",
+                                       links),
+                           step);
+        model.run(1.0);
+        double sum = 0;
+        const int samples = 8;
+        for (int i = 0; i < samples; ++i) {
+            model.run(0.25);
+            const Sags sags = runSags(model);
+            sum += (sags.upper + sags.lower) / 2;
+        }
+        return sum / samples;
+    };
+    // The sag with wheels that gave nothing.
+    const auto leastSag = [&](double distance) {
+        const double weight = 10 * KorvoZanTest::G;
+        double sag = 0;
+        for (int i = 0; i < 20; ++i) {
+            const double tension = (distance - 2 * 8 * sag * sag / (3 * span)) / (links * c);
+            sag = weight * span * span / (8 * tension);
+        }
+        return sag;
+    };
+    const double slack = meanSag(0), loose = meanSag(0.05), tight = meanSag(0.1);
+    EXPECT_GT(loose, 0.9 * leastSag(0.05));
+    EXPECT_GT(tight, 0.9 * leastSag(0.1));
+    EXPECT_LT(tight, 0.8 * loose);
+    EXPECT_LT(loose, 0.8 * slack);
+}
+
+class UnusableTension : public testing::TestWithParam<double> {};
+
+// A negative distance, or one of half the belt (3.4 m around its wheels) or
+// more, cannot shorten it: the load says so, naming the track and the
+// distance, and the belt hangs as one without tension.
+TEST_P(UnusableTension, IsLoggedAndLeavesTheBeltUntensioned) {
+    const double d = GetParam();
+    const auto hang = [](double distance) {
+        SteppedModel model(hangingBelt("        initial_distance_tension: " + number(distance) + "\n", 34), 5e-3);
+        model.run(1.0);
+        return runSags(model).upper;
+    };
+    Korvo::Testing::LogCapture log;
+    const double sag = hang(d);
+    int said = 0;
+    for (const std::string& line : log.lines())
+        if (line.find("error|Track T.left_track cannot shorten its belt") == 0 &&
+            line.find("initial tension distance of " + fmt::format("{}", d)) != std::string::npos)
+            ++said;
+    EXPECT_EQ(said, 1);
+    EXPECT_DOUBLE_EQ(sag, hang(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackedVehicleBelt, UnusableTension, testing::Values(-0.01, 2.0),
+                         [](const auto& info) { return info.param < 0 ? "Negative" : "HalfTheBeltOrMore"; });
 
 }  // namespace TrackedVehicle

@@ -140,10 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
                      unused("DriveTrain.Gear.enabled", "T.second_gear"),
                      unused("DriveTrain.CombustionEngine.enabled", "T.engine"),
                      unused("DriveTrain.CombustionEngine.max_effort", "T.engine")}},
-        WarningCase{"TrackTension",
+        // The engine track shortens its belt by it.
+        WarningCase{"TrackTensionActs",
                     "    track is Vehicles.Tracks.System:\n"
                     "        initial_distance_tension: 0.002\n",
-                    {unused("Vehicles.Tracks.System.initial_distance_tension", "T.track")}},
+                    {}},
         WarningCase{"ShaftInitialSpeed",
                     kConverter +
                         "    spinning is DriveTrain.Shaft:\n"

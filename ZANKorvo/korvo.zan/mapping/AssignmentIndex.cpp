@@ -23,6 +23,10 @@ const AssignmentIndex::ModelIndex& AssignmentIndex::indexOf(const Korvo::ModelDe
         if (!assignment) continue;
         names.clear();
         for (const auto& segment : assignment->getCompleteTargetSegments()) names.push_back(segment.lexeme);
+        // A lexeme with a dot in it (an imported name) matches as its pieces do.
+        for (const auto& name : names) {
+            for (const auto& piece : Korvo::Internal::split(name, ".")) index.segments.insert(piece);
+        }
         index.exact.try_emplace(Korvo::Internal::join(names, ".", 0), Entry{order, assignment});
         std::string prefix;
         for (std::size_t count = 1; count < names.size(); ++count) {
@@ -45,6 +49,10 @@ Korvo::VarAssignPtr AssignmentIndex::find(const Korvo::ModelDeclPtr& model, cons
         if (it != index.longer.end() && (!best || it->second.order < best->order)) best = &it->second;
     }
     return best ? best->assignment : nullptr;
+}
+
+bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::string& segment) const {
+    return indexOf(model).segments.count(segment) != 0;
 }
 
 }  // namespace KorvoZan::Internal

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "korvo.nodes/NodePtrs.h"
@@ -20,6 +21,10 @@ public:
     // or null; of several, the first in the order the members are searched.
     Korvo::VarAssignPtr find(const Korvo::ModelDeclPtr& model, const std::vector<std::string>& path,
                              bool within) const;
+    // Whether some assignment among the members of `model` names `segment`
+    // anywhere in its complete target: false means that no path through the
+    // segment is found there, exact or within.
+    bool mentions(const Korvo::ModelDeclPtr& model, const std::string& segment) const;
 
 private:
     struct Entry {
@@ -30,6 +35,7 @@ private:
         Korvo::ModelDeclPtr model;  // keeps the key's address from being reused
         std::unordered_map<std::string, Entry> exact;
         std::unordered_map<std::string, Entry> longer;  // paths that continue past the key
+        std::unordered_set<std::string> segments;       // every name of every target
     };
 
     const ModelIndex& indexOf(const Korvo::ModelDeclPtr& model) const;

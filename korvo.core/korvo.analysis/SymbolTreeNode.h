@@ -130,9 +130,11 @@ public:
     PathPtr getAnnotationPath(const std::string& identifier) const {
         return annotationPaths ? annotationPaths->find(identifier) : nullptr;
     }
+    using AnnotationPaths = Internal::InsertionOrderedMap<std::string, PathPtr>;
+    // The annotation paths in the order they were added; null when none.
+    const AnnotationPaths* getAnnotationPaths() const { return annotationPaths.get(); }
 
 private:
-    using AnnotationPaths = Internal::InsertionOrderedMap<std::string, PathPtr>;
 
     SymbolTreeNode* childOrCreate(std::string_view name);
     // The node a walk ended at, shared with its tree: the last child passed, or this node.

@@ -1,5 +1,7 @@
 #include "korvo.zan/mapping/AssignmentIndex.h"
 
+#include <string_view>
+
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -23,10 +25,6 @@ const AssignmentIndex::ModelIndex& AssignmentIndex::indexOf(const Korvo::ModelDe
         if (!assignment) continue;
         names.clear();
         for (const auto& segment : assignment->getCompleteTargetSegments()) names.push_back(segment.lexeme);
-        // A lexeme with a dot in it (an imported name) matches as its pieces do.
-        for (const auto& name : names) {
-            for (const auto& piece : Korvo::Internal::split(name, ".")) index.segments.insert(piece);
-        }
         index.exact.try_emplace(Korvo::Internal::join(names, ".", 0), Entry{order, assignment});
         std::string prefix;
         for (std::size_t count = 1; count < names.size(); ++count) {
@@ -52,7 +50,38 @@ Korvo::VarAssignPtr AssignmentIndex::find(const Korvo::ModelDeclPtr& model, cons
 }
 
 bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::string& segment) const {
-    return indexOf(model).segments.count(segment) != 0;
+    auto [it, added] = named.try_emplace(model.get());
+    Names& entry = it->second;
+    if (added) {
+        entry.model = model;
+        // A lexeme with a dot in it (an imported name) matches as its pieces do.
+        const auto add = [&](std::string_view name) {
+            for (std::size_t dot; (dot = name.find('.')) != std::string_view::npos; name.remove_prefix(dot + 1)) {
+                entry.names.emplace(name.substr(0, dot));
+            }
+            entry.names.emplace(name);
+        };
+        // A nested assignment's complete target is its owner's and its own,
+        // so past the model's own members each adds its own segments.
+        std::vector<Korvo::VarAssignPtr> pending;
+        for (const auto& member : model->getMembers()) {
+            if (!member || !member->isVarAssignment()) continue;
+            pending.push_back(member->asVarAssignment());
+            for (const auto& segment : pending.back()->getCompleteTargetSegments()) add(segment.lexeme);
+        }
+        while (!pending.empty()) {
+            auto assignment = std::move(pending.back());
+            pending.pop_back();
+            if (!assignment) continue;
+            for (const auto& nested : assignment->getMembers()) {
+                if (!nested) continue;
+                const auto& segments = nested->getTargetSegments();
+                for (std::size_t i = 0; i < segments.size(); ++i) add(segments.lexeme(i));
+                pending.push_back(nested);
+            }
+        }
+    }
+    return entry.names.count(segment) != 0;
 }
 
 }  // namespace KorvoZan::Internal

@@ -35,12 +35,19 @@ private:
         Korvo::ModelDeclPtr model;  // keeps the key's address from being reused
         std::unordered_map<std::string, Entry> exact;
         std::unordered_map<std::string, Entry> longer;  // paths that continue past the key
-        std::unordered_set<std::string> segments;       // every name of every target
+    };
+    // Every name in the targets of a model's assignments, apart from the
+    // paths: cheaper to make, and most models the mapping asks of name none
+    // of the members asked for.
+    struct Names {
+        Korvo::ModelDeclPtr model;  // keeps the key's address from being reused
+        std::unordered_set<std::string> names;
     };
 
     const ModelIndex& indexOf(const Korvo::ModelDeclPtr& model) const;
 
     mutable std::unordered_map<const Korvo::ModelDeclaration*, ModelIndex> models;
+    mutable std::unordered_map<const Korvo::ModelDeclaration*, Names> named;
 };
 
 }  // namespace KorvoZan::Internal

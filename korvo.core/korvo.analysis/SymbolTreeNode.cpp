@@ -363,8 +363,11 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
     const auto last = path.lastNode();
     if (last->isVarAssignment()) {
         const auto& assignment = static_cast<const VarAssignment&>(*last);
+        const std::size_t first = tree->reachedTargets().size();
         grow_outer_types_from_members(path, assignment.getAnnotations(), assignment.getMembers());
-        grow_outer_types_from_types(path, assignment.getMembers(), openModelPaths);
+        std::size_t next = first;
+        grow_outer_types_from_types(path, assignment.getMembers(), openModelPaths, next);
+        tree->reachedTargets().resize(first);
         return;
     }
     if (!last->isModelDeclaration())
@@ -375,8 +378,11 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
         for (const auto& annotation : model.getAnnotations())
             if (annotation->getIdentifier().lexeme != "doc")
                 annotations.push_back(annotation);
+        const std::size_t first = tree->reachedTargets().size();
         grow_outer_types_from_members(path, annotations, model.getMembers());
-        grow_outer_types_from_types(path, model.getMembers(), openModelPaths);
+        std::size_t next = first;
+        grow_outer_types_from_types(path, model.getMembers(), openModelPaths, next);
+        tree->reachedTargets().resize(first);
     });
 }
 
@@ -426,6 +432,7 @@ void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
         if (!member || !member->isValid() || beyondDepth(path, *member, true))
             continue;
         auto* child = walkTarget(*member, true, nullptr);
+        tree->reachedTargets().push_back({member.get(), child});
         if (member->hasType() && !child->declaration)
             child->declaration = member;
         // Paths are built only where a descent records or grows something.
@@ -438,18 +445,27 @@ void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
 
 template <typename MemberList>
 void SymbolTreeNode::grow_outer_types_from_types(WorkingPath& path, const MemberList& members,
-                                                 OpenPaths& openModelPaths) {
+                                                 OpenPaths& openModelPaths, std::size_t& next) {
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
         if (!member || !member->isValid() || beyondDepth(path, *member, false))
             continue;
-        auto* child = walkTarget(*member, true, nullptr);
+        // The members come in the order the first pass met them; should one
+        // not, the rest are walked again.
+        const auto& reached = tree->reachedTargets();
+        SymbolTreeNode* child = nullptr;
+        if (next < reached.size() && reached[next].first == member.get()) {
+            child = reached[next++].second;
+        } else {
+            next = SIZE_MAX;
+            child = walkTarget(*member, true, nullptr);
+        }
         auto type = member->hasType() ? modelTypeOf(member) : nullptr;
         if (member->getMembers().empty() && !type)
             continue;
         Step memberStep(path, member);
         if (!member->getMembers().empty())
-            child->grow_outer_types_from_types(path, member->getMembers(), openModelPaths);
+            child->grow_outer_types_from_types(path, member->getMembers(), openModelPaths, next);
         if (type) {
             Step typeStep(path, type);
             child->grow_outer_types(path, stopModelFor(member), openModelPaths);

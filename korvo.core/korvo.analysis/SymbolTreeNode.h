@@ -96,8 +96,11 @@ public:
     void grow_outer_types_from_members(WorkingPath& path,
                                        const std::vector<std::shared_ptr<Annotation>>& annotations,
                                        const MemberList& members);
+    // Takes the child each member's target reached from the record the
+    // members pass left (SymbolTree::reachedTargets), from position `next` on.
     template <typename MemberList>
-    void grow_outer_types_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
+    void grow_outer_types_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths,
+                                     std::size_t& next);
 
     // Second phase: valued paths and double assignments.
     void grow_max_paths(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,

@@ -85,9 +85,9 @@ public:
     const Roots& getRoots() const { return roots; }
     // The node as a shared pointer that keeps its tree.
     std::shared_ptr<SymbolTreeNode> share(SymbolTreeNode* node) const;
-    // The child that each member's target reached in the first phase's
-    // members pass over a member list, in order, so that its types pass over
-    // the same list takes them instead of walking each target again. Each
+    // The child that each member's target reached in a phase's members pass
+    // over a member list, in order, so that its types pass over the same
+    // list takes them instead of walking each target again. Each
     // pair of passes keeps its entries above those of the passes around it
     // and drops them when done.
     using ReachedTargets = std::vector<std::pair<const VarAssignment*, SymbolTreeNode*>>;

@@ -109,8 +109,10 @@ public:
     // that the tree gives each scope once.
     template <typename MemberList>
     void grow_max_paths_from_members(WorkingPath& path, const MemberList& members, std::uint64_t scope);
+    // Takes the children from the record as grow_outer_types_from_types does.
     template <typename MemberList>
-    void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
+    void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths,
+                                   std::size_t& next);
 
     // One phase's step into a model and its bases up to stopModel, one
     // after another: each is open while growMembers grows its own members

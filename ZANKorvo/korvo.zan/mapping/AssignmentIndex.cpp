@@ -57,17 +57,28 @@ bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::stri
         // A lexeme with a dot in it (an imported name) matches as its pieces do.
         const auto add = [&](std::string_view name) {
             for (std::size_t dot; (dot = name.find('.')) != std::string_view::npos; name.remove_prefix(dot + 1)) {
-                entry.names.emplace(name.substr(0, dot));
+                entry.names.insert(name.substr(0, dot));
             }
-            entry.names.emplace(name);
+            entry.names.insert(name);
+        };
+        const auto addOwn = [&](const Korvo::VarAssignment& assignment) {
+            const auto& segments = assignment.getTargetSegments();
+            for (std::size_t i = 0; i < segments.size(); ++i) add(segments.lexeme(i));
         };
         // A nested assignment's complete target is its owner's and its own,
-        // so past the model's own members each adds its own segments.
+        // so each assignment adds its own segments; a member of the model
+        // that is nested in a declaration elsewhere adds its complete target.
         std::vector<Korvo::VarAssignPtr> pending;
         for (const auto& member : model->getMembers()) {
             if (!member || !member->isVarAssignment()) continue;
             pending.push_back(member->asVarAssignment());
-            for (const auto& segment : pending.back()->getCompleteTargetSegments()) add(segment.lexeme);
+            if (!pending.back()->getOwningDeclaration()) {
+                addOwn(*pending.back());
+                continue;
+            }
+            for (const auto& segment : pending.back()->getCompleteTargetSegments()) {
+                add(entry.owned.emplace_back(segment.lexeme));
+            }
         }
         while (!pending.empty()) {
             auto assignment = std::move(pending.back());
@@ -75,13 +86,12 @@ bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::stri
             if (!assignment) continue;
             for (const auto& nested : assignment->getMembers()) {
                 if (!nested) continue;
-                const auto& segments = nested->getTargetSegments();
-                for (std::size_t i = 0; i < segments.size(); ++i) add(segments.lexeme(i));
+                addOwn(*nested);
                 pending.push_back(nested);
             }
         }
     }
-    return entry.names.count(segment) != 0;
+    return entry.names.count(std::string_view(segment)) != 0;
 }
 
 }  // namespace KorvoZan::Internal

@@ -5,7 +5,9 @@
 // robot of N joints asks N times).
 
 #include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,8 +42,9 @@ private:
     // paths: cheaper to make, and most models the mapping asks of name none
     // of the members asked for.
     struct Names {
-        Korvo::ModelDeclPtr model;  // keeps the key's address from being reused
-        std::unordered_set<std::string> names;
+        Korvo::ModelDeclPtr model;  // keeps the key's address and the names' text
+        std::unordered_set<std::string_view> names;
+        std::deque<std::string> owned;  // the text of names a target does not keep
     };
 
     const ModelIndex& indexOf(const Korvo::ModelDeclPtr& model) const;

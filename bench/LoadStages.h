@@ -1,10 +1,12 @@
 #pragma once
 // Korvo's load of model text into a new simulation, as load_korvo_string
 // makes it, timed stage by stage: the bundles and the model text found, read
-// and parsed (what it imports included); the analysis with the topological sort; the evaluation; the
-// snapping that initialises the tree; the mapping onto the engine; the
-// freeing of everything the load made, simulation included. The benchmark
-// reports each stage's milliseconds per load as a counter.
+// and parsed (what it imports included); the analysis; the topological sort
+// of the model's assignments; the evaluation; the snapping that initialises
+// the tree; the mapping onto the engine; the freeing of everything the load
+// made, simulation included. The benchmark reports each stage's
+// milliseconds per load and its share of the whole load in percent, as
+// counters.
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,7 @@ inline double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-enum LoadStage { Bundles, Analysis, Evaluation, Snapping, Mapping, Freeing, LoadStageCount };
+enum LoadStage { Bundles, Analysis, Sort, Evaluation, Snapping, Mapping, Freeing, LoadStageCount };
 
 // Everything one load makes, declared in the order the load makes it, so
 // that it is freed in the reverse order, as a load's own locals are.
@@ -76,11 +78,14 @@ inline bool runStages(StagedLoad& load, const std::string& text, double seconds[
     start = Clock::now();
     load.declaration = model->asModelDeclaration();
     load.analysis = Korvo::Core::Api::analyze(load.context, load.declaration);
+    seconds[Analysis] = secondsSince(start);
     if (!load.analysis) {
         return false;
     }
+
+    start = Clock::now();
     Korvo::TopologicalSort::sortForModelDeclaration(load.declaration, load.analysis->getSymbolTree(), load.reporter);
-    seconds[Analysis] = secondsSince(start);
+    seconds[Sort] = secondsSince(start);
 
     start = Clock::now();
     load.evaluator = std::make_unique<Korvo::Core::Evaluator>(load.context.internal->evaluatorContext(), load.reporter);
@@ -115,8 +120,8 @@ inline bool loadByStages(const std::string& text, double seconds[LoadStageCount]
 
 // Loads of the model text (its last model), stage by stage.
 inline void loadTextByStages(benchmark::State& state, const std::string& text) {
-    static const char* const names[LoadStageCount] = {"bundles_ms", "analysis_ms", "evaluation_ms", "snapping_ms",
-                                                      "mapping_ms", "freeing_ms"};
+    static const char* const names[LoadStageCount] = {"bundles", "analysis", "sort",   "evaluation",
+                                                      "snapping", "mapping",  "freeing"};
     double totals[LoadStageCount] = {};
     for (auto _ : state) {
         double seconds[LoadStageCount] = {};
@@ -131,8 +136,14 @@ inline void loadTextByStages(benchmark::State& state, const std::string& text) {
         }
         state.SetIterationTime(sum);
     }
+    double whole = 0;
+    for (double total : totals) {
+        whole += total;
+    }
     for (int i = 0; i < LoadStageCount; ++i) {
-        state.counters[names[i]] = benchmark::Counter(totals[i] * 1e3, benchmark::Counter::kAvgIterations);
+        const std::string name = names[i];
+        state.counters[name + "_ms"] = benchmark::Counter(totals[i] * 1e3, benchmark::Counter::kAvgIterations);
+        state.counters[name + "_%"] = whole > 0 ? 100 * totals[i] / whole : 0;
     }
 }
 

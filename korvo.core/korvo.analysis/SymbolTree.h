@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "korvo.error/NoteBudget.h"
@@ -84,6 +85,13 @@ public:
     const Roots& getRoots() const { return roots; }
     // The node as a shared pointer that keeps its tree.
     std::shared_ptr<SymbolTreeNode> share(SymbolTreeNode* node) const;
+    // The child that each member's target reached in a phase's members pass
+    // over a member list, in order, so that its types pass over the same
+    // list takes them instead of walking each target again. Each
+    // pair of passes keeps its entries above those of the passes around it
+    // and drops them when done.
+    using ReachedTargets = std::vector<std::pair<const VarAssignment*, SymbolTreeNode*>>;
+    ReachedTargets& reachedTargets() { return targets; }
     // A number not given before, for the scope of one model's assignments.
     std::uint64_t newScope() { return ++scopes; }
 
@@ -110,6 +118,7 @@ private:
     std::size_t nodeCount = 0;
     std::uint64_t scopes = 0;
     std::unordered_set<const VarAssignment*> cutMembers;
+    ReachedTargets targets;
 };
 
 }  // namespace Korvo

@@ -363,8 +363,11 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
     const auto last = path.lastNode();
     if (last->isVarAssignment()) {
         const auto& assignment = static_cast<const VarAssignment&>(*last);
+        const std::size_t first = tree->reachedTargets().size();
         grow_outer_types_from_members(path, assignment.getAnnotations(), assignment.getMembers());
-        grow_outer_types_from_types(path, assignment.getMembers(), openModelPaths);
+        std::size_t next = first;
+        grow_outer_types_from_types(path, assignment.getMembers(), openModelPaths, next);
+        tree->reachedTargets().resize(first);
         return;
     }
     if (!last->isModelDeclaration())
@@ -375,8 +378,11 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
         for (const auto& annotation : model.getAnnotations())
             if (annotation->getIdentifier().lexeme != "doc")
                 annotations.push_back(annotation);
+        const std::size_t first = tree->reachedTargets().size();
         grow_outer_types_from_members(path, annotations, model.getMembers());
-        grow_outer_types_from_types(path, model.getMembers(), openModelPaths);
+        std::size_t next = first;
+        grow_outer_types_from_types(path, model.getMembers(), openModelPaths, next);
+        tree->reachedTargets().resize(first);
     });
 }
 
@@ -426,6 +432,7 @@ void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
         if (!member || !member->isValid() || beyondDepth(path, *member, true))
             continue;
         auto* child = walkTarget(*member, true, nullptr);
+        tree->reachedTargets().push_back({member.get(), child});
         if (member->hasType() && !child->declaration)
             child->declaration = member;
         // Paths are built only where a descent records or grows something.
@@ -438,18 +445,27 @@ void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
 
 template <typename MemberList>
 void SymbolTreeNode::grow_outer_types_from_types(WorkingPath& path, const MemberList& members,
-                                                 OpenPaths& openModelPaths) {
+                                                 OpenPaths& openModelPaths, std::size_t& next) {
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
         if (!member || !member->isValid() || beyondDepth(path, *member, false))
             continue;
-        auto* child = walkTarget(*member, true, nullptr);
+        // The members come in the order the members pass met them; one it
+        // did not meet is walked. A member stands in one list, so a match
+        // is the same member at the same node.
+        const auto& reached = tree->reachedTargets();
+        SymbolTreeNode* child = nullptr;
+        if (next < reached.size() && reached[next].first == member.get()) {
+            child = reached[next++].second;
+        } else {
+            child = walkTarget(*member, true, nullptr);
+        }
         auto type = member->hasType() ? modelTypeOf(member) : nullptr;
         if (member->getMembers().empty() && !type)
             continue;
         Step memberStep(path, member);
         if (!member->getMembers().empty())
-            child->grow_outer_types_from_types(path, member->getMembers(), openModelPaths);
+            child->grow_outer_types_from_types(path, member->getMembers(), openModelPaths, next);
         if (type) {
             Step typeStep(path, type);
             child->grow_outer_types(path, stopModelFor(member), openModelPaths);
@@ -468,16 +484,22 @@ void SymbolTreeNode::grow_max_paths(WorkingPath& path, const std::shared_ptr<Mod
     const auto last = path.lastNode();
     if (last->isVarAssignment()) {
         const auto& members = static_cast<const VarAssignment&>(*last).getMembers();
+        const std::size_t first = tree->reachedTargets().size();
         grow_max_paths_from_members(path, members, tree->newScope());
-        grow_max_paths_from_types(path, members, openModelPaths);
+        std::size_t next = first;
+        grow_max_paths_from_types(path, members, openModelPaths, next);
+        tree->reachedTargets().resize(first);
         return;
     }
     if (!last->isModelDeclaration())
         return;
     // A cycle was reported by the first phase.
     growModel(path, last->asModelDeclaration(), stopModel, openModelPaths, false, [&](const ModelDeclaration& model) {
+        const std::size_t first = tree->reachedTargets().size();
         grow_max_paths_from_members(path, model.getMembers(), tree->newScope());
-        grow_max_paths_from_types(path, model.getMembers(), openModelPaths);
+        std::size_t next = first;
+        grow_max_paths_from_types(path, model.getMembers(), openModelPaths, next);
+        tree->reachedTargets().resize(first);
     });
 }
 
@@ -492,6 +514,7 @@ void SymbolTreeNode::grow_max_paths_from_members(WorkingPath& path, const Member
         auto* child = existingBranch(path, member, &covered);
         if (!child)
             return;
+        tree->reachedTargets().push_back({member.get(), child});
         if (!member->getValue()) {
             if (!member->getMembers().empty() && !covered) {
                 Step step(path, member);
@@ -521,13 +544,27 @@ void SymbolTreeNode::grow_max_paths_from_members(WorkingPath& path, const Member
 
 template <typename MemberList>
 void SymbolTreeNode::grow_max_paths_from_types(WorkingPath& path, const MemberList& members,
-                                               OpenPaths& openModelPaths) {
+                                               OpenPaths& openModelPaths, std::size_t& next) {
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
         if (!member || !member->isValid() || beyondDepth(path, *member, false))
             continue;
+        // As in the first phase, the members pass's child is taken; whether
+        // a valued symbol covers the target is asked anew, as the members
+        // pass may have valued it since. Only a one-segment target's own
+        // node tells that; a longer one is walked.
         bool covered = false;
-        auto* child = existingBranch(path, member, &covered);
+        const auto& reached = tree->reachedTargets();
+        SymbolTreeNode* child = nullptr;
+        const bool met = next < reached.size() && reached[next].first == member.get();
+        if (met)
+            ++next;
+        if (met && member->getTargetSegments().size() == 1) {
+            child = reached[next - 1].second;
+            covered = child->valuedPath != nullptr;
+        } else {
+            child = existingBranch(path, member, &covered);
+        }
         if (!child)
             return;
         auto type = member->hasType() && !covered ? modelTypeOf(member) : nullptr;
@@ -535,7 +572,7 @@ void SymbolTreeNode::grow_max_paths_from_types(WorkingPath& path, const MemberLi
             continue;
         Step memberStep(path, member);
         if (!member->getMembers().empty())
-            child->grow_max_paths_from_types(path, member->getMembers(), openModelPaths);
+            child->grow_max_paths_from_types(path, member->getMembers(), openModelPaths, next);
         if (type) {
             Step typeStep(path, type);
             child->grow_max_paths(path, stopModelFor(member), openModelPaths);

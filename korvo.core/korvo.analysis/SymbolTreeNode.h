@@ -96,8 +96,11 @@ public:
     void grow_outer_types_from_members(WorkingPath& path,
                                        const std::vector<std::shared_ptr<Annotation>>& annotations,
                                        const MemberList& members);
+    // Takes the child each member's target reached from the record the
+    // members pass left (SymbolTree::reachedTargets), from position `next` on.
     template <typename MemberList>
-    void grow_outer_types_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
+    void grow_outer_types_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths,
+                                     std::size_t& next);
 
     // Second phase: valued paths and double assignments.
     void grow_max_paths(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
@@ -106,8 +109,10 @@ public:
     // that the tree gives each scope once.
     template <typename MemberList>
     void grow_max_paths_from_members(WorkingPath& path, const MemberList& members, std::uint64_t scope);
+    // Takes the children from the record as grow_outer_types_from_types does.
     template <typename MemberList>
-    void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths);
+    void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths,
+                                   std::size_t& next);
 
     // One phase's step into a model and its bases up to stopModel, one
     // after another: each is open while growMembers grows its own members
@@ -130,9 +135,11 @@ public:
     PathPtr getAnnotationPath(const std::string& identifier) const {
         return annotationPaths ? annotationPaths->find(identifier) : nullptr;
     }
+    using AnnotationPaths = Internal::InsertionOrderedMap<std::string, PathPtr>;
+    // The annotation paths in the order they were added; null when none.
+    const AnnotationPaths* getAnnotationPaths() const { return annotationPaths.get(); }
 
 private:
-    using AnnotationPaths = Internal::InsertionOrderedMap<std::string, PathPtr>;
 
     SymbolTreeNode* childOrCreate(std::string_view name);
     // The node a walk ended at, shared with its tree: the last child passed, or this node.

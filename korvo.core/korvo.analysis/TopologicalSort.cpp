@@ -127,12 +127,13 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
                                               const std::shared_ptr<ErrorReporter>& reporter) {
     if (!model || !tree || !reporter)
         return;
-    // One walk of the tree finds the valued paths and where they stand.
-    const ValuedPathIndex index(*tree);
+    // One walk of the tree finds the valued paths and where they stand, the
+    // empty-type and annotation paths, and the outer types of the first.
+    const ValuedPathIndex index(*tree, ValuedPathIndex::ForSort{});
     const Paths& valued = index.paths();
     reportConstModelAssignments(valued, *reporter);
 
-    Paths result = tree->lookupEmptyTypes();
+    Paths result = index.emptyTypes();
     // The paths whose outer types the walk does not give.
     Paths looked = result;
 
@@ -141,10 +142,9 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
     appendCycleRemainder(*model, graph, sorted, *reporter);
     result.insert(result.end(), sorted.begin(), sorted.end());
 
-    const Paths annotations = tree->lookupAnnotations();
+    const Paths& annotations = index.annotations();
     result.insert(result.end(), annotations.begin(), annotations.end());
 
-    index.assignOuterTypes();
     const Paths unwalked = index.unwalked();
     looked.insert(looked.end(), unwalked.begin(), unwalked.end());
     looked.insert(looked.end(), annotations.begin(), annotations.end());

@@ -1,12 +1,26 @@
 #include "korvo.analysis/ValuedPathIndex.h"
 
+#include <optional>
+
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TopologicalPath.h"
+#include "korvo.analysis/WorkingPath.h"
+#include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/Node.h"
+#include "korvo.nodes/Type.h"
 #include "korvo.nodes/VarAssignment.h"
 
 namespace Korvo {
+
+namespace {
+
+// Whether the type is an empty model; each model is judged once per walk.
+bool typedAsEmptyModel(const std::shared_ptr<Type>& type, SymbolTreeNode::EmptyModels& emptyModels) {
+    return type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty(emptyModels);
+}
+
+}  // namespace
 
 template <typename Enter, typename Leave>
 void ValuedPathIndex::walk(Enter enter, Leave leave) const {
@@ -17,8 +31,7 @@ void ValuedPathIndex::walk(Enter enter, Leave leave) const {
     };
     std::vector<Frame> stack;
     for (const auto& [syntaxNode, root] : tree.getRoots()) {
-        const bool fromModel = syntaxNode->isModelDeclaration();
-        enter(*root, 0, fromModel);
+        enter(*root, 0, syntaxNode);
         stack.push_back({root, root->getChildren().begin()});
         while (!stack.empty()) {
             Frame& top = stack.back();
@@ -28,7 +41,7 @@ void ValuedPathIndex::walk(Enter enter, Leave leave) const {
                 continue;
             }
             SymbolTreeNode* child = (top.next++)->second;
-            enter(*child, stack.size(), fromModel);
+            enter(*child, stack.size(), syntaxNode);
             stack.push_back({child, child->getChildren().begin()});
         }
     }
@@ -36,13 +49,54 @@ void ValuedPathIndex::walk(Enter enter, Leave leave) const {
 
 ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree)
     : tree(tree), spanFirst(tree.getNodeCount()), spanLast(tree.getNodeCount()) {
+    build(false);
+}
+
+ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree, ForSort)
+    : tree(tree), spanFirst(tree.getNodeCount()), spanLast(tree.getNodeCount()) {
+    build(true);
+}
+
+void ValuedPathIndex::build(bool forSort) {
     std::vector<SymbolTreeNode*> ancestors;
+    bool fromModel = false;
+    // The outer types of the symbols from the root's next one to the node.
+    std::vector<std::shared_ptr<Type>> types;
+    // The declarations from the root down, as lookupEmptyTypes steps them,
+    // and per depth whether the node stepped onto it.
+    std::optional<WorkingPath> declarations;
+    std::vector<char> stepped;
+    SymbolTreeNode::EmptyModels emptyModels;
     walk(
-        [&](SymbolTreeNode& node, std::size_t depth, bool fromModel) {
+        [&](SymbolTreeNode& node, std::size_t depth, const std::shared_ptr<Node>& syntaxNode) {
+            if (depth == 0)
+                fromModel = syntaxNode->isModelDeclaration();
             ancestors.resize(depth);
             ancestors.push_back(&node);
             spanFirst[node.getNumber()] = static_cast<std::uint32_t>(valued.size());
+            const auto& declaration = node.getDeclaration();
             const auto& path = node.getValuedPath();
+            if (forSort) {
+                types.resize(depth == 0 ? 0 : depth - 1);
+                if (depth > 0)
+                    types.push_back(declaration ? declaration->getResolvedType() : nullptr);
+                if (const auto* annotations = node.getAnnotationPaths())
+                    for (const auto& [identifier, annotation] : *annotations)
+                        annotated.push_back(annotation);
+                if (depth == 0)
+                    declarations.emplace(syntaxNode);
+                stepped.resize(depth);
+                // A symbol that is given a value gets it from its valued
+                // path; only a symbol without one is made up front.
+                const bool made = declaration && !path && !declaration->valueRef() &&
+                                  typedAsEmptyModel(declaration->getResolvedType(), emptyModels);
+                const bool step = declaration && (made || !node.getChildren().empty());
+                stepped.push_back(step);
+                if (step)
+                    declarations->push(declaration);
+                if (made)
+                    empty.push_back(TopologicalPath::copy(*declarations->path(), 0));
+            }
             if (!path)
                 return;
             Entry entry;
@@ -51,11 +105,20 @@ ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree)
                 entry.holder = &node;
                 if (const std::size_t owner = path->thisPathLength(); owner != 0)
                     entry.thisNode = ancestors[path->symbolsWithin(owner)];
+                if (forSort)
+                    path->setTrailingOuterTypes(types);
             }
             valued.push_back(path);
             entries.push_back(entry);
         },
-        [&](SymbolTreeNode& node) { spanLast[node.getNumber()] = static_cast<std::uint32_t>(valued.size()); });
+        [&](SymbolTreeNode& node) {
+            spanLast[node.getNumber()] = static_cast<std::uint32_t>(valued.size());
+            if (forSort) {
+                if (stepped.back())
+                    declarations->pop();
+                stepped.pop_back();
+            }
+        });
 }
 
 DependencyGraph::Span ValuedPathIndex::spanOf(const SymbolTreeNode* node) const {
@@ -63,25 +126,6 @@ DependencyGraph::Span ValuedPathIndex::spanOf(const SymbolTreeNode* node) const 
         return {};
     const DependencyGraph::Span span{spanFirst[node->getNumber()], spanLast[node->getNumber()]};
     return span.empty() ? DependencyGraph::Span{} : span;
-}
-
-void ValuedPathIndex::assignOuterTypes() const {
-    std::vector<std::shared_ptr<Type>> types;
-    std::size_t position = 0;
-    walk(
-        [&](SymbolTreeNode& node, std::size_t depth, bool) {
-            types.resize(depth == 0 ? 0 : depth - 1);
-            if (depth > 0) {
-                const auto& declaration = node.getDeclaration();
-                types.push_back(declaration ? declaration->getResolvedType() : nullptr);
-            }
-            if (!node.getValuedPath())
-                return;
-            if (entries[position].holder)
-                node.getValuedPath()->setTrailingOuterTypes(types);
-            ++position;
-        },
-        [](SymbolTreeNode&) {});
 }
 
 ValuedPathIndex::Paths ValuedPathIndex::unwalked() const {

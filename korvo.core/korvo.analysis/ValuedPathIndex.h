@@ -26,6 +26,15 @@ public:
     using Paths = std::vector<PathPtr>;
 
     explicit ValuedPathIndex(const SymbolTree& tree);
+    // What the sort asks of the tree besides, in the same walk: each walked
+    // path gets the outer types of its elements, the type of the
+    // declaration of each node it passes (TopologicalPath::setOuterTypes, as
+    // SymbolTree::lookupTypesFromPath finds them; the paths not walked are
+    // left to SymbolTree::assignOuterTypes), and the empty-type paths and
+    // the annotation paths are gathered, as SymbolTree::lookupEmptyTypes and
+    // lookupAnnotations give them.
+    struct ForSort {};
+    ValuedPathIndex(const SymbolTree& tree, ForSort);
 
     // As SymbolTree::lookupMaximalValuedPaths gives them.
     const Paths& paths() const { return valued; }
@@ -41,27 +50,28 @@ public:
     // The valued paths at and below the node, as positions in paths().
     DependencyGraph::Span spanOf(const SymbolTreeNode* node) const;
 
-    // Gives each walked path the outer types of its elements: the type of
-    // the declaration of each node it passes (TopologicalPath::setOuterTypes,
-    // as SymbolTree::lookupTypesFromPath finds them). The paths not walked
-    // are left to SymbolTree::assignOuterTypes.
-    void assignOuterTypes() const;
     // The paths not walked, in order.
     Paths unwalked() const;
+    // Gathered by a walk for the sort only; empty otherwise.
+    const Paths& emptyTypes() const { return empty; }
+    const Paths& annotations() const { return annotated; }
 
 private:
     struct Entry {
         SymbolTreeNode* holder = nullptr;
         SymbolTreeNode* thisNode = nullptr;
     };
-    // Calls enter(node, depth, whether its root is a model) and leave(node)
-    // for every node, depth first, the roots and each node's children in
-    // their order: the order of SymbolTree::lookupMaximalValuedPaths.
+    // Calls enter(node, depth, the root's syntax node) and leave(node) for
+    // every node, depth first, the roots and each node's children in their
+    // order: the order of SymbolTree::lookupMaximalValuedPaths.
     template <typename Enter, typename Leave>
     void walk(Enter enter, Leave leave) const;
+    void build(bool forSort);
 
     const SymbolTree& tree;
     Paths valued;
+    Paths empty;
+    Paths annotated;
     std::vector<Entry> entries;
     // Per node number: the first position of its span and its end.
     std::vector<std::uint32_t> spanFirst;

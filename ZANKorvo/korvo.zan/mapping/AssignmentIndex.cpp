@@ -1,5 +1,7 @@
 #include "korvo.zan/mapping/AssignmentIndex.h"
 
+#include <string_view>
+
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -45,6 +47,51 @@ Korvo::VarAssignPtr AssignmentIndex::find(const Korvo::ModelDeclPtr& model, cons
         if (it != index.longer.end() && (!best || it->second.order < best->order)) best = &it->second;
     }
     return best ? best->assignment : nullptr;
+}
+
+bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::string& segment) const {
+    auto [it, added] = named.try_emplace(model.get());
+    Names& entry = it->second;
+    if (added) {
+        entry.model = model;
+        // A lexeme with a dot in it (an imported name) matches as its pieces do.
+        const auto add = [&](std::string_view name) {
+            for (std::size_t dot; (dot = name.find('.')) != std::string_view::npos; name.remove_prefix(dot + 1)) {
+                entry.names.insert(name.substr(0, dot));
+            }
+            entry.names.insert(name);
+        };
+        const auto addOwn = [&](const Korvo::VarAssignment& assignment) {
+            const auto& segments = assignment.getTargetSegments();
+            for (std::size_t i = 0; i < segments.size(); ++i) add(segments.lexeme(i));
+        };
+        // A nested assignment's complete target is its owner's and its own,
+        // so each assignment adds its own segments; a member of the model
+        // that is nested in a declaration elsewhere adds its complete target.
+        std::vector<Korvo::VarAssignPtr> pending;
+        for (const auto& member : model->getMembers()) {
+            if (!member || !member->isVarAssignment()) continue;
+            pending.push_back(member->asVarAssignment());
+            if (!pending.back()->getOwningDeclaration()) {
+                addOwn(*pending.back());
+                continue;
+            }
+            for (const auto& segment : pending.back()->getCompleteTargetSegments()) {
+                add(entry.owned.emplace_back(segment.lexeme));
+            }
+        }
+        while (!pending.empty()) {
+            auto assignment = std::move(pending.back());
+            pending.pop_back();
+            if (!assignment) continue;
+            for (const auto& nested : assignment->getMembers()) {
+                if (!nested) continue;
+                addOwn(*nested);
+                pending.push_back(nested);
+            }
+        }
+    }
+    return entry.names.count(std::string_view(segment)) != 0;
 }
 
 }  // namespace KorvoZan::Internal

@@ -91,6 +91,29 @@ struct TextLevels {
     Korvo::DocPtr modelDocument;
 };
 
+// Whether a model that TextLevels searches names the member in a target at
+// all: the models of the object and of each owner, each with its bases as
+// far as they are model text. Asked before the search, which builds a path
+// per level, so that a member no model text names costs a few lookups.
+bool namedInModelText(const Object& object, const std::string& member, const Internal::AssignmentIndex& assignments) {
+    std::vector<std::shared_ptr<Object>> owners;
+    for (auto owner = object.getOwner(); owner; owner = owner->getOwner()) owners.push_back(owner);
+    const Object& outermost = owners.empty() ? object : *owners.back();
+    const Korvo::DocPtr modelDocument = outermost.getType() ? outermost.getType()->getOwningDocument() : nullptr;
+    const auto named = [&](const Object& level) {
+        for (auto model = level.getType(); model; model = model->getExtends()) {
+            if (!isInModelText(model->getOwningDocument(), modelDocument)) return false;
+            if (assignments.mentions(model, member)) return true;
+        }
+        return false;
+    };
+    if (named(object)) return true;
+    for (const auto& owner : owners) {
+        if (named(*owner)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const std::string& member) const {
@@ -105,7 +128,7 @@ Korvo::VarAssignPtr KorvoToZanMapper::findValueText(const Object& object, const 
 }
 
 bool KorvoToZanMapper::setsInModelText(const Object& object, const std::string& member) const {
-    return TextLevels(object, member, assignments).search(0, true) != nullptr;
+    return namedInModelText(object, member, assignments) && TextLevels(object, member, assignments).search(0, true) != nullptr;
 }
 
 void KorvoToZanMapper::reportValue(unsigned long code, const Object& object, const std::string& member,

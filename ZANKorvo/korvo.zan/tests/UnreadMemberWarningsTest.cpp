@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "        breakableness is Physics3D.Interactions.Breakableness.LockLimitStressBreakableness:\n"
                         "            along_main.limit: 5\n",
                     {unused("Physics3D.Interactions.Mate.breakableness", "T.hinge")}},
+        // Set from the owner through a dotted target, not in the material's own block.
+        WarningCase{"ElasticitySetByTheOwner",
+                    "    steel is Physics.Charges.ElasticMaterial:\n"
+                    "        youngs_modulus: 2e11\n"
+                    "    steel.elasticity.stiffness: 10\n",
+                    {unused("Physics.Charges.ElasticMaterial.elasticity", "T.steel")}},
         WarningCase{"MaterialBreakablenessAndElasticity",
                     "    steel is Physics.Charges.ElasticMaterial:\n"
                     "        youngs_modulus: 2e11\n"

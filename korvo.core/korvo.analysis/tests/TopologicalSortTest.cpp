@@ -251,6 +251,55 @@ TEST(SortConstModel, ReportDoesNotChangeOrderOrValidity) {
         EXPECT_TRUE(path->isValid()) << path->toString();
 }
 
+// The sort takes its empty-type and annotation paths and the outer types of
+// its paths from one walk of the tree: they are what the tree's own lookups
+// give, for paths from model and variable roots, through bases and nested
+// blocks.
+TEST(SortResult, GroupsAndOuterTypesAreWhatTheTreeLookupsGive) {
+    const char* text =
+        "E\n"
+        "P:\n"
+        "    .note: \"p\"\n"
+        "    x is Real: 1\n"
+        "    e is E\n"
+        "Q is P:\n"
+        "    y is Real: x\n"
+        "v is Q\n"
+        "M:\n"
+        "    .title: \"t\"\n"
+        "    e is E\n"
+        "    q is Q:\n"
+        "        .unit: \"u\"\n"
+        "        x: 2\n"
+        "    r is Real: v.y\n";
+    auto run = analyzeAndSort(text);
+    ASSERT_TRUE(run.model && run.context && run.context->getSymbolTree());
+    const auto& tree = *run.context->getSymbolTree();
+    const auto texts = [](const std::vector<std::shared_ptr<TopologicalPath>>& paths) {
+        std::vector<std::string> result;
+        for (const auto& path : paths)
+            result.push_back(path->toString());
+        return result;
+    };
+    const auto stored = storedPathTexts(*run.model);
+    const auto empty = texts(tree.lookupEmptyTypes());
+    const auto annotations = texts(tree.lookupAnnotations());
+    ASSERT_FALSE(empty.empty());
+    ASSERT_FALSE(annotations.empty());
+    ASSERT_GE(stored.size(), empty.size() + annotations.size());
+    EXPECT_EQ(std::vector<std::string>(stored.begin(), stored.begin() + empty.size()), empty);
+    EXPECT_EQ(std::vector<std::string>(stored.end() - annotations.size(), stored.end()), annotations);
+
+    for (const auto& path : run.model->getTopologicalSort()) {
+        const auto expected = tree.lookupTypesFromPath(path);
+        std::vector<std::shared_ptr<Type>> outer;
+        for (const auto& element : path->getPath())
+            if (element.isSymbol())
+                outer.push_back(element.getOuterType());
+        EXPECT_EQ(outer, expected) << path->toString();
+    }
+}
+
 TEST(SortDeterminism, TwoRunsOfOneTextGiveTheSameOrderAndReports) {
     const char* text =
         "T:\n"

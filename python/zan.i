@@ -24,10 +24,6 @@
 #endif
 
 %{
-#include "zan/CylindricalJoint.h"
-#include "zan/Hinge.h"
-#include "zan/LockJoint.h"
-#include "zan/Prismatic.h"
 #include "zan/TargetSpeedController.h"
 #include "zanSDK/SimulationMutex.h"
 %}
@@ -589,30 +585,12 @@ protected:
     ~Constraint1DOF();
 };
 
-class Hinge : public Constraint1DOF {
-protected:
-    ~Hinge();
-};
-
-class Prismatic : public Constraint1DOF {
-protected:
-    ~Prismatic();
-};
-
-class LockJoint : public Constraint {
-protected:
-    ~LockJoint();
-};
-
 class Constraint2DOF : public Constraint {
 protected:
     ~Constraint2DOF();
 };
 
-class CylindricalJoint : public Constraint2DOF {
-protected:
-    ~CylindricalJoint();
-};
+%include "zan_joint_kinds.i"
 
 }  // namespace zan
 

@@ -13,12 +13,9 @@
 #include <typeinfo>
 
 #include "zan/Constraint.h"
-#include "zan/CylindricalJoint.h"
-#include "zan/Hinge.h"
-#include "zan/LockJoint.h"
+#include "zan/JointKindClasses.h"
 #include "zan/Name.h"
 #include "zan/ObserverFrame.h"
-#include "zan/Prismatic.h"
 #include "zan/Quat.h"
 #include "zan/RigidBody.h"
 #include "zan/TargetSpeedController.h"

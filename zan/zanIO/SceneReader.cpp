@@ -1,19 +1,12 @@
 #include "zanIO/SceneReader.h"
 
 #include "zan/BoxFrictionModel.h"
-#include "zan/CylindricalJoint.h"
-#include "zan/Hinge.h"
 #include "zan/IterativeProjectedConeFriction.h"
-#include "zan/LockJoint.h"
+#include "zan/JointKindClasses.h"
 #include "zan/MassProperties.h"
 #include "zan/OrientedIterativeProjectedConeFrictionModel.h"
 #include "zan/OrientedScaleBoxFrictionModel.h"
-#include "zan/Prismatic.h"
 #include "zan/ScaleBoxFrictionModel.h"
-#include "zan/SlackCylindricalJoint.h"
-#include "zan/SlackHingeJoint.h"
-#include "zan/SlackLockJoint.h"
-#include "zan/SlackPrismaticJoint.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Capsule.h"
 #include "zanCollide/CompositeShape.h"
@@ -278,6 +271,18 @@ std::string pointer(const std::vector<std::string>& place) {
     std::string text;
     for (const std::string& step : place) text += "/" + step;
     return text;
+}
+
+// A new joint of the scene key's kind between the sides; null for a key of
+// no kind.
+zan::Constraint* newJoint(const std::string& key, zan::RigidBody* const body[2],
+                          const zan::ref_ptr<zan::Frame> frame[2]) {
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    if (key == Key) return new zan::Joint(body[0], frame[0].get(), body[1], frame[1].get());                        \
+    if (key == SlackKey) return new zan::SlackJoint(body[0], frame[0].get(), body[1], frame[1].get());
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
+    return nullptr;
 }
 
 } // namespace
@@ -601,16 +606,8 @@ zan::ref_ptr<zan::Constraint> SceneReader::readConstraint(const json& item) {
     }
     // The engine would keep such a joint, acting on nothing.
     if (b[0] && b[0] == b[1]) fail("a constraint joins body " + shown(names[0]) + " to itself");
-    zan::ref_ptr<zan::Constraint> c;
-    if (kind == "hinge") c = new zan::Hinge(b[0], f[0].get(), b[1], f[1].get());
-    else if (kind == "prismatic") c = new zan::Prismatic(b[0], f[0].get(), b[1], f[1].get());
-    else if (kind == "cylindrical") c = new zan::CylindricalJoint(b[0], f[0].get(), b[1], f[1].get());
-    else if (kind == "lock") c = new zan::LockJoint(b[0], f[0].get(), b[1], f[1].get());
-    else if (kind == "slackHinge") c = new zan::SlackHingeJoint(b[0], f[0].get(), b[1], f[1].get());
-    else if (kind == "slackPrismatic") c = new zan::SlackPrismaticJoint(b[0], f[0].get(), b[1], f[1].get());
-    else if (kind == "slackCylindrical") c = new zan::SlackCylindricalJoint(b[0], f[0].get(), b[1], f[1].get());
-    else if (kind == "slackLock") c = new zan::SlackLockJoint(b[0], f[0].get(), b[1], f[1].get());
-    else fail("unknown constraint kind " + shown(json(kind)));
+    zan::ref_ptr<zan::Constraint> c = newJoint(kind, b, f);
+    if (!c) fail("unknown constraint kind " + shown(json(kind)));
     readName(item, *c);
     readIdentity(item, *c);
     c->setEnable(boolOr(item, "enabled", true));

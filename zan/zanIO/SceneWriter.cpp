@@ -3,21 +3,14 @@
 #include "zan/BoxFrictionModel.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/Constraint2DOF.h"
-#include "zan/CylindricalJoint.h"
 #include "zan/FrictionController.h"
-#include "zan/Hinge.h"
 #include "zan/IterativeProjectedConeFriction.h"
+#include "zan/JointKindClasses.h"
 #include "zan/LockController.h"
-#include "zan/LockJoint.h"
 #include "zan/OrientedIterativeProjectedConeFrictionModel.h"
 #include "zan/OrientedScaleBoxFrictionModel.h"
-#include "zan/Prismatic.h"
 #include "zan/RangeController.h"
 #include "zan/ScaleBoxFrictionModel.h"
-#include "zan/SlackCylindricalJoint.h"
-#include "zan/SlackHingeJoint.h"
-#include "zan/SlackLockJoint.h"
-#include "zan/SlackPrismaticJoint.h"
 #include "zan/TargetSpeedController.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Capsule.h"
@@ -67,15 +60,15 @@ void writeIdentity(const std::string& name, const zan::Referenced& object, json&
     item["uuid"] = object.getUuid().str();
 }
 
+// The scene key of the constraint's kind, the slack form before the joint
+// it derives from; null for a constraint of no kind, which is not written.
 const char* constraintKind(const zan::Constraint& c) {
-    if (dynamic_cast<const zan::SlackHingeJoint*>(&c)) return "slackHinge";
-    if (dynamic_cast<const zan::SlackPrismaticJoint*>(&c)) return "slackPrismatic";
-    if (dynamic_cast<const zan::SlackCylindricalJoint*>(&c)) return "slackCylindrical";
-    if (dynamic_cast<const zan::SlackLockJoint*>(&c)) return "slackLock";
-    if (dynamic_cast<const zan::Hinge*>(&c)) return "hinge";
-    if (dynamic_cast<const zan::Prismatic*>(&c)) return "prismatic";
-    if (dynamic_cast<const zan::CylindricalJoint*>(&c)) return "cylindrical";
-    if (dynamic_cast<const zan::LockJoint*>(&c)) return "lock";
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, \
+                         Python)                                                                           \
+    if (dynamic_cast<const zan::SlackJoint*>(&c)) return SlackKey;                                         \
+    if (dynamic_cast<const zan::Joint*>(&c)) return Key;
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
     return nullptr;
 }
 

@@ -17,10 +17,7 @@
 #include "korvo.zan/AssemblyTree.h"
 #include "korvo.zan/export/ExportNodes.h"
 #include "zan/Constraint.h"
-#include "zan/SlackCylindricalJoint.h"
-#include "zan/SlackHingeJoint.h"
-#include "zan/SlackLockJoint.h"
-#include "zan/SlackPrismaticJoint.h"
+#include "zan/JointKindClasses.h"
 #include "zan/MergedBody.h"
 #include "zan/ObserverFrame.h"
 #include "zanSDK/MaterialManager.h"
@@ -30,6 +27,23 @@
 namespace KorvoZan {
 
 namespace {
+
+// A joint of a kind of the joint-kind table, with or without slack.
+bool isJointOfAKind(const zan::Constraint& constraint) {
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    if (dynamic_cast<const zan::Joint*>(&constraint)) return true;
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
+    return false;
+}
+
+bool isSlackJoint(const zan::Constraint& constraint) {
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    if (dynamic_cast<const zan::SlackJoint*>(&constraint)) return true;
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
+    return false;
+}
 
 // Names that an exported object must not take: the members the export
 // writes into the root and body models, the receiver that stands for the
@@ -207,11 +221,9 @@ void ZanToKorvoMapper::leaveOutWhatTheTextCannotHold(const zanSDK::Assembly& ass
         const zan::Constraint* joint = constraint.get();
         const std::string name = engineName(joint->getName(), joint->getUuid());
         // A slack joint is written as the joint it loosens, rigid.
-        if (dynamic_cast<const zan::SlackHingeJoint*>(joint) || dynamic_cast<const zan::SlackPrismaticJoint*>(joint) ||
-            dynamic_cast<const zan::SlackCylindricalJoint*>(joint) || dynamic_cast<const zan::SlackLockJoint*>(joint)) {
+        if (isSlackJoint(*joint)) {
             leaveOut("the slack of joint " + name);
-        } else if (!dynamic_cast<const zan::Hinge*>(joint) && !dynamic_cast<const zan::Prismatic*>(joint) &&
-                   !dynamic_cast<const zan::CylindricalJoint*>(joint) && !dynamic_cast<const zan::LockJoint*>(joint)) {
+        } else if (!isJointOfAKind(*joint)) {
             leaveOut("joint " + name);
         }
     }
@@ -283,11 +295,12 @@ void ZanToKorvoMapper::mapConstraints(const zanSDK::AssemblyRef& assembly, const
             (this->*map)(joint, model, document);
             document->appendToMembers(model);
         };
-        exportAs(dynamic_cast<zan::Hinge*>(constraint.get()), "Hinge", &ZanToKorvoMapper::mapHinge);
-        exportAs(dynamic_cast<zan::Prismatic*>(constraint.get()), "Prismatic", &ZanToKorvoMapper::mapPrismatic);
-        exportAs(dynamic_cast<zan::LockJoint*>(constraint.get()), "Lock", &ZanToKorvoMapper::mapLock);
-        exportAs(dynamic_cast<zan::CylindricalJoint*>(constraint.get()), "Cylindrical",
-                 &ZanToKorvoMapper::mapCylindrical);
+        // At most one kind's joint class fits: the kinds derive from no
+        // other kind.
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    exportAs(dynamic_cast<zan::Joint*>(constraint.get()), #Mate, &ZanToKorvoMapper::Export);
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Writes an engine assembly as a Korvo document, or as model text: a root
 // Physics3D.System model with one model per rigid body (with its shapes),
-// its observer frames as mate connectors, and its hinges, prismatic,
-// cylindrical and lock joints with their controllers and row softness;
+// its observer frames as mate connectors, and its joints of every kind of
+// zan/JointKinds.def with their controllers and row softness;
 // given a live simulation, also the simulation's materials, contact
 // materials and disabled collision-group pairs. The document is built from
 // syntax-tree nodes and printed by the printer, never pasted together.
@@ -39,12 +39,8 @@
 #include "korvo.zan/JointAxisRows.h"
 #include "zan/AffineMatrix4x4.h"
 #include "zan/ref_ptr.h"
-#include "zan/CylindricalJoint.h"
 #include "zan/Frame.h"
-#include "zan/Hinge.h"
-#include "zan/LockJoint.h"
 #include "zan/Name.h"
-#include "zan/Prismatic.h"
 #include "zan/RigidBody.h"
 #include "zan/SPDMatrix3x3.h"
 #include "zan/Uuid.h"
@@ -53,6 +49,11 @@
 #include "zanSDK/Assembly.h"
 
 namespace zan {
+// The engine joints of every kind.
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    class Joint;
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
 class ContactMaterial;
 class LockController;
 class Material;

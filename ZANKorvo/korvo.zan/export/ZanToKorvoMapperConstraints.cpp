@@ -22,6 +22,7 @@
 #include "korvo.zan/export/ZanToKorvoMapper.h"
 #include "korvo.zan/JointAxisRows.h"
 #include "korvo.zan/SolveTypeWords.h"
+#include "zan/JointKindClasses.h"
 #include "zan/LockController.h"
 #include "zan/RangeController.h"
 #include "zan/TargetSpeedController.h"

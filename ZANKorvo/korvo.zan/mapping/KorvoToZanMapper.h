@@ -38,16 +38,12 @@
 #include "zan/AffineMatrix4x4.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/Constraint2DOF.h"
-#include "zan/CylindricalJoint.h"
 #include "zan/Frame.h"
 #include "zan/FrictionModel.h"
-#include "zan/Hinge.h"
-#include "zan/LockJoint.h"
 #include "zan/Line.h"
 #include "zan/Material.h"
 #include "zan/MergedBody.h"
 #include "zan/ObserverFrame.h"
-#include "zan/Prismatic.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Convex.h"
 #include "zanCollide/Geometry.h"
@@ -130,13 +126,14 @@ class Sphere;
 class TriMesh;
 }  // namespace Korvo::Physics3D::Charges
 namespace Korvo::Physics3D::Interactions {
-class Cylindrical;
+// The mates of every joint kind.
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    class Mate;
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
 class ForceMotor;
-class Hinge;
 class LinearSpring;
-class Lock;
 class Mate;
-class Prismatic;
 class RangeInteraction1DOF;
 class TorqueMotor;
 class TorsionSpring;
@@ -162,11 +159,13 @@ namespace zan {
 class FrictionController;
 class LockController;
 class RangeController;
-class SlackCylindricalJoint;
-class SlackHingeJoint;
-class SlackLockJoint;
-class SlackPrismaticJoint;
 class TargetSpeedController;
+// The engine joints of every kind.
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    class Joint;                                                                                                    \
+    class SlackJoint;
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
 }  // namespace zan
 
 namespace KorvoZan {
@@ -238,7 +237,8 @@ public:
     // ===== 2. The five passes, one source each =====
     // Pass 1 visits a system before its member systems, passes 2 to 5 after
     // them; within a system, a pass maps its kinds in the order its code
-    // lists them, the one place they are listed.
+    // lists them, the one place they are listed (pass 4 its mates in the
+    // order of the joint-kind table, zan/JointKinds.def).
 
     // Pass 1, KorvoToZanMapperPass1.cpp: one assembly per system at its local transform; the materials.
     zanSDK::AssemblyRef mapSystemPass1(const std::shared_ptr<Korvo::Physics3D::System>& system);
@@ -459,23 +459,24 @@ public:
     // Between the engine bodies of the mate's first two connectors; `key` is
     // the mate's member name in `system`, where a mate without any body is
     // reported.
-    zan::HingeRef mapHinge(const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge, const std::string& key,
-                           const Korvo::Physics3D::System& system);
+    zan::ref_ptr<zan::Hinge> mapHinge(const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge,
+                                      const std::string& key, const Korvo::Physics3D::System& system);
     zan::ref_ptr<zan::SlackHingeJoint> mapSlackHinge(const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge,
                                                      const std::string& key, const Korvo::Physics3D::System& system);
-    zan::PrismaticRef mapPrismatic(const std::shared_ptr<Korvo::Physics3D::Interactions::Prismatic>& prismatic,
-                                   const std::string& key, const Korvo::Physics3D::System& system);
+    zan::ref_ptr<zan::Prismatic> mapPrismatic(
+        const std::shared_ptr<Korvo::Physics3D::Interactions::Prismatic>& prismatic, const std::string& key,
+        const Korvo::Physics3D::System& system);
     zan::ref_ptr<zan::SlackPrismaticJoint> mapSlackPrismatic(
         const std::shared_ptr<Korvo::Physics3D::Interactions::Prismatic>& prismatic, const std::string& key,
         const Korvo::Physics3D::System& system);
-    zan::CylindricalJointRef mapCylindrical(
+    zan::ref_ptr<zan::CylindricalJoint> mapCylindrical(
         const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical, const std::string& key,
         const Korvo::Physics3D::System& system);
     zan::ref_ptr<zan::SlackCylindricalJoint> mapSlackCylindrical(
         const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical, const std::string& key,
         const Korvo::Physics3D::System& system);
-    zan::LockJointRef mapLock(const std::shared_ptr<Korvo::Physics3D::Interactions::Lock>& lock, const std::string& key,
-                              const Korvo::Physics3D::System& system);
+    zan::ref_ptr<zan::LockJoint> mapLock(const std::shared_ptr<Korvo::Physics3D::Interactions::Lock>& lock,
+                                         const std::string& key, const Korvo::Physics3D::System& system);
     zan::ref_ptr<zan::SlackLockJoint> mapSlackLock(const std::shared_ptr<Korvo::Physics3D::Interactions::Lock>& lock,
                                                    const std::string& key, const Korvo::Physics3D::System& system);
     // The joint of one engine type between the interaction's connectors,
@@ -490,10 +491,11 @@ public:
 
 private:
     // One side of a joint from the interaction's charges; a mate's joint,
-    // recorded in `record` (when given) and named after the mate.
-    template <typename Joint, typename Mate, typename Record>
+    // named after the mate and recorded by the free axes of its kind
+    // (JointKindOf.h).
+    template <typename Joint, typename Mate>
     zan::ref_ptr<Joint> mateJoint(const std::shared_ptr<Mate>& mate, const std::string& key,
-                                  const Korvo::Physics3D::System& system, Record record);
+                                  const Korvo::Physics3D::System& system);
     struct JointSide;
     void placeWorldSide(const Korvo::Physics::Interactions::Interaction& interaction, const JointSide& world,
                         const JointSide& other);

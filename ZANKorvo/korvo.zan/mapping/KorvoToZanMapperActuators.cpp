@@ -8,6 +8,8 @@
 #include "bundles/Physics1D/Physics1D.h"
 #include "korvo.zan/mapping/AnnotationValues.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "zan/Hinge.h"
+#include "zan/Prismatic.h"
 #include "zanPowerLine/RotationalActuator.h"
 #include "zanPowerLine/TranslationalActuator.h"
 

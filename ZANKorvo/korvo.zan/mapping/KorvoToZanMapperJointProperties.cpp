@@ -8,7 +8,10 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
+#include "zan/CylindricalJoint.h"
 #include "zan/FrictionController.h"
+#include "zan/Hinge.h"
+#include "zan/Prismatic.h"
 
 namespace KorvoZan {
 

@@ -12,16 +12,13 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.zan/mapping/AnnotationValues.h"
+#include "korvo.zan/mapping/JointKindOf.h"
 #include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "korvo.zan/signals/OutputSignalListener.h"
 #include "korvo.zan/SolveTypeWords.h"
 #include "korvo.zan/ZANKorvoError.h"
-#include "zan/LockJoint.h"
-#include "zan/SlackCylindricalJoint.h"
-#include "zan/SlackHingeJoint.h"
-#include "zan/SlackLockJoint.h"
-#include "zan/SlackPrismaticJoint.h"
+#include "zan/JointKindClasses.h"
 
 namespace KorvoZan {
 
@@ -208,9 +205,9 @@ template zan::PrismaticRef KorvoToZanMapper::mapInteraction<zan::PrismaticRef, z
     const std::shared_ptr<Korvo::Physics::Interactions::Interaction>&, const std::string&,
     const Korvo::Physics3D::System&);
 
-template <typename Joint, typename Mate, typename Record>
+template <typename Joint, typename Mate>
 zan::ref_ptr<Joint> KorvoToZanMapper::mateJoint(const std::shared_ptr<Mate>& mate, const std::string& key,
-                                                const Korvo::Physics3D::System& system, Record record) {
+                                                const Korvo::Physics3D::System& system) {
     if constexpr (std::is_same_v<Mate, Interactions::Hinge>) {
         if (!checkFinite(*mate, "initial_angle", mate->initial_angle())) {
             return nullptr;
@@ -223,8 +220,13 @@ zan::ref_ptr<Joint> KorvoToZanMapper::mateJoint(const std::shared_ptr<Mate>& mat
     if (!joint) {
         return nullptr;
     }
-    if constexpr (!std::is_null_pointer_v<Record>) {
-        record->insert(mate, joint);
+    // A joint of no free axis is recorded by no mate: no motor, range or
+    // spring acts on it.
+    constexpr int dof = Internal::JointKindOf<Mate>::dof;
+    if constexpr (dof == 1) {
+        mate_to_constraint_1dof.insert(mate, joint);
+    } else if constexpr (dof == 2) {
+        mate_to_constraint_2dof.insert(mate, joint);
     }
     joint->setName(mapName(mate->getName()));
     return joint;
@@ -232,7 +234,7 @@ zan::ref_ptr<Joint> KorvoToZanMapper::mateJoint(const std::shared_ptr<Mate>& mat
 
 zan::HingeRef KorvoToZanMapper::mapHinge(const std::shared_ptr<Interactions::Hinge>& hinge, const std::string& key,
                                          const Korvo::Physics3D::System& system) {
-    auto joint = mateJoint<zan::Hinge>(hinge, key, system, &mate_to_constraint_1dof);
+    auto joint = mateJoint<zan::Hinge>(hinge, key, system);
     if (!joint) {
         return nullptr;
     }
@@ -245,7 +247,7 @@ zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::sh
                                                                    const std::string& key,
                                                                    const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantHingeSlack>(hinge->slack());
-    auto joint = mateJoint<zan::SlackHingeJoint>(hinge, key, system, &mate_to_constraint_1dof);
+    auto joint = mateJoint<zan::SlackHingeJoint>(hinge, key, system);
     if (!joint) {
         return nullptr;
     }
@@ -257,7 +259,7 @@ zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::sh
 
 zan::PrismaticRef KorvoToZanMapper::mapPrismatic(const std::shared_ptr<Interactions::Prismatic>& prismatic,
                                                  const std::string& key, const Korvo::Physics3D::System& system) {
-    auto joint = mateJoint<zan::Prismatic>(prismatic, key, system, &mate_to_constraint_1dof);
+    auto joint = mateJoint<zan::Prismatic>(prismatic, key, system);
     if (!joint) {
         return nullptr;
     }
@@ -270,7 +272,7 @@ zan::ref_ptr<zan::SlackPrismaticJoint> KorvoToZanMapper::mapSlackPrismatic(
     const std::shared_ptr<Interactions::Prismatic>& prismatic, const std::string& key,
     const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantPrismaticSlack>(prismatic->slack());
-    auto joint = mateJoint<zan::SlackPrismaticJoint>(prismatic, key, system, &mate_to_constraint_1dof);
+    auto joint = mateJoint<zan::SlackPrismaticJoint>(prismatic, key, system);
     if (!joint) {
         return nullptr;
     }
@@ -283,7 +285,7 @@ zan::ref_ptr<zan::SlackPrismaticJoint> KorvoToZanMapper::mapSlackPrismatic(
 zan::CylindricalJointRef KorvoToZanMapper::mapCylindrical(const std::shared_ptr<Interactions::Cylindrical>& cylindrical,
                                                           const std::string& key,
                                                           const Korvo::Physics3D::System& system) {
-    auto joint = mateJoint<zan::CylindricalJoint>(cylindrical, key, system, &mate_to_constraint_2dof);
+    auto joint = mateJoint<zan::CylindricalJoint>(cylindrical, key, system);
     if (!joint) {
         return nullptr;
     }
@@ -296,7 +298,7 @@ zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
     const std::shared_ptr<Interactions::Cylindrical>& cylindrical, const std::string& key,
     const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantCylindricalSlack>(cylindrical->slack());
-    auto joint = mateJoint<zan::SlackCylindricalJoint>(cylindrical, key, system, &mate_to_constraint_2dof);
+    auto joint = mateJoint<zan::SlackCylindricalJoint>(cylindrical, key, system);
     if (!joint) {
         return nullptr;
     }
@@ -306,10 +308,9 @@ zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
     return joint;
 }
 
-// A lock's joint is recorded by no mate: no motor, range or spring acts on it.
 zan::LockJointRef KorvoToZanMapper::mapLock(const std::shared_ptr<Interactions::Lock>& lock, const std::string& key,
                                             const Korvo::Physics3D::System& system) {
-    auto joint = mateJoint<zan::LockJoint>(lock, key, system, nullptr);
+    auto joint = mateJoint<zan::LockJoint>(lock, key, system);
     if (!joint) {
         return nullptr;
     }
@@ -321,7 +322,7 @@ zan::ref_ptr<zan::SlackLockJoint> KorvoToZanMapper::mapSlackLock(const std::shar
                                                                  const std::string& key,
                                                                  const Korvo::Physics3D::System& system) {
     auto slack = std::dynamic_pointer_cast<Slack::ConstantLockSlack>(lock->slack());
-    auto joint = mateJoint<zan::SlackLockJoint>(lock, key, system, nullptr);
+    auto joint = mateJoint<zan::SlackLockJoint>(lock, key, system);
     if (!joint) {
         return nullptr;
     }

@@ -9,11 +9,7 @@
 #include "bundles/Simulation/Simulation.h"
 #include "bundles/Terrain/Terrain.h"
 #include "korvo.zan/mapping/MapperMemberWalk.h"
-#include "zan/LockJoint.h"
-#include "zan/SlackCylindricalJoint.h"
-#include "zan/SlackHingeJoint.h"
-#include "zan/SlackLockJoint.h"
-#include "zan/SlackPrismaticJoint.h"
+#include "zan/JointKindClasses.h"
 
 namespace KorvoZan {
 
@@ -59,16 +55,14 @@ void KorvoToZanMapper::mapSystemPass4(const std::shared_ptr<System>& system, con
         }
     });
     mapDriveTrainUnits(*system);
-    mapMates<Interactions::Hinge, Slack::ConstantHingeSlack>(*system, assembly, &KorvoToZanMapper::mapHinge,
-                                                             &KorvoToZanMapper::mapSlackHinge);
+    // The mates, one joint kind after another in the table's order.
+#define KORVO_JOINT_KIND(Mate, ConstantSlack, Dof, Joint, Key, SlackJoint, SlackKey, Map, MapSlack, Export, Python) \
+    mapMates<Interactions::Mate, Slack::ConstantSlack>(*system, assembly, &KorvoToZanMapper::Map,                  \
+                                                       &KorvoToZanMapper::MapSlack);
+#include "zan/JointKinds.def"
+#undef KORVO_JOINT_KIND
     collectActuators<DriveTrain::HingeActuator>(*system);
-    mapMates<Interactions::Cylindrical, Slack::ConstantCylindricalSlack>(
-        *system, assembly, &KorvoToZanMapper::mapCylindrical, &KorvoToZanMapper::mapSlackCylindrical);
-    mapMates<Interactions::Prismatic, Slack::ConstantPrismaticSlack>(
-        *system, assembly, &KorvoToZanMapper::mapPrismatic, &KorvoToZanMapper::mapSlackPrismatic);
     collectActuators<DriveTrain::PrismaticActuator>(*system);
-    mapMates<Interactions::Lock, Slack::ConstantLockSlack>(*system, assembly, &KorvoToZanMapper::mapLock,
-                                                           &KorvoToZanMapper::mapSlackLock);
     forEachValue<Korvo::Physics::Interactions::SurfaceContact::Model>(
         *system, [&](const auto& model) { mapSurfaceContactDefinition(model); });
     forEachValue<Korvo::Simulation::CollisionGroup>(*system, [&](const auto& group) { mapCollisionGroup(*group); });

@@ -19,6 +19,8 @@
 #include "korvo.zan/mapping/MapperMemberWalk.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "zan/ConstraintAngleBasedData.h"
+#include "zan/Hinge.h"
+#include "zan/Prismatic.h"
 
 namespace KorvoZan {
 

@@ -6,6 +6,9 @@
 
 #include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/tests/MapperFixture.h"
+#include "zan/CylindricalJoint.h"
+#include "zan/Hinge.h"
+#include "zan/Prismatic.h"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/ZANKorvoError.h"
 #include "korvo.zan/tests/MapperFixture.h"
+#include "zan/Hinge.h"
+#include "zan/Prismatic.h"
 #include "zanDriveTrain/Shaft.h"
 #include "zanPowerLine/RotationalActuator.h"
 #include "zanPowerLine/TranslationalActuator.h"

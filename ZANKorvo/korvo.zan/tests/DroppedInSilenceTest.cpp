@@ -14,6 +14,7 @@
 #include "korvo.zan/KorvoZanApi.h"
 #include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "korvo.zan/tests/StandardBundles.h"
+#include "zan/Constraint.h"
 #include "zanSDK/Assembly.h"
 #include "zanSDK/Simulation.h"
 

@@ -6,7 +6,10 @@
 #include "korvo.zan/mapping/ElementaryConstraintDOF.h"
 #include "korvo.zan/mapping/JointRegularization.h"
 #include "korvo.zan/tests/MapperFixture.h"
+#include "zan/CylindricalJoint.h"
+#include "zan/Hinge.h"
 #include "zan/LockJoint.h"
+#include "zan/Prismatic.h"
 
 namespace {
 

@@ -7,20 +7,19 @@
 // Only the type of each argument is given in the docstrings' signatures.
 %feature("autodoc", "3");
 
-// A value or argument that a bound function refuses, with the Python
-// exception it arrives as (SWIG_ValueError, SWIG_TypeError) and the text
-// that names it.
+// A value or argument that a bound function refuses (KorvoGlue::Refusal),
+// and the Python error that glue code has set already.
 %header %{
 #include <cxxabi.h>
-#include <stdexcept>
-#include <string>
+
+#include "python/glue/PythonErrorPending.h"
+#include "python/glue/Refusal.h"
 
 namespace {
-class KorvoRefusal : public std::invalid_argument {
-public:
-    KorvoRefusal(int kind, const std::string& text) : std::invalid_argument(text), kind(kind) {}
-    const int kind;
-};
+// The Python exception a refusal arrives as.
+int korvoRefusalError(const KorvoGlue::Refusal& refusal) {
+    return refusal.kind == KorvoGlue::Refusal::Kind::Type ? SWIG_TypeError : SWIG_ValueError;
+}
 }  // namespace
 %}
 
@@ -28,7 +27,7 @@ public:
 // with its text, from the standard containers and iterators too (so it
 // comes before them), and a refusal as its own kind. An exception raised
 // by a Python method that native code called (a director) keeps its own
-// Python error. A thread that the interpreter ends while it waits in native
+// Python error, and so does glue code that set one. A thread that the interpreter ends while it waits in native
 // code unwinds through here untouched.
 %exception {
   try {
@@ -42,8 +41,11 @@ public:
     SWIG_fail;
   }
 %#endif
-  catch (const KorvoRefusal& refusal) {
-    SWIG_exception(refusal.kind, refusal.what());
+  catch (const KorvoGlue::PythonErrorPending&) {
+    SWIG_fail;
+  }
+  catch (const KorvoGlue::Refusal& refusal) {
+    SWIG_exception(korvoRefusalError(refusal), refusal.what());
   }
   catch (const std::exception& error) {
     SWIG_exception(SWIG_RuntimeError, error.what());
@@ -274,81 +276,9 @@ bool korvoReadText(PyObject* input, std::string& text) {
   }
 %}
 
-// A Python callable that native code holds and calls: called with the
-// interpreter lock taken, its Python error thrown as a native
-// std::runtime_error with the error's text.
+// A Python callable that native code holds and calls (KorvoGlue::PythonCallable).
 %fragment("korvo_python_callable", "header") {
-%#include <stdexcept>
-%#include <string>
-
-namespace {
-
-// Whether the interpreter finalizes: its end has begun.
-bool korvoFinalizing() {
-%#if PY_VERSION_HEX >= 0x030D0000
-    return Py_IsFinalizing();
-%#else
-    return _Py_IsFinalizing();
-%#endif
-}
-
-// The text of the current Python error, which is cleared; `failure` when it
-// has none.
-std::string korvoTakeErrorText(const char* failure) {
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyObject* text = value ? PyObject_Str(value) : nullptr;
-    const char* utf8 = text && PyUnicode_Check(text) ? PyUnicode_AsUTF8(text) : nullptr;
-    std::string message = utf8 && *utf8 ? utf8 : failure;
-    PyErr_Clear();
-    Py_XDECREF(text);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
-    return message;
-}
-
-class KorvoPythonCallable {
-public:
-    explicit KorvoPythonCallable(PyObject* callable) : callable(callable) { Py_INCREF(callable); }
-    KorvoPythonCallable(const KorvoPythonCallable& other) : callable(other.callable) { Py_INCREF(callable); }
-    KorvoPythonCallable& operator=(const KorvoPythonCallable&) = delete;
-    ~KorvoPythonCallable() {
-        // Only the thread that ends the interpreter, which holds its lock, may
-        // take the lock once it finalizes: elsewhere the callable is left.
-        if (Py_IsInitialized() && !(korvoFinalizing() && !PyGILState_Check())) {
-            PyGILState_STATE state = PyGILState_Ensure();
-            Py_DECREF(callable);
-            PyGILState_Release(state);
-        }
-    }
-
-    // Calls it with the argument that `makeArgument` makes (a new
-    // reference, taken over), both with the lock held; `failure` words the
-    // error when the Python one has no text. `holdError`, when given, may
-    // take the error over (with the lock held): the call then ends as if
-    // the callable had returned.
-    template <typename MakeArgument>
-    void operator()(MakeArgument makeArgument, const char* failure, bool (*holdError)() = nullptr) const {
-        PyGILState_STATE state = PyGILState_Ensure();
-        PyObject* argument = makeArgument();
-        PyObject* result = argument ? PyObject_CallFunctionObjArgs(callable, argument, nullptr) : nullptr;
-        Py_XDECREF(argument);
-        if (result || (holdError && holdError())) {
-            Py_XDECREF(result);
-            PyGILState_Release(state);
-            return;
-        }
-        const std::string message = korvoTakeErrorText(failure);
-        PyGILState_Release(state);
-        throw std::runtime_error(message);
-    }
-
-private:
-    PyObject* callable;
-};
-
-}  // namespace
+%#include "python/glue/interpreter/PythonCallable.h"
 }
 
 %{
@@ -356,48 +286,21 @@ private:
 %}
 
 // What the shared type table answers for a class, remembered by each
-// module (its query cache, by class instead of by name). The table changes
-// its entries and casts only when a module joins it, so everything
-// remembered is forgotten when the number of modules in its ring changes;
-// a Python class registered later is seen because the users read it from
-// the entry at every use.
+// module (its query cache, by class instead of by name) in a
+// KorvoGlue::TypeCache; a Python class registered later is seen because
+// the users read it from the entry at every use.
 %fragment("korvo_type_cache", "header") {
-%#include <unordered_map>
+%#include "python/glue/TypeCache.h"
 
 namespace {
-
-template <typename Key, typename Value>
-class KorvoTypeCache {
-public:
-    // The remembered value of `key`, made by `lookUp(key)` the first time.
-    template <typename LookUp>
-    const Value& get(const Key& key, LookUp lookUp) {
-        const size_t modules = moduleCount();
-        if (modules != seenModules) {
-            entries.clear();
-            seenModules = modules;
-        }
-        auto found = entries.find(key);
-        if (found == entries.end()) {
-            found = entries.emplace(key, lookUp(key)).first;
-        }
-        return found->second;
+// The generation of the shared type table: the number of modules in its ring.
+size_t korvoTypeTableGeneration() {
+    size_t count = 1;
+    for (const swig_module_info* module = swig_module.next; module && module != &swig_module; module = module->next) {
+        ++count;
     }
-
-private:
-    static size_t moduleCount() {
-        size_t count = 1;
-        for (const swig_module_info* module = swig_module.next; module && module != &swig_module;
-             module = module->next) {
-            ++count;
-        }
-        return count;
-    }
-
-    std::unordered_map<Key, Value> entries;
-    size_t seenModules = 0;
-};
-
+    return count;
+}
 }  // namespace
 }
 
@@ -411,6 +314,7 @@ private:
 // of them.
 %fragment("korvo_object_result", "header", fragment="korvo_type_cache") {
 %#include <vector>
+%#include "python/glue/SwigTypeNames.h"
 
 namespace {
 
@@ -418,15 +322,10 @@ namespace {
 // name, which every module that knows the type records (its spelled name
 // only some do), else by that spelled name.
 swig_type_info* korvoSharedPtrType(const std::string& type) {
-    std::string mangled = "_p_std__shared_ptrT_";
-    for (char c : type) {
-        mangled += c == ':' ? '_' : c;
-    }
-    mangled += "_t";
-    if (swig_type_info* found = SWIG_TypeQuery(mangled.c_str())) {
+    if (swig_type_info* found = SWIG_TypeQuery(KorvoGlue::SwigTypeNames::sharedPointerMangled(type).c_str())) {
         return found;
     }
-    return SWIG_TypeQuery(("std::shared_ptr< " + type + " > *").c_str());
+    return SWIG_TypeQuery(KorvoGlue::SwigTypeNames::sharedPointerSpelled(type).c_str());
 }
 
 // The one place that decides how a runtime object comes back: `pointer`,
@@ -467,8 +366,8 @@ KorvoKnownClasses korvoKnownClasses(const std::vector<std::string>* types) {
 // Every object of a class shares its class's type list, so the list's
 // address stands for the object's class.
 KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
-    static KorvoTypeCache<const std::vector<std::string>*, KorvoKnownClasses> cache;
-    const KorvoKnownClasses& known = cache.get(&object.getTypeList(), korvoKnownClasses);
+    static KorvoGlue::TypeCache<const std::vector<std::string>*, KorvoKnownClasses> cache;
+    const KorvoKnownClasses& known = cache.get(&object.getTypeList(), korvoTypeTableGeneration(), korvoKnownClasses);
     KorvoResultType found;
     found.pointer = known.pointer;
     found.proxy = known.pointer;

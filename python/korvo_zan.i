@@ -400,7 +400,7 @@ public:
 
 %extend KorvoZan::ZimoInputListener {
     void setSensorRequestCallback(PyObject* callback) {
-        const KorvoPythonCallable call(callback);
+        const KorvoGlue::PythonCallable call(callback);
         $self->setSensorRequestCallback([call](const zan::TimeStamp& time) {
             call([time] { return PyFloat_FromDouble(time); }, "the sensor request callback failed");
         });

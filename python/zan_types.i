@@ -52,6 +52,7 @@ class Quat;
 
 %fragment("zan_handles", "header", fragment="zan_headers", fragment="korvo_type_cache") {
 %#include <vector>
+%#include "python/glue/SwigTypeNames.h"
 
 namespace {
 
@@ -62,14 +63,7 @@ namespace {
 std::vector<swig_type_info*> zanKnownBases(const std::type_info* type) {
     std::vector<swig_type_info*> known;
     while (type) {
-        int status = 0;
-        char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-        std::string mangled = "_p_";
-        for (const char* c = name; status == 0 && *c; ++c) {
-            mangled += *c == ':' ? '_' : *c;
-        }
-        std::free(name);
-        if (swig_type_info* found = SWIG_TypeQuery(mangled.c_str())) {
+        if (swig_type_info* found = SWIG_TypeQuery(KorvoGlue::SwigTypeNames::pointerMangled(*type).c_str())) {
             known.push_back(found);
         }
         // A base at the same address, under single inheritance only.
@@ -83,8 +77,8 @@ std::vector<swig_type_info*> zanKnownBases(const std::type_info* type) {
 // Python class, and the object's address as that class; the declared class
 // when none is known before it.
 swig_type_info* zanMostDerived(zan::Referenced* object, swig_type_info* declared, void*& address) {
-    static KorvoTypeCache<const std::type_info*, std::vector<swig_type_info*>> cache;
-    for (swig_type_info* found : cache.get(&typeid(*object), zanKnownBases)) {
+    static KorvoGlue::TypeCache<const std::type_info*, std::vector<swig_type_info*>> cache;
+    for (swig_type_info* found : cache.get(&typeid(*object), korvoTypeTableGeneration(), zanKnownBases)) {
         if (found == declared) {
             return declared;
         }
@@ -324,7 +318,7 @@ public:
             c = char(std::tolower(static_cast<unsigned char>(c)));
         }
         if (parsed.str() != lower) {
-            throw KorvoRefusal(SWIG_ValueError, "Uuid: '" + text + "' is not a UUID of 8-4-4-4-12 hexadecimal digits");
+            throw KorvoGlue::Refusal(KorvoGlue::Refusal::Kind::Value, "Uuid: '" + text + "' is not a UUID of 8-4-4-4-12 hexadecimal digits");
         }
         return new zan::Uuid(parsed);
     }

@@ -1,0 +1,35 @@
+#include "PythonText.h"
+
+namespace KorvoGlue {
+
+std::string PythonText::repr(double value) {
+    char* text = PyOS_double_to_string(value, 'r', 0, Py_DTSF_ADD_DOT_0, nullptr);
+    std::string written = text ? text : "?";
+    PyMem_Free(text);
+    return written;
+}
+
+std::string PythonText::repr(PyObject* value) {
+    PyObject* text = PyObject_Repr(value);
+    const char* utf8 = text ? PyUnicode_AsUTF8(text) : nullptr;
+    std::string written = utf8 ? utf8 : "?";
+    Py_XDECREF(text);
+    PyErr_Clear();
+    return written;
+}
+
+std::string PythonText::takeErrorText(const char* failure) {
+    PyObject *type, *value, *traceback;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyObject* text = value ? PyObject_Str(value) : nullptr;
+    const char* utf8 = text && PyUnicode_Check(text) ? PyUnicode_AsUTF8(text) : nullptr;
+    std::string message = utf8 && *utf8 ? utf8 : failure;
+    PyErr_Clear();
+    Py_XDECREF(text);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    return message;
+}
+
+}  // namespace KorvoGlue

@@ -82,16 +82,12 @@ public:
         KorvoZan::ZanKorvoErrorFormatter formatter;
         return formatter.format(*$self);
     }
-    // The note of the error (getNote), which travels with the error's owner.
+    // The note of the error (getNote, from korvo/_members.py), which travels
+    // with the error's owner.
     static std::shared_ptr<Korvo::ErrorNote> noteOf(const std::shared_ptr<Korvo::Error>& error) {
         auto note = Korvo::ErrorNote::of(error);
         return note ? std::make_shared<Korvo::ErrorNote>(*note) : nullptr;
     }
-    %pythoncode %{
-    def getNote(self):
-        """The note under the error's message (an ErrorNote), or None."""
-        return Error.noteOf(self)
-    %}
 }
 %extend Korvo::ErrorNote {
     std::string __str__() { return $self->format(); }

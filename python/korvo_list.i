@@ -158,12 +158,9 @@ void korvoRequireElement(const List& list) {
     swig::SwigPyIterator* korvo_rend(PyObject** PYTHON_SELF) {
         return korvoListIterator(*$self, $self->size(), true, *PYTHON_SELF);
     }
-    // Iterates the list from its first element, as a Python loop does.
+    // Iterates the list from its first element, as a Python loop does (and
+    // iterator(), from korvo/_members.py).
     swig::SwigPyIterator* __iter__(PyObject** PYTHON_SELF) { return korvoListIterator(*$self, 0, false, *PYTHON_SELF); }
-    %pythoncode %{
-    def iterator(self):
-        return self.__iter__()
-    %}
 
     // (The unused PYTHON_SELF, which Python does not pass, tells these
     // apart from the standard members they replace.)

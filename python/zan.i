@@ -539,14 +539,11 @@ protected:
     }
 }
 
-// The interpreter's exit waits for the threads that run engine code.
+// The interpreter's exit waits for the threads that run engine code
+// (korvo/_members.py registers it with atexit).
 %rename(_at_exit) zanAtExit;
 %inline %{
 void zanAtExit() { KorvoGlue::InterpreterLock::atExit(); }
-%}
-%pythoncode %{
-import atexit as _atexit
-_atexit.register(_at_exit)
 %}
 
 namespace zanPowerLine {

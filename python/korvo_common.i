@@ -61,29 +61,10 @@ int korvoRefusalError(const KorvoGlue::Refusal& refusal) {
 // pointers when empty; other values pass. An argument for which None has a
 // meaning of its own says so with %korvo_accept_none.
 %fragment("korvo_null_check", "header") {
-%#include <cstring>
-
-namespace {
-template <typename T>
-bool korvoIsNull(T* const& pointer, int) {
-    return pointer == nullptr;
-}
-template <typename T>
-auto korvoIsNull(const T& smart, int) -> decltype(smart.get() == nullptr) {
-    return smart.get() == nullptr;
-}
-template <typename T>
-bool korvoIsNull(const T&, long) {
-    return false;
-}
-// A destructor takes an empty pointer: there is nothing to free.
-bool korvoIsDestructor(const char* function) {
-    return std::strncmp(function, "delete_", 7) == 0;
-}
-}  // namespace
+%#include "python/glue/NullArgument.h"
 }
 %define %korvo_refuse_null(VALUE)
-  if (korvoIsNull(VALUE, 0) && !korvoIsDestructor("$symname")) {
+  if (KorvoGlue::NullArgument::isNull(VALUE) && !KorvoGlue::NullArgument::isDestructor("$symname")) {
     SWIG_exception_fail(SWIG_ValueError, "invalid null pointer in method '$symname', argument $argnum ($1_name) of type '$1_type'");
   }
 %enddef
@@ -193,29 +174,13 @@ SWIGINTERN PyObject* korvoInitShadowInstance(PyObject* args) {
 // object and the string on the heap that SWIG's conversion makes for every
 // argument.
 %fragment("korvo_text", "header") {
-namespace {
-// The UTF-8 text of a str, or false (with no Python error) for anything
-// else, and for a str that has none (a lone surrogate).
-bool korvoReadText(PyObject* input, std::string& text) {
-    if (!PyUnicode_Check(input)) {
-        return false;
-    }
-    Py_ssize_t size = 0;
-    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
-    if (!utf8) {
-        PyErr_Clear();
-        return false;
-    }
-    text.assign(utf8, size);
-    return true;
-}
-}  // namespace
+%#include "python/glue/interpreter/PythonText.h"
 }
 // Anything else that SWIG takes for a string (a pointer object of one) is
 // taken its way.
 %typemap(in, noblock=1, fragment="korvo_text") const std::string& (std::string text, int res = SWIG_OLDOBJ) {
   if (PyUnicode_Check($input)) {
-    if (!korvoReadText($input, text)) {
+    if (!KorvoGlue::PythonText::read($input, text)) {
       %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
     }
     $1 = &text;

@@ -18,6 +18,20 @@ std::string PythonText::repr(PyObject* value) {
     return written;
 }
 
+bool PythonText::read(PyObject* input, std::string& text) {
+    if (!PyUnicode_Check(input)) {
+        return false;
+    }
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
+    if (!utf8) {
+        PyErr_Clear();
+        return false;
+    }
+    text.assign(utf8, size);
+    return true;
+}
+
 std::string PythonText::takeErrorText(const char* failure) {
     PyObject *type, *value, *traceback;
     PyErr_Fetch(&type, &value, &traceback);

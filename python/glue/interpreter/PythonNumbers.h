@@ -18,6 +18,7 @@ public:
     // OutOfRange for one that T cannot hold.
     template <typename T>
     static Read integer(PyObject* input, T& value) {
+        value = T();  // written on every path, so that no caller reads it unset
         if (PyFloat_Check(input) || !PyIndex_Check(input)) {
             return Read::NotANumber;
         }
@@ -40,6 +41,7 @@ public:
     // A real: a float, an int or anything with __float__.
     template <typename T>
     static Read real(PyObject* input, T& value) {
+        value = T();  // written on every path, so that no caller reads it unset
         PyNumberMethods* number = Py_TYPE(input)->tp_as_number;
         const bool real = PyFloat_Check(input) || PyLong_Check(input) || PyIndex_Check(input) ||
                           (number && number->nb_float);

@@ -7,20 +7,19 @@
 // Only the type of each argument is given in the docstrings' signatures.
 %feature("autodoc", "3");
 
-// A value or argument that a bound function refuses, with the Python
-// exception it arrives as (SWIG_ValueError, SWIG_TypeError) and the text
-// that names it.
+// A value or argument that a bound function refuses (KorvoGlue::Refusal),
+// and the Python error that glue code has set already.
 %header %{
 #include <cxxabi.h>
-#include <stdexcept>
-#include <string>
+
+#include "python/glue/PythonErrorPending.h"
+#include "python/glue/Refusal.h"
 
 namespace {
-class KorvoRefusal : public std::invalid_argument {
-public:
-    KorvoRefusal(int kind, const std::string& text) : std::invalid_argument(text), kind(kind) {}
-    const int kind;
-};
+// The Python exception a refusal arrives as.
+int korvoRefusalError(const KorvoGlue::Refusal& refusal) {
+    return refusal.kind == KorvoGlue::Refusal::Kind::Type ? SWIG_TypeError : SWIG_ValueError;
+}
 }  // namespace
 %}
 
@@ -28,7 +27,7 @@ public:
 // with its text, from the standard containers and iterators too (so it
 // comes before them), and a refusal as its own kind. An exception raised
 // by a Python method that native code called (a director) keeps its own
-// Python error. A thread that the interpreter ends while it waits in native
+// Python error, and so does glue code that set one. A thread that the interpreter ends while it waits in native
 // code unwinds through here untouched.
 %exception {
   try {
@@ -42,8 +41,11 @@ public:
     SWIG_fail;
   }
 %#endif
-  catch (const KorvoRefusal& refusal) {
-    SWIG_exception(refusal.kind, refusal.what());
+  catch (const KorvoGlue::PythonErrorPending&) {
+    SWIG_fail;
+  }
+  catch (const KorvoGlue::Refusal& refusal) {
+    SWIG_exception(korvoRefusalError(refusal), refusal.what());
   }
   catch (const std::exception& error) {
     SWIG_exception(SWIG_RuntimeError, error.what());
@@ -59,29 +61,10 @@ public:
 // pointers when empty; other values pass. An argument for which None has a
 // meaning of its own says so with %korvo_accept_none.
 %fragment("korvo_null_check", "header") {
-%#include <cstring>
-
-namespace {
-template <typename T>
-bool korvoIsNull(T* const& pointer, int) {
-    return pointer == nullptr;
-}
-template <typename T>
-auto korvoIsNull(const T& smart, int) -> decltype(smart.get() == nullptr) {
-    return smart.get() == nullptr;
-}
-template <typename T>
-bool korvoIsNull(const T&, long) {
-    return false;
-}
-// A destructor takes an empty pointer: there is nothing to free.
-bool korvoIsDestructor(const char* function) {
-    return std::strncmp(function, "delete_", 7) == 0;
-}
-}  // namespace
+%#include "python/glue/NullArgument.h"
 }
 %define %korvo_refuse_null(VALUE)
-  if (korvoIsNull(VALUE, 0) && !korvoIsDestructor("$symname")) {
+  if (KorvoGlue::NullArgument::isNull(VALUE) && !KorvoGlue::NullArgument::isDestructor("$symname")) {
     SWIG_exception_fail(SWIG_ValueError, "invalid null pointer in method '$symname', argument $argnum ($1_name) of type '$1_type'");
   }
 %enddef
@@ -191,29 +174,13 @@ SWIGINTERN PyObject* korvoInitShadowInstance(PyObject* args) {
 // object and the string on the heap that SWIG's conversion makes for every
 // argument.
 %fragment("korvo_text", "header") {
-namespace {
-// The UTF-8 text of a str, or false (with no Python error) for anything
-// else, and for a str that has none (a lone surrogate).
-bool korvoReadText(PyObject* input, std::string& text) {
-    if (!PyUnicode_Check(input)) {
-        return false;
-    }
-    Py_ssize_t size = 0;
-    const char* utf8 = PyUnicode_AsUTF8AndSize(input, &size);
-    if (!utf8) {
-        PyErr_Clear();
-        return false;
-    }
-    text.assign(utf8, size);
-    return true;
-}
-}  // namespace
+%#include "python/glue/interpreter/PythonText.h"
 }
 // Anything else that SWIG takes for a string (a pointer object of one) is
 // taken its way.
 %typemap(in, noblock=1, fragment="korvo_text") const std::string& (std::string text, int res = SWIG_OLDOBJ) {
   if (PyUnicode_Check($input)) {
-    if (!korvoReadText($input, text)) {
+    if (!KorvoGlue::PythonText::read($input, text)) {
       %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
     }
     $1 = &text;
@@ -274,81 +241,9 @@ bool korvoReadText(PyObject* input, std::string& text) {
   }
 %}
 
-// A Python callable that native code holds and calls: called with the
-// interpreter lock taken, its Python error thrown as a native
-// std::runtime_error with the error's text.
+// A Python callable that native code holds and calls (KorvoGlue::PythonCallable).
 %fragment("korvo_python_callable", "header") {
-%#include <stdexcept>
-%#include <string>
-
-namespace {
-
-// Whether the interpreter finalizes: its end has begun.
-bool korvoFinalizing() {
-%#if PY_VERSION_HEX >= 0x030D0000
-    return Py_IsFinalizing();
-%#else
-    return _Py_IsFinalizing();
-%#endif
-}
-
-// The text of the current Python error, which is cleared; `failure` when it
-// has none.
-std::string korvoTakeErrorText(const char* failure) {
-    PyObject *type, *value, *traceback;
-    PyErr_Fetch(&type, &value, &traceback);
-    PyObject* text = value ? PyObject_Str(value) : nullptr;
-    const char* utf8 = text && PyUnicode_Check(text) ? PyUnicode_AsUTF8(text) : nullptr;
-    std::string message = utf8 && *utf8 ? utf8 : failure;
-    PyErr_Clear();
-    Py_XDECREF(text);
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
-    return message;
-}
-
-class KorvoPythonCallable {
-public:
-    explicit KorvoPythonCallable(PyObject* callable) : callable(callable) { Py_INCREF(callable); }
-    KorvoPythonCallable(const KorvoPythonCallable& other) : callable(other.callable) { Py_INCREF(callable); }
-    KorvoPythonCallable& operator=(const KorvoPythonCallable&) = delete;
-    ~KorvoPythonCallable() {
-        // Only the thread that ends the interpreter, which holds its lock, may
-        // take the lock once it finalizes: elsewhere the callable is left.
-        if (Py_IsInitialized() && !(korvoFinalizing() && !PyGILState_Check())) {
-            PyGILState_STATE state = PyGILState_Ensure();
-            Py_DECREF(callable);
-            PyGILState_Release(state);
-        }
-    }
-
-    // Calls it with the argument that `makeArgument` makes (a new
-    // reference, taken over), both with the lock held; `failure` words the
-    // error when the Python one has no text. `holdError`, when given, may
-    // take the error over (with the lock held): the call then ends as if
-    // the callable had returned.
-    template <typename MakeArgument>
-    void operator()(MakeArgument makeArgument, const char* failure, bool (*holdError)() = nullptr) const {
-        PyGILState_STATE state = PyGILState_Ensure();
-        PyObject* argument = makeArgument();
-        PyObject* result = argument ? PyObject_CallFunctionObjArgs(callable, argument, nullptr) : nullptr;
-        Py_XDECREF(argument);
-        if (result || (holdError && holdError())) {
-            Py_XDECREF(result);
-            PyGILState_Release(state);
-            return;
-        }
-        const std::string message = korvoTakeErrorText(failure);
-        PyGILState_Release(state);
-        throw std::runtime_error(message);
-    }
-
-private:
-    PyObject* callable;
-};
-
-}  // namespace
+%#include "python/glue/interpreter/PythonCallable.h"
 }
 
 %{
@@ -356,48 +251,21 @@ private:
 %}
 
 // What the shared type table answers for a class, remembered by each
-// module (its query cache, by class instead of by name). The table changes
-// its entries and casts only when a module joins it, so everything
-// remembered is forgotten when the number of modules in its ring changes;
-// a Python class registered later is seen because the users read it from
-// the entry at every use.
+// module (its query cache, by class instead of by name) in a
+// KorvoGlue::TypeCache; a Python class registered later is seen because
+// the users read it from the entry at every use.
 %fragment("korvo_type_cache", "header") {
-%#include <unordered_map>
+%#include "python/glue/TypeCache.h"
 
 namespace {
-
-template <typename Key, typename Value>
-class KorvoTypeCache {
-public:
-    // The remembered value of `key`, made by `lookUp(key)` the first time.
-    template <typename LookUp>
-    const Value& get(const Key& key, LookUp lookUp) {
-        const size_t modules = moduleCount();
-        if (modules != seenModules) {
-            entries.clear();
-            seenModules = modules;
-        }
-        auto found = entries.find(key);
-        if (found == entries.end()) {
-            found = entries.emplace(key, lookUp(key)).first;
-        }
-        return found->second;
+// The generation of the shared type table: the number of modules in its ring.
+size_t korvoTypeTableGeneration() {
+    size_t count = 1;
+    for (const swig_module_info* module = swig_module.next; module && module != &swig_module; module = module->next) {
+        ++count;
     }
-
-private:
-    static size_t moduleCount() {
-        size_t count = 1;
-        for (const swig_module_info* module = swig_module.next; module && module != &swig_module;
-             module = module->next) {
-            ++count;
-        }
-        return count;
-    }
-
-    std::unordered_map<Key, Value> entries;
-    size_t seenModules = 0;
-};
-
+    return count;
+}
 }  // namespace
 }
 
@@ -411,6 +279,7 @@ private:
 // of them.
 %fragment("korvo_object_result", "header", fragment="korvo_type_cache") {
 %#include <vector>
+%#include "python/glue/SwigTypeNames.h"
 
 namespace {
 
@@ -418,15 +287,10 @@ namespace {
 // name, which every module that knows the type records (its spelled name
 // only some do), else by that spelled name.
 swig_type_info* korvoSharedPtrType(const std::string& type) {
-    std::string mangled = "_p_std__shared_ptrT_";
-    for (char c : type) {
-        mangled += c == ':' ? '_' : c;
-    }
-    mangled += "_t";
-    if (swig_type_info* found = SWIG_TypeQuery(mangled.c_str())) {
+    if (swig_type_info* found = SWIG_TypeQuery(KorvoGlue::SwigTypeNames::sharedPointerMangled(type).c_str())) {
         return found;
     }
-    return SWIG_TypeQuery(("std::shared_ptr< " + type + " > *").c_str());
+    return SWIG_TypeQuery(KorvoGlue::SwigTypeNames::sharedPointerSpelled(type).c_str());
 }
 
 // The one place that decides how a runtime object comes back: `pointer`,
@@ -467,8 +331,8 @@ KorvoKnownClasses korvoKnownClasses(const std::vector<std::string>* types) {
 // Every object of a class shares its class's type list, so the list's
 // address stands for the object's class.
 KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
-    static KorvoTypeCache<const std::vector<std::string>*, KorvoKnownClasses> cache;
-    const KorvoKnownClasses& known = cache.get(&object.getTypeList(), korvoKnownClasses);
+    static KorvoGlue::TypeCache<const std::vector<std::string>*, KorvoKnownClasses> cache;
+    const KorvoKnownClasses& known = cache.get(&object.getTypeList(), korvoTypeTableGeneration(), korvoKnownClasses);
     KorvoResultType found;
     found.pointer = known.pointer;
     found.proxy = known.pointer;

@@ -82,16 +82,12 @@ public:
         KorvoZan::ZanKorvoErrorFormatter formatter;
         return formatter.format(*$self);
     }
-    // The note of the error (getNote), which travels with the error's owner.
+    // The note of the error (getNote, from korvo/_members.py), which travels
+    // with the error's owner.
     static std::shared_ptr<Korvo::ErrorNote> noteOf(const std::shared_ptr<Korvo::Error>& error) {
         auto note = Korvo::ErrorNote::of(error);
         return note ? std::make_shared<Korvo::ErrorNote>(*note) : nullptr;
     }
-    %pythoncode %{
-    def getNote(self):
-        """The note under the error's message (an ErrorNote), or None."""
-        return Error.noteOf(self)
-    %}
 }
 %extend Korvo::ErrorNote {
     std::string __str__() { return $self->format(); }
@@ -121,20 +117,7 @@ public:
 }  // namespace Korvo::Core::Api
 
 %{
-#include <unordered_map>
-
-namespace {
-// The factories of the standard model types by key ("Physics::Signals::RealInputSignal").
-std::unordered_map<std::string, Korvo::Core::EvaluatorContext::Factory> standardFactories() {
-    std::unordered_map<std::string, Korvo::Core::EvaluatorContext::Factory> factories;
-    for (const auto& bundle : Korvo::Bundles::standardBundles()) {
-        for (const auto& info : bundle.generatedClasses()) {
-            factories.emplace(info.key, info.factory);
-        }
-    }
-    return factories;
-}
-}  // namespace
+#include "python/glue/StandardObjects.h"
 %}
 
 %inline %{
@@ -142,15 +125,6 @@ std::unordered_map<std::string, Korvo::Core::EvaluatorContext::Factory> standard
 // or "Physics.Signals.RealInputSignal"), with the members it has before any
 // model sets them; RuntimeError for a key that names no standard type.
 std::shared_ptr<Korvo::Core::Object> create_object(const std::string& type_key) {
-    static const auto factories = standardFactories();
-    std::string key = type_key;
-    for (size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', dot + 2)) {
-        key.replace(dot, 1, "::");
-    }
-    const auto factory = factories.find(key);
-    if (factory == factories.end()) {
-        throw std::runtime_error("No standard model type " + type_key);
-    }
-    return factory->second();
+    return KorvoGlue::StandardObjects::create(type_key);
 }
 %}

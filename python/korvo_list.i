@@ -21,6 +21,7 @@
 %#include <memory>
 %#include <stdexcept>
 %#include <type_traits>
+%#include "python/glue/ListPosition.h"
 
 namespace {
 
@@ -37,72 +38,60 @@ PyObject* korvoListItem(const T& item) {
     return swig::from(item);
 }
 
-// A position may lie before the first element or past the end (after
-// moving there, or after the list shrank): moving never fails, reading
-// there raises StopIteration, and using it as a position of the list
-// IndexError.
+// An iterator at a KorvoGlue::ListPosition of its list: reading outside
+// the list raises StopIteration, and using such a position as one of the
+// list IndexError.
 template <typename List>
 class KorvoListIterator : public swig::SwigPyIterator {
 public:
     // `owner` is the Python object of the list, which the iterator holds.
     KorvoListIterator(List& list, std::size_t position, bool reverse, PyObject* owner)
-        : swig::SwigPyIterator(owner), list(&list), position(static_cast<ptrdiff_t>(position)), reverse(reverse) {}
+        : swig::SwigPyIterator(owner), list(&list), position(position, reverse) {}
 
     PyObject* value() const override {
-        if (position < 0 || static_cast<std::size_t>(position) >= list->size()) {
+        std::size_t index = 0;
+        if (!position.element(list->size(), index)) {
             throw swig::stop_iteration();
         }
-        const std::size_t index = reverse ? list->size() - 1 - position : position;
         return korvoListItem((*list)[index]);
     }
     swig::SwigPyIterator* incr(size_t n = 1) override {
-        position = moved(position, n, true);
+        position.forward(n);
         return this;
     }
     swig::SwigPyIterator* decr(size_t n = 1) override {
-        position = moved(position, n, false);
+        position.backward(n);
         return this;
     }
     ptrdiff_t distance(const swig::SwigPyIterator& other) const override {
-        return ofThisList(other).position - position;
+        return ofThisList(other).position.offset() - position.offset();
     }
-    bool equal(const swig::SwigPyIterator& other) const override { return ofThisList(other).position == position; }
+    bool equal(const swig::SwigPyIterator& other) const override {
+        return ofThisList(other).position.offset() == position.offset();
+    }
     swig::SwigPyIterator* copy() const override { return new KorvoListIterator(*this); }
 
     // The position of `iterator` in `of`, a forward iterator of that list;
     // `element`: a position of an element, not the end.
     static std::size_t positionIn(const List& of, const swig::SwigPyIterator* iterator, bool element) {
         const auto* own = dynamic_cast<const KorvoListIterator*>(iterator);
-        if (!own || own->list != &of || own->reverse) {
+        if (!own || own->list != &of || own->position.isReverse()) {
             throw std::invalid_argument("the iterator is not a forward iterator of this list");
         }
-        const std::size_t limit = element ? of.size() : of.size() + 1;
-        if (own->position < 0 || static_cast<std::size_t>(own->position) >= limit) {
-            throw std::out_of_range("index out of range");
-        }
-        return static_cast<std::size_t>(own->position);
+        return own->position.index(of.size(), element);
     }
 
 private:
-    // Far beyond the list a move stops, so that positions stay representable.
-    static ptrdiff_t moved(ptrdiff_t from, size_t n, bool forward) {
-        const ptrdiff_t bound = PTRDIFF_MAX / 4;
-        const ptrdiff_t step = n > static_cast<size_t>(bound) ? bound : static_cast<ptrdiff_t>(n);
-        const ptrdiff_t to = forward ? from + step : from - step;
-        return to > bound ? bound : to < -bound ? -bound : to;
-    }
-
     const KorvoListIterator& ofThisList(const swig::SwigPyIterator& other) const {
         const auto* same = dynamic_cast<const KorvoListIterator*>(&other);
-        if (!same || same->list != list || same->reverse != reverse) {
+        if (!same || same->list != list || same->position.isReverse() != position.isReverse()) {
             throw std::invalid_argument("bad iterator type");
         }
         return *same;
     }
 
     List* list;
-    ptrdiff_t position;
-    bool reverse;
+    KorvoGlue::ListPosition position;
 };
 
 template <typename List>
@@ -169,12 +158,9 @@ void korvoRequireElement(const List& list) {
     swig::SwigPyIterator* korvo_rend(PyObject** PYTHON_SELF) {
         return korvoListIterator(*$self, $self->size(), true, *PYTHON_SELF);
     }
-    // Iterates the list from its first element, as a Python loop does.
+    // Iterates the list from its first element, as a Python loop does (and
+    // iterator(), from korvo/_members.py).
     swig::SwigPyIterator* __iter__(PyObject** PYTHON_SELF) { return korvoListIterator(*$self, 0, false, *PYTHON_SELF); }
-    %pythoncode %{
-    def iterator(self):
-        return self.__iter__()
-    %}
 
     // (The unused PYTHON_SELF, which Python does not pass, tells these
     // apart from the standard members they replace.)

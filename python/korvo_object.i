@@ -17,6 +17,7 @@
 
 #include "korvo.runtime/Any.h"
 #include "korvo.runtime/Object.h"
+#include "python/glue/SwigTypeNames.h"
 %}
 
 %shared_ptr(Korvo::Core::Object)
@@ -152,19 +153,11 @@ PyObject* korvoRegisteredClasses() {
             if (!binding || !binding->klass || !type->str) {
                 continue;
             }
-            std::string names = type->str;
-            for (size_t start = 0; start <= names.size();) {
-                size_t end = names.find('|', start);
-                end = end == std::string::npos ? names.size() : end;
-                std::string name = names.substr(start, end - start);
-                while (!name.empty() && (name.back() == '*' || name.back() == ' ')) {
-                    name.pop_back();
-                }
-                if (!name.empty() && PyDict_SetItemString(classes, name.c_str(), binding->klass) != 0) {
+            for (const std::string& name : KorvoGlue::SwigTypeNames::spellings(type->str)) {
+                if (PyDict_SetItemString(classes, name.c_str(), binding->klass) != 0) {
                     Py_CLEAR(classes);
                     break;
                 }
-                start = end + 1;
             }
         }
         module = module->next;

@@ -57,7 +57,7 @@ from .korvo_object import (Any, AnyType_Array, AnyType_Bool, AnyType_Int, AnyTyp
 // A set of names, for EnsureUniqueId. Its members that take or give
 // positions in the set (begin, end, find, equal_range, erase of a position)
 // are left out, as no position can be checked against the set; a loop over
-// the set runs over a tuple of its names at that moment.
+// the set runs over a tuple of its names at that moment (korvo/_members.py).
 %ignore std::unordered_set::begin;
 %ignore std::unordered_set::end;
 %ignore std::unordered_set::find;
@@ -69,13 +69,6 @@ from .korvo_object import (Any, AnyType_Array, AnyType_Bool, AnyType_Int, AnyTyp
     // True when the name was not in the set.
     bool add(const std::string& name) { return $self->insert(name).second; }
     std::vector<std::string> names() const { return std::vector<std::string>($self->begin(), $self->end()); }
-    %pythoncode %{
-    def iterator(self):
-        return iter(self.names())
-
-    def __iter__(self):
-        return iter(self.names())
-    %}
 }
 %template(StringSet) std::unordered_set<std::string>;
 
@@ -400,7 +393,7 @@ public:
 
 %extend KorvoZan::ZimoInputListener {
     void setSensorRequestCallback(PyObject* callback) {
-        const KorvoPythonCallable call(callback);
+        const KorvoGlue::PythonCallable call(callback);
         $self->setSensorRequestCallback([call](const zan::TimeStamp& time) {
             call([time] { return PyFloat_FromDouble(time); }, "the sensor request callback failed");
         });
@@ -423,7 +416,7 @@ protected:
 // The input listener of a viewer application (added to it with
 // addListener), counted by reference like every engine listener. It is a
 // ZimoInputListener too: it passes where one is expected, and offers that
-// class's members.
+// class's members (korvo/_members.py adds them).
 class OsgZimoInputListener : public zanOSG::ExampleApplicationListener {
 public:
     OsgZimoInputListener(std::shared_ptr<zimo::Server>& server, const std::shared_ptr<Korvo::Core::Object>& korvo_scene,
@@ -443,13 +436,6 @@ protected:
     *newmemory = SWIG_CAST_NEW_MEMORY;
     return new std::shared_ptr<KorvoZan::ZimoInputListener>(
         KorvoZan::OsgZimoInputListener::shared(static_cast<KorvoZan::OsgZimoInputListener*>($from)));
-%}
-
-%pythoncode %{
-for _member in ("set_autostepping_enabled", "is_autostepping_enabled", "is_zimo_signal_available",
-                "setSensorRequestCallback", "updateScene", "getScene"):
-    setattr(OsgZimoInputListener, _member, vars(ZimoInputListener)[_member])
-del _member
 %}
 
 namespace KorvoZan {

@@ -38,7 +38,7 @@
 %feature("director") zanSDK::GuiEventListener;
 %define %zan_step_listener_call(METHOD)
 %feature("director:except") zanSDK::StepEventListener::METHOD {
-  if ($error != NULL && !ZanEngineCall::holdInterrupt()) {
+  if ($error != NULL && !KorvoGlue::EngineCall::holdInterrupt()) {
     Swig::DirectorMethodException::raise("Error detected when calling 'StepEventListener.METHOD'");
   }
 }
@@ -49,18 +49,20 @@
 %zan_step_listener_call(last)
 
 %{
-#include <atomic>
-#include <chrono>
-#include <climits>
-#include <condition_variable>
-#include <functional>
 #include <mutex>
-#include <thread>
-#include <utility>
+#include <string>
 
-#include <pthread.h>
+#include "python/glue/Refusal.h"
+#include "python/glue/interpreter/EngineCall.h"
+#include "python/glue/interpreter/InterpreterLock.h"
+#include "python/glue/interpreter/PythonText.h"
+#include "python/glue/interpreter/StepCount.h"
+#include "python/glue/interpreter/StepLoop.h"
 
 namespace {
+
+using KorvoGlue::PythonText;
+using KorvoGlue::Refusal;
 
 // The Python object behind an engine object written in Python, or null.
 PyObject* scriptSelf(zan::Referenced* object) {
@@ -122,267 +124,9 @@ void releaseSimulation(zanSDK::Simulation* simulation) {
                   [simulation](zanSDK::EventListener* held) { return simulation->remove(held); });
 }
 
-// The threads that gave up the interpreter lock to run engine code (a step,
-// a frame, the frame loop) or to wait for a simulation another thread
-// holds, and that will take it back. Once the interpreter ends, no such
-// thread takes it back: in a finalizing interpreter that ends the thread in
-// the middle of engine code, which cannot be unwound. The thread finishes
-// its engine work and waits for the process to end instead, and the
-// interpreter's exit (at its atexit, before it finalizes) waits for those
-// threads, so that no engine code runs while the process takes itself
-// down. One for the process, as the interpreter is.
-class ZanInterpreter {
-public:
-    // Gives up this thread's lock; the state to take it back with.
-    static PyThreadState* giveUp() {
-        PyThreadState* state = PyEval_SaveThread();
-        one().count(+1);
-        return state;
-    }
-    // Takes the lock back; false, leaving it, when the interpreter has ended
-    // for this thread.
-    static bool takeBack(PyThreadState* state) {
-        const bool goOn = !ending();
-        if (goOn) {
-            PyEval_RestoreThread(state);
-        }
-        one().count(-1);
-        return goOn;
-    }
-    // True once the interpreter's exit began, on every thread but the one
-    // that ends it.
-    static bool ending() {
-        ZanInterpreter& self = one();
-        return self.ending_ && PyThread_get_thread_ident() != self.ender_;
-    }
-    // The thread waits for the process to end, touching nothing.
-    [[noreturn]] static void park() {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::hours(1));
-        }
-    }
-    // At the interpreter's exit, with its lock held: the threads away finish
-    // their engine work (running Python listeners meanwhile) and park.
-    static void atExit() {
-        ZanInterpreter& self = one();
-        self.ender_ = PyThread_get_thread_ident();
-        self.ending_ = true;
-        Py_BEGIN_ALLOW_THREADS
-        std::unique_lock<std::mutex> hold(self.lock_);
-        self.back_.wait_for(hold, std::chrono::seconds(10), [&self] { return self.away_ == 0; });
-        Py_END_ALLOW_THREADS
-    }
-
-private:
-    // A fork (os.fork, multiprocessing) finds the count's lock free: the
-    // forking thread takes it first. The child's only thread is the one
-    // that forked, holding the interpreter lock, so none is away there.
-    ZanInterpreter() { pthread_atfork(&beforeFork, &afterForkInParent, &afterForkInChild); }
-    static void beforeFork() { one().lock_.lock(); }
-    static void afterForkInParent() { one().lock_.unlock(); }
-    static void afterForkInChild() {
-        ZanInterpreter& self = one();
-        self.away_ = 0;
-        self.lock_.unlock();
-    }
-
-    static ZanInterpreter& one() {
-        static ZanInterpreter interpreter;
-        return interpreter;
-    }
-    void count(int change) {
-        const std::lock_guard<std::mutex> hold(lock_);
-        away_ += change;
-        if (away_ == 0) {
-            back_.notify_all();
-        }
-    }
-
-    std::atomic<bool> ending_{false};
-    std::atomic<unsigned long> ender_{0};
-    std::mutex lock_;
-    std::condition_variable back_;
-    int away_ = 0;
-};
-
-// A thread that must wait for a simulation gives up the interpreter lock,
-// which the holder may need to finish its step.
-void* zanBeforeSimulationWait() {
-    return Py_IsInitialized() && PyGILState_Check() ? ZanInterpreter::giveUp() : nullptr;
-}
-
-bool zanAfterSimulationWait(void* state) {
-    return !state || ZanInterpreter::takeBack(static_cast<PyThreadState*>(state));
-}
-
-// The interpreter lock, given up by this thread while engine code runs.
-class ZanReleasedLock {
-public:
-    ZanReleasedLock() { give(); }
-    ~ZanReleasedLock() { take(); }
-    ZanReleasedLock(const ZanReleasedLock&) = delete;
-    ZanReleasedLock& operator=(const ZanReleasedLock&) = delete;
-
-    // Never returns once the interpreter has ended for this thread.
-    void take() {
-        if (state && !ZanInterpreter::takeBack(std::exchange(state, nullptr))) {
-            ZanInterpreter::park();
-        }
-    }
-    void give() {
-        if (!state) {
-            state = ZanInterpreter::giveUp();
-        }
-    }
-
-private:
-    PyThreadState* state = nullptr;
-};
-
-// A call from Python into engine code that calls back into Python: a step,
-// a frame, the frame loop. Ctrl-C raises KeyboardInterrupt in the Python
-// code that runs when the signal arrives, which is often a listener: that
-// interrupt is held until the engine's work is whole, and then raised by
-// the call; `interrupted`, when given, asks the work to end early. Calls on
-// one thread nest (a listener may step another simulation).
-class ZanEngineCall {
-public:
-    // Made and ended with the interpreter lock held.
-    explicit ZanEngineCall(std::function<void()> interrupted = nullptr)
-        : outer(current), onInterrupt(std::move(interrupted)) {
-        current = this;
-    }
-    ~ZanEngineCall() {
-        current = outer;
-        Py_XDECREF(type);
-        Py_XDECREF(value);
-        Py_XDECREF(traceback);
-    }
-    ZanEngineCall(const ZanEngineCall&) = delete;
-    ZanEngineCall& operator=(const ZanEngineCall&) = delete;
-
-    // For a listener whose Python call failed, with the lock held: true
-    // when the error is a KeyboardInterrupt that this thread's call takes
-    // over, and the listener's call is to end as if it had returned.
-    static bool holdInterrupt() {
-        if (!current || !PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
-            return false;
-        }
-        current->holdError();
-        return true;
-    }
-
-    // Takes over the current Python error (the first one held wins).
-    void holdError() {
-        if (type) {
-            PyErr_Clear();
-        } else {
-            PyErr_Fetch(&type, &value, &traceback);
-        }
-        if (onInterrupt) {
-            onInterrupt();
-        }
-    }
-
-    bool interrupted() const { return type != nullptr; }
-
-    // The held interrupt raised as the call's result: thrown as the
-    // director exception that carries the current Python error.
-    void raiseHeld() {
-        if (type) {
-            PyErr_Restore(type, value, traceback);
-            type = value = traceback = nullptr;
-            throw Swig::DirectorMethodException();
-        }
-    }
-
-private:
-    static thread_local ZanEngineCall* current;
-    ZanEngineCall* outer;
-    std::function<void()> onInterrupt;
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* traceback = nullptr;
-};
-
-thread_local ZanEngineCall* ZanEngineCall::current = nullptr;
-
-// Steps `count` times and returns whether every step was sound. The steps
-// run without the interpreter lock, so other Python threads run meanwhile;
-// every few milliseconds, and after the last step, the lock is taken back
-// for Python to handle its signals. A Python error (KeyboardInterrupt from
-// Ctrl-C) ends the call after a whole step, thrown as the director
-// exception that carries the current Python error. Once the interpreter
-// ends, the thread steps no further.
+// Steps `count` times without the interpreter lock (KorvoGlue::StepLoop).
 bool zanStepForward(zanSDK::Simulation* simulation, int count) {
-    using Clock = std::chrono::steady_clock;
-    const auto interval = std::chrono::milliseconds(10);
-    ZanEngineCall call;
-    ZanReleasedLock lock;
-    bool sound = true;
-    auto checked = Clock::now();
-    for (int i = 0; i < count && !ZanInterpreter::ending(); ++i) {
-        lock.give();
-        sound = simulation->stepForward() && sound;
-        if (i + 1 < count && !call.interrupted() && Clock::now() - checked < interval) {
-            continue;
-        }
-        lock.take();
-        checked = Clock::now();
-        call.raiseHeld();
-        if (PyErr_CheckSignals() < 0) {
-            throw Swig::DirectorMethodException();
-        }
-    }
-    lock.take();
-    return sound;
-}
-
-// Python's repr of a number.
-std::string zanRepr(double value) {
-    char* text = PyOS_double_to_string(value, 'r', 0, Py_DTSF_ADD_DOT_0, nullptr);
-    std::string written = text ? text : "?";
-    PyMem_Free(text);
-    return written;
-}
-
-std::string zanRepr(PyObject* value) {
-    PyObject* text = PyObject_Repr(value);
-    const char* utf8 = text ? PyUnicode_AsUTF8(text) : nullptr;
-    std::string written = utf8 ? utf8 : "?";
-    Py_XDECREF(text);
-    PyErr_Clear();
-    return written;
-}
-
-// A bool, Python's or numpy's: true or false, not a number of things.
-bool zanIsBool(PyObject* value) {
-    const std::string type = Py_TYPE(value)->tp_name;
-    return PyBool_Check(value) || type == "numpy.bool_" || type == "numpy.bool";
-}
-
-// The step count of stepForward(count): a whole number that an int holds,
-// not negative; any integer (one with __index__), but not a bool.
-int zanStepCount(PyObject* count) {
-    if (zanIsBool(count) || PyFloat_Check(count) || !PyIndex_Check(count)) {
-        throw KorvoRefusal(SWIG_TypeError, "stepForward takes a whole number of steps, not " + zanRepr(count));
-    }
-    PyObject* whole = PyNumber_Index(count);
-    if (!whole) {
-        PyErr_Clear();
-        throw KorvoRefusal(SWIG_TypeError, "stepForward takes a whole number of steps, not " + zanRepr(count));
-    }
-    int overflow = 0;
-    const long long steps = PyLong_AsLongLongAndOverflow(whole, &overflow);
-    Py_DECREF(whole);
-    if (overflow > 0 || steps > INT_MAX) {
-        throw KorvoRefusal(SWIG_ValueError, "stepForward: " + zanRepr(count) +
-                                                " steps are more than one call takes (at most 2147483647)");
-    }
-    if (overflow < 0 || steps < 0) {
-        throw KorvoRefusal(SWIG_ValueError, "stepForward: " + zanRepr(count) + " steps: a step count must not be negative");
-    }
-    return int(steps);
+    return KorvoGlue::StepLoop::run(count, [simulation] { return simulation->stepForward(); });
 }
 
 }  // namespace
@@ -439,15 +183,15 @@ void zanRefuseUnmadeScript(PyObject* input) {
 // reaches the conversion that says why.
 %typemap(in) int count {
   try {
-    $1 = zanStepCount($input);
-  } catch (const KorvoRefusal& refusal) {
-    SWIG_exception_fail(refusal.kind, refusal.what());
+    $1 = KorvoGlue::StepCount::read($input);
+  } catch (const KorvoGlue::Refusal& refusal) {
+    SWIG_exception_fail(korvoRefusalError(refusal), refusal.what());
   }
 }
 %typemap(typecheck, precedence=SWIG_TYPECHECK_INTEGER) int count "$1 = 1;"
 
 %init %{
-  zanSDK::SimulationMutex::setWaitHooks({zanBeforeSimulationWait, zanAfterSimulationWait});
+  zanSDK::SimulationMutex::setWaitHooks({KorvoGlue::InterpreterLock::beforeSimulationWait, KorvoGlue::InterpreterLock::afterSimulationWait});
 %}
 
 %feature("unref") zanSDK::Simulation "releaseSimulation($this);"
@@ -717,14 +461,14 @@ protected:
     // ValueError, naming the value, for a time that is not a finite number.
     void setTimeStamp(zan::TimeStamp time) {
         if (!$self->setTimeStamp(time)) {
-            throw KorvoRefusal(SWIG_ValueError, "setTimeStamp: the time " + zanRepr(time) + " is not a finite number");
+            throw Refusal(Refusal::Kind::Value, "setTimeStamp: the time " + PythonText::repr(time) + " is not a finite number");
         }
     }
     // ValueError, naming the value, for a gravity that is not a finite vector.
     void setUniformGravity(const zan::Vec3& gravity) {
         if (!$self->setUniformGravity(gravity)) {
-            throw KorvoRefusal(SWIG_ValueError, "setUniformGravity: the gravity (" + zanRepr(gravity[0]) + ", " +
-                                                    zanRepr(gravity[1]) + ", " + zanRepr(gravity[2]) +
+            throw Refusal(Refusal::Kind::Value, "setUniformGravity: the gravity (" + PythonText::repr(gravity[0]) + ", " +
+                                                    PythonText::repr(gravity[1]) + ", " + PythonText::repr(gravity[2]) +
                                                     ") is not a finite vector");
         }
     }
@@ -755,7 +499,7 @@ protected:
     // KINEMATICS (2) and DYNAMICS (3).
     void setMotionControl(int control) {
         if (!$self->setMotionControl(control)) {
-            throw KorvoRefusal(SWIG_ValueError, "setMotionControl: " + std::to_string(control) +
+            throw Refusal(Refusal::Kind::Value, "setMotionControl: " + std::to_string(control) +
                                                     " is not a motion control: STATIC (1), KINEMATICS (2) or "
                                                     "DYNAMICS (3)");
         }
@@ -767,20 +511,17 @@ protected:
     // faster than the engine's top speed.
     void setSpeed(double speed) {
         if (!$self->setSpeed(speed)) {
-            throw KorvoRefusal(SWIG_ValueError, "setSpeed: the speed " + zanRepr(speed) +
-                                                    " is not a finite speed of at most " + zanRepr(zan::MaxSpeed));
+            throw Refusal(Refusal::Kind::Value, "setSpeed: the speed " + PythonText::repr(speed) +
+                                                    " is not a finite speed of at most " + PythonText::repr(zan::MaxSpeed));
         }
     }
 }
 
-// The interpreter's exit waits for the threads that run engine code.
+// The interpreter's exit waits for the threads that run engine code
+// (korvo/_members.py registers it with atexit).
 %rename(_at_exit) zanAtExit;
 %inline %{
-void zanAtExit() { ZanInterpreter::atExit(); }
-%}
-%pythoncode %{
-import atexit as _atexit
-_atexit.register(_at_exit)
+void zanAtExit() { KorvoGlue::InterpreterLock::atExit(); }
 %}
 
 namespace zanPowerLine {

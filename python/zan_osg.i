@@ -8,6 +8,8 @@
 
 #include <osg/Group>
 
+#include "python/glue/interpreter/FrameLoop.h"
+
 #include "zanOSG/ExampleApplication.h"
 #include "zanOSG/ExampleApplicationListener.h"
 %}
@@ -46,8 +48,8 @@ protected:
 // and ends the frame loop.
 %define %zan_frame_listener_call(METHOD)
 %feature("director:except") zanOSG::ExampleApplicationListener::METHOD {
-  if ($error != NULL && !ZanEngineCall::holdInterrupt()) {
-    throw std::runtime_error(korvoTakeErrorText("Error detected when calling 'ExampleApplicationListener.METHOD'"));
+  if ($error != NULL && !KorvoGlue::EngineCall::holdInterrupt()) {
+    throw std::runtime_error(KorvoGlue::PythonText::takeErrorText("Error detected when calling 'ExampleApplicationListener.METHOD'"));
   }
 }
 %enddef
@@ -69,73 +71,6 @@ bool removeFrameListener(zanOSG::ExampleApplication* app, zanOSG::ExampleApplica
 void releaseApplication(zanOSG::ExampleApplication* app) {
     releaseHolder(app, app ? app->getListeners() : zan::Vector<zanOSG::ExampleApplicationListenerRef>(),
                   [app](zanOSG::ExampleApplicationListener* held) { return app->removeListener(held); });
-}
-
-// While the frame loop runs from Python: Python's signals are handled once
-// a frame (a KeyboardInterrupt ends the loop), and the loop ends when the
-// interpreter does.
-class ZanSignalWatch : public zanOSG::ExampleApplicationListener {
-public:
-    explicit ZanSignalWatch(ZanEngineCall& call) : call(call) {}
-
-    void preFrame(zanOSG::ExampleApplication* app) override {
-        if (ZanInterpreter::ending()) {
-            app->stop();
-            return;
-        }
-        const PyGILState_STATE state = PyGILState_Ensure();
-        if (PyErr_CheckSignals() < 0) {
-            call.holdError();
-        }
-        PyGILState_Release(state);
-    }
-
-private:
-    ZanEngineCall& call;
-};
-
-// The watch, taken off the application however the loop ends.
-class ZanWatchedLoop {
-public:
-    ZanWatchedLoop(zanOSG::ExampleApplication* app, ZanEngineCall& call) : app(app), watch(new ZanSignalWatch(call)) {
-        app->addListener(watch.get());
-    }
-    ~ZanWatchedLoop() { app->removeListener(watch.get()); }
-    ZanWatchedLoop(const ZanWatchedLoop&) = delete;
-    ZanWatchedLoop& operator=(const ZanWatchedLoop&) = delete;
-
-private:
-    zanOSG::ExampleApplication* app;
-    const zan::ref_ptr<ZanSignalWatch> watch;
-};
-
-void zanBuildScene(zanOSG::ExampleApplication* app, void (zanOSG::ExampleApplication::*build)()) {
-    ZanEngineCall call;
-    (app->*build)();
-    call.raiseHeld();
-}
-
-bool zanFrame(zanOSG::ExampleApplication* app) {
-    ZanEngineCall call;
-    bool stepped = false;
-    {
-        ZanReleasedLock lock;
-        stepped = app->frame();
-    }
-    call.raiseHeld();
-    return stepped;
-}
-
-int zanRun(zanOSG::ExampleApplication* app) {
-    ZanEngineCall call([app] { app->stop(); });
-    int status = 0;
-    {
-        const ZanWatchedLoop watched(app, call);
-        ZanReleasedLock lock;
-        status = app->run();
-    }
-    call.raiseHeld();
-    return status;
 }
 
 }  // namespace
@@ -197,12 +132,12 @@ protected:
         if (!PyCallable_Check(builder)) {
             throw std::invalid_argument("the scene builder must be callable");
         }
-        const KorvoPythonCallable call(builder);
+        const KorvoGlue::PythonCallable call(builder);
         // A Ctrl-C while it builds ends the frame loop (or the load that a
         // script called) with KeyboardInterrupt once the build is over.
         $self->setSceneBuilder([call](zanOSG::ExampleApplication& app) {
             call([&app] { return zanHandle(&app, SWIG_TypeQuery("zanOSG::ExampleApplication *")); },
-                 "error in the scene builder", ZanEngineCall::holdInterrupt);
+                 "error in the scene builder", KorvoGlue::EngineCall::holdInterrupt);
         });
     }
     // False for None or a listener added already. A listener written in
@@ -211,15 +146,15 @@ protected:
     bool removeListener(zanOSG::ExampleApplicationListener* listener) { return removeFrameListener($self, listener); }
     // Builds the scene afresh with the scene builder; a Ctrl-C during the
     // build raises KeyboardInterrupt after it.
-    void loadScene() { zanBuildScene($self, &zanOSG::ExampleApplication::loadScene); }
-    void reloadScene() { zanBuildScene($self, &zanOSG::ExampleApplication::reloadScene); }
+    void loadScene() { KorvoGlue::FrameLoop::buildScene($self, &zanOSG::ExampleApplication::loadScene); }
+    void reloadScene() { KorvoGlue::FrameLoop::buildScene($self, &zanOSG::ExampleApplication::reloadScene); }
     // One frame; True when the simulation stepped. Other Python threads run
     // during it, and a KeyboardInterrupt in a listener is raised after it.
-    bool frame() { return zanFrame($self); }
+    bool frame() { return KorvoGlue::FrameLoop::frame($self); }
     // Opens a window and runs frames until the window closes or stop() is
     // called (from any thread), without the interpreter lock: Ctrl-C ends
     // it with KeyboardInterrupt after the frame it came in. A scene builder
     // builds the scene first, unless loadScene was called. Returns the stop
     // status, 0 when the window was closed, 1 when none could be opened.
-    int run() { return zanRun($self); }
+    int run() { return KorvoGlue::FrameLoop::run($self); }
 }

@@ -49,6 +49,7 @@ class Quat;
 
 %fragment("zan_handles", "header", fragment="zan_headers", fragment="korvo_type_cache") {
 %#include <vector>
+%#include "python/glue/SwigTypeNames.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ namespace {
 std::vector<swig_type_info*> zanKnownBases(const std::type_info* type) {
     std::vector<swig_type_info*> known;
     while (type) {
-        int status = 0;
-        char* name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
-        std::string mangled = "_p_";
-        for (const char* c = name; status == 0 && *c; ++c) {
-            mangled += *c == ':' ? '_' : *c;
-        }
-        std::free(name);
-        if (swig_type_info* found = SWIG_TypeQuery(mangled.c_str())) {
+        if (swig_type_info* found = SWIG_TypeQuery(KorvoGlue::SwigTypeNames::pointerMangled(*type).c_str())) {
             known.push_back(found);
         }
         // A base at the same address, under single inheritance only.
@@ -80,8 +74,8 @@ std::vector<swig_type_info*> zanKnownBases(const std::type_info* type) {
 // Python class, and the object's address as that class; the declared class
 // when none is known before it.
 swig_type_info* zanMostDerived(zan::Referenced* object, swig_type_info* declared, void*& address) {
-    static KorvoTypeCache<const std::type_info*, std::vector<swig_type_info*>> cache;
-    for (swig_type_info* found : cache.get(&typeid(*object), zanKnownBases)) {
+    static KorvoGlue::TypeCache<const std::type_info*, std::vector<swig_type_info*>> cache;
+    for (swig_type_info* found : cache.get(&typeid(*object), korvoTypeTableGeneration(), zanKnownBases)) {
         if (found == declared) {
             return declared;
         }
@@ -165,13 +159,13 @@ PyObject* zanHandles(const std::vector<zan::ref_ptr<T>>& objects, swig_type_info
 
 // Names are text.
 %typemap(in, fragment="korvo_text") zan::Name (std::string text) {
-  if (!korvoReadText($input, text)) {
+  if (!KorvoGlue::PythonText::read($input, text)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
   $1 = zan::Name(text);
 }
 %typemap(in, fragment="korvo_text") const zan::Name& (std::string text, zan::Name temp) {
-  if (!korvoReadText($input, text)) {
+  if (!KorvoGlue::PythonText::read($input, text)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
   temp = zan::Name(text);
@@ -184,64 +178,29 @@ PyObject* zanHandles(const std::vector<zan::ref_ptr<T>>& objects, swig_type_info
 // Vectors and quaternions are tuples of floats; any sequence of numbers of
 // the right length is accepted (a numpy array of that shape, say).
 %fragment("zan_tuples", "header", fragment="zan_headers") {
-namespace {
-
-bool zanReadReals(PyObject* input, double* values, Py_ssize_t count) {
-    if (!PySequence_Check(input) || PyUnicode_Check(input) || PySequence_Size(input) != count) {
-        PyErr_Clear();
-        return false;
-    }
-    // Numbers only: a sequence of sequences (an array of another shape) is none.
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        PyObject* item = PySequence_GetItem(input, i);
-        const bool nested = item && PySequence_Check(item);
-        values[i] = item && !nested ? PyFloat_AsDouble(item) : -1.0;
-        Py_XDECREF(item);
-        if (nested || PyErr_Occurred()) {
-            PyErr_Clear();
-            return false;
-        }
-    }
-    return true;
-}
-
-PyObject* zanTuple(std::initializer_list<double> values) {
-    PyObject* tuple = PyTuple_New(values.size());
-    Py_ssize_t i = 0;
-    for (double value : values) {
-        PyTuple_SET_ITEM(tuple, i++, PyFloat_FromDouble(value));
-    }
-    return tuple;
-}
-
-PyObject* zanTuple(const zan::Vec3& v) { return zanTuple({v.x(), v.y(), v.z()}); }
-PyObject* zanTuple(const zan::Quat& q) { return zanTuple({q.x(), q.y(), q.z(), q.w()}); }
-void zanMake(const double* v, zan::Vec3& out) { out = zan::Vec3(v[0], v[1], v[2]); }
-void zanMake(const double* v, zan::Quat& out) { out = zan::Quat(v[0], v[1], v[2], v[3]); }
-
-}  // namespace
+%#include "python/glue/interpreter/PythonTuples.h"
 }
 
 %define %zan_real_tuple(TYPE, COUNT)
 %typemap(in, fragment="zan_tuples") TYPE (double v[COUNT]) {
-  if (!zanReadReals($input, v, COUNT)) {
+  if (!KorvoGlue::PythonTuples::readReals($input, v, COUNT)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
-  zanMake(v, $1);
+  KorvoGlue::PythonTuples::make(v, $1);
 }
 %typemap(in, fragment="zan_tuples") const TYPE& (double v[COUNT], TYPE temp) {
-  if (!zanReadReals($input, v, COUNT)) {
+  if (!KorvoGlue::PythonTuples::readReals($input, v, COUNT)) {
     %argument_fail(SWIG_TypeError, "$type", $symname, $argnum);
   }
-  zanMake(v, temp);
+  KorvoGlue::PythonTuples::make(v, temp);
   $1 = &temp;
 }
 %typemap(typecheck, precedence=SWIG_TYPECHECK_DOUBLE_ARRAY, fragment="zan_tuples") TYPE, const TYPE& {
   double v[COUNT];
-  $1 = zanReadReals($input, v, COUNT) ? 1 : 0;
+  $1 = KorvoGlue::PythonTuples::readReals($input, v, COUNT) ? 1 : 0;
 }
-%typemap(out, fragment="zan_tuples") TYPE "$result = zanTuple($1);"
-%typemap(out, fragment="zan_tuples") const TYPE& "$result = zanTuple(*$1);"
+%typemap(out, fragment="zan_tuples") TYPE "$result = KorvoGlue::PythonTuples::tuple($1);"
+%typemap(out, fragment="zan_tuples") const TYPE& "$result = KorvoGlue::PythonTuples::tuple(*$1);"
 %enddef
 
 %zan_real_tuple(zan::Vec3, 3)
@@ -321,7 +280,7 @@ public:
             c = char(std::tolower(static_cast<unsigned char>(c)));
         }
         if (parsed.str() != lower) {
-            throw KorvoRefusal(SWIG_ValueError, "Uuid: '" + text + "' is not a UUID of 8-4-4-4-12 hexadecimal digits");
+            throw KorvoGlue::Refusal(KorvoGlue::Refusal::Kind::Value, "Uuid: '" + text + "' is not a UUID of 8-4-4-4-12 hexadecimal digits");
         }
         return new zan::Uuid(parsed);
     }

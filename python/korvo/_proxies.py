@@ -2,6 +2,7 @@
 
 Every module of the package calls `finish(globals())` as its last line:
 
+- its classes get the members written in Python (korvo/_members.py);
 - each function and method gets a `__signature__` with Python names and
   types, read from its docstring when it is first asked for
   (korvo/_signatures.py), so that `inspect.signature` and `help()` show it;
@@ -20,7 +21,7 @@ import inspect
 import sys
 import types
 
-from . import _reprs, _signatures
+from . import _members, _reprs, _signatures
 
 
 class NativeFunction(functools.partial):
@@ -138,6 +139,8 @@ def finish(namespace):
     module = namespace["__name__"]
     types_ = _signatures.Types(sys.modules[module])
     make_method = namespace["_swig_new_instance_method"]
+    _members.add(namespace, [value for name, value in namespace.items()
+                             if not name.startswith("_") and is_proxy_class(value) and value.__module__ == module])
     for name, value in list(namespace.items()):
         if name.startswith("_"):
             continue

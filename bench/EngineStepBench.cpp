@@ -370,6 +370,20 @@ double korvoHumanoidSteps() {
 }
 
 #ifdef KORVO_BENCH_MUJOCO
+// The thread time of STEPS of MuJoCo's step on a model it loaded, each joint
+// turned to `angle` first; frees the model.
+double mujocoSteps(mjModel* model, double angle = 0) {
+    mjData* data = mj_makeData(model);
+    if (angle != 0)
+        for (int j = 0; j < model->njnt; ++j) data->qpos[model->jnt_qposadr[j]] = angle;
+    double start = KorvoBench::threadSeconds();
+    for (int i = 0; i < STEPS; ++i) mj_step(model, data);
+    double seconds = KorvoBench::threadSeconds() - start;
+    mj_deleteData(data);
+    mj_deleteModel(model);
+    return seconds;
+}
+
 // MuJoCo holds the root of a URDF robot itself and keeps every moving joint.
 double mujocoHumanoidSteps() {
     char error[1000] = "";
@@ -377,14 +391,7 @@ double mujocoHumanoidSteps() {
     if (!model) return -1;
     model->opt.disableflags |= mjDSBL_CONTACT;
     model->opt.gravity[2] = -9.80665;
-    mjData* data = mj_makeData(model);
-    for (int j = 0; j < model->njnt; ++j) data->qpos[model->jnt_qposadr[j]] = 0.3;
-    double start = KorvoBench::threadSeconds();
-    for (int i = 0; i < STEPS; ++i) mj_step(model, data);
-    double seconds = KorvoBench::threadSeconds() - start;
-    mj_deleteData(data);
-    mj_deleteModel(model);
-    return seconds;
+    return mujocoSteps(model, 0.3);
 }
 #endif
 
@@ -527,13 +534,7 @@ double mujocoRobotSteps(int robot) {
     char error[1000] = "";
     mjModel* model = mj_loadXML(path.c_str(), nullptr, error, sizeof error);
     if (!model) return -1;
-    mjData* data = mj_makeData(model);
-    double start = KorvoBench::threadSeconds();
-    for (int i = 0; i < STEPS; ++i) mj_step(model, data);
-    double seconds = KorvoBench::threadSeconds() - start;
-    mj_deleteData(data);
-    mj_deleteModel(model);
-    return seconds;
+    return mujocoSteps(model);
 }
 #endif
 

@@ -281,6 +281,16 @@ bool TreeDynamics::joinsToParent(int body, dJointID joint) const {
 // joint node between them and the new body's node beneath it; another joint
 // between the same two bodies joins that joint node; any other joint to a
 // body already reached closes a loop.
+// A joint node, holding no body yet, beneath the body's own node.
+int TreeDynamics::addJointNodeBelow(int body) {
+    Node group{};
+    group.firstJoint = -1;
+    group.parent = bodies_[std::size_t(body)].node;
+    group.body = -1;
+    nodes_.push_back(group);
+    return int(nodes_.size()) - 1;
+}
+
 bool TreeDynamics::addJointsOf(int body) {
     bool tree = true;
     dBodyID b = bodies_[std::size_t(body)].id;
@@ -300,12 +310,7 @@ bool TreeDynamics::addJointsOf(int body) {
         int node = -1;
         const int reachedBody = other ? member_[std::size_t(candidate)] : -1;
         if (other && reachedBody < 0) {
-            Node group{};
-            group.firstJoint = -1;
-            group.parent = bodies_[std::size_t(body)].node;
-            group.body = -1;
-            node = int(nodes_.size());
-            nodes_.push_back(group);
+            node = addJointNodeBelow(body);
             Node child{};
             child.dim = 6;
             child.parent = node;
@@ -320,12 +325,7 @@ bool TreeDynamics::addJointsOf(int body) {
             else
                 tree = false;
         } else {
-            Node group{};
-            group.firstJoint = -1;
-            group.parent = bodies_[std::size_t(body)].node;
-            group.body = -1;
-            node = int(nodes_.size());
-            nodes_.push_back(group);
+            node = addJointNodeBelow(body);
         }
         if (node < 0) continue;
         j.node = node;

@@ -76,6 +76,7 @@ private:
     bool collect(dBodyID start);
     bool joinsToParent(int body, dJointID joint) const;
     bool addJointsOf(int body);
+    int addJointNodeBelow(int body);
     bool readRows(dWorldID world, dReal h);
     void loadBodies(dWorldID world, dReal h);
     static void gyroscopic(Body& b, const dReal* w, dReal h);

@@ -25,13 +25,18 @@
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
+#include "internal/SolverIslands.h"
 #include "zan/Hinge.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Sphere.h"
 #include "zanSDK/Simulation.h"
+#include "zanSDK/StepEventListener.h"
 
 #include <algorithm>
+#include <map>
+#include <functional>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -148,6 +153,48 @@ struct EngineScene {
     void step() { sim->stepForward(); }
 };
 
+// Counts the contacts of each step of an engine scene after its collision
+// detection, and those of the islands that ODE's direct solver takes.
+struct ContactCounter : zanSDK::StepEventListener {
+    long contacts = 0;
+    long direct = 0;
+
+    ContactCounter() : zanSDK::StepEventListener(PRE_STEP) {}
+    int step = 0;
+    void dump(zan::Internal::SolverIslands& islands) {
+        zanSDK::Simulation& sim = *getSimulation();
+        std::map<dBodyID, int> idx; std::vector<dBodyID> bs;
+        for (const auto& b : sim.getRigidBodies()) { idx[b->getOdeBody()] = bs.size(); bs.push_back(b->getOdeBody()); }
+        std::vector<int> par(bs.size()); for (size_t i=0;i<par.size();++i) par[i]=i;
+        std::function<int(int)> f = [&](int x){ return par[x]==x?x:par[x]=f(par[x]); };
+        std::vector<int> rows(bs.size());
+        for (size_t i=0;i<bs.size();++i) for (int j=0;j<dBodyGetNumJoints(bs[i]);++j){ dJointID jt=dBodyGetJoint(bs[i],j); if (dJointGetBody(jt,0)!=bs[i]) continue; rows[i]+=3; dBodyID o=dJointGetBody(jt,1); if(o){ par[f(idx[o])]=f(i);} }
+        std::map<int, std::tuple<int,int,double,bool>> isl;
+        for (size_t i=0;i<bs.size();++i){ auto& t=isl[f(i)]; std::get<0>(t)++; std::get<1>(t)+=rows[i]; const dReal* v=dBodyGetLinearVel(bs[i]); std::get<2>(t)=std::max(std::get<2>(t), std::sqrt(v[0]*v[0]+v[1]*v[1]+v[2]*v[2])); std::get<3>(t) = islands.solverOf(*sim.getRigidBodies()[i])==zan::DynamicsSystem::DIRECT_SOLVER; }
+        printf("step %d\n", step);
+        for (auto& [r,t] : isl) printf("  bodies %d rows %d vmax %.2g %s\n", std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t)?"DIRECT":"iter");
+    }
+
+    void pre(const zan::TimeStamp&) override {
+        zanSDK::Simulation& sim = *getSimulation();
+        zan::Internal::SolverIslands islands;
+        islands.build(sim.getRigidBodies(), sim.getConstraints());
+        for (const auto& b : sim.getRigidBodies()) {
+            dBodyID ode = b->getOdeBody();
+            for (int j = 0, n = dBodyGetNumJoints(ode); j < n; ++j) {
+                dJointID joint = dBodyGetJoint(ode, j);
+                // Once each: from the first body, which a contact with the
+                // world always has.
+                if (dJointGetType(joint) != dJointTypeContact || dJointGetBody(joint, 0) != ode) continue;
+                ++contacts;
+                if (islands.solverOf(*b) == zan::DynamicsSystem::DIRECT_SOLVER) ++direct;
+            }
+        }
+        if (getenv("DUMP") && (step == 30 || step == 200 || step == 999)) dump(islands);
+        ++step;
+    }
+};
+
 // The same scenes on ODE alone.
 struct OdeScene {
     dWorldID world;
@@ -250,6 +297,7 @@ struct OdeScene {
         if (ba == bb || (ba && bb && dAreConnectedExcluding(ba, bb, dJointTypeContact))) return;
         dContact contact[zan::Internal::ContactGenerator::MAX_CONTACTS];
         int n = dCollide(a, b, zan::Internal::ContactGenerator::MAX_CONTACTS, &contact[0].geom, sizeof(dContact));
+        scene->contactCount += n;
         for (int i = 0; i < n; ++i) {
             contact[i].surface = scene->surface;
             dJointAttach(dJointCreateContact(scene->world, scene->contacts, &contact[i]), ba, bb);
@@ -266,6 +314,7 @@ struct OdeScene {
     }
 
     bool direct = false;
+    long contactCount = 0;
 };
 
 // The same scene stepped by ODE's direct solver.
@@ -329,8 +378,25 @@ void BM_HingeChain(benchmark::State& state) {
     compare(state, &EngineScene::chain, &OdeScene::chain);
 }
 
+// The contacts per step of the engine and of ODE on the same pile, counted
+// in runs of their own, and the share of the engine's that ODE's direct
+// solver takes.
 void BM_BoxPile(benchmark::State& state) {
     compare(state, &EngineScene::pile, &OdeScene::pile);
+    const int boxes = int(state.range(0));
+    EngineScene engine;
+    engine.pile(boxes);
+    zan::ref_ptr<ContactCounter> counter = new ContactCounter();
+    engine.sim->add(counter.get());
+    OdeScene ode;
+    ode.pile(boxes);
+    for (int i = 0; i < STEPS; ++i) {
+        engine.step();
+        ode.step();
+    }
+    state.counters["engine_contacts"] = double(counter->contacts) / STEPS;
+    state.counters["engine_direct_contacts"] = double(counter->direct) / STEPS;
+    state.counters["ode_contacts"] = double(ode.contactCount) / STEPS;
 }
 
 BENCHMARK(BM_HingeChain)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

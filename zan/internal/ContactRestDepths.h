@@ -13,13 +13,19 @@
 // broad phase already put together in the step before, without contact:
 // whatever way its bodies moved, sliding or turning into each other (a
 // belt's flat link running onto a wheel), the step's motion made it.
+//
+// Almost every contact is shallower than MinimumRestDepth, which gives it no
+// rest depth whatever came before, so such a pair costs a note of the broad
+// phase's pair and nothing else: only pairs with a rest depth are kept from
+// step to step, and the pairs of the step before are sorted and searched
+// only when a deep overlap asks whether its pair was near then.
 
 #include "internal/Ode.h"
 #include "zan/Math.h"
 
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace zan::Internal {
 
@@ -32,7 +38,7 @@ public:
 
     // Notes a pair that the broad phase puts together and that may touch,
     // before it is collided.
-    void near(dGeomID a, dGeomID b);
+    void near(dGeomID a, dGeomID b) { nearNow_.push_back(pairOf(a, b)); }
     // Lowers the depths of the n contacts of one pair (as collided, the
     // normal from b into a) by the pair's rest depth; bodyA and bodyB carry
     // geometries a and b (null for the world); h is the step.
@@ -51,11 +57,16 @@ private:
         }
     };
     using Depths = std::unordered_map<Pair, Real, PairHash>;
-    using Pairs = std::unordered_set<Pair, PairHash>;
+    bool wasNear(const Pair& pair);
+
+    // Rest depths above zero, of the step before and of this one.
     Depths previous_;
     Depths current_;
-    Pairs nearBefore_;
-    Pairs nearNow_;
+    // The broad phase's pairs of the step before, sorted once asked, and of
+    // this step.
+    std::vector<Pair> nearBefore_;
+    bool nearBeforeSorted_ = false;
+    std::vector<Pair> nearNow_;
 };
 
 } // namespace zan::Internal

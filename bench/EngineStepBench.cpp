@@ -34,9 +34,6 @@
 #include "zanSDK/StepEventListener.h"
 
 #include <algorithm>
-#include <map>
-#include <functional>
-#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -154,26 +151,13 @@ struct EngineScene {
 };
 
 // Counts the contacts of each step of an engine scene after its collision
-// detection, and those of the islands that ODE's direct solver takes.
+// detection, and those of the islands that ODE's direct solver takes; each
+// has three rows, as each of ODE's on the same surface.
 struct ContactCounter : zanSDK::StepEventListener {
     long contacts = 0;
     long direct = 0;
 
     ContactCounter() : zanSDK::StepEventListener(PRE_STEP) {}
-    int step = 0;
-    void dump(zan::Internal::SolverIslands& islands) {
-        zanSDK::Simulation& sim = *getSimulation();
-        std::map<dBodyID, int> idx; std::vector<dBodyID> bs;
-        for (const auto& b : sim.getRigidBodies()) { idx[b->getOdeBody()] = bs.size(); bs.push_back(b->getOdeBody()); }
-        std::vector<int> par(bs.size()); for (size_t i=0;i<par.size();++i) par[i]=i;
-        std::function<int(int)> f = [&](int x){ return par[x]==x?x:par[x]=f(par[x]); };
-        std::vector<int> rows(bs.size());
-        for (size_t i=0;i<bs.size();++i) for (int j=0;j<dBodyGetNumJoints(bs[i]);++j){ dJointID jt=dBodyGetJoint(bs[i],j); if (dJointGetBody(jt,0)!=bs[i]) continue; rows[i]+=3; dBodyID o=dJointGetBody(jt,1); if(o){ par[f(idx[o])]=f(i);} }
-        std::map<int, std::tuple<int,int,double,bool>> isl;
-        for (size_t i=0;i<bs.size();++i){ auto& t=isl[f(i)]; std::get<0>(t)++; std::get<1>(t)+=rows[i]; const dReal* v=dBodyGetLinearVel(bs[i]); std::get<2>(t)=std::max(std::get<2>(t), std::sqrt(v[0]*v[0]+v[1]*v[1]+v[2]*v[2])); std::get<3>(t) = islands.solverOf(*sim.getRigidBodies()[i])==zan::DynamicsSystem::DIRECT_SOLVER; }
-        printf("step %d\n", step);
-        for (auto& [r,t] : isl) printf("  bodies %d rows %d vmax %.2g %s\n", std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t)?"DIRECT":"iter");
-    }
 
     void pre(const zan::TimeStamp&) override {
         zanSDK::Simulation& sim = *getSimulation();
@@ -190,8 +174,6 @@ struct ContactCounter : zanSDK::StepEventListener {
                 if (islands.solverOf(*b) == zan::DynamicsSystem::DIRECT_SOLVER) ++direct;
             }
         }
-        if (getenv("DUMP") && (step == 30 || step == 200 || step == 999)) dump(islands);
-        ++step;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "internal/ContactRestDepths.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zan::Internal {
 namespace {
@@ -38,26 +39,50 @@ void ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, d
             const dContactGeom& geom = contacts[i].geom;
             unexplained = std::max(unexplained, geom.depth - 2 * h * approachSpeed(geom, bodyA, bodyB));
         }
-        if (unexplained >= MinimumRestDepth && !wasNear(pair)) rest = unexplained;
+        if (unexplained >= MinimumRestDepth && !nearBefore_.contains(pair)) rest = unexplained;
     }
     if (rest < MinimumRestDepth) return;
     current_[pair] = rest;
     for (int i = 0; i < n; ++i) contacts[i].geom.depth = std::max(Real(0), contacts[i].geom.depth - rest);
 }
 
-bool ContactRestDepths::wasNear(const Pair& pair) {
-    if (!nearBeforeSorted_) {
-        std::sort(nearBefore_.begin(), nearBefore_.end());
-        nearBeforeSorted_ = true;
+std::size_t ContactRestDepths::PairSet::slotOf(const Pair& pair) const {
+    const auto bits = (std::uint64_t(reinterpret_cast<std::uintptr_t>(pair.first)) * 31 +
+                       std::uint64_t(reinterpret_cast<std::uintptr_t>(pair.second))) *
+                      0x9E3779B97F4A7C15ull;
+    return std::size_t(bits >> 32) & (slots.size() - 1);
+}
+
+void ContactRestDepths::PairSet::insert(const Pair& pair) {
+    if (2 * (count + 1) > slots.size()) {
+        std::vector<Pair> old(2 * slots.size());
+        old.swap(slots);
+        count = 0;
+        for (const Pair& p : old)
+            if (p.first) insert(p);
     }
-    return std::binary_search(nearBefore_.begin(), nearBefore_.end(), pair);
+    std::size_t slot = slotOf(pair);
+    for (; slots[slot].first; slot = (slot + 1) & (slots.size() - 1))
+        if (slots[slot] == pair) return;
+    slots[slot] = pair;
+    ++count;
+}
+
+bool ContactRestDepths::PairSet::contains(const Pair& pair) const {
+    for (std::size_t slot = slotOf(pair); slots[slot].first; slot = (slot + 1) & (slots.size() - 1))
+        if (slots[slot] == pair) return true;
+    return false;
+}
+
+void ContactRestDepths::PairSet::clear() {
+    if (count) std::fill(slots.begin(), slots.end(), Pair());
+    count = 0;
 }
 
 void ContactRestDepths::endStep() {
     previous_.swap(current_);
     current_.clear();
-    nearBefore_.swap(nearNow_);
-    nearBeforeSorted_ = false;
+    std::swap(nearBefore_, nearNow_);
     nearNow_.clear();
 }
 

@@ -17,8 +17,8 @@
 // Almost every contact is shallower than MinimumRestDepth, which gives it no
 // rest depth whatever came before, so such a pair costs a note of the broad
 // phase's pair and nothing else: only pairs with a rest depth are kept from
-// step to step, and the pairs of the step before are sorted and searched
-// only when a deep overlap asks whether its pair was near then.
+// step to step, and the broad phase's pairs go into a table that is filled
+// and emptied without allocating.
 
 #include "internal/Ode.h"
 #include "zan/Math.h"
@@ -38,7 +38,7 @@ public:
 
     // Notes a pair that the broad phase puts together and that may touch,
     // before it is collided.
-    void near(dGeomID a, dGeomID b) { nearNow_.push_back(pairOf(a, b)); }
+    void near(dGeomID a, dGeomID b) { nearNow_.insert(pairOf(a, b)); }
     // Lowers the depths of the n contacts of one pair (as collided, the
     // normal from b into a) by the pair's rest depth; bodyA and bodyB carry
     // geometries a and b (null for the world); h is the step.
@@ -57,16 +57,23 @@ private:
         }
     };
     using Depths = std::unordered_map<Pair, Real, PairHash>;
-    bool wasNear(const Pair& pair);
+    // A set of pairs by open addressing, at most half full, whose slots
+    // stay from step to step.
+    struct PairSet {
+        std::vector<Pair> slots = std::vector<Pair>(64);
+        std::size_t count = 0;
+        std::size_t slotOf(const Pair& pair) const;
+        void insert(const Pair& pair);
+        bool contains(const Pair& pair) const;
+        void clear();
+    };
 
     // Rest depths above zero, of the step before and of this one.
     Depths previous_;
     Depths current_;
-    // The broad phase's pairs of the step before, sorted once asked, and of
-    // this step.
-    std::vector<Pair> nearBefore_;
-    bool nearBeforeSorted_ = false;
-    std::vector<Pair> nearNow_;
+    // The broad phase's pairs of the step before and of this one.
+    PairSet nearBefore_;
+    PairSet nearNow_;
 };
 
 } // namespace zan::Internal

@@ -7,7 +7,8 @@
 // solver on the same scene. The chain's time over ODE's is the layer's
 // overhead, which should stay at or below 1.10 and not grow with N; the
 // pile's adds what the direct solver costs over 50 iterative sweeps on
-// columns of two, four and eight boxes. Then the scenes whose islands the
+// columns of two, four and eight boxes; the pile's counters give the
+// contacts per step of both, in untimed runs of their own. Then the scenes whose islands the
 // engine gives ODE's direct solver: a 1 cm ball on a 1 m hinge, and a chain
 // of N links hanging from a hinge, each against ODE stepping the same scene
 // with its iterative solver (what the engine ran before it chose) and with

@@ -7,7 +7,8 @@
 // solver on the same scene. The chain's time over ODE's is the layer's
 // overhead, which should stay at or below 1.10 and not grow with N; the
 // pile's adds what the direct solver costs over 50 iterative sweeps on
-// columns of two, four and eight boxes. Then the scenes whose islands the
+// columns of two, four and eight boxes; the pile's counters give the
+// contacts per step of both, in untimed runs of their own. Then the scenes whose islands the
 // engine gives ODE's direct solver: a 1 cm ball on a 1 m hinge, and a chain
 // of N links hanging from a hinge, each against ODE stepping the same scene
 // with its iterative solver (what the engine ran before it chose) and with
@@ -32,11 +33,13 @@
 #include "internal/ContactGenerator.h"
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
+#include "internal/SolverIslands.h"
 #include "zan/Hinge.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Sphere.h"
 #include "zanSDK/Simulation.h"
+#include "zanSDK/StepEventListener.h"
 #include "zan/tests/TempDir.h"
 
 #include <algorithm>
@@ -159,6 +162,33 @@ struct EngineScene {
     void step() { sim->stepForward(); }
 };
 
+// Counts the contacts of each step of an engine scene after its collision
+// detection, and those of the islands that ODE's direct solver takes; each
+// has three rows, as each of ODE's on the same surface.
+struct ContactCounter : zanSDK::StepEventListener {
+    long contacts = 0;
+    long direct = 0;
+
+    ContactCounter() : zanSDK::StepEventListener(PRE_STEP) {}
+
+    void pre(const zan::TimeStamp&) override {
+        zanSDK::Simulation& sim = *getSimulation();
+        zan::Internal::SolverIslands islands;
+        islands.build(sim.getRigidBodies(), sim.getConstraints());
+        for (const auto& b : sim.getRigidBodies()) {
+            dBodyID ode = b->getOdeBody();
+            for (int j = 0, n = dBodyGetNumJoints(ode); j < n; ++j) {
+                dJointID joint = dBodyGetJoint(ode, j);
+                // Once each: from the first body, which a contact with the
+                // world always has.
+                if (dJointGetType(joint) != dJointTypeContact || dJointGetBody(joint, 0) != ode) continue;
+                ++contacts;
+                if (islands.solverOf(*b) == zan::DynamicsSystem::DIRECT_SOLVER) ++direct;
+            }
+        }
+    }
+};
+
 // The same scenes on ODE alone.
 struct OdeScene {
     dWorldID world;
@@ -261,6 +291,7 @@ struct OdeScene {
         if (ba == bb || (ba && bb && dAreConnectedExcluding(ba, bb, dJointTypeContact))) return;
         dContact contact[zan::Internal::ContactGenerator::MAX_CONTACTS];
         int n = dCollide(a, b, zan::Internal::ContactGenerator::MAX_CONTACTS, &contact[0].geom, sizeof(dContact));
+        scene->contactCount += n;
         for (int i = 0; i < n; ++i) {
             contact[i].surface = scene->surface;
             dJointAttach(dJointCreateContact(scene->world, scene->contacts, &contact[i]), ba, bb);
@@ -277,6 +308,7 @@ struct OdeScene {
     }
 
     bool direct = false;
+    long contactCount = 0;
 };
 
 // The same scene stepped by ODE's direct solver.
@@ -340,8 +372,25 @@ void BM_HingeChain(benchmark::State& state) {
     compare(state, &EngineScene::chain, &OdeScene::chain);
 }
 
+// The contacts per step of the engine and of ODE on the same pile, counted
+// in runs of their own, and the share of the engine's that ODE's direct
+// solver takes.
 void BM_BoxPile(benchmark::State& state) {
     compare(state, &EngineScene::pile, &OdeScene::pile);
+    const int boxes = int(state.range(0));
+    EngineScene engine;
+    engine.pile(boxes);
+    zan::ref_ptr<ContactCounter> counter = new ContactCounter();
+    engine.sim->add(counter.get());
+    OdeScene ode;
+    ode.pile(boxes);
+    for (int i = 0; i < STEPS; ++i) {
+        engine.step();
+        ode.step();
+    }
+    state.counters["engine_contacts"] = double(counter->contacts) / STEPS;
+    state.counters["engine_direct_contacts"] = double(counter->direct) / STEPS;
+    state.counters["ode_contacts"] = double(ode.contactCount) / STEPS;
 }
 
 BENCHMARK(BM_HingeChain)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

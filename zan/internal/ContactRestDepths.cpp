@@ -1,6 +1,7 @@
 #include "internal/ContactRestDepths.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zan::Internal {
 namespace {
@@ -17,36 +18,71 @@ Real approachSpeed(const dContactGeom& geom, dBodyID a, dBodyID b) {
 
 } // namespace
 
-void ContactRestDepths::near(dGeomID a, dGeomID b) {
-    nearNow_.insert(pairOf(a, b));
-}
-
 void ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, dBodyID bodyA, dBodyID bodyB,
                               Real h) {
-    if (n <= 0) return;
     Real deepest = 0;
-    Real unexplained = 0;
-    for (int i = 0; i < n; ++i) {
-        const dContactGeom& geom = contacts[i].geom;
-        deepest = std::max(deepest, geom.depth);
-        // What twice the step's approach does not account for was there before.
-        unexplained = std::max(unexplained, geom.depth - 2 * h * approachSpeed(geom, bodyA, bodyB));
-    }
+    for (int i = 0; i < n; ++i) deepest = std::max(deepest, Real(contacts[i].geom.depth));
+    // The rest depth never exceeds the deepest point; below the minimum it is
+    // none, and a pair without one is kept as none.
+    if (deepest < MinimumRestDepth) return;
     const Pair pair = pairOf(a, b);
-    const auto known = previous_.find(pair);
-    // A pair near each other a step ago came into this overlap by moving.
-    const Real fresh = nearBefore_.count(pair) ? Real(0) : unexplained;
-    Real rest = known != previous_.end() ? std::min(known->second, deepest) : fresh;
-    if (rest < MinimumRestDepth) rest = 0;
+    const auto known = previous_.empty() ? previous_.end() : previous_.find(pair);
+    Real rest = 0;
+    if (known != previous_.end()) {
+        rest = std::min(known->second, deepest);
+    } else {
+        // What twice the step's approach does not account for was there
+        // before, unless the pair was near a step ago: then it came into
+        // this overlap by moving.
+        Real unexplained = 0;
+        for (int i = 0; i < n; ++i) {
+            const dContactGeom& geom = contacts[i].geom;
+            unexplained = std::max(unexplained, geom.depth - 2 * h * approachSpeed(geom, bodyA, bodyB));
+        }
+        if (unexplained >= MinimumRestDepth && !nearBefore_.contains(pair)) rest = unexplained;
+    }
+    if (rest < MinimumRestDepth) return;
     current_[pair] = rest;
-    if (rest <= 0) return;
     for (int i = 0; i < n; ++i) contacts[i].geom.depth = std::max(Real(0), contacts[i].geom.depth - rest);
+}
+
+std::size_t ContactRestDepths::PairSet::slotOf(const Pair& pair) const {
+    const auto bits = (std::uint64_t(reinterpret_cast<std::uintptr_t>(pair.first)) * 31 +
+                       std::uint64_t(reinterpret_cast<std::uintptr_t>(pair.second))) *
+                      0x9E3779B97F4A7C15ull;
+    return std::size_t(bits >> 32) & (slots.size() - 1);
+}
+
+void ContactRestDepths::PairSet::insert(const Pair& pair) {
+    if (2 * (count + 1) > slots.size()) {
+        std::vector<Pair> old(2 * slots.size());
+        old.swap(slots);
+        count = 0;
+        for (const Pair& p : old)
+            if (p.first) insert(p);
+    }
+    std::size_t slot = slotOf(pair);
+    for (; slots[slot].first; slot = (slot + 1) & (slots.size() - 1))
+        if (slots[slot] == pair) return;
+    slots[slot] = pair;
+    ++count;
+}
+
+bool ContactRestDepths::PairSet::contains(const Pair& pair) const {
+    for (std::size_t slot = slotOf(pair); slots[slot].first; slot = (slot + 1) & (slots.size() - 1))
+        if (slots[slot] == pair) return true;
+    return false;
+}
+
+void ContactRestDepths::PairSet::clear() {
+    if (count) std::fill(slots.begin(), slots.end(), Pair());
+    count = 0;
 }
 
 void ContactRestDepths::endStep() {
     previous_.swap(current_);
     current_.clear();
-    nearBefore_.swap(nearNow_);
+    std::swap(nearBefore_, nearNow_);
     nearNow_.clear();
 }
 

@@ -13,13 +13,19 @@
 // broad phase already put together in the step before, without contact:
 // whatever way its bodies moved, sliding or turning into each other (a
 // belt's flat link running onto a wheel), the step's motion made it.
+//
+// Almost every contact is shallower than MinimumRestDepth, which gives it no
+// rest depth whatever came before, so such a pair costs a note of the broad
+// phase's pair and nothing else: only pairs with a rest depth are kept from
+// step to step, and the broad phase's pairs go into a table that is filled
+// and emptied without allocating.
 
 #include "internal/Ode.h"
 #include "zan/Math.h"
 
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace zan::Internal {
 
@@ -32,7 +38,7 @@ public:
 
     // Notes a pair that the broad phase puts together and that may touch,
     // before it is collided.
-    void near(dGeomID a, dGeomID b);
+    void near(dGeomID a, dGeomID b) { nearNow_.insert(pairOf(a, b)); }
     // Lowers the depths of the n contacts of one pair (as collided, the
     // normal from b into a) by the pair's rest depth; bodyA and bodyB carry
     // geometries a and b (null for the world); h is the step.
@@ -51,11 +57,23 @@ private:
         }
     };
     using Depths = std::unordered_map<Pair, Real, PairHash>;
-    using Pairs = std::unordered_set<Pair, PairHash>;
+    // A set of pairs by open addressing, at most half full, whose slots
+    // stay from step to step.
+    struct PairSet {
+        std::vector<Pair> slots = std::vector<Pair>(64);
+        std::size_t count = 0;
+        std::size_t slotOf(const Pair& pair) const;
+        void insert(const Pair& pair);
+        bool contains(const Pair& pair) const;
+        void clear();
+    };
+
+    // Rest depths above zero, of the step before and of this one.
     Depths previous_;
     Depths current_;
-    Pairs nearBefore_;
-    Pairs nearNow_;
+    // The broad phase's pairs of the step before and of this one.
+    PairSet nearBefore_;
+    PairSet nearNow_;
 };
 
 } // namespace zan::Internal

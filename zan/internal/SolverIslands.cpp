@@ -7,6 +7,7 @@
 #include "zan/RigidBody.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zan::Internal {
 
@@ -35,17 +36,13 @@ int rowsOf(dJointID joint) {
 void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints) {
     bodies_.clear();
     dynamic_.clear();
-    index_.clear();
     moving_.clear();
     disabledJoints_.clear();
-    for (const auto& b : bodies) {
-        dxBody* ode = b->getOdeBody();
-        // Welded bodies share one ODE body.
-        if (!ode || index_.count(ode)) continue;
-        index_.emplace(ode, int(bodies_.size()));
-        bodies_.push_back(ode);
-        dynamic_.push_back(!dBodyIsKinematic(ode));
-    }
+    std::size_t slots = 16;
+    while (slots < 2 * bodies.size()) slots *= 2;
+    slots_.assign(slots, {nullptr, -1});
+    for (const auto& b : bodies)
+        if (dxBody* ode = b->getOdeBody()) add(ode);
     parent_.resize(bodies_.size());
     for (std::size_t i = 0; i < parent_.size(); ++i) parent_[i] = int(i);
     islands_.assign(bodies_.size(), Island());
@@ -74,9 +71,28 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
     passStarted_ = false;
 }
 
+std::size_t SolverIslands::slotOf(const dxBody* body) const {
+    // Fibonacci hashing: the pointer's low bits are alignment, its high
+    // bits shared by every body.
+    const auto bits = std::uint64_t(reinterpret_cast<std::uintptr_t>(body)) * 0x9E3779B97F4A7C15ull;
+    return std::size_t(bits >> 32) & (slots_.size() - 1);
+}
+
+void SolverIslands::add(dxBody* body) {
+    std::size_t slot = slotOf(body);
+    for (; slots_[slot].first; slot = (slot + 1) & (slots_.size() - 1))
+        if (slots_[slot].first == body) return;
+    slots_[slot] = {body, int(bodies_.size())};
+    bodies_.push_back(body);
+    dynamic_.push_back(!dBodyIsKinematic(body));
+}
+
 int SolverIslands::indexOf(const dxBody* body) const {
-    auto found = body ? index_.find(body) : index_.end();
-    return found == index_.end() ? -1 : found->second;
+    if (!body || slots_.empty()) return -1;
+    for (std::size_t slot = slotOf(body);; slot = (slot + 1) & (slots_.size() - 1)) {
+        if (slots_[slot].first == body) return slots_[slot].second;
+        if (!slots_[slot].first) return -1;
+    }
 }
 
 int SolverIslands::otherEnd(dxJoint* joint, const dxBody* body) const {

@@ -32,7 +32,7 @@
 #include "zan/Vector.h"
 #include "zan/ref_ptr.h"
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zan {
@@ -86,6 +86,10 @@ private:
     };
     bool isDynamic(int body) const { return dynamic_[std::size_t(body)]; }
     int indexOf(const dxBody* body) const;
+    // Adds the ODE body to the split unless it is there (welded bodies share
+    // one).
+    void add(dxBody* body);
+    std::size_t slotOf(const dxBody* body) const;
     // The index of the joint's other body than `body`, or -1 for the world
     // or a body outside the split.
     int otherEnd(dxJoint* joint, const dxBody* body) const;
@@ -101,7 +105,9 @@ private:
     std::vector<int> parent_;
     std::vector<Island> islands_;
     std::vector<Solver> solvers_;
-    std::unordered_map<const dxBody*, int> index_;
+    // The index of each ODE body of the split, looked up for every joint of
+    // every step: open addressing, at most half full, made anew each step.
+    std::vector<std::pair<const dxBody*, int>> slots_;
     // The static and kinematic bodies that move, as at the step's start.
     BodyStates moving_;
     BodyStates start_;

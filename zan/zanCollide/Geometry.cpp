@@ -190,7 +190,11 @@ void Geometry::updatePlacement(const zan::AffineMatrix4x4& bodyFrameToOdeBody) {
         dMatrix3 rotation;
         zan::Internal::toOde(m, rotation);
         zan::Vec3 t = m.getTranslate();
-        if (odeBody_) {
+        if (odeBody_ && m == zan::AffineMatrix4x4()) {
+            // A shape at the body's own frame takes the body's pose as it is,
+            // where an offset would be composed anew at every step.
+            dGeomClearOffset(s.geom);
+        } else if (odeBody_) {
             dGeomSetOffsetPosition(s.geom, t[0], t[1], t[2]);
             dGeomSetOffsetRotation(s.geom, rotation);
         } else {

@@ -83,6 +83,19 @@ const char* kModel =
     "        object_sources: [tip]\n"
     "        sensors: [probe]\n";
 
+// The fuzzer's own timers interrupt blocking calls with a signal; a call so
+// interrupted is made again, as it did nothing.
+template <typename Call>
+auto resumed(Call call) {
+    for (;;) {
+        try {
+            return call();
+        } catch (const zmq::error_t& error) {
+            if (error.num() != EINTR) throw;
+        }
+    }
+}
+
 // One session: the model in a simulation of its own, the adapter bound to a
 // fresh endpoint, and the controller's socket on it.
 struct Session {
@@ -138,7 +151,7 @@ struct Session {
             }
         }
         zmq::message_t frame;
-        (void)controller.recv(frame);
+        (void)resumed([&] { return controller.recv(frame); });
         reply = frame.to_string();
         return true;
     }
@@ -154,6 +167,7 @@ struct Session {
 };
 
 std::unique_ptr<Session> session;
+
 
 // A session still open at exit is closed before the signal queues, which
 // it empties, are destroyed.
@@ -185,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // inputs do not depend on all that came before.
     if (!session || session->steps > 2000) openSession();
     const int kind = decodedKind(frame);
-    session->controller.send(zmq::buffer(frame), zmq::send_flags::none);
+    (void)resumed([&] { return session->controller.send(zmq::buffer(frame), zmq::send_flags::none); });
     if (!session->serve()) fault("the session did not take the frame", frame);
     if (kind == zimo::protobuf::ControlMessageType) {
         session->simulation->stepForward();

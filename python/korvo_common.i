@@ -13,14 +13,7 @@
 #include <cxxabi.h>
 
 #include "python/glue/PythonErrorPending.h"
-#include "python/glue/Refusal.h"
-
-namespace {
-// The Python exception a refusal arrives as.
-int korvoRefusalError(const KorvoGlue::Refusal& refusal) {
-    return refusal.kind == KorvoGlue::Refusal::Kind::Type ? SWIG_TypeError : SWIG_ValueError;
-}
-}  // namespace
+#include "python/glue/wrapper/SwigResultCodes.h"
 %}
 
 // No native exception ends the interpreter: each arrives as RuntimeError
@@ -111,60 +104,10 @@ int korvoRefusalError(const KorvoGlue::Refusal& refusal) {
   SWIG_exception_fail(SWIG_RuntimeError, $1.what());
 }
 
-// A result's proxy is made by its class's __new__, as for a class that is
-// not a type: SWIG's own way for a type marks the class as changed after
-// every instance (PyType_Modified), which empties the interpreter's caches
-// of its methods, so that every call that follows a result looked its
-// method up anew.
+// Proxies are made without the costs of SWIG's own way
+// (python/glue/wrapper/ProxyMaking.h).
 %header %{
-SWIGINTERN SwigPyClientData* korvoNewClientData(PyObject* cls) {
-  SwigPyClientData* data = SwigPyClientData_New(cls);
-  if (data && !data->newraw && PyType_Check(cls)) {
-    PyObject* make = PyObject_GetAttrString(cls, "__new__");
-    PyObject* arguments = make ? PyTuple_Pack(1, cls) : 0;
-    if (arguments) {
-      Py_DECREF(data->newargs);
-      data->newraw = make;
-      data->newargs = arguments;
-    } else {
-      Py_XDECREF(make);
-      PyErr_Clear();
-    }
-  }
-  return data;
-}
-#undef SWIG_NewClientData
-#define SWIG_NewClientData(obj) korvoNewClientData(obj)
-
-// A constructor's new proxy gets its pointer object. SWIG's own way asks
-// the proxy for one it has first, which a new proxy has not: the error
-// raised and cleared for that costs more than the rest of the call.
-SWIGINTERN PyObject* korvoInitShadowInstance(PyObject* args) {
-  PyObject* proxy[2];
-  if (!SWIG_Python_UnpackTuple(args, "swiginit", 2, 2, proxy)) {
-    return NULL;
-  }
-  PyObject* held = NULL;
-#if PY_VERSION_HEX >= 0x030D0000
-  const int found = PyObject_GetOptionalAttr(proxy[0], SWIG_This(), &held);
-#else
-  const int found = _PyObject_LookupAttr(proxy[0], SWIG_This(), &held);
-#endif
-  if (found < 0) {
-    return NULL;
-  }
-  Py_XDECREF(held);
-  if (found) {
-    // A proxy with a pointer object already (a class deriving from two):
-    // SWIG's way appends the new one.
-    return SWIG_Python_InitShadowInstance(args);
-  }
-  if (SWIG_Python_SetSwigThis(proxy[0], proxy[1]) != 0) {
-    return NULL;
-  }
-  return SWIG_Py_Void();
-}
-#define SWIG_Python_InitShadowInstance(args) korvoInitShadowInstance(args)
+#include "python/glue/wrapper/ProxyMaking.h"
 %}
 
 %include <exception.i>
@@ -255,161 +198,13 @@ SWIGINTERN PyObject* korvoInitShadowInstance(PyObject* args) {
 // KorvoGlue::TypeCache; a Python class registered later is seen because
 // the users read it from the entry at every use.
 %fragment("korvo_type_cache", "header") {
-%#include "python/glue/TypeCache.h"
-
-namespace {
-// The generation of the shared type table: the number of modules in its ring.
-size_t korvoTypeTableGeneration() {
-    size_t count = 1;
-    for (const swig_module_info* module = swig_module.next; module && module != &swig_module; module = module->next) {
-        ++count;
-    }
-    return count;
-}
-}  // namespace
+%#include "python/glue/wrapper/TypeTableGeneration.h"
 }
 
-// The type-list result rule: a runtime object comes back as the most
-// derived class of its type list that the type table knows, so that it
-// passes wherever that class (or a base) is expected, and it offers the
-// interface of the nearest class from there towards the root that has a
-// Python class. An empty pointer is None. The new shared pointer is stored
-// as the found classes': every model class derives singly from
-// Korvo::Core::Object, so the object sits at the same address under each
-// of them.
+// The type-list result rule (python/glue/wrapper/ObjectResults.h): a runtime
+// object comes back as the most derived class that the type table knows.
 %fragment("korvo_object_result", "header", fragment="korvo_type_cache") {
-%#include <vector>
-%#include "python/glue/SwigTypeNames.h"
-
-namespace {
-
-// The type-table entry of std::shared_ptr< type > *, found by its mangled
-// name, which every module that knows the type records (its spelled name
-// only some do), else by that spelled name.
-swig_type_info* korvoSharedPtrType(const std::string& type) {
-    if (swig_type_info* found = SWIG_TypeQuery(KorvoGlue::SwigTypeNames::sharedPointerMangled(type).c_str())) {
-        return found;
-    }
-    return SWIG_TypeQuery(KorvoGlue::SwigTypeNames::sharedPointerSpelled(type).c_str());
-}
-
-// The one place that decides how a runtime object comes back: `pointer`,
-// the most derived class of its type list that the type table knows, and
-// `proxy`, the class whose Python class the result is an instance of.
-struct KorvoResultType {
-    swig_type_info* pointer = nullptr;
-    swig_type_info* proxy = nullptr;
-};
-
-// What the table knows of one type list: its most derived known class, and
-// the known classes that it converts to, from there towards the root.
-struct KorvoKnownClasses {
-    swig_type_info* pointer = nullptr;
-    std::vector<swig_type_info*> proxies;
-};
-
-KorvoKnownClasses korvoKnownClasses(const std::vector<std::string>* types) {
-    KorvoKnownClasses known;
-    for (auto name = types->rbegin(); name != types->rend(); ++name) {
-        swig_type_info* type = korvoSharedPtrType(*name);
-        if (!type) {
-            continue;
-        }
-        if (!known.pointer) {
-            known.pointer = type;
-        }
-        if (type == known.pointer || SWIG_TypeCheckStruct(known.pointer, type)) {
-            known.proxies.push_back(type);
-        }
-    }
-    if (!known.pointer) {
-        known.pointer = korvoSharedPtrType("Korvo::Core::Object");
-    }
-    return known;
-}
-
-// Every object of a class shares its class's type list, so the list's
-// address stands for the object's class.
-KorvoResultType korvoResultType(const Korvo::Core::Object& object) {
-    static KorvoGlue::TypeCache<const std::vector<std::string>*, KorvoKnownClasses> cache;
-    const KorvoKnownClasses& known = cache.get(&object.getTypeList(), korvoTypeTableGeneration(), korvoKnownClasses);
-    KorvoResultType found;
-    found.pointer = known.pointer;
-    found.proxy = known.pointer;
-    for (swig_type_info* type : known.proxies) {
-        if (type->clientdata) {
-            found.proxy = type;
-            break;
-        }
-    }
-    return found;
-}
-
-// A proxy of class `cls` (a type) holding `pointer`, made as SWIG makes a
-// result's proxy, without __init__; null with the Python error set.
-PyObject* korvoProxy(PyObject* cls, PyObject* pointer) {
-    PyObject* none = PyTuple_New(0);
-    PyTypeObject* type = reinterpret_cast<PyTypeObject*>(cls);
-    PyObject* proxy = none ? type->tp_new(type, none, nullptr) : nullptr;
-    Py_XDECREF(none);
-    if (proxy && PyObject_SetAttr(proxy, SWIG_This(), pointer) != 0) {
-        Py_CLEAR(proxy);
-    }
-    return proxy;
-}
-
-PyObject* korvoObjectResult(std::shared_ptr<Korvo::Core::Object> object) {
-    if (!object) {
-        Py_RETURN_NONE;
-    }
-    const KorvoResultType type = korvoResultType(*object);
-    auto* held = new std::shared_ptr<Korvo::Core::Object>(std::move(object));
-    PyObject* pointer = SwigPyObject_New(held, type.proxy, SWIG_POINTER_OWN);
-    if (!pointer) {
-        delete held;
-        return nullptr;
-    }
-    if (type.pointer != type.proxy) {
-        // The more derived class rides along in the proxy's chain of
-        // pointer objects, which argument conversion walks; it owns nothing.
-        PyObject* derived = SwigPyObject_New(held, type.pointer, 0);
-        if (!derived) {
-            Py_CLEAR(pointer);
-        } else {
-            reinterpret_cast<SwigPyObject*>(pointer)->next = derived;
-        }
-    }
-    auto* binding = static_cast<SwigPyClientData*>(type.proxy->clientdata);
-    if (!pointer || !binding) {
-        return pointer;  // a bare pointer object, or null with the error
-    }
-    PyObject* proxy = PyType_Check(binding->klass) ? korvoProxy(binding->klass, pointer)
-                                                   : SWIG_Python_NewShadowInstance(binding, pointer);
-    Py_DECREF(pointer);
-    return proxy;
-}
-
-// The objects as a new list, moved out of the vector.
-template <typename T>
-PyObject* korvoObjectListResult(std::vector<std::shared_ptr<T>>&& objects) {
-    PyObject* list = PyList_New(objects.size());
-    for (size_t i = 0; list && i < objects.size(); ++i) {
-        PyObject* item = korvoObjectResult(std::move(objects[i]));
-        if (!item) {
-            Py_DECREF(list);
-            return nullptr;
-        }
-        PyList_SET_ITEM(list, i, item);
-    }
-    return list;
-}
-
-template <typename T>
-PyObject* korvoObjectListResult(const std::vector<std::shared_ptr<T>>& objects) {
-    return korvoObjectListResult(std::vector<std::shared_ptr<T>>(objects));
-}
-
-}  // namespace
+%#include "python/glue/wrapper/ObjectResults.h"
 }
 
 // Results of a runtime class TYPE (after its %shared_ptr): objects, and

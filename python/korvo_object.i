@@ -142,28 +142,9 @@ public:
 // "std::shared_ptr< Korvo::Core::Object >"): what korvo/_signatures.py
 // turns the native types of the docstrings into.
 %rename(_registered_classes) korvoRegisteredClasses;
-%inline %{
-PyObject* korvoRegisteredClasses() {
-    PyObject* classes = PyDict_New();
-    swig_module_info* module = &swig_module;
-    do {
-        for (size_t i = 0; classes && i < module->size; ++i) {
-            const swig_type_info* type = module->types[i];
-            const auto* binding = static_cast<const SwigPyClientData*>(type->clientdata);
-            if (!binding || !binding->klass || !type->str) {
-                continue;
-            }
-            for (const std::string& name : KorvoGlue::SwigTypeNames::spellings(type->str)) {
-                if (PyDict_SetItemString(classes, name.c_str(), binding->klass) != 0) {
-                    Py_CLEAR(classes);
-                    break;
-                }
-            }
-        }
-        module = module->next;
-    } while (classes && module && module != &swig_module);
-    return classes;
-}
+%{
+#include "python/glue/wrapper/RegisteredClasses.h"
 %}
+PyObject* korvoRegisteredClasses();
 
 %korvo_finish_module

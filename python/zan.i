@@ -57,104 +57,15 @@
 #include "python/glue/interpreter/InterpreterLock.h"
 #include "python/glue/interpreter/PythonText.h"
 #include "python/glue/interpreter/StepCount.h"
-#include "python/glue/interpreter/StepLoop.h"
-
-namespace {
+#include "python/glue/wrapper/SimulationCalls.h"
 
 using KorvoGlue::PythonText;
 using KorvoGlue::Refusal;
-
-// The Python object behind an engine object written in Python, or null.
-PyObject* scriptSelf(zan::Referenced* object) {
-    auto* director = dynamic_cast<Swig::Director*>(object);
-    return director ? director->swig_get_self() : nullptr;
-}
-
-// A listener written in Python stays alive while a native holder (a
-// simulation, an application) holds it: `added` tells whether it took it.
-bool holdScript(bool added, zan::Referenced* listener) {
-    if (added) {
-        Py_XINCREF(scriptSelf(listener));
-    }
-    return added;
-}
-
-// The listener's removal by `remove`; the Python object is let go of when
-// its holder let go of the listener.
-template <typename Listener, typename Remove>
-bool releaseScript(Listener* listener, Remove remove) {
-    PyObject* self = scriptSelf(listener);
-    // The listener outlives its removal: the Python object may be the last
-    // holder of its reference.
-    const zan::ref_ptr<Listener> keep = listener;
-    if (!remove(listener)) {
-        return false;
-    }
-    Py_XDECREF(self);
-    return true;
-}
-
-// Drops a holder's reference; when it is the last, its listeners written in
-// Python are removed first (by `remove`), so that none stays alive.
-template <typename Holder, typename Listeners, typename Remove>
-void releaseHolder(Holder* holder, const Listeners& listeners, Remove remove) {
-    if (!holder) {
-        return;
-    }
-    if (holder->getReferenceCount() == 1) {
-        for (const auto& listener : Listeners(listeners)) {
-            if (scriptSelf(listener.get())) {
-                releaseScript(listener.get(), remove);
-            }
-        }
-    }
-    holder->unref();
-}
-
-bool addListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener, int priority) {
-    return holdScript(simulation->add(listener, priority), listener);
-}
-
-bool removeListener(zanSDK::Simulation* simulation, zanSDK::EventListener* listener) {
-    return releaseScript(listener, [simulation](zanSDK::EventListener* held) { return simulation->remove(held); });
-}
-
-void releaseSimulation(zanSDK::Simulation* simulation) {
-    releaseHolder(simulation, simulation ? simulation->getEventListeners() : zan::Vector<zanSDK::EventListenerRef>(),
-                  [simulation](zanSDK::EventListener* held) { return simulation->remove(held); });
-}
-
-// Steps `count` times without the interpreter lock (KorvoGlue::StepLoop).
-bool zanStepForward(zanSDK::Simulation* simulation, int count) {
-    return KorvoGlue::StepLoop::run(count, [simulation] { return simulation->stepForward(); });
-}
-
-}  // namespace
 %}
 
-%fragment("zan_unmade_script", "header") %{
-namespace {
-
-// An object of a Python subclass of `type`'s class whose __init__ did not
-// make the engine object (it skipped super().__init__()).
-bool zanUnmadeScript(PyObject* input, swig_type_info* type) {
-    auto* binding = static_cast<SwigPyClientData*>(type->clientdata);
-    if (!binding || !binding->klass || PyObject_IsInstance(input, binding->klass) != 1) {
-        PyErr_Clear();
-        return false;
-    }
-    return SWIG_Python_GetSwigThis(input) == nullptr;
+%fragment("zan_unmade_script", "header") {
+%#include "python/glue/wrapper/UnmadeScripts.h"
 }
-
-void zanRefuseUnmadeScript(PyObject* input) {
-    const char* name = Py_TYPE(input)->tp_name;
-    PyErr_Format(PyExc_TypeError,
-                 "%s object was never made into an engine object: %s.__init__ must call super().__init__()", name,
-                 name);
-}
-
-}  // namespace
-%}
 
 // An engine class that Python subclasses: an object whose __init__ skipped
 // its base's is refused with a TypeError that says so, where it would

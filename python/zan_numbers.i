@@ -4,22 +4,10 @@
 // module's own functions take numbers this way: a module that imports it
 // keeps its own rules.
 
+// zanNumberResult, SWIG's result code of a read, is in
+// python/glue/wrapper/SwigResultCodes.h.
 %fragment("zan_numbers", "header") {
 %#include "python/glue/interpreter/PythonNumbers.h"
-
-namespace {
-// SWIG's result code of a read.
-int zanNumberResult(KorvoGlue::PythonNumbers::Read read) {
-    switch (read) {
-    case KorvoGlue::PythonNumbers::Read::Taken:
-        return SWIG_OK;
-    case KorvoGlue::PythonNumbers::Read::OutOfRange:
-        return SWIG_OverflowError;
-    default:
-        return SWIG_TypeError;
-    }
-}
-}  // namespace
 }
 
 %define %zan_number(TYPE, READ, PRECEDENCE)

@@ -58,22 +58,7 @@ protected:
 %feature("unref") zanOSG::ExampleApplication "releaseApplication($this);"
 
 %{
-namespace {
-
-bool addFrameListener(zanOSG::ExampleApplication* app, zanOSG::ExampleApplicationListener* listener) {
-    return holdScript(app->addListener(listener), listener);
-}
-
-bool removeFrameListener(zanOSG::ExampleApplication* app, zanOSG::ExampleApplicationListener* listener) {
-    return releaseScript(listener, [app](zanOSG::ExampleApplicationListener* held) { return app->removeListener(held); });
-}
-
-void releaseApplication(zanOSG::ExampleApplication* app) {
-    releaseHolder(app, app ? app->getListeners() : zan::Vector<zanOSG::ExampleApplicationListenerRef>(),
-                  [app](zanOSG::ExampleApplicationListener* held) { return app->removeListener(held); });
-}
-
-}  // namespace
+#include "python/glue/wrapper/ApplicationCalls.h"
 %}
 
 %fragment("zan_handles");

@@ -77,34 +77,19 @@
         korvoRequireElement(*$self);
         return $self->back();
     }
-    void korvo_pop_back(PyObject** PYTHON_SELF) {
-        if ($self->empty()) {
-            throw std::out_of_range("pop from empty container");
-        }
-        $self->pop_back();
-    }
+    void korvo_pop_back(PyObject** PYTHON_SELF) { korvoListPopBack(*$self); }
     swig::SwigPyIterator* korvo_erase(PyObject** PYTHON_SELF, const swig::SwigPyIterator* pos) {
-        const std::size_t at = korvoListPosition(*$self, pos, true);
-        $self->erase($self->begin() + at);
-        return korvoListIterator(*$self, at, false, *PYTHON_SELF);
+        return korvoListErase(*$self, *PYTHON_SELF, pos);
     }
     swig::SwigPyIterator* korvo_erase(PyObject** PYTHON_SELF, const swig::SwigPyIterator* first,
                                       const swig::SwigPyIterator* last) {
-        const std::size_t from = korvoListPosition(*$self, first, false);
-        const std::size_t to = korvoListPosition(*$self, last, false);
-        if (from > to) {
-            throw std::invalid_argument("the first iterator lies after the last");
-        }
-        $self->erase($self->begin() + from, $self->begin() + to);
-        return korvoListIterator(*$self, from, false, *PYTHON_SELF);
+        return korvoListErase(*$self, *PYTHON_SELF, first, last);
     }
     swig::SwigPyIterator* korvo_insert(PyObject** PYTHON_SELF, const swig::SwigPyIterator* pos, const value_type& x) {
-        const std::size_t at = korvoListPosition(*$self, pos, false);
-        $self->insert($self->begin() + at, x);
-        return korvoListIterator(*$self, at, false, *PYTHON_SELF);
+        return korvoListInsert(*$self, *PYTHON_SELF, pos, x);
     }
     void korvo_insert(const swig::SwigPyIterator* pos, size_type n, const value_type& x) {
-        $self->insert($self->begin() + korvoListPosition(*$self, pos, false), n, x);
+        korvoListInsert(*$self, pos, n, x);
     }
     // The list's allocator, which has no state: one for all lists of the
     // class, which lives as long as the module, so that Python owns nothing.

@@ -49,18 +49,10 @@
 %zan_step_listener_call(last)
 
 %{
-#include <mutex>
-#include <string>
-
-#include "python/glue/Refusal.h"
 #include "python/glue/interpreter/EngineCall.h"
 #include "python/glue/interpreter/InterpreterLock.h"
-#include "python/glue/interpreter/PythonText.h"
 #include "python/glue/interpreter/StepCount.h"
-#include "python/glue/wrapper/SimulationCalls.h"
-
-using KorvoGlue::PythonText;
-using KorvoGlue::Refusal;
+#include "python/glue/wrapper/EngineMembers.h"
 %}
 
 %fragment("zan_unmade_script", "header") {
@@ -370,62 +362,35 @@ protected:
     bool stepForward(int count) { return zanStepForward($self, count); }
 
     // ValueError, naming the value, for a time that is not a finite number.
-    void setTimeStamp(zan::TimeStamp time) {
-        if (!$self->setTimeStamp(time)) {
-            throw Refusal(Refusal::Kind::Value, "setTimeStamp: the time " + PythonText::repr(time) + " is not a finite number");
-        }
-    }
+    void setTimeStamp(zan::TimeStamp time) { zanSetTimeStamp($self, time); }
     // ValueError, naming the value, for a gravity that is not a finite vector.
-    void setUniformGravity(const zan::Vec3& gravity) {
-        if (!$self->setUniformGravity(gravity)) {
-            throw Refusal(Refusal::Kind::Value, "setUniformGravity: the gravity (" + PythonText::repr(gravity[0]) + ", " +
-                                                    PythonText::repr(gravity[1]) + ", " + PythonText::repr(gravity[2]) +
-                                                    ") is not a finite vector");
-        }
-    }
+    void setUniformGravity(const zan::Vec3& gravity) { zanSetUniformGravity($self, gravity); }
 
     // What the simulation holds, read whole: another thread's change waits.
     zan::Vector<zan::ref_ptr<zan::RigidBody>> getRigidBodies() const {
-        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
-        return $self->getRigidBodies();
+        return zanReadWhole($self, &zanSDK::Simulation::getRigidBodies);
     }
     zan::Vector<zan::ref_ptr<zan::Constraint>> getConstraints() const {
-        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
-        return $self->getConstraints();
+        return zanReadWhole($self, &zanSDK::Simulation::getConstraints);
     }
-    zan::Vector<zanSDK::AssemblyRef> getAssemblies() const {
-        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
-        return $self->getAssemblies();
-    }
+    zan::Vector<zanSDK::AssemblyRef> getAssemblies() const { return zanReadWhole($self, &zanSDK::Simulation::getAssemblies); }
     // The bodies that diverged in the latest step: each was put back where
     // it was before that step, at rest.
     zan::Vector<zan::ref_ptr<zan::RigidBody>> getDivergedBodies() const {
-        const std::lock_guard<zanSDK::SimulationMutex> hold($self->getMutex());
-        return $self->getDivergedBodies();
+        return zanReadWhole($self, &zanSDK::Simulation::getDivergedBodies);
     }
 }
 
 %extend zan::RigidBody {
     // ValueError, naming the value, for a control other than STATIC (1),
     // KINEMATICS (2) and DYNAMICS (3).
-    void setMotionControl(int control) {
-        if (!$self->setMotionControl(control)) {
-            throw Refusal(Refusal::Kind::Value, "setMotionControl: " + std::to_string(control) +
-                                                    " is not a motion control: STATIC (1), KINEMATICS (2) or "
-                                                    "DYNAMICS (3)");
-        }
-    }
+    void setMotionControl(int control) { zanSetMotionControl($self, control); }
 }
 
 %extend zan::TargetSpeedController {
     // ValueError, naming the value, for a speed that is not finite or is
     // faster than the engine's top speed.
-    void setSpeed(double speed) {
-        if (!$self->setSpeed(speed)) {
-            throw Refusal(Refusal::Kind::Value, "setSpeed: the speed " + PythonText::repr(speed) +
-                                                    " is not a finite speed of at most " + PythonText::repr(zan::MaxSpeed));
-        }
-    }
+    void setSpeed(double speed) { zanSetSpeed($self, speed); }
 }
 
 // The interpreter's exit waits for the threads that run engine code

@@ -58,7 +58,7 @@ protected:
 %feature("unref") zanOSG::ExampleApplication "releaseApplication($this);"
 
 %{
-#include "python/glue/wrapper/ApplicationCalls.h"
+#include "python/glue/wrapper/ApplicationMembers.h"
 %}
 
 %fragment("zan_handles");
@@ -113,18 +113,7 @@ protected:
     // the scene into its simulation and scene root, at loadScene and at
     // every reload. An error it raises becomes a native one, which the
     // application logs.
-    void setSceneBuilder(PyObject* builder) {
-        if (!PyCallable_Check(builder)) {
-            throw std::invalid_argument("the scene builder must be callable");
-        }
-        const KorvoGlue::PythonCallable call(builder);
-        // A Ctrl-C while it builds ends the frame loop (or the load that a
-        // script called) with KeyboardInterrupt once the build is over.
-        $self->setSceneBuilder([call](zanOSG::ExampleApplication& app) {
-            call([&app] { return zanHandle(&app, SWIG_TypeQuery("zanOSG::ExampleApplication *")); },
-                 "error in the scene builder", KorvoGlue::EngineCall::holdInterrupt);
-        });
-    }
+    void setSceneBuilder(PyObject* builder) { zanSetSceneBuilder($self, builder); }
     // False for None or a listener added already. A listener written in
     // Python is kept alive while the application holds it.
     bool addListener(zanOSG::ExampleApplicationListener* listener) { return addFrameListener($self, listener); }

@@ -6,12 +6,12 @@
 // In a fragment, so that every module whose functions take or return engine
 // objects includes the engine's headers, importing modules too.
 %fragment("zan_headers", "header") %{
-#include <cctype>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <string>
 #include <typeinfo>
 
+#include "python/glue/UuidText.h"
 #include "zan/Constraint.h"
 #include "zan/JointKindClasses.h"
 #include "zan/Name.h"
@@ -200,17 +200,7 @@ public:
 %extend zan::Uuid {
     // From its text form, in either case; ValueError, naming the text, for
     // one that is not a UUID.
-    Uuid(const std::string& text) {
-        const zan::Uuid parsed(text);
-        std::string lower = text;
-        for (char& c : lower) {
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        }
-        if (parsed.str() != lower) {
-            throw KorvoGlue::Refusal(KorvoGlue::Refusal::Kind::Value, "Uuid: '" + text + "' is not a UUID of 8-4-4-4-12 hexadecimal digits");
-        }
-        return new zan::Uuid(parsed);
-    }
+    Uuid(const std::string& text) { return new zan::Uuid(KorvoGlue::UuidText::parse(text)); }
     std::string __str__() const { return $self->str(); }
     bool __eq__(const zan::Uuid& other) const { return *$self == other; }
     bool __ne__(const zan::Uuid& other) const { return *$self != other; }

@@ -101,4 +101,47 @@ void korvoRequireElement(const List& list) {
     }
 }
 
+// The list's members that take or give positions, each checking the
+// positions it is given. `owner` is the Python object of the list.
+template <typename List>
+void korvoListPopBack(List& list) {
+    if (list.empty()) {
+        throw std::out_of_range("pop from empty container");
+    }
+    list.pop_back();
+}
+
+template <typename List>
+swig::SwigPyIterator* korvoListErase(List& list, PyObject* owner, const swig::SwigPyIterator* position) {
+    const std::size_t at = korvoListPosition(list, position, true);
+    list.erase(list.begin() + at);
+    return korvoListIterator(list, at, false, owner);
+}
+
+template <typename List>
+swig::SwigPyIterator* korvoListErase(List& list, PyObject* owner, const swig::SwigPyIterator* first,
+                                     const swig::SwigPyIterator* last) {
+    const std::size_t from = korvoListPosition(list, first, false);
+    const std::size_t to = korvoListPosition(list, last, false);
+    if (from > to) {
+        throw std::invalid_argument("the first iterator lies after the last");
+    }
+    list.erase(list.begin() + from, list.begin() + to);
+    return korvoListIterator(list, from, false, owner);
+}
+
+template <typename List>
+swig::SwigPyIterator* korvoListInsert(List& list, PyObject* owner, const swig::SwigPyIterator* position,
+                                      const typename List::value_type& value) {
+    const std::size_t at = korvoListPosition(list, position, false);
+    list.insert(list.begin() + at, value);
+    return korvoListIterator(list, at, false, owner);
+}
+
+template <typename List>
+void korvoListInsert(List& list, const swig::SwigPyIterator* position, typename List::size_type count,
+                     const typename List::value_type& value) {
+    list.insert(list.begin() + korvoListPosition(list, position, false), count, value);
+}
+
 }  // namespace

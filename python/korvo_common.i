@@ -7,44 +7,20 @@
 // Only the type of each argument is given in the docstrings' signatures.
 %feature("autodoc", "3");
 
-// A value or argument that a bound function refuses (KorvoGlue::Refusal),
-// and the Python error that glue code has set already.
-%header %{
-#include <cxxabi.h>
-
-#include "python/glue/PythonErrorPending.h"
-#include "python/glue/wrapper/SwigResultCodes.h"
-%}
-
 // No native exception ends the interpreter: each arrives as RuntimeError
 // with its text, from the standard containers and iterators too (so it
-// comes before them), and a refusal as its own kind. An exception raised
-// by a Python method that native code called (a director) keeps its own
-// Python error, and so does glue code that set one. A thread that the interpreter ends while it waits in native
-// code unwinds through here untouched.
+// comes before them), and a refusal as its own kind
+// (python/glue/wrapper/NativeErrors.h).
+%header %{
+#include "python/glue/wrapper/NativeErrors.h"
+%}
 %exception {
   try {
     $action
   }
-  catch (abi::__forced_unwind&) {
-    throw;
-  }
-%#ifdef SWIG_DIRECTORS
-  catch (const Swig::DirectorException&) {
-    SWIG_fail;
-  }
-%#endif
-  catch (const KorvoGlue::PythonErrorPending&) {
-    SWIG_fail;
-  }
-  catch (const KorvoGlue::Refusal& refusal) {
-    SWIG_exception(korvoRefusalError(refusal), refusal.what());
-  }
-  catch (const std::exception& error) {
-    SWIG_exception(SWIG_RuntimeError, error.what());
-  }
   catch (...) {
-    SWIG_exception(SWIG_RuntimeError, "unknown native exception");
+    korvoSetNativeError();
+    SWIG_fail;
   }
 }
 

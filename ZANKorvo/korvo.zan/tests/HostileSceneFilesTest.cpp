@@ -124,6 +124,33 @@ std::function<std::string(const KorvoTest::TempTree&)> scene(const std::string& 
     return [text](const KorvoTest::TempTree& tree) { return tree.write("cell.zan", text).string(); };
 }
 
+// A scene file, cell.zan, of the text that `text` makes with `depth` when
+// the case runs: the deepest texts take megabytes, which every start of
+// the test program would otherwise build.
+std::function<std::string(const KorvoTest::TempTree&)> scene(std::string (*text)(std::size_t), std::size_t depth) {
+    return [text, depth](const KorvoTest::TempTree& tree) { return tree.write("cell.zan", text(depth)).string(); };
+}
+
+std::string compositesNested(std::size_t depth) {
+    return nested(depth, R"({"kind": "composite", "shapes": [)", box, "]}");
+}
+
+std::string assembliesNested(std::size_t depth) {
+    return R"({"assembly": )" + nested(depth, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}";
+}
+
+// Assemblies `depth` deep, the innermost with composite shapes one deeper.
+std::string assembliesAndCompositesNested(std::size_t depth) {
+    return R"({"assembly": )" +
+           nested(depth, "{" + boxBodies + R"(, "assemblies": [)", assemblyWithShape(compositesNested(depth + 1)),
+                  "]}") +
+           "}";
+}
+
+std::string bodyWithCompositesNested(std::size_t depth) {
+    return bodyWithShape(compositesNested(depth));
+}
+
 // A file of that name that is a link to /dev/zero.
 std::function<std::string(const KorvoTest::TempTree&)> linkToZero(const std::string& name) {
     return [name](const KorvoTest::TempTree& tree) {
@@ -182,25 +209,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Deeper than the reader takes, but not so deep that the parser
         // refuses the file first.
         HostileFile{"CompositeShapesNested1500Deep",
-                    scene(bodyWithShape(nested(1500, R"({"kind": "composite", "shapes": [)", box, "]}"))),
+                    scene(bodyWithCompositesNested, 1500),
                     "composite shapes nest deeper than 1000 levels"},
         HostileFile{"CompositeShapesNested100000Deep",
-                    scene(bodyWithShape(nested(100000, R"({"kind": "composite", "shapes": [)", box, "]}"))),
+                    scene(bodyWithCompositesNested, 100000),
                     "its lists and objects nest more than 4100 levels deep"},
         HostileFile{"CompositeShapesNestedAsDeepAsTaken",
-                    scene(bodyWithShape(nested(1000, R"({"kind": "composite", "shapes": [)", box, "]}"))), ""},
+                    scene(bodyWithCompositesNested, 1000), ""},
         HostileFile{"AssembliesNested1500Deep",
-                    scene(R"({"assembly": )" + nested(1500, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
+                    scene(assembliesNested, 1500),
                     "assemblies nest deeper than 1000 levels"},
         HostileFile{"AssembliesNested100000Deep",
-                    scene(R"({"assembly": )" + nested(100000, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
+                    scene(assembliesNested, 100000),
                     "its lists and objects nest more than 4100 levels deep"},
         HostileFile{"AssembliesAndCompositeShapesEachNestedAsDeepAsTaken",
-                    scene(R"({"assembly": )" +
-                          nested(999, "{" + boxBodies + R"(, "assemblies": [)",
-                                 assemblyWithShape(nested(1000, R"({"kind": "composite", "shapes": [)", box, "]}")),
-                                 "]}") +
-                          "}"),
+                    scene(assembliesAndCompositesNested, 999),
                     ""},
         // 64 MiB of "[": refused as it is parsed, in a few times the room
         // of the file.
@@ -210,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "its lists and objects nest more than 4100 levels deep", 4 * 64 * 1024},
         HostileFile{"AssembliesNestedAsDeepAsTaken",
-                    scene(R"({"assembly": )" + nested(1000, "{" + boxBodies + R"(, "assemblies": [)", "{}", "]}") + "}"),
+                    scene(assembliesNested, 1000),
                     ""},
         HostileFile{"AMeshFileThatIsDevZero", meshScene("/dev/zero"),
                     "cannot read the mesh file /dev/zero: it is not a regular file"},

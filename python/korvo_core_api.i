@@ -3,7 +3,7 @@
 // and new objects of the standard model types.
 
 %{
-#include "korvo.parser/NodeToStringVisitor.h"
+#include "python/glue/wrapper/LoadingMembers.h"
 %}
 
 %shared_ptr(Korvo::Error)
@@ -78,15 +78,11 @@ public:
 %korvo_list(ErrorVector, std::shared_ptr<Korvo::Error>)
 
 %extend Korvo::Error {
-    std::string __str__() {
-        KorvoZan::ZanKorvoErrorFormatter formatter;
-        return formatter.format(*$self);
-    }
+    std::string __str__() { return korvoErrorText(*$self); }
     // The note of the error (getNote, from korvo/_members.py), which travels
     // with the error's owner.
     static std::shared_ptr<Korvo::ErrorNote> noteOf(const std::shared_ptr<Korvo::Error>& error) {
-        auto note = Korvo::ErrorNote::of(error);
-        return note ? std::make_shared<Korvo::ErrorNote>(*note) : nullptr;
+        return korvoNoteOf(error);
     }
 }
 %extend Korvo::ErrorNote {
@@ -96,11 +92,7 @@ public:
     Korvo::Errors getErrors() const { return $self->getErrors(); }
 }
 %extend Korvo::Document {
-    std::string __str__() {
-        Korvo::NodeToStringVisitor printer(false);
-        $self->accept(printer);
-        return printer.getText();
-    }
+    std::string __str__() { return korvoDocumentText(*$self); }
 }
 
 namespace Korvo::Core::Api {

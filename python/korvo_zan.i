@@ -218,11 +218,7 @@ public:
     // The document's members and models point at each other, so the tree
     // would outlive Python's last reference: that reference takes it apart.
     std::shared_ptr<Korvo::Document> assemblyToDocument(const zanSDK::AssemblyRef& assembly) {
-        Korvo::DocPtr document = $self->assemblyToDocument(assembly);
-        return std::shared_ptr<Korvo::Document>(document.get(), [document](Korvo::Document* held) mutable {
-            held->unbind();
-            document.reset();
-        });
+        return korvoExportedDocument(*$self, assembly);
     }
 }
 
@@ -392,12 +388,7 @@ public:
 }  // namespace KorvoZan
 
 %extend KorvoZan::ZimoInputListener {
-    void setSensorRequestCallback(PyObject* callback) {
-        const KorvoGlue::PythonCallable call(callback);
-        $self->setSensorRequestCallback([call](const zan::TimeStamp& time) {
-            call([time] { return PyFloat_FromDouble(time); }, "the sensor request callback failed");
-        });
-    }
+    void setSensorRequestCallback(PyObject* callback) { korvoSetSensorRequestCallback(*$self, callback); }
 }
 
 namespace KorvoZan {

@@ -68,20 +68,29 @@ TEST(Track, NodesFormAClosedLoopAroundTheWheels) {
     const auto& nodes = track->nodes();
     const auto& hinges = track->getHinges();
     ASSERT_EQ(hinges.size(), nodes.size());
-    double perimeter = 2 * 2.0 + 2 * M_PI * (radius + 0.025);
-    double length = nodes[0]->getLength();
-    EXPECT_NEAR(length * 40, perimeter, 0.01);
+    // Around each wheel the loop runs wide enough that a node's chord has
+    // its middle on the pitch circle (the radius plus half the thickness).
+    const double pitch = radius + 0.025;
+    const double length = nodes[0]->getLength();
+    const double loopRadius = std::sqrt(pitch * pitch + length * length / 4);
+    EXPECT_NEAR(length * 40, 2 * 2.0 + 2 * M_PI * loopRadius, 0.01);
     EXPECT_EQ(nodes[0]->getHalfExtents(), Vec3(0.025, 0.2, length / 2));
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const TrackNode& next = *nodes[(i + 1) % nodes.size()];
         EXPECT_EQ(hinges[i]->getBodyAt(0), nodes[i]->getRigidBody());
         EXPECT_EQ(hinges[i]->getBodyAt(1), next.getRigidBody());
         EXPECT_LT((nodeEnd(*nodes[i]) - next.getRigidBody()->getPosition()).length(), 0.02 * length);
-        // Every node lies on the loop: its start is a node's width off the
-        // wheel centres' line, or a wheel's radius from a centre.
-        Vec3 p = nodes[i]->getRigidBody()->getPosition();
-        double off = std::abs(p.x()) <= 1.0 ? std::abs(p.z() - 1) : (p - Vec3(p.x() < 0 ? -1 : 1, 0, 1)).length();
-        EXPECT_NEAR(off, radius + 0.025, 1e-3);
+        // Every node lies on the loop: its start is the loop's radius off
+        // the wheel centres' line, or from a centre; and no node's middle
+        // comes nearer a wheel's centre than the pitch circle, but for the
+        // loop's sampling of its arcs (a chord on the pitch circle itself
+        // would cut 9 mm into the wheel).
+        const auto off = [](const Vec3& p) {
+            return std::abs(p.x()) <= 1.0 ? std::abs(p.z() - 1) : (p - Vec3(p.x() < 0 ? -1 : 1, 0, 1)).length();
+        };
+        EXPECT_NEAR(off(nodes[i]->getRigidBody()->getPosition()), loopRadius, 1e-3);
+        const Vec3 middle = nodes[i]->getRigidBody()->getFrame()->transformPointToWorld(Vec3(0, 0, length / 2));
+        EXPECT_GE(off(middle), pitch - 5e-4);
         // The node's y axis runs along the axles.
         EXPECT_NEAR(std::abs(nodes[i]->getRigidBody()->getRotation().rotate(Vec3::Y_AXIS()).y()), 1, 1e-9);
     }

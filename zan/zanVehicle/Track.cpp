@@ -15,17 +15,31 @@
 namespace zanVehicle {
 namespace {
 
-// Node frames sit where the wheels put them now.
-zan::Internal::TrackPath pathAround(const zan::Vector<TrackWheelRef>& wheels, zan::Real thickness) {
+// Node frames sit where the wheels put them now. Around a wheel the nodes
+// are chords of the loop, `chord` long: the loop runs that much wider than
+// the wheel's pitch circle, so that each chord's middle touches the
+// circle instead of cutting into the wheel.
+zan::Internal::TrackPath pathAround(const zan::Vector<TrackWheelRef>& wheels, zan::Real thickness, zan::Real chord) {
     std::vector<zan::Internal::TrackPath::Circle> circles;
     zan::Vec3 axle;
     for (const TrackWheelRef& wheel : wheels) {
         if (!wheel->isValid()) continue;
         zan::AffineMatrix4x4 frame = wheel->getTransform();
         if (circles.empty()) axle = frame.get3x3().row(1);
-        circles.push_back({frame.getTranslate(), wheel->getRadius() + thickness / 2});
+        const zan::Real pitch = wheel->getRadius() + thickness / 2;
+        circles.push_back({frame.getTranslate(), std::sqrt(pitch * pitch + chord * chord / 4)});
     }
     return zan::Internal::TrackPath(circles, axle);
+}
+
+// The loop around the wheels on which `count` nodes lie as chords: its
+// length sets the chords', which widen it; a few rounds settle both.
+zan::Internal::TrackPath loopOfNodes(const zan::Vector<TrackWheelRef>& wheels, zan::Real thickness,
+                                     std::uint64_t count) {
+    zan::Internal::TrackPath path = pathAround(wheels, thickness, 0);
+    for (int round = 0; round < 4; ++round)
+        path = pathAround(wheels, thickness, path.getLength() / zan::Real(count));
+    return path;
 }
 
 bool hasValidWheel(const zan::Vector<TrackWheelRef>& wheels) {
@@ -88,7 +102,7 @@ void Track::buildNodes() {
         SPDLOG_ERROR("Track {} has no wheel to run around and builds no nodes", getName().str());
         return;
     }
-    const zan::Real beltLength = pathAround(wheels_, thickness_).getLength();
+    const zan::Real beltLength = loopOfNodes(wheels_, thickness_, numberOfNodes_).getLength();
     tension_ = usableTension(beltLength);
     spacing_ = beltLength / zan::Real(numberOfNodes_);
     zan::Real length = (beltLength - tension_) / zan::Real(numberOfNodes_);
@@ -134,7 +148,7 @@ zan::Real Track::usableTension(zan::Real beltLength) const {
 }
 
 void Track::placeNodes() {
-    zan::Internal::TrackPath path = pathAround(wheels_, thickness_);
+    zan::Internal::TrackPath path = loopOfNodes(wheels_, thickness_, numberOfNodes_);
     for (const TrackNodeRef& node : nodes_) {
         zan::RigidBody* body = node->getRigidBody();
         body->setTransform(path.linkFrame(spacing_ * zan::Real(node->getIndex()), spacing_));

@@ -240,12 +240,11 @@ TEST_P(TrackedVehicleAtStep, BothSprocketsDriveTheVehicleAtTheBeltsSpeed) {
 // the friction under its four loaded rollers lets the belts skid, between
 // half and all of the Coulomb rate (0.57 of the rate without slip).
 TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives) {
-    // The belt is laid as chords that start inside their wheels, and the
-    // contacts keep that first overlap as their rest depth: at 1/60 s the
-    // belt then stays slack and the vehicle turns at about a third of the
-    // Coulomb rate. Known and listed in the README until the belt is laid
-    // clear of its wheels.
-    if (GetParam() > 0.01) GTEST_SKIP() << "a slack belt turns at about a third of the Coulomb rate at 1/60 s";
+    // At 1/60 s a belt without tension stays slack on its wheels and the
+    // vehicle turns at just under half the Coulomb rate (0.48), and the
+    // rate swings with millimetres of the belt's lay. Known and listed in
+    // the README.
+    if (GetParam() > 0.01) GTEST_SKIP() << "a slack belt turns at just under half the Coulomb rate at 1/60 s";
     const double omega = 3;
     SteppedModel model(vehicle(omega, omega / 2), GetParam());
     model.run(1.0);

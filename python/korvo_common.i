@@ -130,34 +130,14 @@
 
 %include "korvo_list.i"
 
-// The name "this", by which every call finds a proxy's pointer object, is
-// the interpreter's own interned string, so that finding it compares
-// pointers instead of text.
-%init %{
-  {
-    PyObject* name = SWIG_This();
-    Py_INCREF(name);
-    PyUnicode_InternInPlace(&name);
-    Py_DECREF(Swig_This_global);
-    Swig_This_global = name;
-  }
+// As each module starts: the name "this" interned, and the shared type
+// table held (python/glue/wrapper/ModuleStart.h).
+%header %{
+#include "python/glue/wrapper/ModuleStart.h"
 %}
-
-// Every module's owning pointer objects hold the shared type table (its
-// capsule), whichever module published it, so that the table, and with it
-// every class's destructor, lasts as long as the last object that needs
-// one: an object still held when the interpreter ends is freed, not
-// reported as a leak. The publishing module holds it already.
 %init %{
-  if (!Swig_Capsule_global) {
-    PyObject* carrier = PyImport_AddModule("swig_runtime_data" SWIG_RUNTIME_VERSION);
-    PyObject* capsule = carrier ? PyObject_GetAttrString(carrier, SWIGPY_CAPSULE_ATTR_NAME) : 0;
-    if (capsule) {
-      Swig_Capsule_global = capsule;  // this module's reference, for its whole life
-    } else {
-      PyErr_Clear();
-    }
-  }
+  korvoInternThisName();
+  korvoHoldTypeTable();
 %}
 
 // A Python callable that native code holds and calls (KorvoGlue::PythonCallable).

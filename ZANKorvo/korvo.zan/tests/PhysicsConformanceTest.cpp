@@ -406,6 +406,52 @@ TEST_P(DifferentialRatio, TurnsBothAxlesAtTheDriveShaftsRateOverTheRatio) {
 INSTANTIATE_TEST_SUITE_P(PhysicsConformance, DifferentialRatio, testing::Values(4.0, 0.5),
                          [](const auto& info) { return info.param > 1 ? "Reducing" : "Overdriving"; });
 
+struct SlipCase {
+    const char* name;
+    double torque;  // the most the left axle's motor gives, N m
+    double rate;    // the left axle's rate after a second, rad/s
+};
+
+class LimitedSlip : public testing::TestWithParam<SlipCase> {};
+
+// A torque-limited-slip differential (breakaway 5 N m) whose drive shaft is
+// held still: its axles (1 kg m^2 each) can only turn opposite ways, and
+// its lock holds them together, so that a torque T on the left axle leaves
+// them still while the lock's half, T / 2, is within the breakaway torque,
+// and above it turns the left one up at (T / 2 - 5) / 1 rad/s^2 (the right
+// one down as fast).
+TEST_P(LimitedSlip, HoldsTheAxlesTogetherUpToItsBreakawayTorque) {
+    const SlipCase& c = GetParam();
+    Model model("T is Physics3D.System:\n"
+                "    drive is DriveTrain.Shaft\n"
+                "    left is DriveTrain.Shaft:\n"
+                "        inertia.inertia: 1\n"
+                "    right is DriveTrain.Shaft:\n"
+                "        inertia.inertia: 1\n"
+                "    differential is DriveTrain.TorqueLimitedSlipDifferential:\n"
+                "        charges: [drive.output, left.input, right.input]\n"
+                "        gear_ratio: 1\n"
+                "        breakaway_torque: 5\n"
+                "    hold is Physics1D.Interactions.RotationalVelocityMotor:\n"
+                "        charges: [drive.input]\n"
+                "        min_effort: -1000\n"
+                "        max_effort: 1000\n"
+                "    turn is Physics1D.Interactions.RotationalVelocityMotor:\n"
+                "        charges: [left.output]\n"
+                "        desired_speed: 100\n"
+                "        min_effort: " +
+                number(-c.torque) + "\n        max_effort: " + number(c.torque) + "\n");
+    model.run(1);
+    EXPECT_NEAR(model.unit("drive").getAngularVelocity(), 0, 1e-6);
+    EXPECT_NEAR(model.unit("left").getAngularVelocity(), c.rate, 1e-3);
+    EXPECT_NEAR(model.unit("right").getAngularVelocity(), -c.rate, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsConformance, LimitedSlip,
+                         testing::Values(SlipCase{"BelowTheBreakawayTorque", 8, 0},
+                                         SlipCase{"AboveTheBreakawayTorque", 16, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class Gearing : public testing::TestWithParam<double> {};
 
 // A motor turns the input shaft at 1 rad/s; a gear of the ratio drives the

@@ -114,6 +114,51 @@ TEST(JointRows, ALockOfLikeRowsBendsByThem) {
     EXPECT_NEAR(bend.drop / (G / 1e4) - 1, 0, 1e-2);
 }
 
+struct AxisCase {
+    const char* axis;       // the soft translational row
+    const char* mainAxis;   // the connectors' main axis
+    const char* normal;     // and normal
+};
+
+class SoftRow : public testing::TestWithParam<AxisCase> {};
+
+// A 1 kg block hung at its centre from a lock whose rows are stiff (1e8)
+// but for one of 1e4 N/m, turned so that the weight pulls along that row:
+// it drops by m g / 1e4, whichever axis the row is.
+TEST_P(SoftRow, TakesTheWeightAlongItsOwnAxis) {
+    const AxisCase& c = GetParam();
+    const auto axes = [&c](const std::string& indent) {
+        return indent + "main_axis: Math.Vec3." + c.mainAxis + "()\n" + indent + "normal: Math.Vec3." + c.normal +
+               "()\n";
+    };
+    SteppedModel model("T is Physics3D.System:\n"
+                       "    pivot is Physics3D.Charges.MateConnector:\n"
+                       "        position: Math.Vec3.fromXYZ(0, 0, 1)\n" +
+                       axes("        ") +
+                       "    block is Physics3D.Bodies.RigidBody:\n"
+                       "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 1)\n"
+                       "        inertia.mass: 1.0\n"
+                       "        shape is Physics3D.Charges.Box\n"
+                       "        centre is Physics3D.Charges.MateConnector:\n" +
+                       axes("            ") +
+                       "    joint is Physics3D.Interactions.Lock:\n"
+                       "        charges: [pivot, block.centre]\n"
+                       "        deformation is Physics3D.Interactions.Deformation.LockElasticityDeformation:\n"
+                       "            default_stiffness: 1e8\n"
+                       "            " +
+                       c.axis + ".stiffness: 1e4\n");
+    model.run(5);
+    const zan::Vec3 moved = model.body("block").getPosition() - zan::Vec3(0, 0, 1);
+    EXPECT_NEAR(-moved.z() / (G / 1e4) - 1, 0, 1e-2);
+    EXPECT_NEAR(std::hypot(moved.x(), moved.y()), 0, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(JointRows, SoftRow,
+                         testing::Values(AxisCase{"along_normal", "X_AXIS", "Z_AXIS"},
+                                         AxisCase{"along_main", "Z_AXIS", "X_AXIS"},
+                                         AxisCase{"along_cross", "X_AXIS", "Y_AXIS"}),
+                         [](const auto& info) { return std::string(info.param.axis); });
+
 struct SlackCase {
     const char* name;
     const char* kind;

@@ -11,31 +11,7 @@
 
 namespace JointFrictionPhysics {
 
-using KorvoZanTest::number;
 using KorvoZanTest::SteppedModel;
-
-// The 2 kg cart of pushedCart on its rail along x, pushed by `force`
-// newtons, its slide's friction `friction` (lines of the slide).
-std::string cart(double force, const std::string& friction) {
-    return "T is Physics3D.System:\n"
-           "    rail is Physics3D.Charges.MateConnector:\n"
-           "        main_axis: Math.Vec3.X_AXIS()\n"
-           "        normal: Math.Vec3.Z_AXIS()\n"
-           "    cart is Physics3D.Bodies.RigidBody:\n"
-           "        inertia.mass: 2.0\n"
-           "        shape is Physics3D.Charges.Box:\n"
-           "            size: Math.Vec3.fromXYZ(0.2, 0.1, 0.1)\n"
-           "        guide is Physics3D.Charges.MateConnector:\n"
-           "            main_axis: Math.Vec3.X_AXIS()\n"
-           "            normal: Math.Vec3.Z_AXIS()\n"
-           "    slide is Physics3D.Interactions.Prismatic:\n"
-           "        charges: [rail, cart.guide]\n" +
-           friction +
-           "    push is Physics3D.Interactions.ForceMotor:\n"
-           "        charges: [rail, cart.guide]\n"
-           "        default_force: " +
-           number(force) + "\n";
-}
 
 struct FrictionCase {
     const char* name;
@@ -48,7 +24,7 @@ class PushedCart : public testing::TestWithParam<FrictionCase> {};
 
 TEST_P(PushedCart, MovesAsItsJointFrictionLetsIt) {
     const FrictionCase& c = GetParam();
-    SteppedModel model(cart(c.force, c.friction));
+    SteppedModel model(KorvoZanTest::pushedCart("", c.force, c.friction));
     const double t = 1.0;
     model.run(t);
     const zan::RigidBody& body = model.body("cart");

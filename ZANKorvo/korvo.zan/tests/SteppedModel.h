@@ -78,8 +78,9 @@ inline std::string number(double value) {
 }
 
 // A 2 kg cart on a horizontal rail along x (the prismatic "slide", charges
-// [rail, cart.guide]), pushed by a 3 N force motor; `lines` join the model.
-inline std::string pushedCart(const std::string& lines = "") {
+// [rail, cart.guide]), pushed by a force motor of `force` newtons;
+// `slideLines` join the slide and `lines` the model.
+inline std::string pushedCart(const std::string& lines = "", double force = 3.0, const std::string& slideLines = "") {
     return "T is Physics3D.System:\n"
            "    rail is Physics3D.Charges.MateConnector:\n"
            "        main_axis: Math.Vec3.X_AXIS()\n"
@@ -92,11 +93,12 @@ inline std::string pushedCart(const std::string& lines = "") {
            "            main_axis: Math.Vec3.X_AXIS()\n"
            "            normal: Math.Vec3.Z_AXIS()\n"
            "    slide is Physics3D.Interactions.Prismatic:\n"
-           "        charges: [rail, cart.guide]\n"
+           "        charges: [rail, cart.guide]\n" +
+           slideLines +
            "    push is Physics3D.Interactions.ForceMotor:\n"
            "        charges: [rail, cart.guide]\n"
-           "        default_force: 3.0\n" +
-           lines;
+           "        default_force: " +
+           number(force) + "\n" + lines;
 }
 
 }  // namespace KorvoZanTest

@@ -139,17 +139,12 @@ struct Session {
     bool replyWithin(std::chrono::milliseconds wait, std::string& reply) {
         zmq::pollitem_t item{static_cast<void*>(controller), 0, ZMQ_POLLIN, 0};
         const auto deadline = std::chrono::steady_clock::now() + wait;
-        for (;;) {
-            const auto left = std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           deadline - std::chrono::steady_clock::now()),
-                                       std::chrono::milliseconds(0));
-            try {
-                if (zmq::poll(&item, 1, left) == 0) return false;
-                break;
-            } catch (const zmq::error_t& error) {
-                if (error.num() != EINTR) throw;
-            }
-        }
+        const auto left = [&deadline] {
+            return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                  std::chrono::steady_clock::now()),
+                            std::chrono::milliseconds(0));
+        };
+        if (resumed([&] { return zmq::poll(&item, 1, left()); }) == 0) return false;
         zmq::message_t frame;
         (void)resumed([&] { return controller.recv(frame); });
         reply = frame.to_string();
@@ -167,7 +162,6 @@ struct Session {
 };
 
 std::unique_ptr<Session> session;
-
 
 // A session still open at exit is closed before the signal queues, which
 // it empties, are destroyed.

@@ -2,93 +2,118 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zan::Internal {
 
 namespace {
 
-// In place: the unit lower factor below the diagonal, the pivots on it.
-inline bool factorLdlt(dReal* a, int n, bool positive) {
+constexpr int MAX_ORDER = 12;
+
+// In place: the unit lower factor below the diagonal, the pivots on it and
+// their inverses in `inverse`; false where a pivot has not the sign given.
+// Of a fixed order N, or of order n for N = 0.
+template <int N>
+inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
+    if (N) n = N;
+    dReal w[N ? N : MAX_ORDER];
+    if constexpr (N == 0) std::fill(w, w + MAX_ORDER, dReal(0));
+#pragma GCC unroll 12
     for (int j = 0; j < n; ++j) {
         dReal* rj = a + j * n;
         dReal d = rj[j];
-        for (int k = 0; k < j; ++k) d -= rj[k] * rj[k] * a[k * n + k];
+#pragma GCC unroll 12
+        for (int k = 0; k < j; ++k) {
+            w[k] = rj[k] * a[k * n + k];
+            d -= rj[k] * w[k];
+        }
         if (!std::isfinite(d) || (positive ? d <= 0 : d >= 0)) return false;
         rj[j] = d;
+        const dReal inv = 1 / d;
+        inverse[j] = inv;
+#pragma GCC unroll 12
         for (int i = j + 1; i < n; ++i) {
             dReal* ri = a + i * n;
             dReal s = ri[j];
-            for (int k = 0; k < j; ++k) s -= ri[k] * rj[k] * a[k * n + k];
-            ri[j] = s / d;
+#pragma GCC unroll 12
+            for (int k = 0; k < j; ++k) s -= ri[k] * w[k];
+            ri[j] = s * inv;
         }
     }
     return true;
 }
 
-// x = A⁻¹ x for a factorised A; x strided by `stride`.
-void solveLdlt(const dReal* a, int n, dReal* x, int stride) {
-    for (int i = 0; i < n; ++i) {
-        dReal s = x[i * stride];
-        for (int k = 0; k < i; ++k) s -= a[i * n + k] * x[k * stride];
-        x[i * stride] = s;
+// x = A⁻¹ x for a factorised A of order n.
+void solveLdlt(const dReal* a, const dReal* inverse, int n, dReal* x) {
+    for (int i = 1; i < n; ++i) {
+        dReal s = x[i];
+        for (int k = 0; k < i; ++k) s -= a[i * n + k] * x[k];
+        x[i] = s;
     }
-    for (int i = 0; i < n; ++i) x[i * stride] /= a[i * n + i];
-    for (int i = n - 1; i >= 0; --i) {
-        dReal s = x[i * stride];
-        for (int k = i + 1; k < n; ++k) s -= a[k * n + i] * x[k * stride];
-        x[i * stride] = s;
-    }
-}
-
-// X = A⁻¹ X for a factorised A of order n and X of n rows of m.
-inline void solveLdltRows(const dReal* a, int n, dReal* x, int m) {
-    for (int i = 0; i < n; ++i) {
-        dReal* xi = x + i * m;
-        for (int k = 0; k < i; ++k) {
-            const dReal l = a[i * n + k];
-            const dReal* xk = x + k * m;
-            for (int c = 0; c < m; ++c) xi[c] -= l * xk[c];
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        const dReal inverse = 1 / a[i * n + i];
-        for (int c = 0; c < m; ++c) x[i * m + c] *= inverse;
-    }
-    for (int i = n - 1; i >= 0; --i) {
-        dReal* xi = x + i * m;
-        for (int k = i + 1; k < n; ++k) {
-            const dReal l = a[k * n + i];
-            const dReal* xk = x + k * m;
-            for (int c = 0; c < m; ++c) xi[c] -= l * xk[c];
-        }
+    for (int i = 0; i < n; ++i) x[i] *= inverse[i];
+    for (int i = n - 2; i >= 0; --i) {
+        dReal s = x[i];
+        for (int k = i + 1; k < n; ++k) s -= a[k * n + i] * x[k];
+        x[i] = s;
     }
 }
 
 // One node's elimination: its pivot block factorised, its coupling to the
 // parent solved through it (into h) and passed up into the parent's block,
-// whose factorisation reads its lower half alone. Of fixed orders, so that
-// the compiler keeps the small blocks in registers; of any order (N = 0,
-// with n and p) for the rare joint node of more than six rows.
+// whose factorisation reads its lower half alone: with u = L⁻¹ H, the
+// parent loses uᵀ D⁻¹ u, and h = L⁻ᵀ D⁻¹ u. Of fixed orders, so that the
+// compiler keeps the small blocks in registers; of any order (N = 0, with
+// n and p) for the rare joint node of more than six rows.
 template <int N, int P>
-bool eliminate(dReal* d, const dReal* coupling, dReal* h, dReal* parent, bool positive, int n = N, int p = P) {
+bool eliminate(dReal* d, dReal* inverse, const dReal* coupling, dReal* h, dReal* parent, bool positive, int n,
+               int p) {
     if (N) n = N;
     if (P) p = P;
-    if (!factorLdlt(d, n, positive)) return false;
+    if (!factorLdlt<N>(d, inverse, positive, n)) return false;
     for (int i = 0; i < n * p; ++i) h[i] = coupling[i];
-    solveLdltRows(d, n, h, p);
+#pragma GCC unroll 12
+    for (int i = 1; i < n; ++i) {
+        dReal* hi = h + i * p;
+#pragma GCC unroll 12
+        for (int k = 0; k < i; ++k) {
+            const dReal l = d[i * n + k];
+            const dReal* hk = h + k * p;
+#pragma GCC unroll 12
+            for (int c = 0; c < p; ++c) hi[c] -= l * hk[c];
+        }
+    }
+#pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
-        const dReal* hi = coupling + i * p;
-        const dReal* ji = h + i * p;
+        dReal* hi = h + i * p;
+        dReal scaled[P ? P : MAX_ORDER];
+        if constexpr (P == 0) std::fill(scaled, scaled + MAX_ORDER, dReal(0));
+#pragma GCC unroll 12
+        for (int c = 0; c < p; ++c) scaled[c] = hi[c] * inverse[i];
+#pragma GCC unroll 12
         for (int a = 0; a < p; ++a) {
             dReal* row = parent + a * p;
             const dReal k = hi[a];
-            for (int b = 0; b <= a; ++b) row[b] -= k * ji[b];
+#pragma GCC unroll 12
+            for (int b = 0; b <= a; ++b) row[b] -= k * scaled[b];
+        }
+#pragma GCC unroll 12
+        for (int c = 0; c < p; ++c) hi[c] = scaled[c];
+    }
+#pragma GCC unroll 12
+    for (int i = n - 2; i >= 0; --i) {
+        dReal* hi = h + i * p;
+#pragma GCC unroll 12
+        for (int k = i + 1; k < n; ++k) {
+            const dReal l = d[k * n + i];
+            const dReal* hk = h + k * p;
+#pragma GCC unroll 12
+            for (int c = 0; c < p; ++c) hi[c] -= l * hk[c];
         }
     }
     return true;
 }
 
-using Elimination = bool (*)(dReal*, const dReal*, dReal*, dReal*, bool, int, int);
+using Elimination = bool (*)(dReal*, dReal*, const dReal*, dReal*, dReal*, bool, int, int);
 
 // The fixed-order elimination for a body (6) beneath a joint node of p
 // rows or a joint node of n rows beneath a body, else the general one.
@@ -217,6 +242,45 @@ void multiply3(const dReal* m, const dReal* v, dReal* out) {
 const std::vector<dBodyID>& TreeDynamics::step(dWorldID world, const std::vector<dBodyID>& bodies, dReal h) {
     stepped_.clear();
     if (!OdeJointRows::available()) return stepped_;
+    if (!sameIslands(bodies)) collectIslands(bodies);
+    for (Island& island : islands_)
+        if (island.tree && stepIsland(island, world, h))
+            for (const Body& b : island.bodies) stepped_.push_back(b.id);
+    return stepped_;
+}
+
+// Whether the bodies given, whether each is enabled and dynamic, and each
+// one's joints (enabled or not, their kinds and their bodies in order) are
+// those the islands were collected from; what they are now is kept for the
+// next step either way.
+bool TreeDynamics::sameIslands(const std::vector<dBodyID>& bodies) {
+    seen_.clear();
+    const auto word = [](std::size_t value) { return reinterpret_cast<const void*>(value); };
+    for (dBodyID b : bodies) {
+        const int n = dBodyGetNumJoints(b);
+        seen_.push_back(word(std::size_t(dBodyIsEnabled(b) != 0) | std::size_t(dBodyIsKinematic(b) != 0) << 1 |
+                             std::size_t(n) << 2));
+        for (int k = 0; k < n; ++k) {
+            dJointID joint = dBodyGetJoint(b, k);
+            seen_.push_back(joint);
+            seen_.push_back(dJointGetBody(joint, 0));
+            seen_.push_back(dJointGetBody(joint, 1));
+            seen_.push_back(
+                word(std::size_t(dJointIsEnabled(joint) != 0) | std::size_t(dJointGetType(joint)) << 1));
+        }
+    }
+    const bool same = bodies == given_ && seen_ == shape_;
+    if (!same) {
+        given_ = bodies;
+        shape_.swap(seen_);
+    }
+    return same;
+}
+
+// The components of the bodies given, each with whether it is a tree this
+// step can take, and of each tree its nodes and its joints grouped by node.
+void TreeDynamics::collectIslands(const std::vector<dBodyID>& bodies) {
+    islands_.clear();
     candidates_.clear();
     for (std::size_t i = 0; i < bodies.size(); ++i)
         if (dBodyIsEnabled(bodies[i]) && !dBodyIsKinematic(bodies[i])) candidates_.emplace_back(bodies[i], int(i));
@@ -225,18 +289,30 @@ const std::vector<dBodyID>& TreeDynamics::step(dWorldID world, const std::vector
     done_.assign(bodies.size(), 0);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         if (done_[i] || candidateOf(bodies[i]) < 0) continue;
-        const bool tree = collect(bodies[i]);
+        const bool tree = collect(bodies[i]) && !joints_.empty();
         for (const Body& b : bodies_) done_[std::size_t(candidateOf(b.id))] = 1;
-        if (!tree || joints_.empty() || !readRows(world, h)) continue;
-        loadBodies(world, h);
-        buildNodes();
-        if (!factor()) continue;
-        solve(h);
-        if (!withinBounds()) continue;
-        integrate(h);
-        for (const Body& b : bodies_) stepped_.push_back(b.id);
+        Island island;
+        island.tree = tree;
+        if (tree) {
+            groupJoints();
+            island.bodies = bodies_;
+            island.joints = joints_;
+            island.nodes = nodes_;
+        }
+        islands_.push_back(std::move(island));
     }
-    return stepped_;
+}
+
+// One tree's step, false where it leaves the tree to ODE.
+bool TreeDynamics::stepIsland(Island& island, dWorldID world, dReal h) {
+    if (!readRows(island, world, h)) return false;
+    loadBodies(island, world, h);
+    layOut(island);
+    if (!factor(island)) return false;
+    solve(island, h);
+    if (!withinBounds(island)) return false;
+    integrate(island, h);
+    return true;
 }
 
 // The body's index among those given to step, -1 for one not enabled and
@@ -255,7 +331,7 @@ bool TreeDynamics::collect(dBodyID start) {
     joints_.clear();
     nodes_.clear();
     member_[std::size_t(candidateOf(start))] = 0;
-    bodies_.push_back(Body{start, -1, 0, {}, {}, {}, {}, {}});
+    bodies_.push_back(Body{start, -1, {}, {}, 0, {}, {}, {}, {}, {}});
     Node root{};
     root.dim = 6;
     root.parent = -1;
@@ -277,10 +353,6 @@ bool TreeDynamics::joinsToParent(int body, dJointID joint) const {
     return false;
 }
 
-// Visits the body's joints not seen yet: a joint to a new body makes the
-// joint node between them and the new body's node beneath it; another joint
-// between the same two bodies joins that joint node; any other joint to a
-// body already reached closes a loop.
 // A joint node, holding no body yet, beneath the body's own node.
 int TreeDynamics::addJointNodeBelow(int body) {
     Node group{};
@@ -291,6 +363,10 @@ int TreeDynamics::addJointNodeBelow(int body) {
     return int(nodes_.size()) - 1;
 }
 
+// Visits the body's joints not seen yet: a joint to a new body makes the
+// joint node between them and the new body's node beneath it; another joint
+// between the same two bodies joins that joint node; any other joint to a
+// body already reached closes a loop.
 bool TreeDynamics::addJointsOf(int body) {
     bool tree = true;
     dBodyID b = bodies_[std::size_t(body)].id;
@@ -316,7 +392,7 @@ bool TreeDynamics::addJointsOf(int body) {
             child.parent = node;
             child.body = int(bodies_.size());
             member_[std::size_t(candidate)] = child.body;
-            bodies_.push_back(Body{other, int(nodes_.size()), 0, {}, {}, {}, {}, {}});
+            bodies_.push_back(Body{other, int(nodes_.size()), {}, {}, 0, {}, {}, {}, {}, {}});
             nodes_.push_back(child);
         } else if (other) {
             const Node& reached = nodes_[std::size_t(bodies_[std::size_t(reachedBody)].node)];
@@ -336,64 +412,71 @@ bool TreeDynamics::addJointsOf(int body) {
     return tree;
 }
 
-// Each joint node's rows, read joint by joint in the order of the nodes, so
-// that a node's rows lie together.
-bool TreeDynamics::readRows(dWorldID world, dReal h) {
-    grouped_.assign(nodes_.size() + 1, 0);
-    for (const Joint& j : joints_) ++grouped_[std::size_t(j.node) + 1];
-    for (std::size_t n = 1; n < grouped_.size(); ++n) grouped_[n] += grouped_[n - 1];
+// The joints in the order of their nodes, so that a node's rows lie
+// together, each with the component bodies its two Jacobians act on.
+void TreeDynamics::groupJoints() {
+    std::vector<int> first(nodes_.size() + 1, 0);
+    for (const Joint& j : joints_) ++first[std::size_t(j.node) + 1];
+    for (std::size_t n = 1; n < first.size(); ++n) first[n] += first[n - 1];
     for (std::size_t n = 0; n < nodes_.size(); ++n) {
-        nodes_[n].firstJoint = grouped_[n];
+        nodes_[n].firstJoint = first[n];
         nodes_[n].joints = 0;
     }
     std::vector<Joint> ordered(joints_.size());
-    for (const Joint& j : joints_) {
+    for (Joint j : joints_) {
         Node& node = nodes_[std::size_t(j.node)];
+        dBodyID ends[2];
+        OdeJointRows::bodiesOf(j.id, ends);
+        for (int e = 0; e < 2; ++e) j.bodies[e] = ends[e] ? member_[std::size_t(candidateOf(ends[e]))] : -1;
         ordered[std::size_t(node.firstJoint + node.joints++)] = j;
     }
     joints_.swap(ordered);
-    rows_.resize(joints_.size() * OdeJointRows::MAX_ROWS);
+}
+
+// Each joint node's rows, read joint by joint in the order of the nodes.
+bool TreeDynamics::readRows(Island& island, dWorldID world, dReal h) {
+    if (rows_.size() < island.joints.size() * OdeJointRows::MAX_ROWS)
+        rows_.resize(island.joints.size() * OdeJointRows::MAX_ROWS);
     int row = 0;
-    for (Node& node : nodes_) {
+    for (Node& node : island.nodes) {
         if (node.body >= 0) continue;
         node.firstRow = row;
         for (int k = 0; k < node.joints; ++k) {
-            Joint& j = joints_[std::size_t(node.firstJoint + k)];
+            Joint& j = island.joints[std::size_t(node.firstJoint + k)];
             const int m = OdeJointRows::read(j.id, world, h, &rows_[std::size_t(row)]);
             if (m < 0) return false;
             for (int i = row; i < row + m; ++i)
                 if (rows_[std::size_t(i)].findex >= 0) return false;
             j.firstRow = row;
             j.rows = m;
-            dBodyID ends[2];
-            OdeJointRows::bodiesOf(j.id, ends);
-            for (int e = 0; e < 2; ++e) j.bodies[e] = ends[e] ? member_[std::size_t(candidateOf(ends[e]))] : -1;
             row += m;
         }
         node.dim = row - node.firstRow;
         if (node.dim > MAX_NODE) return false;
     }
-    rows_.resize(std::size_t(row));
     return true;
 }
 
 // Each body's mass, inertia and velocity in the world, and the force on it
 // as dWorldStep takes it: the applied force with gravity, the applied
 // torque and ODE's gyroscopic one.
-void TreeDynamics::loadBodies(dWorldID world, dReal h) {
+void TreeDynamics::loadBodies(Island& island, dWorldID world, dReal h) {
     dVector3 gravity;
     dWorldGetGravity(world, gravity);
-    for (Body& b : bodies_) {
+    for (Body& b : island.bodies) {
         dMass mass;
         dBodyGetMass(b.id, &mass);
-        b.invMass = 1 / mass.mass;
-        dReal local[9], localInverse[9];
+        dReal local[9];
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) local[i * 3 + j] = mass.I[i * 4 + j];
-        invertAny3(local, localInverse);
+        if (std::memcmp(&mass, &b.mass, sizeof mass) != 0) {
+            b.mass = mass;
+            b.invMass = 1 / mass.mass;
+            invertAny3(local, b.localInverse);
+        }
         const dReal* r = dBodyGetRotation(b.id);
         rotateTensor(r, local, b.inertia);
-        rotateTensor(r, localInverse, b.invInertia);
+        rotateTensor(r, b.localInverse, b.invInertia);
         const dReal* v = dBodyGetLinearVel(b.id);
         const dReal* w = dBodyGetAngularVel(b.id);
         const dReal* f = dBodyGetForce(b.id);
@@ -440,30 +523,29 @@ void TreeDynamics::gyroscopic(Body& b, const dReal* w, dReal h) {
     for (int i = 0; i < 3; ++i) b.f[3 + i] += t[i];
 }
 
-// The pivot blocks before elimination: a body's mass matrix, a joint
-// node's negated CFM.
-void TreeDynamics::buildNodes() {
+// Each node's place in the pool, and its pivot block before elimination: a
+// body's mass matrix, a joint node's negated CFM.
+void TreeDynamics::layOut(Island& island) {
     std::size_t size = 0;
-    for (const Node& node : nodes_) {
-        const int p = node.parent < 0 ? 0 : nodes_[std::size_t(node.parent)].dim;
-        size += std::size_t(node.dim * (node.dim + p + 1));
+    for (const Node& node : island.nodes) {
+        const int p = node.parent < 0 ? 0 : island.nodes[std::size_t(node.parent)].dim;
+        size += std::size_t(node.dim * (node.dim + p + 2));
     }
-    pool_.resize(size);
+    if (pool_.size() < size) pool_.resize(size);
     dReal* next = pool_.data();
-    for (Node& node : nodes_) {
-        const int p = node.parent < 0 ? 0 : nodes_[std::size_t(node.parent)].dim;
-        node.d = next;
-        node.h = node.d + node.dim * node.dim;
-        node.x = node.h + node.dim * p;
-        next = node.x + node.dim;
-    }
-    for (Node& node : nodes_) {
+    for (Node& node : island.nodes) {
         const int n = node.dim;
+        const int p = node.parent < 0 ? 0 : island.nodes[std::size_t(node.parent)].dim;
+        node.d = next;
+        node.inverse = node.d + n * n;
+        node.h = node.inverse + n;
+        node.x = node.h + n * p;
+        next = node.x + n;
         for (int i = 0; i < n * n; ++i) node.d[i] = 0;
         if (node.body >= 0) {
-            const Body& b = bodies_[std::size_t(node.body)];
+            const Body& b = island.bodies[std::size_t(node.body)];
             for (int i = 0; i < 3; ++i) {
-                node.d[i * 6 + i] = 1 / b.invMass;
+                node.d[i * 6 + i] = b.mass.mass;
                 for (int j = 0; j < 3; ++j) node.d[(3 + i) * 6 + 3 + j] = b.inertia[i * 3 + j];
             }
         } else {
@@ -472,100 +554,97 @@ void TreeDynamics::buildNodes() {
     }
 }
 
-// H(node, parent): a joint node's rows on its parent body, or a body's
-// columns of its parent joint node's rows.
-void TreeDynamics::coupling(const Node& node, const Node& parent, dReal* out) const {
-    const bool jointNode = node.body < 0;
-    const Node& rowsNode = jointNode ? node : parent;
-    const int body = jointNode ? parent.body : node.body;
-    const int rows = rowsNode.dim;
-    for (int i = 0; i < rows * 6; ++i) out[i] = 0;
-    for (int k = 0; k < rowsNode.joints; ++k) {
-        const Joint& j = joints_[std::size_t(rowsNode.firstJoint + k)];
-        for (int e = 0; e < 2; ++e) {
-            if (j.bodies[e] != body) continue;
-            for (int r = 0; r < j.rows; ++r) {
-                const dReal* jac = e == 0 ? rows_[std::size_t(j.firstRow + r)].j1 : rows_[std::size_t(j.firstRow + r)].j2;
-                const int row = j.firstRow - rowsNode.firstRow + r;
-                for (int c = 0; c < 6; ++c) {
-                    if (jointNode)
-                        out[row * 6 + c] += jac[c];
-                    else
-                        out[c * rows + row] += jac[c];
-                }
-            }
-        }
-    }
-}
-
 // From the leaves to the root: each node's pivot block, less what its
 // children passed up, factorised, and its coupling to its parent solved
 // through it and passed up in turn.
-bool TreeDynamics::factor() {
-    dReal hp[MAX_NODE * MAX_NODE];
-    for (std::size_t k = nodes_.size(); k-- > 0;) {
-        Node& node = nodes_[k];
+bool TreeDynamics::factor(Island& island) const {
+    dReal hp[MAX_NODE * 6];
+    for (std::size_t k = island.nodes.size(); k-- > 0;) {
+        Node& node = island.nodes[k];
         const int n = node.dim;
         if (node.parent < 0) {
-            if (!factorLdlt(node.d, n, node.body >= 0)) return false;
+            if (!factorLdlt<0>(node.d, node.inverse, node.body >= 0, n)) return false;
             continue;
         }
-        Node& parent = nodes_[std::size_t(node.parent)];
+        Node& parent = island.nodes[std::size_t(node.parent)];
         const int p = parent.dim;
-        coupling(node, parent, hp);
-        if (!eliminationOf(n, p)(node.d, hp, node.h, parent.d, node.body >= 0, n, p)) return false;
+        const bool jointNode = node.body < 0;
+        const Node& rowsNode = jointNode ? node : parent;
+        const int body = jointNode ? parent.body : node.body;
+        const int rows = rowsNode.dim;
+        for (int i = 0; i < rows * 6; ++i) hp[i] = 0;
+        for (int q = 0; q < rowsNode.joints; ++q) {
+            const Joint& j = island.joints[std::size_t(rowsNode.firstJoint + q)];
+            for (int e = 0; e < 2; ++e) {
+                if (j.bodies[e] != body) continue;
+                for (int r = 0; r < j.rows; ++r) {
+                    const OdeJointRows::Row& row = rows_[std::size_t(j.firstRow + r)];
+                    const dReal* jac = e == 0 ? row.j1 : row.j2;
+                    const int at = j.firstRow - rowsNode.firstRow + r;
+                    if (jointNode)
+                        for (int c = 0; c < 6; ++c) hp[at * 6 + c] += jac[c];
+                    else
+                        for (int c = 0; c < 6; ++c) hp[c * rows + at] += jac[c];
+                }
+            }
+        }
+        if (!eliminationOf(n, p)(node.d, node.inverse, hp, node.h, parent.d, node.body >= 0, n, p)) return false;
     }
     return true;
 }
 
 // The right-hand side r = c/h − J (v/h + M⁻¹ f) of each joint row, then
 // the two sweeps through the factors; λ is left in the joint nodes.
-void TreeDynamics::solve(dReal h) {
+void TreeDynamics::solve(Island& island, dReal h) {
     const dReal rate = 1 / h;
-    std::vector<dReal>& accel = accel_;
-    accel.resize(bodies_.size() * 6);
-    for (std::size_t k = 0; k < bodies_.size(); ++k) {
-        const Body& b = bodies_[k];
-        dReal* a = &accel[k * 6];
+    if (accel_.size() < island.bodies.size() * 6) accel_.resize(island.bodies.size() * 6);
+    for (std::size_t k = 0; k < island.bodies.size(); ++k) {
+        const Body& b = island.bodies[k];
+        dReal* a = &accel_[k * 6];
         for (int i = 0; i < 3; ++i) a[i] = b.f[i] * b.invMass + b.v[i] * rate;
         multiply3(b.invInertia, b.f + 3, a + 3);
         for (int i = 0; i < 3; ++i) a[3 + i] += b.v[3 + i] * rate;
     }
-    for (Node& node : nodes_) {
-        for (int i = 0; i < node.dim; ++i) node.x[i] = 0;
-        if (node.body >= 0) continue;
+    for (Node& node : island.nodes) {
+        if (node.body >= 0) {
+            for (int i = 0; i < 6; ++i) node.x[i] = 0;
+            continue;
+        }
         for (int k = 0; k < node.joints; ++k) {
-            const Joint& j = joints_[std::size_t(node.firstJoint + k)];
+            const Joint& j = island.joints[std::size_t(node.firstJoint + k)];
+            const dReal* a1 = &accel_[std::size_t(j.bodies[0]) * 6];
+            const dReal* a2 = j.bodies[1] < 0 ? nullptr : &accel_[std::size_t(j.bodies[1]) * 6];
+            dReal* x = node.x + (j.firstRow - node.firstRow);
             for (int r = 0; r < j.rows; ++r) {
                 const OdeJointRows::Row& row = rows_[std::size_t(j.firstRow + r)];
                 dReal s = row.rhs;
-                for (int e = 0; e < 2; ++e) {
-                    if (j.bodies[e] < 0) continue;
-                    const dReal* jac = e == 0 ? row.j1 : row.j2;
-                    const dReal* a = &accel[std::size_t(j.bodies[e]) * 6];
-                    for (int c = 0; c < 6; ++c) s -= jac[c] * a[c];
-                }
-                node.x[j.firstRow - node.firstRow + r] = -s;
+                for (int c = 0; c < 6; ++c) s -= row.j1[c] * a1[c];
+                if (a2)
+                    for (int c = 0; c < 6; ++c) s -= row.j2[c] * a2[c];
+                x[r] = -s;
             }
         }
     }
-    for (std::size_t k = nodes_.size(); k-- > 0;) {
-        const Node& node = nodes_[k];
+    for (std::size_t k = island.nodes.size(); k-- > 0;) {
+        const Node& node = island.nodes[k];
         if (node.parent < 0) continue;
-        Node& parent = nodes_[std::size_t(node.parent)];
-        for (int a = 0; a < parent.dim; ++a) {
-            dReal s = 0;
-            for (int i = 0; i < node.dim; ++i) s += node.h[i * parent.dim + a] * node.x[i];
-            parent.x[a] -= s;
+        Node& parent = island.nodes[std::size_t(node.parent)];
+        const int p = parent.dim;
+        for (int i = 0; i < node.dim; ++i) {
+            const dReal xi = node.x[i];
+            const dReal* hi = node.h + i * p;
+            for (int a = 0; a < p; ++a) parent.x[a] -= hi[a] * xi;
         }
     }
-    for (Node& node : nodes_) {
-        solveLdlt(node.d, node.dim, node.x, 1);
+    for (Node& node : island.nodes) {
+        solveLdlt(node.d, node.inverse, node.dim, node.x);
         if (node.parent < 0) continue;
-        const Node& parent = nodes_[std::size_t(node.parent)];
+        const Node& parent = island.nodes[std::size_t(node.parent)];
+        const int p = parent.dim;
         for (int i = 0; i < node.dim; ++i) {
+            const dReal* hi = node.h + i * p;
             dReal s = 0;
-            for (int a = 0; a < parent.dim; ++a) s += node.h[i * parent.dim + a] * parent.x[a];
+            for (int a = 0; a < p; ++a) s += hi[a] * parent.x[a];
             node.x[i] -= s;
         }
     }
@@ -573,8 +652,8 @@ void TreeDynamics::solve(dReal h) {
 
 // Whether no bounded row's force left its bounds: where none does, ODE's
 // pivoting solver ends at this same solution.
-bool TreeDynamics::withinBounds() const {
-    for (const Node& node : nodes_) {
+bool TreeDynamics::withinBounds(const Island& island) const {
+    for (const Node& node : island.nodes) {
         if (node.body >= 0) continue;
         for (int i = 0; i < node.dim; ++i) {
             const OdeJointRows::Row& row = rows_[std::size_t(node.firstRow + i)];
@@ -588,15 +667,16 @@ bool TreeDynamics::withinBounds() const {
 // The joints' forces onto the bodies (and into their feedback), then
 // v += h M⁻¹ (f + Jᵀ λ) and ODE's own move of each body, whose applied
 // forces are spent, as after dWorldStep.
-void TreeDynamics::integrate(dReal h) {
-    for (const Node& node : nodes_) {
+void TreeDynamics::integrate(Island& island, dReal h) const {
+    for (const Node& node : island.nodes) {
         if (node.body >= 0) continue;
         for (int k = 0; k < node.joints; ++k) {
-            const Joint& j = joints_[std::size_t(node.firstJoint + k)];
+            const Joint& j = island.joints[std::size_t(node.firstJoint + k)];
             dReal sum[2][6] = {};
+            const dReal* x = node.x + (j.firstRow - node.firstRow);
             for (int r = 0; r < j.rows; ++r) {
                 const OdeJointRows::Row& row = rows_[std::size_t(j.firstRow + r)];
-                const dReal lambda = node.x[j.firstRow - node.firstRow + r];
+                const dReal lambda = x[r];
                 for (int c = 0; c < 6; ++c) {
                     sum[0][c] += row.j1[c] * lambda;
                     sum[1][c] += row.j2[c] * lambda;
@@ -604,7 +684,7 @@ void TreeDynamics::integrate(dReal h) {
             }
             for (int e = 0; e < 2; ++e) {
                 if (j.bodies[e] < 0) continue;
-                Body& b = bodies_[std::size_t(j.bodies[e])];
+                Body& b = island.bodies[std::size_t(j.bodies[e])];
                 for (int c = 0; c < 6; ++c) b.c[c] += sum[e][c];
             }
             if (dJointFeedback* fb = dJointGetFeedback(j.id)) {
@@ -618,7 +698,7 @@ void TreeDynamics::integrate(dReal h) {
             }
         }
     }
-    for (Body& b : bodies_) {
+    for (Body& b : island.bodies) {
         dReal total[6], dw[3];
         for (int c = 0; c < 6; ++c) total[c] = b.c[c] + b.f[c];
         multiply3(b.invInertia, total + 3, dw);

@@ -36,6 +36,10 @@ private:
     struct Body {
         dBodyID id;
         int node;
+        // The mass as last read, and of it the inverse of the inertia in
+        // the body's axes, kept while the mass stays the same.
+        dMass mass;
+        dReal localInverse[9];
         dReal invMass;
         dReal inertia[9];
         dReal invInertia[9];
@@ -64,43 +68,61 @@ private:
         int firstJoint;
         int joints;
         int firstRow;
-        // In the pool, from buildNodes on: this node's pivot block, for a
-        // node with a parent its coupling to the parent, D⁻¹ H(node,
-        // parent), and its part of the solution.
+        // In the pool, from layOut on: this node's pivot block, the
+        // inverses of its pivots, for a node with a parent its coupling to
+        // the parent, D⁻¹ H(node, parent), and its part of the solution.
         dReal* d;
+        dReal* inverse;
         dReal* h;
         dReal* x;
     };
+    // One component of the bodies given: its bodies, its joints grouped by
+    // joint node, its nodes parents first, and whether it is a tree this
+    // step can take.
+    struct Island {
+        std::vector<Body> bodies;
+        std::vector<Joint> joints;
+        std::vector<Node> nodes;
+        bool tree;
+    };
 
+    bool sameIslands(const std::vector<dBodyID>& bodies);
+    void collectIslands(const std::vector<dBodyID>& bodies);
+    bool stepIsland(Island& island, dWorldID world, dReal h);
     int candidateOf(dBodyID body) const;
     bool collect(dBodyID start);
     bool joinsToParent(int body, dJointID joint) const;
     bool addJointsOf(int body);
     int addJointNodeBelow(int body);
-    bool readRows(dWorldID world, dReal h);
-    void loadBodies(dWorldID world, dReal h);
+    void groupJoints();
+    bool readRows(Island& island, dWorldID world, dReal h);
+    static void loadBodies(Island& island, dWorldID world, dReal h);
     static void gyroscopic(Body& b, const dReal* w, dReal h);
-    void buildNodes();
-    void coupling(const Node& node, const Node& parent, dReal* out) const;
-    bool factor();
-    void solve(dReal h);
-    bool withinBounds() const;
-    void integrate(dReal h);
+    void layOut(Island& island);
+    bool factor(Island& island) const;
+    void solve(Island& island, dReal h);
+    bool withinBounds(const Island& island) const;
+    void integrate(Island& island, dReal h) const;
 
     // The bodies given, by address, with their index; and of each, its
     // index among the bodies of the component it belongs to, -1 before.
     std::vector<std::pair<dBodyID, int>> candidates_;
     std::vector<int> member_;
     std::vector<char> done_;
+    // The component being collected.
     std::vector<Body> bodies_;
     std::vector<Joint> joints_;
+    std::vector<Node> nodes_;
+    // The islands of the bodies last given, kept while the bodies given,
+    // their states and their joints (`shape_`, read anew each step) stay
+    // the same.
+    std::vector<Island> islands_;
+    std::vector<dBodyID> given_;
+    std::vector<const void*> shape_;
+    std::vector<const void*> seen_;
     std::vector<OdeJointRows::Row> rows_;
     std::vector<dReal> accel_;
     std::vector<dReal> pool_;
-    std::vector<Node> nodes_;
-    // Each joint-node's joints, grouped, and the body-node children of each
-    // node, in visiting order.
-    std::vector<int> grouped_;
     std::vector<dBodyID> stepped_;
 };
 

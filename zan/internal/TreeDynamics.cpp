@@ -43,34 +43,39 @@ inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
     return true;
 }
 
-// x = A⁻¹ x for a factorised A of order n.
-void solveLdlt(const dReal* a, const dReal* inverse, int n, dReal* x) {
+// x = A⁻¹ x for a factorised A of order N (n for N = 0).
+template <int N>
+inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
+    if (N) n = N;
+#pragma GCC unroll 12
     for (int i = 1; i < n; ++i) {
         dReal s = x[i];
+#pragma GCC unroll 12
         for (int k = 0; k < i; ++k) s -= a[i * n + k] * x[k];
         x[i] = s;
     }
+#pragma GCC unroll 12
     for (int i = 0; i < n; ++i) x[i] *= inverse[i];
+#pragma GCC unroll 12
     for (int i = n - 2; i >= 0; --i) {
         dReal s = x[i];
+#pragma GCC unroll 12
         for (int k = i + 1; k < n; ++k) s -= a[k * n + i] * x[k];
         x[i] = s;
     }
 }
 
 // One node's elimination: its pivot block factorised, its coupling to the
-// parent solved through it (into h) and passed up into the parent's block,
+// parent (in h on entry) solved through it and passed up into the parent's block,
 // whose factorisation reads its lower half alone: with u = L⁻¹ H, the
 // parent loses uᵀ D⁻¹ u, and h = L⁻ᵀ D⁻¹ u. Of fixed orders, so that the
 // compiler keeps the small blocks in registers; of any order (N = 0, with
 // n and p) for the rare joint node of more than six rows.
 template <int N, int P>
-bool eliminate(dReal* d, dReal* inverse, const dReal* coupling, dReal* h, dReal* parent, bool positive, int n,
-               int p) {
+bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* parent, bool positive, int n, int p) {
     if (N) n = N;
     if (P) p = P;
     if (!factorLdlt<N>(d, inverse, positive, n)) return false;
-    for (int i = 0; i < n * p; ++i) h[i] = coupling[i];
 #pragma GCC unroll 12
     for (int i = 1; i < n; ++i) {
         dReal* hi = h + i * p;
@@ -113,19 +118,68 @@ bool eliminate(dReal* d, dReal* inverse, const dReal* coupling, dReal* h, dReal*
     return true;
 }
 
-using Elimination = bool (*)(dReal*, dReal*, const dReal*, dReal*, dReal*, bool, int, int);
-
-// The fixed-order elimination for a body (6) beneath a joint node of p
-// rows or a joint node of n rows beneath a body, else the general one.
-Elimination eliminationOf(int n, int p) {
-    static const Elimination bodyUnder[7] = {eliminate<6, 0>, eliminate<6, 1>, eliminate<6, 2>, eliminate<6, 3>,
-                                             eliminate<6, 4>, eliminate<6, 5>, eliminate<6, 6>};
-    static const Elimination jointUnder[7] = {eliminate<0, 6>, eliminate<1, 6>, eliminate<2, 6>, eliminate<3, 6>,
-                                              eliminate<4, 6>, eliminate<5, 6>, eliminate<6, 6>};
-    if (n == 6 && p <= 6) return bodyUnder[p];
-    if (p == 6 && n <= 6) return jointUnder[n];
-    return eliminate<0, 0>;
+// The forward sweep's step from a node to its parent: y(parent) −= hᵀ y.
+template <int N, int P>
+void passUp(const dReal* h, const dReal* x, dReal* parentX, int n, int p) {
+    if (N) n = N;
+    if (P) p = P;
+#pragma GCC unroll 12
+    for (int i = 0; i < n; ++i) {
+        const dReal xi = x[i];
+        const dReal* hi = h + i * p;
+#pragma GCC unroll 12
+        for (int a = 0; a < p; ++a) parentX[a] -= hi[a] * xi;
+    }
 }
+
+// The backward sweep at a node: x = D⁻¹ y − h x(parent).
+template <int N, int P>
+void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal* parentX, dReal* x, int n, int p) {
+    if (N) n = N;
+    if (P) p = P;
+    solveLdlt<N>(d, inverse, x, n);
+#pragma GCC unroll 12
+    for (int i = 0; i < n; ++i) {
+        const dReal* hi = h + i * p;
+        dReal s = 0;
+#pragma GCC unroll 12
+        for (int a = 0; a < p; ++a) s += hi[a] * parentX[a];
+        x[i] -= s;
+    }
+}
+
+} // namespace
+
+// A node's kernels for its order and its parent's.
+struct TreeDynamics::Kernels {
+    bool (*eliminate)(dReal*, dReal*, dReal*, dReal*, bool, int, int);
+    void (*up)(const dReal*, const dReal*, dReal*, int, int);
+    void (*down)(const dReal*, const dReal*, const dReal*, const dReal*, dReal*, int, int);
+};
+
+namespace {
+
+template <int N, int P>
+constexpr TreeDynamics::Kernels kernels() {
+    return {eliminate<N, P>, passUp<N, P>, passDown<N, P>};
+}
+
+} // namespace
+
+// The fixed-order kernels for a body (6) beneath a joint node of p rows or
+// a joint node of n rows beneath a body, else the general ones.
+const TreeDynamics::Kernels* TreeDynamics::kernelsOf(int n, int p) {
+    static const Kernels bodyUnder[7] = {kernels<6, 0>(), kernels<6, 1>(), kernels<6, 2>(), kernels<6, 3>(),
+                                         kernels<6, 4>(), kernels<6, 5>(), kernels<6, 6>()};
+    static const Kernels jointUnder[7] = {kernels<0, 6>(), kernels<1, 6>(), kernels<2, 6>(), kernels<3, 6>(),
+                                          kernels<4, 6>(), kernels<5, 6>(), kernels<6, 6>()};
+    static const Kernels any = kernels<0, 0>();
+    if (n == 6 && p <= 6) return &bodyUnder[p];
+    if (p == 6 && n <= 6) return &jointUnder[n];
+    return &any;
+}
+
+namespace {
 
 // World = R B Rᵀ, for ODE's rotation (rows of four).
 void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
@@ -536,6 +590,7 @@ void TreeDynamics::layOut(Island& island) {
     for (Node& node : island.nodes) {
         const int n = node.dim;
         const int p = node.parent < 0 ? 0 : island.nodes[std::size_t(node.parent)].dim;
+        node.kernels = node.parent < 0 ? nullptr : kernelsOf(n, p);
         node.d = next;
         node.inverse = node.d + n * n;
         node.h = node.inverse + n;
@@ -558,7 +613,6 @@ void TreeDynamics::layOut(Island& island) {
 // children passed up, factorised, and its coupling to its parent solved
 // through it and passed up in turn.
 bool TreeDynamics::factor(Island& island) const {
-    dReal hp[MAX_NODE * 6];
     for (std::size_t k = island.nodes.size(); k-- > 0;) {
         Node& node = island.nodes[k];
         const int n = node.dim;
@@ -567,30 +621,35 @@ bool TreeDynamics::factor(Island& island) const {
             continue;
         }
         Node& parent = island.nodes[std::size_t(node.parent)];
-        const int p = parent.dim;
-        const bool jointNode = node.body < 0;
-        const Node& rowsNode = jointNode ? node : parent;
-        const int body = jointNode ? parent.body : node.body;
-        const int rows = rowsNode.dim;
-        for (int i = 0; i < rows * 6; ++i) hp[i] = 0;
-        for (int q = 0; q < rowsNode.joints; ++q) {
-            const Joint& j = island.joints[std::size_t(rowsNode.firstJoint + q)];
-            for (int e = 0; e < 2; ++e) {
-                if (j.bodies[e] != body) continue;
-                for (int r = 0; r < j.rows; ++r) {
-                    const OdeJointRows::Row& row = rows_[std::size_t(j.firstRow + r)];
-                    const dReal* jac = e == 0 ? row.j1 : row.j2;
-                    const int at = j.firstRow - rowsNode.firstRow + r;
-                    if (jointNode)
-                        for (int c = 0; c < 6; ++c) hp[at * 6 + c] += jac[c];
-                    else
-                        for (int c = 0; c < 6; ++c) hp[c * rows + at] += jac[c];
-                }
-            }
-        }
-        if (!eliminationOf(n, p)(node.d, node.inverse, hp, node.h, parent.d, node.body >= 0, n, p)) return false;
+        gatherCoupling(island, node, parent);
+        if (!node.kernels->eliminate(node.d, node.inverse, node.h, parent.d, node.body >= 0, n, parent.dim))
+            return false;
     }
     return true;
+}
+
+// H(node, parent) into the node's h: a joint node's rows on its parent
+// body, a row of six each, or a body's columns of its parent joint node's
+// rows. Each joint of a joint node acts on the body above it and on the
+// one beneath, once each.
+void TreeDynamics::gatherCoupling(const Island& island, Node& node, const Node& parent) const {
+    const bool jointNode = node.body < 0;
+    const Node& rowsNode = jointNode ? node : parent;
+    const int body = jointNode ? parent.body : node.body;
+    const int p = parent.dim;
+    for (int q = 0; q < rowsNode.joints; ++q) {
+        const Joint& j = island.joints[std::size_t(rowsNode.firstJoint + q)];
+        const bool first = j.bodies[0] == body;
+        const OdeJointRows::Row* rows = &rows_[std::size_t(j.firstRow)];
+        const int at = j.firstRow - rowsNode.firstRow;
+        for (int r = 0; r < j.rows; ++r) {
+            const dReal* jac = first ? rows[r].j1 : rows[r].j2;
+            if (jointNode)
+                for (int c = 0; c < 6; ++c) node.h[(at + r) * 6 + c] = jac[c];
+            else
+                for (int c = 0; c < 6; ++c) node.h[c * p + at + r] = jac[c];
+        }
+    }
 }
 
 // The right-hand side r = c/h − J (v/h + M⁻¹ f) of each joint row, then
@@ -629,24 +688,15 @@ void TreeDynamics::solve(Island& island, dReal h) {
         const Node& node = island.nodes[k];
         if (node.parent < 0) continue;
         Node& parent = island.nodes[std::size_t(node.parent)];
-        const int p = parent.dim;
-        for (int i = 0; i < node.dim; ++i) {
-            const dReal xi = node.x[i];
-            const dReal* hi = node.h + i * p;
-            for (int a = 0; a < p; ++a) parent.x[a] -= hi[a] * xi;
-        }
+        node.kernels->up(node.h, node.x, parent.x, node.dim, parent.dim);
     }
     for (Node& node : island.nodes) {
-        solveLdlt(node.d, node.inverse, node.dim, node.x);
-        if (node.parent < 0) continue;
-        const Node& parent = island.nodes[std::size_t(node.parent)];
-        const int p = parent.dim;
-        for (int i = 0; i < node.dim; ++i) {
-            const dReal* hi = node.h + i * p;
-            dReal s = 0;
-            for (int a = 0; a < p; ++a) s += hi[a] * parent.x[a];
-            node.x[i] -= s;
+        if (node.parent < 0) {
+            solveLdlt<0>(node.d, node.inverse, node.x, node.dim);
+            continue;
         }
+        const Node& parent = island.nodes[std::size_t(node.parent)];
+        node.kernels->down(node.d, node.inverse, node.h, parent.x, node.x, node.dim, parent.dim);
     }
 }
 

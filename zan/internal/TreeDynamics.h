@@ -31,6 +31,10 @@ public:
     // can solve, and returns those it stepped.
     const std::vector<dBodyID>& step(dWorldID world, const std::vector<dBodyID>& bodies, dReal h);
 
+    // The small dense kernels of one node's elimination and sweeps, of
+    // fixed orders where they can be.
+    struct Kernels;
+
 private:
     static constexpr int MAX_NODE = 12;
     struct Body {
@@ -71,6 +75,7 @@ private:
         // In the pool, from layOut on: this node's pivot block, the
         // inverses of its pivots, for a node with a parent its coupling to
         // the parent, D⁻¹ H(node, parent), and its part of the solution.
+        const Kernels* kernels;
         dReal* d;
         dReal* inverse;
         dReal* h;
@@ -86,6 +91,7 @@ private:
         bool tree;
     };
 
+    static const Kernels* kernelsOf(int n, int p);
     bool sameIslands(const std::vector<dBodyID>& bodies);
     void collectIslands(const std::vector<dBodyID>& bodies);
     bool stepIsland(Island& island, dWorldID world, dReal h);
@@ -100,6 +106,7 @@ private:
     static void gyroscopic(Body& b, const dReal* w, dReal h);
     void layOut(Island& island);
     bool factor(Island& island) const;
+    void gatherCoupling(const Island& island, Node& node, const Node& parent) const;
     void solve(Island& island, dReal h);
     bool withinBounds(const Island& island) const;
     void integrate(Island& island, dReal h) const;

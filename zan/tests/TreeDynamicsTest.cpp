@@ -286,6 +286,62 @@ INSTANTIATE_TEST_SUITE_P(ZanEngine, LeftToOde,
                                          Case{"MotorAtItsForceRange", overloadedMotor}),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// One solver kept over steps whose islands change between them: the
+// chain closed into a loop (left to ODE), opened again (a tree again, then
+// stepped as ODE steps it), split in two by a hinge disabled, and a link
+// made kinematic (which leaves the links joined to it to ODE); each step
+// from the same state as ODE's.
+TEST(TreeStepOverChanges, FollowsTheIslandsAsTheirJointsAndBodiesChange) {
+    World ode, tree;
+    chain(ode);
+    chain(tree);
+    ode.shake();
+    tree.shake();
+    const double anchor[3] = {2.4, 0, 5};
+    const dJointID odeLoop = ode.ball(ode.bodies.back(), ode.bodies.front(), anchor);
+    const dJointID treeLoop = tree.ball(tree.bodies.back(), tree.bodies.front(), anchor);
+    dJointDisable(odeLoop);
+    dJointDisable(treeLoop);
+    struct Change {
+        std::string name;
+        std::function<void(World&, dJointID)> apply;
+        std::size_t stepped;
+    };
+    const std::vector<Change> changes = {
+        {"as built", [](World&, dJointID) {}, 12},
+        {"again", [](World&, dJointID) {}, 12},
+        {"closed into a loop", [](World&, dJointID loop) { dJointEnable(loop); }, 0},
+        {"opened again", [](World&, dJointID loop) { dJointDisable(loop); }, 12},
+        {"split by a disabled hinge", [](World& w, dJointID) { dJointDisable(w.joints[6]); }, 12},
+        {"a link made kinematic", [](World& w, dJointID) { dBodySetKinematic(w.bodies[9]); }, 6},
+    };
+    zan::Internal::TreeDynamics solver;
+    for (const Change& change : changes) {
+        change.apply(ode, odeLoop);
+        change.apply(tree, treeLoop);
+        std::vector<dBodyID> dynamic;
+        for (dBodyID b : tree.bodies)
+            if (!dBodyIsKinematic(b)) dynamic.push_back(b);
+        const std::size_t stepped = solver.step(tree.id, tree.bodies, H).size();
+        ASSERT_EQ(stepped, change.stepped) << change.name;
+        if (stepped == 0) continue;
+        // What the solver left, ODE steps, as in a simulation; the world
+        // stepped by ODE alone steps all of it.
+        for (dBodyID b : dynamic) dBodyDisable(b);
+        dWorldStep(tree.id, H);
+        for (dBodyID b : dynamic) dBodyEnable(b);
+        dWorldStep(ode.id, H);
+        const double scale = largest(ode);
+        for (std::size_t i = 0; i < ode.bodies.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(dBodyGetLinearVel(ode.bodies[i])[k], dBodyGetLinearVel(tree.bodies[i])[k], 1e-9 * scale)
+                    << change.name << ", body " << i;
+                EXPECT_NEAR(dBodyGetAngularVel(ode.bodies[i])[k], dBodyGetAngularVel(tree.bodies[i])[k], 1e-9 * scale)
+                    << change.name << ", body " << i;
+            }
+    }
+}
+
 // A chain hanging from the world beside a column of boxes on the ground:
 // the chain is a joint tree, the column an island of contacts.
 struct Robot {

@@ -65,12 +65,12 @@ inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
     }
 }
 
-// One node's elimination: its pivot block factorised, its coupling to the
-// parent (in h on entry) solved through it and passed up into the parent's block,
-// whose factorisation reads its lower half alone: with u = L⁻¹ H, the
-// parent loses uᵀ D⁻¹ u, and h = L⁻ᵀ D⁻¹ u. Of fixed orders, so that the
-// compiler keeps the small blocks in registers; of any order (N = 0, with
-// n and p) for the rare joint node of more than six rows.
+// One node's elimination: its pivot block factorised, L D Lᵀ, its coupling
+// to the parent H (in h on entry) left as u = L⁻¹ H, and uᵀ D⁻¹ u passed up
+// into the parent's block, whose factorisation reads its lower half alone.
+// Of fixed orders, so that the compiler keeps the small blocks in
+// registers; of any order (N = 0, with n and p) for the rare joint node of
+// more than six rows.
 template <int N, int P>
 bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* parent, bool positive, int n, int p) {
     if (N) n = N;
@@ -89,7 +89,7 @@ bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* parent, bool positive,
     }
 #pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
-        dReal* hi = h + i * p;
+        const dReal* hi = h + i * p;
         dReal scaled[P ? P : MAX_ORDER];
         if constexpr (P == 0) std::fill(scaled, scaled + MAX_ORDER, dReal(0));
 #pragma GCC unroll 12
@@ -101,50 +101,53 @@ bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* parent, bool positive,
 #pragma GCC unroll 12
             for (int b = 0; b <= a; ++b) row[b] -= k * scaled[b];
         }
-#pragma GCC unroll 12
-        for (int c = 0; c < p; ++c) hi[c] = scaled[c];
-    }
-#pragma GCC unroll 12
-    for (int i = n - 2; i >= 0; --i) {
-        dReal* hi = h + i * p;
-#pragma GCC unroll 12
-        for (int k = i + 1; k < n; ++k) {
-            const dReal l = d[k * n + i];
-            const dReal* hk = h + k * p;
-#pragma GCC unroll 12
-            for (int c = 0; c < p; ++c) hi[c] -= l * hk[c];
-        }
     }
     return true;
 }
 
-// The forward sweep's step from a node to its parent: y(parent) −= hᵀ y.
+// The forward sweep at a node: its y becomes t = D⁻¹ L⁻¹ y, and the parent
+// loses uᵀ t = Hᵀ A⁻¹ y.
 template <int N, int P>
-void passUp(const dReal* h, const dReal* x, dReal* parentX, int n, int p) {
+void passUp(const dReal* d, const dReal* inverse, const dReal* h, dReal* x, dReal* parentX, int n, int p) {
     if (N) n = N;
     if (P) p = P;
 #pragma GCC unroll 12
+    for (int i = 1; i < n; ++i) {
+        dReal s = x[i];
+#pragma GCC unroll 12
+        for (int k = 0; k < i; ++k) s -= d[i * n + k] * x[k];
+        x[i] = s;
+    }
+#pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
-        const dReal xi = x[i];
+        const dReal xi = x[i] * inverse[i];
+        x[i] = xi;
         const dReal* hi = h + i * p;
 #pragma GCC unroll 12
         for (int a = 0; a < p; ++a) parentX[a] -= hi[a] * xi;
     }
 }
 
-// The backward sweep at a node: x = D⁻¹ y − h x(parent).
+// The backward sweep at a node: x = A⁻¹ (y − H x(parent)) = L⁻ᵀ (t − D⁻¹ u
+// x(parent)).
 template <int N, int P>
 void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal* parentX, dReal* x, int n, int p) {
     if (N) n = N;
     if (P) p = P;
-    solveLdlt<N>(d, inverse, x, n);
 #pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
         const dReal* hi = h + i * p;
         dReal s = 0;
 #pragma GCC unroll 12
         for (int a = 0; a < p; ++a) s += hi[a] * parentX[a];
-        x[i] -= s;
+        x[i] -= s * inverse[i];
+    }
+#pragma GCC unroll 12
+    for (int i = n - 2; i >= 0; --i) {
+        dReal s = x[i];
+#pragma GCC unroll 12
+        for (int k = i + 1; k < n; ++k) s -= d[k * n + i] * x[k];
+        x[i] = s;
     }
 }
 
@@ -153,7 +156,7 @@ void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal*
 // A node's kernels for its order and its parent's.
 struct TreeDynamics::Kernels {
     bool (*eliminate)(dReal*, dReal*, dReal*, dReal*, bool, int, int);
-    void (*up)(const dReal*, const dReal*, dReal*, int, int);
+    void (*up)(const dReal*, const dReal*, const dReal*, dReal*, dReal*, int, int);
     void (*down)(const dReal*, const dReal*, const dReal*, const dReal*, dReal*, int, int);
 };
 
@@ -688,7 +691,7 @@ void TreeDynamics::solve(Island& island, dReal h) {
         const Node& node = island.nodes[k];
         if (node.parent < 0) continue;
         Node& parent = island.nodes[std::size_t(node.parent)];
-        node.kernels->up(node.h, node.x, parent.x, node.dim, parent.dim);
+        node.kernels->up(node.d, node.inverse, node.h, node.x, parent.x, node.dim, parent.dim);
     }
     for (Node& node : island.nodes) {
         if (node.parent < 0) {

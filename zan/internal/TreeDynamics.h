@@ -74,7 +74,7 @@ private:
         int firstRow;
         // In the pool, from layOut on: this node's pivot block, the
         // inverses of its pivots, for a node with a parent its coupling to
-        // the parent, D⁻¹ H(node, parent), and its part of the solution.
+        // the parent, L⁻¹ H(node, parent), and its part of the solution.
         const Kernels* kernels;
         dReal* d;
         dReal* inverse;

@@ -1,8 +1,9 @@
 // The linear-time direct step of joint trees against ODE's dense direct
 // step: one step from the same state, on a hanging chain, an arm of mixed
-// joints with a motor inside its force range, a branching tree and a hinge
-// pushed into its stop, each shaken first so that the joints have drifted
-// and their error terms act;
+// joints with a motor inside its force range, a branching tree, the arms
+// and the tree of the step benchmark and a hinge pushed into its stop,
+// each shaken first so that the joints have drifted and their error terms
+// act;
 // the islands it must leave to ODE (a loop, a contact, a hinge leaving its
 // stop, a motor at its force range), which it does not step; and a
 // simulation that turns it on, against one that does not.
@@ -174,6 +175,38 @@ void tree(World& w) {
     }
 }
 
+// The robots that bench/EngineStepBench steps: arms of 0.2 m links hinged
+// end to end from the world about alternating axes, and a torso hinged to
+// the world at its top with four limbs of three links reaching out
+// sideways, a limb's middle hinge about another axis.
+void hingedArm(World& w, int links) {
+    dBodyID previous = nullptr;
+    for (int i = 0; i < links; ++i) {
+        dBodyID link = w.box(0.2 * i + 0.1, 0, 1, 0.2, 0.08, 0.08);
+        const double anchor[3] = {0.2 * i, 0, 1};
+        w.hinge(link, previous, anchor, i % 2 ? Z : Y);
+        previous = link;
+    }
+}
+
+void benchTree(World& w) {
+    dBodyID torso = w.box(0, 0, 1, 0.2, 0.2, 0.4);
+    const double top[3] = {0, 0, 1.2};
+    w.hinge(torso, nullptr, top, Y);
+    for (int limb = 0; limb < 4; ++limb) {
+        const double side = limb % 2 ? 1 : -1;
+        const double z = limb < 2 ? 1.15 : 0.85;
+        dBodyID previous = torso;
+        for (int k = 0; k < 3; ++k) {
+            const double start = side * (0.1 + 0.2 * k);
+            dBodyID link = w.box(start + side * 0.1, 0, z, 0.2, 0.08, 0.08);
+            const double anchor[3] = {start, 0, z};
+            w.hinge(link, previous, anchor, k == 1 ? Z : Y);
+            previous = link;
+        }
+    }
+}
+
 struct Case {
     std::string name;
     Scene build;
@@ -233,6 +266,9 @@ TEST_P(TreeStep, OneStepGivesTheVelocitiesOfOdesDirectStep) {
 INSTANTIATE_TEST_SUITE_P(ZanEngine, TreeStep,
                          testing::Values(Case{"HangingChain", chain}, Case{"ArmOfMixedJoints", arm},
                                          Case{"BranchingTree", tree},
+                                         Case{"ArmOfSevenHinges", [](World& w) { hingedArm(w, 7); }},
+                                         Case{"ArmOfTwentyHinges", [](World& w) { hingedArm(w, 20); }},
+                                         Case{"TreeOfThirteenHingedBodies", benchTree},
                                          Case{"HingePushedIntoItsStop", chain, pushIntoStop}),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 

@@ -1,5 +1,6 @@
 #include "internal/OdeJointRows.h"
 
+#include <cstddef>
 #include <cstring>
 
 // ODE's per-kind row functions, exported by its shared library under their
@@ -64,10 +65,6 @@ bool probe() {
     return bytes;
 }
 
-// The rows as ODE's step lays them out before the joint fills them.
-constexpr int ROWSKIP = 6;
-constexpr int PAIRSKIP = 2;
-
 } // namespace
 
 bool OdeJointRows::available() {
@@ -88,6 +85,15 @@ void OdeJointRows::bodiesOf(dJointID joint, dBodyID bodies[2]) {
     if (!bodies[0]) std::swap(bodies[0], bodies[1]);
 }
 
+// ODE's joints write their rows through strides, so they write them
+// straight into the rows, each Jacobian, the right-hand side with the CFM
+// and the bounds lying where a stride of one row reaches them.
+static_assert(sizeof(OdeJointRows::Row) % sizeof(dReal) == 0, "rows are a whole number of reals");
+static_assert(offsetof(OdeJointRows::Row, cfm) == offsetof(OdeJointRows::Row, rhs) + sizeof(dReal),
+              "the CFM follows the right-hand side");
+static_assert(offsetof(OdeJointRows::Row, hi) == offsetof(OdeJointRows::Row, lo) + sizeof(dReal),
+              "the upper bound follows the lower one");
+
 int OdeJointRows::read(dJointID joint, dWorldID world, dReal h, Row* rows) {
     Kind kind;
     if (!kindOf(joint, kind)) return -1;
@@ -96,31 +102,27 @@ int OdeJointRows::read(dJointID joint, dWorldID world, dReal h, Row* rows) {
     const int m = info[0];
     if (m > MAX_ROWS) return -1;
     if (m == 0) return 0;
-    dReal j1[MAX_ROWS * ROWSKIP] = {};
-    dReal j2[MAX_ROWS * ROWSKIP] = {};
-    dReal rhsCfm[MAX_ROWS * PAIRSKIP];
-    dReal loHi[MAX_ROWS * PAIRSKIP];
     int findex[MAX_ROWS];
     const dReal cfm = dWorldGetCFM(world);
     for (int i = 0; i < m; ++i) {
-        rhsCfm[i * PAIRSKIP] = 0;
-        rhsCfm[i * PAIRSKIP + 1] = cfm;
-        loHi[i * PAIRSKIP] = -dInfinity;
-        loHi[i * PAIRSKIP + 1] = dInfinity;
+        Row& row = rows[i];
+        for (int c = 0; c < 6; ++c) row.j1[c] = row.j2[c] = 0;
+        row.rhs = 0;
+        row.cfm = cfm;
+        row.lo = -dInfinity;
+        row.hi = dInfinity;
         findex[i] = -1;
     }
     const dReal fps = 1 / h;
-    kind.info2(joint, fps, dWorldGetERP(world), ROWSKIP, j1, j2, PAIRSKIP, rhsCfm, loHi, findex);
+    constexpr int stride = int(sizeof(Row) / sizeof(dReal));
+    kind.info2(joint, fps, dWorldGetERP(world), stride, rows[0].j1, rows[0].j2, stride, &rows[0].rhs, &rows[0].lo,
+               findex);
     for (int i = 0; i < m; ++i) {
         Row& row = rows[i];
-        std::memcpy(row.j1, j1 + i * ROWSKIP, sizeof row.j1);
-        std::memcpy(row.j2, j2 + i * ROWSKIP, sizeof row.j2);
         // ODE's step scales both by the step's rate after the joint has
         // written them.
-        row.rhs = rhsCfm[i * PAIRSKIP] * fps;
-        row.cfm = rhsCfm[i * PAIRSKIP + 1] * fps;
-        row.lo = loHi[i * PAIRSKIP];
-        row.hi = loHi[i * PAIRSKIP + 1];
+        row.rhs *= fps;
+        row.cfm *= fps;
         row.findex = findex[i];
     }
     return m;

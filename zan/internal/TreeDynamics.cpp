@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace zan::Internal {
@@ -184,15 +185,18 @@ const TreeDynamics::Kernels* TreeDynamics::kernelsOf(int n, int p) {
 
 namespace {
 
-// World = R B Rᵀ, for ODE's rotation (rows of four).
+// World = R B Rᵀ of a symmetric B, for ODE's rotation (rows of four).
 void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
     dReal t[9];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            t[i * 3 + j] = body[i * 3] * r[j * 4] + body[i * 3 + 1] * r[j * 4 + 1] + body[i * 3 + 2] * r[j * 4 + 2];
+            t[i * 3 + j] = r[i * 4] * body[j] + r[i * 4 + 1] * body[3 + j] + r[i * 4 + 2] * body[6 + j];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            world[i * 3 + j] = r[i * 4] * t[j] + r[i * 4 + 1] * t[3 + j] + r[i * 4 + 2] * t[6 + j];
+        for (int j = 0; j <= i; ++j) {
+            const dReal v = t[i * 3] * r[j * 4] + t[i * 3 + 1] * r[j * 4 + 1] + t[i * 3 + 2] * r[j * 4 + 2];
+            world[i * 3 + j] = v;
+            world[j * 3 + i] = v;
+        }
 }
 
 bool invertAny3(const dReal* m, dReal* inv) {
@@ -642,15 +646,24 @@ void TreeDynamics::gatherCoupling(const Island& island, Node& node, const Node& 
     const int p = parent.dim;
     for (int q = 0; q < rowsNode.joints; ++q) {
         const Joint& j = island.joints[std::size_t(rowsNode.firstJoint + q)];
-        const bool first = j.bodies[0] == body;
         const OdeJointRows::Row* rows = &rows_[std::size_t(j.firstRow)];
+        const std::size_t side = j.bodies[0] == body ? offsetof(OdeJointRows::Row, j1) : offsetof(OdeJointRows::Row, j2);
         const int at = j.firstRow - rowsNode.firstRow;
-        for (int r = 0; r < j.rows; ++r) {
-            const dReal* jac = first ? rows[r].j1 : rows[r].j2;
-            if (jointNode)
-                for (int c = 0; c < 6; ++c) node.h[(at + r) * 6 + c] = jac[c];
-            else
-                for (int c = 0; c < 6; ++c) node.h[c * p + at + r] = jac[c];
+        if (jointNode) {
+            dReal* out = node.h + at * 6;
+            for (int r = 0; r < j.rows; ++r, out += 6)
+                std::memcpy(out, reinterpret_cast<const char*>(&rows[r]) + side, 6 * sizeof(dReal));
+        } else {
+            for (int r = 0; r < j.rows; ++r) {
+                const dReal* jac = reinterpret_cast<const dReal*>(reinterpret_cast<const char*>(&rows[r]) + side);
+                dReal* out = node.h + at + r;
+                out[0] = jac[0];
+                out[p] = jac[1];
+                out[2 * p] = jac[2];
+                out[3 * p] = jac[3];
+                out[4 * p] = jac[4];
+                out[5 * p] = jac[5];
+            }
         }
     }
 }

@@ -222,24 +222,20 @@ dReal sinc(dReal x) {
     return std::abs(x) < 1.0e-4 ? 1 - x * x * (1.0 / 6.0) : std::sin(x) / x;
 }
 
-// A body moved over h at its velocity as ODE's step ends by moving it: the
-// angular speed capped, the position, the orientation turned (a finite
-// rotation where the body asks for one, about its finite-rotation axis
-// alone where it has one), normalised and passed on to its geoms, then the
-// velocities damped. ODE's moved callback, which the layer never sets and
+// A body moved over h at its new velocity (v, w) as ODE's step ends by
+// moving it: the angular speed capped, the position, the orientation turned
+// (a finite rotation where the body asks for one, about its finite-rotation
+// axis alone where it has one), normalised and passed on to its geoms, then
+// the velocities damped and given to the body. ODE's moved callback, which the layer never sets and
 // ODE's interface does not read back, is not called.
-void moveBody(dBodyID body, dReal h) {
-    const dReal* av = dBodyGetAngularVel(body);
-    dVector3 w = {av[0], av[1], av[2]};
+void moveBody(dBodyID body, dReal* v, dReal* w, dReal h) {
     const dReal cap = dBodyGetMaxAngularSpeed(body);
     const dReal speed2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
     if (cap < dInfinity && speed2 > cap * cap) {
         const dReal k = cap / std::sqrt(speed2);
         for (int i = 0; i < 3; ++i) w[i] *= k;
-        dBodySetAngularVel(body, w[0], w[1], w[2]);
     }
     const dReal* p = dBodyGetPosition(body);
-    const dReal* v = dBodyGetLinearVel(body);
     dBodySetPosition(body, p[0] + h * v[0], p[1] + h * v[1], p[2] + h * v[2]);
     dQuaternion q;
     dBodyCopyQuaternion(body, q);
@@ -282,16 +278,18 @@ void moveBody(dBodyID body, dReal h) {
     dBodySetQuaternion(body, q);
     const dReal linear = dBodyGetLinearDamping(body);
     if (linear != 0) {
-        const dReal* lv = dBodyGetLinearVel(body);
-        if (lv[0] * lv[0] + lv[1] * lv[1] + lv[2] * lv[2] > dBodyGetLinearDampingThreshold(body) * dBodyGetLinearDampingThreshold(body))
-            dBodySetLinearVel(body, lv[0] * (1 - linear), lv[1] * (1 - linear), lv[2] * (1 - linear));
+        const dReal threshold = dBodyGetLinearDampingThreshold(body);
+        if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > threshold * threshold)
+            for (int i = 0; i < 3; ++i) v[i] *= 1 - linear;
     }
     const dReal angular = dBodyGetAngularDamping(body);
     if (angular != 0) {
-        av = dBodyGetAngularVel(body);
-        if (av[0] * av[0] + av[1] * av[1] + av[2] * av[2] > dBodyGetAngularDampingThreshold(body) * dBodyGetAngularDampingThreshold(body))
-            dBodySetAngularVel(body, av[0] * (1 - angular), av[1] * (1 - angular), av[2] * (1 - angular));
+        const dReal threshold = dBodyGetAngularDampingThreshold(body);
+        if (w[0] * w[0] + w[1] * w[1] + w[2] * w[2] > threshold * threshold)
+            for (int i = 0; i < 3; ++i) w[i] *= 1 - angular;
     }
+    dBodySetLinearVel(body, v[0], v[1], v[2]);
+    dBodySetAngularVel(body, w[0], w[1], w[2]);
 }
 
 void multiply3(const dReal* m, const dReal* v, dReal* out) {
@@ -556,7 +554,7 @@ void TreeDynamics::loadBodies(Island& island, dWorldID world, dReal h) {
 }
 
 // ODE's implicit gyroscopic torque: with the angular momentum L = I w and
-// Ĩ = I − h [L]×, the torque (I Ĩ⁻¹ − 1) L / h, none where Ĩ is singular.
+// Ĩ = I − h [L]×, the torque (I Ĩ⁻¹ L − L) / h, none where Ĩ is singular.
 void TreeDynamics::gyroscopic(Body& b, const dReal* w, dReal h) {
     dReal l[3];
     multiply3(b.inertia, w, l);
@@ -570,18 +568,11 @@ void TreeDynamics::gyroscopic(Body& b, const dReal* w, dReal h) {
     tilde[7] -= h * l[0];
     dReal inverse[9];
     if (!invertAny3(tilde, inverse)) return;
-    dReal k[9];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            k[i * 3 + j] = b.inertia[i * 3] * inverse[j] + b.inertia[i * 3 + 1] * inverse[3 + j] +
-                           b.inertia[i * 3 + 2] * inverse[6 + j];
-    k[0] -= 1;
-    k[4] -= 1;
-    k[8] -= 1;
-    for (int i = 0; i < 3; ++i) l[i] /= h;
-    dReal t[3];
-    multiply3(k, l, t);
-    for (int i = 0; i < 3; ++i) b.f[3 + i] += t[i];
+    dReal y[3], iy[3];
+    multiply3(inverse, l, y);
+    multiply3(b.inertia, y, iy);
+    const dReal rate = 1 / h;
+    for (int i = 0; i < 3; ++i) b.f[3 + i] += (iy[i] - l[i]) * rate;
 }
 
 // Each node's place in the pool, and its pivot block before elimination: a
@@ -768,10 +759,12 @@ void TreeDynamics::integrate(Island& island, dReal h) const {
         dReal total[6], dw[3];
         for (int c = 0; c < 6; ++c) total[c] = b.c[c] + b.f[c];
         multiply3(b.invInertia, total + 3, dw);
-        dBodySetLinearVel(b.id, b.v[0] + h * b.invMass * total[0], b.v[1] + h * b.invMass * total[1],
-                          b.v[2] + h * b.invMass * total[2]);
-        dBodySetAngularVel(b.id, b.v[3] + h * dw[0], b.v[4] + h * dw[1], b.v[5] + h * dw[2]);
-        moveBody(b.id, h);
+        dReal v[3], w[3];
+        for (int i = 0; i < 3; ++i) {
+            v[i] = b.v[i] + h * b.invMass * total[i];
+            w[i] = b.v[3 + i] + h * dw[i];
+        }
+        moveBody(b.id, v, w, h);
         dBodySetForce(b.id, 0, 0, 0);
         dBodySetTorque(b.id, 0, 0, 0);
     }

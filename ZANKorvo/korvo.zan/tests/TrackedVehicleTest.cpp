@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -333,6 +334,41 @@ TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLes
     EXPECT_GT(tight, 0.9 * leastSag(0.1));
     EXPECT_LT(tight, 0.8 * loose);
     EXPECT_LT(loose, 0.8 * slack);
+}
+
+// A tensioned belt that leaves its simulation and joins again is pulled as
+// taut as before: its runs sag as they did, and less than a slack belt's.
+TEST(TrackedVehicleBelt, ATensionedBeltKeepsItsTensionWhenItLeavesAndJoinsAgain) {
+    const double step = 5e-3;
+    const auto meanSag = [](SteppedModel& model) {
+        double sum = 0;
+        const int samples = 8;
+        for (int i = 0; i < samples; ++i) {
+            model.run(0.25);
+            const Sags sags = runSags(model);
+            sum += (sags.upper + sags.lower) / 2;
+        }
+        return sum / samples;
+    };
+    const auto belt = [&](double distance) {
+        return std::make_unique<SteppedModel>(
+            hangingBelt("        .zan_track_hinge_compliance: 2e-6\n        initial_distance_tension: " +
+                            number(distance) + "\n",
+                        34),
+            step);
+    };
+    const auto slackBelt = belt(0);
+    slackBelt->run(1.0);
+    const double slack = meanSag(*slackBelt);
+    const auto tight = belt(0.1);
+    tight->run(1.0);
+    const double before = meanSag(*tight);
+    tight->simulation->remove(tight->result->assembly());
+    tight->simulation->add(tight->result->assembly());
+    tight->run(1.0);
+    const double after = meanSag(*tight);
+    EXPECT_LT(before, 0.8 * slack);
+    EXPECT_NEAR(after, before, 0.1 * before);
 }
 
 class UnusableTension : public testing::TestWithParam<double> {};

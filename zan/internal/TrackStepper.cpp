@@ -17,7 +17,7 @@ TrackStepper::TrackStepper(zanVehicle::Track* track, zanSDK::Simulation* simulat
 TrackStepper::~TrackStepper() = default;
 
 void TrackStepper::beforeCollide(const TimeStamp&) {
-    if (track_) track_->makeTensionedHinges();
+    if (track_) track_->makeHinges();
 }
 
 void TrackStepper::preIntegrate(const TimeStamp&) {

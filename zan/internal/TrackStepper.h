@@ -33,7 +33,7 @@ class TrackStepper : public zanSDK::StepHook {
 public:
     TrackStepper(zanVehicle::Track* track, zanSDK::Simulation* simulation);
 
-    // In the first step, lets the track make its belt's hinges tensioned.
+    // In the first step after the track joins, lets it make its hinges.
     void beforeCollide(const TimeStamp& time) override;
     void preIntegrate(const TimeStamp& time) override;
     void postIntegrate(const TimeStamp& time) override;

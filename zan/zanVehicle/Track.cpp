@@ -103,9 +103,9 @@ void Track::buildNodes() {
         return;
     }
     const zan::Real beltLength = loopOfNodes(wheels_, thickness_, numberOfNodes_).getLength();
-    tension_ = usableTension(beltLength);
+    const zan::Real tension = usableTension(beltLength);
     spacing_ = beltLength / zan::Real(numberOfNodes_);
-    zan::Real length = (beltLength - tension_) / zan::Real(numberOfNodes_);
+    zan::Real length = (beltLength - tension) / zan::Real(numberOfNodes_);
     zan::Vec3 halfExtents(thickness_ / 2, width_ / 2, length / 2);
     zan::Real density = material_ ? material_->getBulkMaterial()->getDensity() : zan::BulkMaterial().getDensity();
     zan::Real mass = density * thickness_ * width_ * length;
@@ -166,30 +166,50 @@ void Track::applyHingeProperties() {
     }
 }
 
-void Track::makeTensionedHinges() {
-    if (tensioned_) return;
-    tensioned_ = true;
-    if (!(tension_ > 0) || nodes_.empty()) return;
-    // The hinges are made on a copy of the belt shrunk about its middle
-    // until consecutive nodes meet, so they hold the nodes a tension
-    // distance over the node count closer than around the wheels.
+void Track::makeHinges() {
+    if (hingesMade_) return;
+    hingesMade_ = true;
+    if (gaps_.empty()) measureGaps();
+    // ODE's joints hold their bodies as they lie when made. Each hinge is
+    // made with its second node moved, for that moment, to where its gap
+    // puts it from the first, so a belt holds its length, and its tension,
+    // at every joining.
+    for (std::size_t i = 0; i < hinges_.size(); ++i) {
+        zan::RigidBody* node = nodes_[i]->getRigidBody();
+        zan::RigidBody* next = nodes_[(i + 1) % nodes_.size()]->getRigidBody();
+        const zan::AffineMatrix4x4 lying = next->getFrame()->getMatrix();
+        const zan::Vec3 held = node->getFrame()->transformPointToWorld(nodeEnd(i) + gaps_[i]);
+        zan::AffineMatrix4x4 moved = lying;
+        moved.setTranslate(lying.getTranslate() + held - next->getFrame()->transformPointToWorld(zan::Vec3()));
+        next->setTransform(moved);
+        next->pushIfMoved();
+        hinges_[i]->ensureOdeJoint();
+        next->setTransform(lying);
+        next->pushIfMoved();
+    }
+}
+
+zan::Vec3 Track::nodeEnd(std::size_t i) const {
+    return zan::Vec3(0, 0, nodes_[i]->getLength());
+}
+
+void Track::measureGaps() {
+    // Around the wheels consecutive nodes lie a little apart (the loop is
+    // sampled); a hinge keeps that gap less the belt's share of the tension
+    // distance: the gaps of the belt shrunk about its middle until its
+    // nodes' starts lie a node's length apart.
     zan::Vec3 middle;
-    std::vector<zan::AffineMatrix4x4> around;
-    for (const TrackNodeRef& node : nodes_) {
-        around.push_back(node->getRigidBody()->getFrame()->getMatrix());
-        middle += around.back().getTranslate() * (1 / zan::Real(nodes_.size()));
-    }
+    for (const TrackNodeRef& node : nodes_)
+        middle += node->getRigidBody()->getPosition() * (1 / zan::Real(nodes_.size()));
     const zan::Real shrink = nodes_.front()->getLength() / spacing_;
+    const auto shrunk = [&](const zan::Vec3& p) { return middle + (p - middle) * shrink; };
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        zan::AffineMatrix4x4 shrunk = around[i];
-        shrunk.setTranslate(middle + (around[i].getTranslate() - middle) * shrink);
-        nodes_[i]->getRigidBody()->setTransform(shrunk);
-        nodes_[i]->getRigidBody()->pushIfMoved();
-    }
-    for (const zan::ref_ptr<zan::Hinge>& hinge : hinges_) hinge->ensureOdeJoint();
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        nodes_[i]->getRigidBody()->setTransform(around[i]);
-        nodes_[i]->getRigidBody()->pushIfMoved();
+        const zan::Frame* node = nodes_[i]->getRigidBody()->getFrame();
+        const zan::Vec3 start = node->transformPointToWorld(zan::Vec3());
+        const zan::Vec3 end = node->transformPointToWorld(nodeEnd(i));
+        const zan::Vec3 next = nodes_[(i + 1) % nodes_.size()]->getRigidBody()->getPosition();
+        const zan::Vec3 gap = shrunk(next) - (shrunk(start) + end - start);
+        gaps_.push_back(node->transformVectorToLocal(gap));
     }
 }
 
@@ -203,6 +223,7 @@ void Track::addNotification(zanSDK::Simulation* simulation) {
 }
 
 void Track::removeNotification(zanSDK::Simulation* simulation) {
+    hingesMade_ = false;
     if (!stepper_) return;
     stepper_->release();
     simulation->remove(stepper_.get());

@@ -69,11 +69,11 @@ public:
 
     // Engine use: gives the hinges the hinge values of the properties.
     void applyHingeProperties();
-    // Engine use, in the first step of the track's first simulation, before
-    // ODE's joints are made: makes the hinges of a belt shortened by the
-    // initial tension distance and leaves the nodes around the wheels, so
-    // that the hinges pull the belt taut.
-    void makeTensionedHinges();
+    // Engine use, in the first step after the track joins a simulation,
+    // before ODE's joints are made: makes each hinge to hold its nodes' ends
+    // together wherever the nodes lie, so that a belt shortened by the
+    // initial tension distance is pulled taut at every joining.
+    void makeHinges();
 
 protected:
     ~Track() override;
@@ -87,6 +87,10 @@ private:
     // length (logged).
     zan::Real usableTension(zan::Real beltLength) const;
     void applyMaterial();
+    // A node's end in its own frame.
+    zan::Vec3 nodeEnd(std::size_t i) const;
+    // The gap each hinge holds between its nodes' ends, from their first lay.
+    void measureGaps();
 
     std::uint64_t numberOfNodes_;
     zan::Real width_;
@@ -100,11 +104,13 @@ private:
     zan::Vector<zan::ref_ptr<zan::Hinge>> hinges_;
     bool built_ = false;
     bool placed_ = false;
-    bool tensioned_ = false;
+    bool hingesMade_ = false;
+    // Per hinge, where the next node starts from the end of its first, in
+    // the first's frame.
+    zan::Vector<zan::Vec3> gaps_;
     // Node starts lie this far apart along the path around the wheels; the
     // nodes are shorter by the tension distance over their count.
     zan::Real spacing_ = 0;
-    zan::Real tension_ = 0;
     zan::observer_ptr<zan::Internal::TrackStepper> stepper_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -240,11 +241,14 @@ TEST_P(TrackedVehicleAtStep, BothSprocketsDriveTheVehicleAtTheBeltsSpeed) {
 // the friction under its four loaded rollers lets the belts skid, between
 // half and all of the Coulomb rate (0.57 of the rate without slip).
 TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives) {
-    // At 1/60 s a belt without tension stays slack on its wheels and the
-    // vehicle turns at just under half the Coulomb rate (0.48), and the
-    // rate swings with millimetres of the belt's lay. Known and listed in
-    // the README.
-    if (GetParam() > 0.01) GTEST_SKIP() << "a slack belt turns at just under half the Coulomb rate at 1/60 s";
+    // At 1/60 s the belt's hinges, between its light links and the heavy
+    // wheels, hold the belt's tension of about 1 kN only a few centimetres
+    // open (its hinges add 2 to 5% to its length, against at most 1% at
+    // 5 ms), and more solver sweeps open them further: the belt rides
+    // slack and the vehicle turns at just under half the Coulomb rate
+    // (0.48), a rate that swings as the gaps do. Known and listed in the
+    // README.
+    if (GetParam() > 0.01) GTEST_SKIP() << "a belt whose hinges open turns at just under half the Coulomb rate at 1/60 s";
     const double omega = 3;
     SteppedModel model(vehicle(omega, omega / 2), GetParam());
     model.run(1.0);
@@ -333,6 +337,41 @@ TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLes
     EXPECT_GT(tight, 0.9 * leastSag(0.1));
     EXPECT_LT(tight, 0.8 * loose);
     EXPECT_LT(loose, 0.8 * slack);
+}
+
+// A tensioned belt that leaves its simulation and joins again is pulled as
+// taut as before: its runs sag as they did, and less than a slack belt's.
+TEST(TrackedVehicleBelt, ATensionedBeltKeepsItsTensionWhenItLeavesAndJoinsAgain) {
+    const double step = 5e-3;
+    const auto meanSag = [](SteppedModel& model) {
+        double sum = 0;
+        const int samples = 8;
+        for (int i = 0; i < samples; ++i) {
+            model.run(0.25);
+            const Sags sags = runSags(model);
+            sum += (sags.upper + sags.lower) / 2;
+        }
+        return sum / samples;
+    };
+    const auto belt = [&](double distance) {
+        return std::make_unique<SteppedModel>(
+            hangingBelt("        .zan_track_hinge_compliance: 2e-6\n        initial_distance_tension: " +
+                            number(distance) + "\n",
+                        34),
+            step);
+    };
+    const auto slackBelt = belt(0);
+    slackBelt->run(1.0);
+    const double slack = meanSag(*slackBelt);
+    const auto tight = belt(0.1);
+    tight->run(1.0);
+    const double before = meanSag(*tight);
+    tight->simulation->remove(tight->result->assembly());
+    tight->simulation->add(tight->result->assembly());
+    tight->run(1.0);
+    const double after = meanSag(*tight);
+    EXPECT_LT(before, 0.8 * slack);
+    EXPECT_NEAR(after, before, 0.1 * before);
 }
 
 class UnusableTension : public testing::TestWithParam<double> {};

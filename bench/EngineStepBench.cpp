@@ -2,10 +2,10 @@
 // written directly on ODE with the same parameters, in one run: a chain of N
 // hinged links lying on a ground box, an island the engine gives ODE's
 // iterative solver, and a pile of N boxes dropped onto it in 25 columns,
-// each of which the engine gives ODE's direct solver once it stands (ODE's
-// iterative solver cannot hold a stack still), both against ODE's iterative
-// solver on the same scene. The chain's time over ODE's is the layer's
-// overhead, which should stay at or below 1.10 and not grow with N; the
+// each of which the engine gives ODE's direct solver while it stands
+// still (ODE's iterative solver cannot hold a stack still), both against
+// ODE's iterative solver on the same scene. The chain's time over ODE's is
+// the layer's overhead, which should stay at or below 1.10 and not grow with N; the
 // pile's adds what the direct solver costs over 50 iterative sweeps on
 // columns of two, four and eight boxes; the pile's counters give the
 // contacts per step of both, in untimed runs of their own. Then the scenes whose islands the
@@ -327,7 +327,7 @@ double timedSteps(void (Scene::*build)(int), int size) {
     return KorvoBench::threadSeconds() - start;
 }
 
-// Runs the engine scene and the ODE scene in turn, five times each, and
+// Runs the engine scene and the ODE scene in turn, benchRounds() times each, and
 // keeps the fastest run of each, the least disturbed. The reported time is the engine's; the
 // counters give both and their ratio.
 void compare(benchmark::State& state, void (EngineScene::*engine)(int), void (OdeScene::*ode)(int)) {
@@ -335,7 +335,7 @@ void compare(benchmark::State& state, void (EngineScene::*engine)(int), void (Od
     for (auto _ : state) {
         double bestEngine = 1e30;
         double bestOde = 1e30;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
             bestEngine = std::min(bestEngine, timedSteps(engine, size));
             bestOde = std::min(bestOde, timedSteps(ode, size));
         }
@@ -354,7 +354,7 @@ void compareSolvers(benchmark::State& state) {
         double bestEngine = 1e30;
         double bestIterative = 1e30;
         double bestDirect = 1e30;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < KorvoBench::benchRounds(); ++round) {
             bestEngine = std::min(bestEngine, timedSteps(engine, size));
             bestIterative = std::min(bestIterative, timedSteps(ode, size));
             bestDirect = std::min(bestDirect, timedSteps<DirectOdeScene>(ode, size));

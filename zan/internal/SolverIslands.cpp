@@ -31,6 +31,18 @@ int rowsOf(dJointID joint) {
     }
 }
 
+// Faster or turning faster than a stack that stands: above the centimetres
+// a second at which the iterative solver leaves a stack jittering, so that
+// such a stack is taken by the direct solver and held.
+bool moves(dBodyID body) {
+    const dReal* v = dBodyGetLinearVel(body);
+    const dReal* w = dBodyGetAngularVel(body);
+    const Real speed2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    const Real spin2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+    return speed2 > SolverIslands::STILL_SPEED * SolverIslands::STILL_SPEED ||
+           spin2 > SolverIslands::STILL_SPIN * SolverIslands::STILL_SPIN;
+}
+
 } // namespace
 
 void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints) {
@@ -54,6 +66,7 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
         dMass mass;
         dBodyGetMass(bodies_[i], &mass);
         islands_[i].lightest = islands_[i].heaviest = mass.mass;
+        islands_[i].moving = moves(bodies_[i]);
     }
     for (std::size_t i = 0; i < bodies_.size(); ++i)
         if (dynamic_[i]) countJoints(int(i));
@@ -115,6 +128,7 @@ void SolverIslands::join(int a, int b) {
     islands_[a].constrained |= islands_[b].constrained;
     islands_[a].direct |= islands_[b].direct;
     islands_[a].iterative |= islands_[b].iterative;
+    islands_[a].moving |= islands_[b].moving;
 }
 
 // Joins the dynamic body with the dynamic bodies its enabled joints reach
@@ -158,6 +172,9 @@ SolverIslands::Solver SolverIslands::decide(const Island& island) const {
     const bool evenMasses = island.heaviest <= island.lightest * AUTOMATIC_DIRECT_MASS_RATIO;
     const int bound = island.constrained ? AUTOMATIC_DIRECT_JOINT_ROWS : AUTOMATIC_DIRECT_ROWS;
     const bool small = (island.rows > 0 || island.constrained) && island.rows <= bound;
+    // Contacts alone hold a moving island: the direct solver would only
+    // hold it still, which it is not.
+    if (!island.constrained && island.moving) return DynamicsSystem::ITERATIVE_SOLVER;
     return small && evenMasses ? DynamicsSystem::DIRECT_SOLVER : DynamicsSystem::ITERATIVE_SOLVER;
 }
 

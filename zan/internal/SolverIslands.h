@@ -17,7 +17,12 @@
 //     dynamic bodies whose masses differ by
 //     at most AUTOMATIC_DIRECT_MASS_RATIO, beyond which the direct solver's
 //     factorisation loses the light bodies (the negligible mass of an
-//     imported robot's bare frame, say); iterative otherwise.
+//     imported robot's bare frame, say); iterative otherwise. An island
+//     that contacts alone hold takes the direct solver only while it
+//     stands still (every dynamic body slower than STILL_SPEED and
+//     turning slower than STILL_SPIN): the direct solver is there to hold a
+//     resting stack still, which the iterative one cannot, and costs the
+//     cube of the rows where it changes nothing (a column that rocks).
 // Islands without rows or constraints (free bodies) are solved iteratively.
 //
 // When both solvers have islands, each solver's pass moves its islands
@@ -48,6 +53,8 @@ public:
     static constexpr int AUTOMATIC_DIRECT_ROWS = 128;
     static constexpr int AUTOMATIC_DIRECT_JOINT_ROWS = 256;
     static constexpr double AUTOMATIC_DIRECT_MASS_RATIO = 1e6;
+    static constexpr double STILL_SPEED = 0.05;
+    static constexpr double STILL_SPIN = 0.5;
 
     // Splits the bodies by the ODE joints of this moment.
     void build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints);
@@ -83,6 +90,9 @@ private:
         bool constrained = false;
         bool direct = false;
         bool iterative = false;
+        // A dynamic body of it moves faster than STILL_SPEED or turns faster
+        // than STILL_SPIN.
+        bool moving = false;
     };
     bool isDynamic(int body) const { return dynamic_[std::size_t(body)]; }
     int indexOf(const dxBody* body) const;

@@ -7,6 +7,7 @@
 #include "zan/Hinge.h"
 #include "zan/LockJoint.h"
 #include "zanCollide/Sphere.h"
+#include "zanSDK/StepEventListener.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,47 @@ TEST(SolverChoice, AMovingKinematicBodyJoinsNoIslands) {
     EXPECT_EQ(solverOf(*both, *link), ITERATIVE);
     EXPECT_NEAR(platform->getPosition().x(), 0.3 * n * both->getTimeStep(), 1e-12);
     EXPECT_EQ(zanTest::bodyStates({ball, platform}), zanTest::bodyStates({ballAlone, platformAlone}));
+}
+
+// The solver of a body's island in each step, taken once the step's
+// contacts are made.
+struct SolverLog : zanSDK::StepEventListener {
+    const zan::RigidBody& body;
+    std::vector<DynamicsSystem::Solver> solvers;
+
+    explicit SolverLog(const zan::RigidBody& b) : zanSDK::StepEventListener(PRE_STEP), body(b) {}
+    void pre(const zan::TimeStamp&) override { solvers.push_back(solverOf(*getSimulation(), body)); }
+};
+
+// A stack of five boxes let go 5 cm above the ground: contacts alone hold
+// it, so it is solved iteratively while it moves (it lands and rocks),
+// directly once it stands, and then stands still, a stack still.
+TEST(SolverChoice, AStackHeldByContactsIsSolvedDirectlyOnceItStandsStill) {
+    auto sim = zanTest::simulation();
+    zanTest::box(*sim, {2, 2, 0.1}, {0, 0, -0.1}, zan::RigidBody::KINEMATICS);
+    std::vector<zan::ref_ptr<zan::RigidBody>> stack;
+    for (int i = 0; i < 5; ++i) stack.push_back(zanTest::box(*sim, {0.1, 0.1, 0.1}, {0, 0, 0.15 + 0.2 * i}));
+    zan::ref_ptr<SolverLog> log = new SolverLog(*stack.back());
+    sim->add(log.get());
+    bool landedMoving = false;
+    for (int i = 0; i < 600; ++i) {
+        sim->stepForward();
+        const bool touching = stack.front()->getPosition().z() < 0.1 + 1e-3;
+        const bool moving = stack.back()->getVelocity().length() > 2 * zan::Internal::SolverIslands::STILL_SPEED;
+        if (touching && moving) {
+            landedMoving = true;
+            EXPECT_EQ(log->solvers.back(), ITERATIVE) << "at step " << i;
+        }
+    }
+    EXPECT_TRUE(landedMoving) << "the stack lands moving";
+    EXPECT_EQ(log->solvers.back(), DIRECT) << "it stands within ten seconds";
+    zanTest::step(*sim, 120);
+    for (const auto& box : stack) EXPECT_LT(box->getVelocity().length(), 1e-3);
+    EXPECT_EQ(log->solvers.back(), DIRECT);
+    for (std::size_t i = 1; i < stack.size(); ++i) {
+        const Vec3 offset = stack[i]->getPosition() - stack[i - 1]->getPosition();
+        EXPECT_LT(std::hypot(offset.x(), offset.y()), 0.02) << "box " << i << " still on the one below";
+    }
 }
 
 // Bodies joined by a constraint never touch: a box whose end overlaps the

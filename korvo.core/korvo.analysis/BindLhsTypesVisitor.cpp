@@ -77,14 +77,48 @@ void BindLhsTypesVisitor::reportNotFound(const VarAssignment& assignment, std::s
                                             note));
 }
 
-BindLhsTypesVisitor::Segments::Segments(const VarAssignment& assignment, std::size_t longestInModel)
-    : complete(assignment.getCompleteTargetSegments()),
-      ownStart(complete.size() - assignment.getTargetSegments().size()),
-      longestInModel(longestInModel) {
-    ends.reserve(complete.size() + 1);
+void BindLhsTypesVisitor::Segments::reset(const VarAssignment& assignment, std::size_t longestInModelAndBases) {
+    longestInModel = longestInModelAndBases;
+    joined.clear();
+    count = 0;
+    ends.clear();
+    resolved.clear();
+    owners.clear();
+    longestInOwner.clear();
+    longestInOwners = 0;
+    // The lexemes are read in place: no token of the complete path is made.
+    const auto chain = assignment.enclosingChain();
+    std::size_t total = 0;
+    for (const VarAssignment* node : chain)
+        total += node->getTargetSegments().size();
+    ends.reserve(total + 1);
     ends.push_back(0);
-    for (const auto& segment : complete)
-        ends.push_back(ends.back() + segment.lexeme.size() + 1);
+    const std::size_t own = assignment.getTargetSegments().size();
+    resolved.reserve(own);
+    owners.reserve(own);
+    longestInOwner.reserve(own);
+    for (const VarAssignment* node : chain) {
+        const auto& segments = node->getTargetSegments();
+        const auto end = segments.end();
+        for (auto segment = segments.begin(); segment != end; ++segment) {
+            const auto lexeme = segment.lexeme();
+            if (count != 0)
+                joined += '.';
+            joined += lexeme;
+            ends.push_back(ends.back() + lexeme.size() + 1);
+            ++count;
+        }
+    }
+    ownStart = count - assignment.getTargetSegments().size();
+}
+
+std::string BindLhsTypesVisitor::Segments::text(std::size_t first, std::size_t last) const {
+    if (count == 0)
+        return std::string();
+    last = std::min(last, count - 1);
+    if (first > last)
+        return std::string();
+    return joined.substr(ends[first], joinedLength(first, last));
 }
 
 void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, ModelDeclPtr owner, std::size_t longestInType) {
@@ -111,7 +145,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveThroughEnclosing(const Segments& segmen
             auto model = modelOf(type);
             if (model && p <= c) {
                 const bool fits = segments.joinedLength(p, c) <= longestSymbol(model);
-                found = fits ? model->lookupDeclarationFromSegments(segments.complete, p, c) : nullptr;
+                found = fits ? model->lookupDeclaration(segments.text(p, c)) : nullptr;
             }
         }
     }
@@ -130,9 +164,9 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
         // A re-typing resolves in the base, so that it finds what it re-types and not itself.
         auto base = model->getExtends();
         if (base && segments.joinedLength(0, c) <= longestSymbol(base))
-            found = base->lookupDeclarationFromSegments(segments.complete, 0, c);
+            found = base->lookupDeclaration(segments.text(0, c));
     } else if (fits) {
-        found = model->lookupDeclarationFromSegments(segments.complete, 0, c);
+        found = model->lookupDeclaration(segments.text(0, c));
     }
     if (!found)
         found = resolveThroughEnclosing(segments, c);
@@ -172,7 +206,8 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
 
     const auto& own = assignment->getTargetSegments();
     const auto modifier = assignment->getTypeModifier().type;
-    Segments segments(*assignment, longestSymbol(model));
+    Segments& segments = scratch;
+    segments.reset(*assignment, longestSymbol(model));
     auto resolve = [&](VarAssignPtr declaration) {
         auto owner = modelOf(declaration->getType());
         const std::size_t longest = longestSymbol(owner);

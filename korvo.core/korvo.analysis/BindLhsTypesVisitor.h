@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "korvo.error/NoteBudget.h"
@@ -29,18 +30,28 @@ private:
     // What the lookups of one assignment's segments share. A lookup of a
     // dotted path longer than every symbol of the models asked is left out:
     // a long target then costs lookups of its last few segments only.
+    // One is kept by the visitor and refilled for each assignment, so that
+    // its buffers are made once: an assignment is done with it before its
+    // nested members are visited.
     struct Segments {
-        Segments(const VarAssignment& assignment, std::size_t longestInModel);
+        void reset(const VarAssignment& assignment, std::size_t longestInModel);
         // The length of segments first to last of the complete path, joined by dots.
         std::size_t joinedLength(std::size_t first, std::size_t last) const { return ends[last + 1] - ends[first] - 1; }
         // Records the declaration of the next own segment and its model
         // type, or null, whose symbols have at most the given length.
         void resolve(VarAssignPtr declaration, ModelDeclPtr owner, std::size_t longestInType);
 
-        std::vector<Token> complete;
-        std::vector<std::size_t> ends;  // the text length of each leading run of complete, with a dot after each
-        std::size_t ownStart;           // the position of the first own segment in complete
-        std::size_t longestInModel;     // the longest symbol of the model and its bases
+        // Segments first to last of the complete path joined by dots, as a
+        // model looks them up; a range past the last segment ends at it.
+        std::string text(std::size_t first, std::size_t last) const;
+
+        // The lexemes of the complete path, joined by dots: the segments of
+        // the enclosing assignments' targets, outermost first, then its own.
+        std::string joined;
+        std::size_t count = 0;          // the number of segments of the complete path
+        std::vector<std::size_t> ends;  // the text length of each leading run of the segments, with a dot after each
+        std::size_t ownStart = 0;       // the position of the first own segment in the complete path
+        std::size_t longestInModel = 0; // the longest symbol of the model and its bases
         std::vector<VarAssignPtr> resolved;
         std::vector<ModelDeclPtr> owners;     // the model type of each resolved segment, or null
         std::vector<std::size_t> longestInOwner;
@@ -65,6 +76,7 @@ private:
     BaseChainIndex extendedSymbols{BaseChainIndex::Table::ExtendedSymbols};
     ModelDeclPtr currentModel;
     std::vector<VarAssignPtr> enclosingDeclarations;
+    Segments scratch;
     NoteBudget searches;
 };
 

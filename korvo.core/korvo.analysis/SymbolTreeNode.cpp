@@ -283,7 +283,8 @@ SymbolTreeNode* SymbolTreeNode::walkTarget(const VarAssignment& member, bool cre
     SymbolTreeNode* current = this;
     bool anyValued = false;
     const auto& segments = member.getTargetSegments();
-    for (auto segment = segments.begin(); segment != segments.end(); ++segment) {
+    const auto end = segments.end();
+    for (auto segment = segments.begin(); segment != end; ++segment) {
         const auto name = segment.lexeme();
         current = createMissing ? current->childOrCreate(name) : current->childNamed(name);
         if (!current)

@@ -110,7 +110,7 @@ TokenPath::Iterator TokenPath::begin() const {
     return Iterator(this, 0);
 }
 
-std::string_view TokenPath::Iterator::lexeme() const {
+std::string_view TokenPath::Iterator::findLexeme() const {
     if (!path->isShort()) return path->lexeme(index);
     // A short path's lexemes hold no dot: the segment ends at the next one.
     const std::string_view rest = path->text().substr(at);

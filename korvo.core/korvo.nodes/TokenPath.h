@@ -140,11 +140,19 @@ public:
     Iterator(const TokenPath* path, std::size_t index)
         : path(path), index(index), at(index == 0 || index >= path->size() ? 0 : path->offset(index)) {}
     Token operator*() const { return path->position(index).withLexeme(std::string(lexeme())); }
-    // The segment's lexeme.
-    std::string_view lexeme() const;
+    // The segment's lexeme; found once per segment, as a walk that reads it
+    // and then steps on asks for it twice.
+    std::string_view lexeme() const {
+        if (!known) {
+            current = findLexeme();
+            known = true;
+        }
+        return current;
+    }
     Iterator& operator++() {
         at += lexeme().size() + 1;
         ++index;
+        known = false;
         return *this;
     }
     bool operator==(const Iterator& other) const { return index == other.index; }
@@ -154,6 +162,9 @@ private:
     const TokenPath* path;
     std::size_t index;
     std::size_t at;  // where the segment starts in the joined text
+    std::string_view findLexeme() const;
+    mutable std::string_view current;
+    mutable bool known = false;
 };
 
 }  // namespace Korvo

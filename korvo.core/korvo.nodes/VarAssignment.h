@@ -59,6 +59,8 @@ public:
     // The target path with those of all enclosing assignments, outermost first.
     void collectCompleteTargetSegments(std::vector<Token>& out) const;
     std::vector<Token> getCompleteTargetSegments() const;
+    // The enclosing assignments, outermost first, this one last.
+    std::vector<const VarAssignment*> enclosingChain() const;
     std::string completeTargetSegmentsAsString() const;
     std::string completeTargetSegmentsAsStringSkipLast() const;
 
@@ -96,8 +98,6 @@ private:
     const ModelDeclaration* owningModel() const { return bound ? bound->owningModel.get() : nullptr; }
     const VarAssignment* owningDeclaration() const { return bound ? bound->owningDeclaration.get() : nullptr; }
     const Document* owningDocument() const { return bound ? bound->owningDocument.get() : nullptr; }
-    // The enclosing assignments, outermost first, this one last.
-    std::vector<const VarAssignment*> enclosingChain() const;
 
     TokenPath targetSegments;
     PackedToken typeModifier;

@@ -35,6 +35,7 @@
 #include "korvo.zan/mapping/AssignmentIndex.h"
 #include "korvo.zan/mapping/IdentityMultimap.h"
 #include "korvo.zan/mapping/IdentitySet.h"
+#include "korvo.zan/mapping/MemberLists.h"
 #include "zan/AffineMatrix4x4.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/Constraint2DOF.h"
@@ -703,6 +704,8 @@ private:
     std::shared_ptr<Korvo::ErrorReporter> error_reporter;
     std::shared_ptr<ZanCache> zan_cache;
     std::string debug_tnc_path;
+    // Each walked object's members, listed once per mapObject call (MapperMemberWalk.h).
+    MemberLists member_lists;
     // Written by pass 4; read by the entry (mapActuators).
     Internal::IdentitySet<Korvo::Core::Object> actuators;
     // Written by pass 4 (suction cups); read by the entry, which adds them to

@@ -92,10 +92,10 @@ void KorvoToZanMapper::mapGeometryToCollisionGroup(const Korvo::Physics3D::Charg
 }
 
 void KorvoToZanMapper::disableCollisionPairs(const Korvo::Core::Object& object) {
-    for (const auto& member : object.getValues<Korvo::Physics3D::System>()) {
+    for (const auto& member : member_lists.valuesOfClass<Korvo::Physics3D::System>(object)) {
         disableCollisionPairs(*member);
     }
-    for (const auto& pair : object.getValues<Korvo::Simulation::DisableCollisionPair>()) {
+    for (const auto& pair : member_lists.valuesOfClass<Korvo::Simulation::DisableCollisionPair>(object)) {
         auto group1 = pair->group1();
         auto group2 = pair->group2();
         if (!group1 || !group2) {

@@ -89,6 +89,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
     zanSDK::AssemblyRef result = new zanSDK::Assembly();
     power_line = new zanPowerLine::PowerLine();
     block_failed = false;
+    member_lists.clear();
     if (zan::isShutdown()) {
         // Reported without a model position: nothing of the model was looked at.
         error_reporter->reportError(Korvo::Error::create(ZANKorvoError::NotInitialized, 0, 0, ""));
@@ -139,6 +140,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapObject(std::shared_ptr<Korvo::Core::Obj
     result->add(power_line.get());
     // The model text is read only while mapping; its index goes with it.
     assignments = {};
+    member_lists.clear();
     return result;
 }
 

@@ -31,10 +31,10 @@ bool isDefaultMaterial(const std::shared_ptr<Korvo::Physics::Charges::Material>&
 // Maps the members of one geometry kind, in listing order, skipping those
 // mapped already and those refused (no geometry).
 template <typename Kind, typename Mapper>
-void mapKind(const Korvo::Core::Object& object, zanCollide::GeometryRefVector& result,
+void mapKind(MemberLists& lists, const Korvo::Core::Object& object, zanCollide::GeometryRefVector& result,
              Korvo::Internal::InsertionOrderedMap<std::shared_ptr<Korvo::Core::Object>, zanCollide::GeometryRef>& mapped,
              Mapper mapShape) {
-    for (const auto& member : object.getValues<Kind>()) {
+    for (const auto& member : lists.valuesOfClass<Kind>(object)) {
         if (mapped.contains(member)) {
             continue;
         }
@@ -52,15 +52,15 @@ void mapKind(const Korvo::Core::Object& object, zanCollide::GeometryRefVector& r
 zanCollide::GeometryRefVector KorvoToZanMapper::mapObjectGeometries(const Korvo::Core::Object& object) {
     zanCollide::GeometryRefVector result;
     auto& mapped = object_to_geometry;
-    mapKind<Charges::Box>(object, result, mapped, [this](const Charges::Box& g) { return mapBox(g); });
-    mapKind<Charges::Cylinder>(object, result, mapped, [this](const Charges::Cylinder& g) { return mapCylinder(g); });
-    mapKind<Charges::Capsule>(object, result, mapped, [this](const Charges::Capsule& g) { return mapCapsule(g); });
-    mapKind<Charges::Sphere>(object, result, mapped, [this](const Charges::Sphere& g) { return mapSphere(g); });
-    mapKind<Charges::ExternalTriMeshGeometry>(object, result, mapped, [this](const Charges::ExternalTriMeshGeometry& g) {
+    mapKind<Charges::Box>(member_lists, object, result, mapped, [this](const Charges::Box& g) { return mapBox(g); });
+    mapKind<Charges::Cylinder>(member_lists, object, result, mapped, [this](const Charges::Cylinder& g) { return mapCylinder(g); });
+    mapKind<Charges::Capsule>(member_lists, object, result, mapped, [this](const Charges::Capsule& g) { return mapCapsule(g); });
+    mapKind<Charges::Sphere>(member_lists, object, result, mapped, [this](const Charges::Sphere& g) { return mapSphere(g); });
+    mapKind<Charges::ExternalTriMeshGeometry>(member_lists, object, result, mapped, [this](const Charges::ExternalTriMeshGeometry& g) {
         return mapExternalTriMeshGeometry(g);
     });
-    mapKind<Charges::ConvexMesh>(object, result, mapped, [this](const Charges::ConvexMesh& g) { return mapConvex(g); });
-    mapKind<Charges::TriMesh>(object, result, mapped, [this](const Charges::TriMesh& g) { return mapTriMesh(g); });
+    mapKind<Charges::ConvexMesh>(member_lists, object, result, mapped, [this](const Charges::ConvexMesh& g) { return mapConvex(g); });
+    mapKind<Charges::TriMesh>(member_lists, object, result, mapped, [this](const Charges::TriMesh& g) { return mapTriMesh(g); });
     return result;
 }
 

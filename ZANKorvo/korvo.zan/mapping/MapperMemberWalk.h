@@ -25,7 +25,7 @@ void KorvoToZanMapper::guarded(const Korvo::Core::Object& object, Block&& block)
 // Each member of class T, as Object::getValues lists them.
 template <typename T, typename Map>
 void KorvoToZanMapper::forEachValue(const Korvo::Core::Object& owner, Map&& map) {
-    for (const auto& member : owner.getValues<T>()) {
+    for (const auto& member : member_lists.valuesOfClass<T>(owner)) {
         guarded(*member, [&] { map(member); });
     }
 }
@@ -33,7 +33,7 @@ void KorvoToZanMapper::forEachValue(const Korvo::Core::Object& owner, Map&& map)
 // Each (member name, member) of class T, as Object::getEntries lists them.
 template <typename T, typename Map>
 void KorvoToZanMapper::forEachEntry(const Korvo::Core::Object& owner, Map&& map) {
-    for (const auto& entry : owner.getEntries<T>()) {
+    for (const auto& entry : member_lists.entriesOfClass<T>(owner)) {
         // Named copies: C++17 lambdas cannot capture structured bindings.
         const auto& name = entry.first;
         const auto& member = entry.second;
@@ -45,7 +45,7 @@ void KorvoToZanMapper::forEachEntry(const Korvo::Core::Object& owner, Map&& map)
 // guarded as a building block of its own.
 template <typename Visit>
 void KorvoToZanMapper::forEachMemberSystem(const Korvo::Physics3D::System& system, Visit&& visit) {
-    for (const auto& member : system.getValues<Korvo::Physics3D::System>()) {
+    for (const auto& member : member_lists.valuesOfClass<Korvo::Physics3D::System>(system)) {
         if (auto assembly = system_to_assembly.find(member)) {
             guarded(*member, [&] { visit(member, assembly); });
         }

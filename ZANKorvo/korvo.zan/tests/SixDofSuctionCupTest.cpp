@@ -9,8 +9,10 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "korvo.bundle/tests/TempTree.h"
+#include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/SteppedModel.h"
 #include "zanModel/SuctionGripper.h"
 
@@ -36,6 +38,7 @@ struct HangingCup {
     double collapsedStiffness = 2000;
     double crateMass = 1.0;
     bool on = false;
+    std::string lines;  // of the cup
 
     std::string text(const std::string& mesh) const {
         const double lip = kArmHeight - restingHeight;
@@ -81,7 +84,7 @@ struct HangingCup {
                "        gripper_connector.main_axis: Math.Vec3.fromXYZ(0, 0, -1)\n"
                "        gripper_connector.normal: Math.Vec3.fromXYZ(1, 0, 0)\n" +
                joint("resting_joint", restingStiffness, kCupMass) +
-               joint("collapsed_joint", collapsedStiffness, kCupMass + crateMass) +
+               joint("collapsed_joint", collapsedStiffness, kCupMass + crateMass) + lines +
                "    pump is Robotics.EndEffectors.ConstantVacuumSystem:\n"
                "        vacuum_level: 0.5\n"
                "    gripper is Robotics.EndEffectors.VacuumGripper:\n"
@@ -151,7 +154,7 @@ TEST_P(SixDofCupAtRest, HangsOnTheJointOfItsStateBelowItsMountingHeight) {
 
 HangingCup cupWith(double restingHeight, double collapsedHeight, double restingStiffness, double collapsedStiffness,
                    double crateMass, bool on) {
-    return HangingCup{restingHeight, collapsedHeight, restingStiffness, collapsedStiffness, crateMass, on};
+    return HangingCup{restingHeight, collapsedHeight, restingStiffness, collapsedStiffness, crateMass, on, ""};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,6 +184,34 @@ TEST(SixDofCup, SwitchedOffItDropsTheCrateAndReturnsToItsRestingJoint) {
     scene.pump().setEnablePump(true);
     scene.model.run(1.0);
     EXPECT_NEAR(scene.lip(), resting, 2e-4) << "nothing to seal on";
+}
+
+// The cup's elasto-dynamics and its position relative to the holder act
+// nowhere: the joints and connectors place the cup. A model that sets them
+// hangs its cup as one that does not, and the load names each once.
+TEST(SixDofCup, ItsElastoDynamicsWarnAndChangeNothing) {
+    HangingCup plain;
+    plain.on = true;
+    HangingCup set = plain;
+    set.lines = "        holder_relative_position: Math.Vec3.fromXYZ(0, 0, 0.5)\n"
+                "        collapsed_elasto_dynamics.lip_normal_elasticity.stiffness: 1\n"
+                "        resting_elasto_dynamics.lip_normal_damping.damping: 1\n";
+    CupScene peer(plain);
+    Korvo::Testing::LogCapture log;
+    CupScene scene(set);
+    std::vector<std::string> warnings;
+    for (const std::string& line : log.lines()) {
+        if (line.rfind("warning|The simulation does not use", 0) == 0) warnings.push_back(line.substr(8));
+    }
+    const std::string cup = "Robotics.EndEffectors.SixDofSuctionCup.";
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "The simulation does not use " + cup + "holder_relative_position, which T.soft sets",
+                            "The simulation does not use " + cup + "collapsed_elasto_dynamics, which T.soft sets",
+                            "The simulation does not use " + cup + "resting_elasto_dynamics, which T.soft sets"}));
+    peer.model.run(1.0);
+    scene.model.run(1.0);
+    EXPECT_EQ(scene.lip(), peer.lip());
+    EXPECT_EQ(scene.crateTop(), peer.crateTop());
 }
 
 }  // namespace SixDofSuctionCup

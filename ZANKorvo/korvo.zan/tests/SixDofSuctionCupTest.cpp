@@ -186,6 +186,21 @@ TEST(SixDofCup, SwitchedOffItDropsTheCrateAndReturnsToItsRestingJoint) {
     EXPECT_NEAR(scene.lip(), resting, 2e-4) << "nothing to seal on";
 }
 
+// The hang is the joint's, not the step's: at 1 ms the cup collapses onto
+// its crate, and lets it go, as at the default step.
+TEST(SixDofCup, CollapsesAndRestsAtOneMillisecondAsAtTheDefaultStep) {
+    HangingCup cup;
+    cup.on = true;
+    CupScene scene(cup, 1e-3);
+    scene.model.run(2.0);
+    const double collapsed = kArmHeight - cup.collapsedHeight - (kCupMass + cup.crateMass) * G / cup.collapsedStiffness;
+    EXPECT_NEAR(scene.lip(), collapsed, 2e-4);
+    EXPECT_NEAR(scene.crateTop(), scene.lip(), 1e-3);
+    scene.pump().setEnablePump(false);
+    scene.model.run(2.0);
+    EXPECT_NEAR(scene.lip(), kArmHeight - cup.restingHeight - kCupMass * G / cup.restingStiffness, 2e-4);
+}
+
 // The cup's elasto-dynamics and its position relative to the holder act
 // nowhere: the joints and connectors place the cup. A model that sets them
 // hangs its cup as one that does not, and the load names each once.

@@ -137,6 +137,25 @@ TEST(ConstraintStructure, DisabledConstraintHoldsNothing) {
     EXPECT_LT(body->getPosition().z(), -1);
 }
 
+// A lock made with its attachments half a metre apart holds them so; made
+// to join its attachments, it pulls the body up to where the world's lies.
+TEST(ConstraintStructure, ALockThatJoinsItsAttachmentsPullsThemTogether) {
+    for (bool joins : {false, true}) {
+        SCOPED_TRACE(joins ? "joins its attachments" : "holds them as made");
+        auto sim = zanTest::simulation();
+        auto body = zanTest::box(*sim, {0.1, 0.1, 0.1}, {0, 0, 0});
+        ref_ptr<Frame> above = new Frame();
+        above->setLocalTranslate(Vec3(0, 0, 0.5));
+        above->postTransformUpdate();
+        ref_ptr<LockJoint> lock = new LockJoint(body.get(), nullptr, nullptr, above.get());
+        lock->setJoinsAttachments(joins);
+        sim->add(lock.get());
+        zanTest::step(*sim, 120);
+        EXPECT_NEAR(body->getPosition().z(), joins ? 0.5 : 0, 1e-4);
+        EXPECT_NEAR(body->getVelocity().z(), 0, 1e-4);
+    }
+}
+
 TEST(ConstraintStructure, ZeroForceRangeOnEveryRowLeavesOnlyTheControllers) {
     auto sim = zanTest::simulation();
     sim->setUniformGravity({0, 0, 0});

@@ -226,7 +226,7 @@ void Constraint::ensureOdeJoint() {
         releaseOde();
         return;
     }
-    const bool native = rowsAreNative();
+    const bool native = rowsAreNative() && !joinsAttachments_;
     if (native ? Internal::attachedTo(joint_, first, second) : pieces_ && pieces_->joins(first, second)) return;
     releaseOde();
     sign_ = b1 ? 1 : -1;
@@ -241,7 +241,10 @@ void Constraint::ensureOdeJoint() {
         dJointSetFeedback(joint_, feedback_.get());
     } else {
         pieces_ = std::make_unique<Internal::JointRows>();
-        pieces_->attach(world, placeOf(*pair_, odeBodies_, sign_));
+        Internal::JointRows::Place place = placeOf(*pair_, odeBodies_, sign_);
+        // The rows hold the first attachment where the second one is.
+        if (joinsAttachments_) place.first = place.second;
+        pieces_->attach(world, place);
     }
     for (const AngleRef& angle : pair_->getAngles()) angle->update();
 }

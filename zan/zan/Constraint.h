@@ -52,6 +52,12 @@ public:
     // Internal::SolverIslands.
     void setSolveType(SolveType type) { solveType_ = type; }
     SolveType getSolveType() const { return solveType_; }
+    // A joint holds its attachments as they lie when its ODE joint is made,
+    // apart or not; one that joins its attachments pulls them together
+    // instead, as a suction cup's collapsed joint pulls the cup in to its
+    // collapsed mount. Such a joint is built of rows. False to start with.
+    void setJoinsAttachments(bool joins) { joinsAttachments_ = joins; }
+    bool getJoinsAttachments() const { return joinsAttachments_; }
 
     std::size_t getNumRows() const;
     // Without a row: every row of the constraint's own elementary constraints.
@@ -154,6 +160,7 @@ private:
     Vector<ElementaryConstraintRef> elementary_;
     Vector<Controller> secondary_;
     bool placeWorldSide_[2] = {false, false};
+    bool joinsAttachments_ = false;
 
     zanSDK::Simulation* simulation_ = nullptr;
     dxJoint* joint_ = nullptr;

@@ -14,9 +14,10 @@ public:
 
     // A rigid lock is welded (see Internal::Welds) unless it is made
     // unweldable: then it stays an ODE joint, so that the force it carries
-    // can be read (getLastForce). True to start with.
+    // can be read (getLastForce). True to start with. A lock that joins its
+    // attachments is never welded: a weld holds the bodies as they lie.
     void setWeldable(bool weldable) { weldable_ = weldable; }
-    bool getWeldable() const { return weldable_; }
+    bool getWeldable() const { return weldable_ && !getJoinsAttachments(); }
 
 protected:
     ~LockJoint() override;

@@ -60,6 +60,10 @@ zanModel::SuctionCupRef KorvoToZanMapper::mapSuctionCup(
         return engineCup;
     }
 
+    // The cup starts on its resting joint, placed where that one holds it;
+    // the collapsed joint pulls it in to its collapsed mount once it seals.
+    collapsed->setJoinsAttachments(true);
+
     zanUtil::TrimeshDeformerRef deformer = new zanUtil::TrimeshDeformer(trimesh, geometry.get());
     deformer->setEnableUpdateCollisionGeometry(false);
     zan::ref_ptr<zan::Frame> bodyFrame = new zan::Frame();

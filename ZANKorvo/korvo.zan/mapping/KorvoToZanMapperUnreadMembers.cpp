@@ -13,6 +13,7 @@
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
+#include "bundles/Robotics/Robotics.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/Constraint1DOF.h"
@@ -66,6 +67,16 @@ const UnreadMember kUnreadMembers[] = {
     {isA<Korvo::DriveTrain::CombustionEngine>, "max_effort", "DriveTrain.CombustionEngine.max_effort"},
     {isA<Korvo::Physics1D::Interactions::RotationalVelocityMotor>, "enabled",
      "Physics1D.Interactions.RotationalVelocityMotor.enabled"},
+    // A cup's lip is its lip radius; a six-degree-of-freedom cup hangs on
+    // its joints, whose own stiffness and damping act, at its connectors.
+    {isA<Korvo::Robotics::EndEffectors::SuctionCup>, "mounting_radius",
+     "Robotics.EndEffectors.SuctionCup.mounting_radius"},
+    {isA<Korvo::Robotics::EndEffectors::SixDofSuctionCup>, "holder_relative_position",
+     "Robotics.EndEffectors.SixDofSuctionCup.holder_relative_position"},
+    {isA<Korvo::Robotics::EndEffectors::SixDofSuctionCup>, "collapsed_elasto_dynamics",
+     "Robotics.EndEffectors.SixDofSuctionCup.collapsed_elasto_dynamics"},
+    {isA<Korvo::Robotics::EndEffectors::SixDofSuctionCup>, "resting_elasto_dynamics",
+     "Robotics.EndEffectors.SixDofSuctionCup.resting_elasto_dynamics"},
 };
 
 // What the checks ask of an object, judged once per class: the unread

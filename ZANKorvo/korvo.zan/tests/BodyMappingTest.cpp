@@ -2,10 +2,12 @@
 // to generate, velocities, falling under gravity, kinematic locks and
 // kinematic motion control. Their errors are in ErrorReportTest.cpp.
 
+#include <algorithm>
 #include <cmath>
 
 #include "korvo.zan/ZanKorvoErrorFormatter.h"
 #include "korvo.zan/tests/MapperFixture.h"
+#include "korvo.zan/tests/SteppedModel.h"
 
 namespace {
 
@@ -193,3 +195,49 @@ TEST_F(BodyMapping, LookupsOfUnmappedObjectsFindNothingAndAddNothing) {
 }
 
 }  // namespace
+
+namespace CentreOfMass {
+
+// A bar of 2 kg and a tensor of 0.1 kg m^2 about its centre of mass hangs on
+// a horizontal hinge (along y) to the world at its origin. With its centre
+// of mass a distance d along x from the hinge, gravity turns it from rest
+// at m g d / (I + m d^2); with the centre of mass on the hinge it stays.
+struct CentreCase {
+    const char* name;
+    double d;
+};
+
+class CentreOfMassOffset : public testing::TestWithParam<CentreCase> {};
+
+TEST_P(CentreOfMassOffset, TurnsTheBodyAboutItsHingeAsTheLeverOfItsWeightSays) {
+    const double d = GetParam().d;
+    KorvoZanTest::SteppedModel model(
+        "T is Physics3D.System:\n"
+        "    post is Physics3D.Charges.MateConnector:\n"
+        "        position: Math.Vec3.fromXYZ(0, 0, 1)\n"
+        "        main_axis: Math.Vec3.Y_AXIS()\n"
+        "    bar is Physics3D.Bodies.RigidBody:\n"
+        "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 1)\n"
+        "        kinematics.local_cm_transform.position: Math.Vec3.fromXYZ(" +
+        KorvoZanTest::number(d) +
+        ", 0, 0)\n"
+        "        inertia.mass: 2\n"
+        "        inertia.tensor: Math.Matrix3x3.diag(0.1, 0.1, 0.1)\n"
+        "        leaf is Physics3D.Charges.Box:\n"
+        "            size: Math.Vec3.fromXYZ(0.1, 0.1, 0.1)\n"
+        "            enable_collisions: false\n"
+        "        pin is Physics3D.Charges.MateConnector:\n"
+        "            main_axis: Math.Vec3.Y_AXIS()\n"
+        "    hinge is Physics3D.Interactions.Hinge:\n"
+        "        charges: [post, bar.pin]\n");
+    model.steps(1);
+    const double alpha = 2 * KorvoZanTest::G * d / (0.1 + 2 * d * d);
+    EXPECT_NEAR(model.body("bar").getAngularVelocity().y(), alpha * model.step(), 1e-2 * std::max(alpha, 1.0) * model.step());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CentreOfMassOffset,
+                         testing::Values(CentreCase{"OnTheHinge", 0.0}, CentreCase{"ATenthOfAMetreOut", 0.1},
+                                         CentreCase{"ThreeTenthsOut", 0.3}, CentreCase{"ThreeTenthsBack", -0.3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace CentreOfMass

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,5 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
                                "        max_power_RPM: 6000\n",
                                300, 4000, 150000, 6000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two engines at full throttle from rest, each on a free shaft of 1 kg m^2:
+// the same torque spins each up at that torque over its crank shaft's
+// inertia and the shaft's, so the speeds after a step stand in the inverse
+// ratio of those inertias.
+TEST(CombustionEngineInertia, TheCrankShaftsInertiaSlowsItsSpinUp) {
+    std::string text = "T is Physics3D.System:\n";
+    for (const char* crank : {"0.25", "3.0"}) {
+        const std::string n = crank[0] == '0' ? "light" : "heavy";
+        text += "    shaft_" + n + " is DriveTrain.Shaft\n" + "    engine_" + n +
+                " is DriveTrain.CombustionEngine:\n" + "        charges: [shaft_" + n + ".input]\n" +
+                "        initial_throttle: 1.0\n" + "        crank_shaft_inertia: " + crank + "\n";
+    }
+    LoadedModel model(text);
+    model.step(1);
+    const auto speed = [&](const std::string& n) {
+        auto* unit = dynamic_cast<zanDriveTrain::CombustionEngine*>(
+            model.mapper().getPowerLine()->getUnit(zan::Name("T.engine_" + n)));
+        if (!unit) throw std::runtime_error("no engine " + n);
+        return unit->getAngularVelocity();
+    };
+    ASSERT_GT(speed("light"), 0);
+    EXPECT_NEAR(speed("light") / speed("heavy"), (3.0 + 1) / (0.25 + 1), 1e-3);
+}
 
 }  // namespace CombustionEnginePower

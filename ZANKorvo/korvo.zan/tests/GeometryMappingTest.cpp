@@ -10,6 +10,7 @@
 
 #include "korvo.bundle/tests/TempTree.h"
 #include "korvo.zan/tests/MapperFixture.h"
+#include "korvo.zan/tests/SteppedModel.h"
 #include "zanCollide/Box.h"
 #include "zanCollide/Capsule.h"
 #include "zanCollide/Cylinder.h"
@@ -268,3 +269,48 @@ TEST_F(GeometryMapping, WithoutACacheUuidAnnotationsHaveNoEffect) {
 }
 
 }  // namespace
+
+namespace GeometryPlacement {
+
+// A body whose box (0.4 long along x, 0.2 across) the model places in the
+// body's frame, dropped onto a floor: it comes to rest with the box's lowest
+// face on the floor, so its origin lies at the box's half height less the
+// box's offset.
+struct PlacementCase {
+    const char* name;
+    const char* placement;  // lines of the box
+    double origin;          // the body origin's height at rest
+};
+
+class PlacedBox : public testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacedBox, RestsOnTheFloorWhereItsShapeLies) {
+    const PlacementCase& c = GetParam();
+    KorvoZanTest::SteppedModel model(std::string("T is Physics3D.System:\n"
+                                                 "    floor is Physics3D.Bodies.RigidBody:\n"
+                                                 "        kinematics.local_transform.position: "
+                                                 "Math.Vec3.fromXYZ(0, 0, -0.5)\n"
+                                                 "        box is Physics3D.Charges.Box:\n"
+                                                 "            size: Math.Vec3.fromXYZ(4, 4, 1)\n"
+                                                 "    block is Physics3D.Bodies.RigidBody:\n"
+                                                 "        kinematics.local_transform.position: "
+                                                 "Math.Vec3.fromXYZ(0, 0, 1)\n"
+                                                 "        box is Physics3D.Charges.Box:\n"
+                                                 "            size: Math.Vec3.fromXYZ(0.4, 0.2, 0.2)\n") +
+                                     c.placement + "    kinematically_controlled: [floor]\n");
+    model.run(2.0);
+    EXPECT_NEAR(model.body("block").getPosition().z(), c.origin, 3e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacedBox,
+    testing::Values(PlacementCase{"AtTheOrigin", "", 0.1},
+                    PlacementCase{"HalfAMetreUp", "            local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.5)\n",
+                                  -0.4},
+                    PlacementCase{"StoodOnEnd",
+                                  "            local_transform.rotation: Math.Quat.angleAxis(1.5707963267948966, "
+                                  "Math.Vec3.Y_AXIS())\n",
+                                  0.2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace GeometryPlacement

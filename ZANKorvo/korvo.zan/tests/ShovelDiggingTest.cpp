@@ -69,15 +69,17 @@ struct BladeCase {
     const char* name;
     std::string shovel;  // more lines of the shovel
     double held;         // the height of cut the blade holds back, 0 for none
+    double width = 1.0;  // of the cutting edge, m
 };
 
 class Blade : public testing::TestWithParam<BladeCase> {};
 
 // A 5000 kg blade on a rail along x, pushed into the soil at 1 m/s, its
-// cutting edge 10 cm deep: the soil's 5e4 Pa against the 1 m wide cut up
-// to the blade's top edge, 10 cm for the default bucket and 5 cm for a low
-// blade, stops it within v^2 / (2 a) and holds it there. A blade moved
-// against its cutting direction neither cuts nor is held back.
+// cutting edge 10 cm deep: the soil's 5e4 Pa against the cut up to the
+// blade's top edge (10 cm for the default bucket, 5 cm for a low blade)
+// across the cutting edge's width (1 m, or half of it) stops it within
+// v^2 / (2 a) and holds it there. A blade moved against its cutting
+// direction neither cuts nor is held back.
 TEST_P(Blade, TheSoilHoldsItBackByItsCuttingResistanceTimesTheCutBelowItsTopEdge) {
     const BladeCase& c = GetParam();
     SteppedModel model(bucketInGround(1.0,
@@ -98,7 +100,7 @@ TEST_P(Blade, TheSoilHoldsItBackByItsCuttingResistanceTimesTheCutBelowItsTopEdge
         EXPECT_EQ(terrain(model).getHeight(10, 10), 0) << "the ground at x = -1, y = 0 is not cut";
         return;
     }
-    const double force = zanTerrain::Terrain::DEFAULT_CUTTING_RESISTANCE * 1.0 * c.held;
+    const double force = zanTerrain::Terrain::DEFAULT_CUTTING_RESISTANCE * c.width * c.held;
     const double deceleration = force / 5000;
     EXPECT_NEAR(model.body("bucket").getVelocity().x(), 0, 1e-9) << "stopped, not pushed back";
     EXPECT_NEAR(model.body("bucket").getPosition().x() + 2, 1.0 / (2 * deceleration), 0.05 / (2 * deceleration));
@@ -111,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "        top_edge: Math.Line.fromPoints(Math.Vec3.fromXYZ(0.0, -0.5, 0.05), "
                               "Math.Vec3.fromXYZ(0.0, 0.5, 0.05))\n",
                               0.05},
+                    BladeCase{"HalfAsWideACuttingEdge",
+                              "        cutting_edge: Math.Line.fromPoints(Math.Vec3.fromXYZ(0.5, -0.25, 0.0), "
+                              "Math.Vec3.fromXYZ(0.5, 0.25, 0.0))\n",
+                              0.1, 0.5},
                     BladeCase{"MovedAgainstItsCuttingDirection", "        cutting_direction: Math.Vec3.fromXYZ(-1, 0, 0)\n",
                               0}),
     [](const auto& info) { return std::string(info.param.name); });

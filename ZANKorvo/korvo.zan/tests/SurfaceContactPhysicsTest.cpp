@@ -246,4 +246,42 @@ INSTANTIATE_TEST_SUITE_P(PhysicsConformance, SeriesStiffness,
                                          StiffnessCase{"HardFloorSoftBall", 1e9, 2e4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A 10 kg ball resting on a floor whose contact model gives the contact a
+// normal deformation of its own: the ball sinks by its weight over that
+// stiffness, whatever the materials' moduli.
+class ContactModelStiffness : public testing::TestWithParam<double> {};
+
+TEST_P(ContactModelStiffness, ABallSinksByItsWeightOverTheContactModelsStiffness) {
+    const double stiffness = GetParam();
+    LoadedModel model("T is Physics3D.System:\n"
+                      "    stone is Physics.Charges.Material:\n"
+                      "        density: 2000\n"
+                      "    rubber is Physics.Charges.Material:\n"
+                      "        density: 1000\n"
+                      "    contact is Physics3D.Interactions.SurfaceContact.PointwiseElasticityDryFrictionModel:\n"
+                      "        material_1: stone\n"
+                      "        material_2: rubber\n"
+                      "        normal_deformation.stiffness: " +
+                      number(stiffness) +
+                      "\n"
+                      "    ground is Physics3D.Bodies.RigidBody:\n"
+                      "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
+                      "        shape is Physics3D.Charges.Box:\n"
+                      "            size: Math.Vec3.fromXYZ(2, 2, 0.2)\n"
+                      "            material: stone\n"
+                      "    kinematically_controlled: [ground]\n"
+                      "    ball is Physics3D.Bodies.RigidBody:\n"
+                      "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.1)\n"
+                      "        inertia.mass: 10\n"
+                      "        shape is Physics3D.Charges.Sphere:\n"
+                      "            radius: 0.1\n"
+                      "            material: rubber\n");
+    model.step(180);
+    const double sink = 0.1 - model.body("ball")->getPosition()[2];
+    EXPECT_NEAR(sink / (10 * G / stiffness), 1, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsConformance, ContactModelStiffness, testing::Values(1e5, 1e6),
+                         [](const auto& info) { return info.param < 5e5 ? "Soft" : "Stiff"; });
+
 }  // namespace SurfaceContactPhysics

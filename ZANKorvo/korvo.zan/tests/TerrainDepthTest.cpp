@@ -46,4 +46,41 @@ TEST(TerrainDepth, ABallBuriedWithinTheSoilIsHeldAndOneBelowItFalls) {
         << "below soil 0.2 m deep";
 }
 
+// The terrain's 20 x 20 elements span 20 element sizes round the origin: a
+// ball dropped 1.5 m out lands on ground of 20 cm elements and misses
+// ground of 10 cm ones.
+struct ExtentCase {
+    const char* name;
+    double elementSize;
+    bool lands;
+};
+
+class TerrainExtent : public testing::TestWithParam<ExtentCase> {};
+
+TEST_P(TerrainExtent, ReachesTwentyElementSizesAcross) {
+    const ExtentCase& c = GetParam();
+    SteppedModel model("T is Physics3D.System:\n"
+                       "    ground is Terrain.Terrain:\n"
+                       "        num_elements_x: 20\n"
+                       "        num_elements_y: 20\n"
+                       "        element_size: " +
+                       number(c.elementSize) +
+                       "\n"
+                       "    ball is Physics3D.Bodies.RigidBody:\n"
+                       "        kinematics.local_transform.position: Math.Vec3.fromXYZ(1.5, 0, 0.2)\n"
+                       "        shape is Physics3D.Charges.Sphere:\n"
+                       "            radius: 0.05\n");
+    model.run(2.0);
+    if (c.lands) {
+        EXPECT_NEAR(model.body("ball").getPosition().z(), 0.05, 3e-3) << "resting on the surface";
+    } else {
+        EXPECT_LT(model.body("ball").getPosition().z(), -1.0) << "past the ground's edge";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TerrainExtent,
+                         testing::Values(ExtentCase{"TenCentimetreElements", 0.1, false},
+                                         ExtentCase{"TwentyCentimetreElements", 0.2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace TerrainDepth

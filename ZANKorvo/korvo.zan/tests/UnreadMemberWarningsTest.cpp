@@ -147,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                      unused("DriveTrain.CombustionEngine.enabled", "T.engine"),
                      unused("DriveTrain.CombustionEngine.max_effort", "T.engine")}},
         // The engine track shortens its belt by it.
+        WarningCase{"SuctionCupMountingRadius",
+                    "    plain is Robotics.EndEffectors.SuctionCup:\n"
+                    "        lip_radius: 0.03\n"
+                    "        mounting_radius: 0.02\n",
+                    {unused("Robotics.EndEffectors.SuctionCup.mounting_radius", "T.plain")}},
         WarningCase{"TrackTensionActs",
                     "    track is Vehicles.Tracks.System:\n"
                     "        initial_distance_tension: 0.002\n",

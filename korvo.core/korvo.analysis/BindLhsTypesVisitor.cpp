@@ -195,6 +195,36 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
     return found;
 }
 
+bool BindLhsTypesVisitor::isWithinInheritedType(VarAssignment& assignment, const Segments& segments,
+                                                 std::size_t i) {
+    // Only a member declared inside a block or a dotted path can shadow one
+    // that the enclosing declaration's type already has; a model's own
+    // members are checked for duplicates elsewhere.
+    const std::size_t c = segments.ownStart + i;
+    VarAssignPtr inherited;
+    if (i > 0) {
+        if (const auto& owner = segments.owners[i - 1])
+            inherited = owner->lookupDeclaration(segments.text(c, c));
+    } else if (!enclosingDeclarations.empty()) {
+        inherited = resolveThroughEnclosing(segments, c);
+    }
+    const auto type = assignment.getType();
+    if (!inherited || inherited.get() == &assignment || !inherited->getType() || !type ||
+        type->isAssignableTo(inherited->getType()))
+        return true;
+    // A value of a type outside the member's own would be dropped where the
+    // member is read, so the model is refused here instead.
+    const auto& typeSegments = assignment.getTypeSegments();
+    const Token at = typeSegments.empty() ? assignment.getTargetSegments().back() : typeSegments.front();
+    reporter->reportError(ErrorNote::attach(
+        Error::create(SemanticError::TypeMismatch, at.line, at.column, assignment.getSourceIdOrDefault()),
+        "found " + DiagnosticNotes::typeName(type) + ", which does not extend " +
+            DiagnosticNotes::typeName(inherited->getType()) + ", the type of " +
+            assignment.completeTargetSegmentsAsString()));
+    assignment.setValid(false);
+    return false;
+}
+
 void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     if (!assignment->isValid())
         return;
@@ -215,6 +245,8 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     };
     for (std::size_t i = 0; i < own.size(); ++i) {
         if (i + 1 == own.size() && modifier == TokenType::Is) {
+            if (!isWithinInheritedType(*assignment, segments, i))
+                return;
             resolve(assignment);
             break;
         }

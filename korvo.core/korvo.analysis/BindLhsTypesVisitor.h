@@ -61,6 +61,9 @@ private:
     // The declaration of own segment i, or null.
     VarAssignPtr resolveSegment(const VarAssignment& assignment, const ModelDeclPtr& model, const Segments& segments,
                                 std::size_t i);
+    // False, with 20005 reported, when an `is` at segment i shadows a member
+    // of the enclosing type with a type that does not extend the member's.
+    bool isWithinInheritedType(VarAssignment& assignment, const Segments& segments, std::size_t i);
     VarAssignPtr resolveThroughEnclosing(const Segments& segments, std::size_t c);
     // 20002 at segment i of the target, with a note naming the model that
     // lacks it (or the colon forgotten on the line before).

@@ -54,6 +54,16 @@ TEST(LhsTypesTest, ReportsSegmentsThatResolveToNothing) {
           {"car.korvo", "Axle:\n    front is Wheel\n    speed is Real\nCar:\n    axle is Axle:\n        front:\n"
                         "            radius: 1\n        speed.max: 2\n"}},
          {"20002 8:15 car.korvo [speed.max]"}},
+        {"a member declared again in a block or a dotted path keeps within the type it has there",
+         {{"wheels.korvo", kWheels},
+          {"car.korvo", "Axle:\n    front is RacingWheel\nCar:\n    axle is Axle:\n        front is Wheel\n"
+                        "        rear is Hub\nVan:\n    axle is Axle\n    axle.front is Hub\n"}},
+         {"20005 5:18 car.korvo", "20005 9:19 car.korvo"}},
+        {"a member declared again with a subtype of its type, or a new member, is taken",
+         {{"wheels.korvo", kWheels},
+          {"car.korvo", "Axle:\n    front is Wheel\nCar:\n    axle is Axle:\n        front is RacingWheel\n"
+                        "        rear is Hub\nVan:\n    axle is Axle\n    axle.front is RacingWheel\n"}},
+         {}},
         {"members of a rejected assignment are not visited",
          {{"car.korvo", "Car:\n    missing:\n        deeper: 1\n"}}, {"20002 2:5 car.korvo [missing]"}},
         {"top-level variables bind nothing", {{"car.korvo", "x is Real: 1\n"}}, {}},

@@ -195,6 +195,23 @@ INSTANTIATE_TEST_SUITE_P(PhysicsConformance, AdhesionHold,
                                          AdhesionCase{"ComesAwayAboveItsForce", 60, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A 10 kg ball of radius 0.1 m just touching a fixed stone floor at z = 0;
+// the given lines end the ball's sphere (its material, if any).
+std::string restingBall(const std::string& ballShapeLines) {
+    return "    ground is Physics3D.Bodies.RigidBody:\n"
+           "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
+           "        shape is Physics3D.Charges.Box:\n"
+           "            size: Math.Vec3.fromXYZ(2, 2, 0.2)\n"
+           "            material: stone\n"
+           "    kinematically_controlled: [ground]\n"
+           "    ball is Physics3D.Bodies.RigidBody:\n"
+           "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.1)\n"
+           "        inertia.mass: 10\n"
+           "        shape is Physics3D.Charges.Sphere:\n"
+           "            radius: 0.1\n" +
+           ballShapeLines;
+}
+
 struct StiffnessCase {
     const char* name;
     double floor;  // the floor's Young's modulus
@@ -220,19 +237,8 @@ TEST_P(SeriesStiffness, ABallSinksByItsWeightOverTheMaterialsInSeries) {
                       "        density: 1000\n"
                       "        youngs_modulus: " +
                       number(c.ball > 0 ? c.ball : 1) +
-                      "\n"
-                      "    ground is Physics3D.Bodies.RigidBody:\n"
-                      "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
-                      "        shape is Physics3D.Charges.Box:\n"
-                      "            size: Math.Vec3.fromXYZ(2, 2, 0.2)\n"
-                      "            material: stone\n"
-                      "    kinematically_controlled: [ground]\n"
-                      "    ball is Physics3D.Bodies.RigidBody:\n"
-                      "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.1)\n"
-                      "        inertia.mass: 10\n"
-                      "        shape is Physics3D.Charges.Sphere:\n"
-                      "            radius: 0.1\n" +
-                      ballMaterial);
+                      "\n" +
+                      restingBall(ballMaterial));
     model.step(180);
     const double ball = c.ball > 0 ? c.ball : 8e8;
     const double stiffness = 1 / (1 / c.floor + 1 / ball);
@@ -263,19 +269,8 @@ TEST_P(ContactModelStiffness, ABallSinksByItsWeightOverTheContactModelsStiffness
                       "        material_2: rubber\n"
                       "        normal_deformation.stiffness: " +
                       number(stiffness) +
-                      "\n"
-                      "    ground is Physics3D.Bodies.RigidBody:\n"
-                      "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, -0.1)\n"
-                      "        shape is Physics3D.Charges.Box:\n"
-                      "            size: Math.Vec3.fromXYZ(2, 2, 0.2)\n"
-                      "            material: stone\n"
-                      "    kinematically_controlled: [ground]\n"
-                      "    ball is Physics3D.Bodies.RigidBody:\n"
-                      "        kinematics.local_transform.position: Math.Vec3.fromXYZ(0, 0, 0.1)\n"
-                      "        inertia.mass: 10\n"
-                      "        shape is Physics3D.Charges.Sphere:\n"
-                      "            radius: 0.1\n"
-                      "            material: rubber\n");
+                      "\n" +
+                      restingBall("            material: rubber\n"));
     model.step(180);
     const double sink = 0.1 - model.body("ball")->getPosition()[2];
     EXPECT_NEAR(sink / (10 * G / stiffness), 1, 1e-3);

@@ -289,6 +289,20 @@ Sags runSags(const SteppedModel& model) {
     return sags;
 }
 
+// The runs' mean sag over the next two seconds, sampled each quarter second:
+// the belt rocks slowly on its idlers, lending length from one run to the
+// other, so a single sample says little.
+double meanRunSag(SteppedModel& model) {
+    double sum = 0;
+    const int samples = 8;
+    for (int i = 0; i < samples; ++i) {
+        model.run(0.25);
+        const Sags sags = runSags(model);
+        sum += (sags.upper + sags.lower) / 2;
+    }
+    return sum / samples;
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, TrackedVehicleAtStep, testing::Values(1.0 / 60, 5e-3),
                          [](const auto& info) { return info.param > 0.01 ? "Default" : "FiveMilliseconds"; });
 
@@ -313,14 +327,7 @@ TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLes
                                        links),
                            step);
         model.run(1.0);
-        double sum = 0;
-        const int samples = 8;
-        for (int i = 0; i < samples; ++i) {
-            model.run(0.25);
-            const Sags sags = runSags(model);
-            sum += (sags.upper + sags.lower) / 2;
-        }
-        return sum / samples;
+        return meanRunSag(model);
     };
     // The sag with wheels that gave nothing.
     const auto leastSag = [&](double distance) {
@@ -343,16 +350,6 @@ TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLes
 // taut as before: its runs sag as they did, and less than a slack belt's.
 TEST(TrackedVehicleBelt, ATensionedBeltKeepsItsTensionWhenItLeavesAndJoinsAgain) {
     const double step = 5e-3;
-    const auto meanSag = [](SteppedModel& model) {
-        double sum = 0;
-        const int samples = 8;
-        for (int i = 0; i < samples; ++i) {
-            model.run(0.25);
-            const Sags sags = runSags(model);
-            sum += (sags.upper + sags.lower) / 2;
-        }
-        return sum / samples;
-    };
     const auto belt = [&](double distance) {
         return std::make_unique<SteppedModel>(
             hangingBelt("        .zan_track_hinge_compliance: 2e-6\n        initial_distance_tension: " +
@@ -362,14 +359,14 @@ TEST(TrackedVehicleBelt, ATensionedBeltKeepsItsTensionWhenItLeavesAndJoinsAgain)
     };
     const auto slackBelt = belt(0);
     slackBelt->run(1.0);
-    const double slack = meanSag(*slackBelt);
+    const double slack = meanRunSag(*slackBelt);
     const auto tight = belt(0.1);
     tight->run(1.0);
-    const double before = meanSag(*tight);
+    const double before = meanRunSag(*tight);
     tight->simulation->remove(tight->result->assembly());
     tight->simulation->add(tight->result->assembly());
     tight->run(1.0);
-    const double after = meanSag(*tight);
+    const double after = meanRunSag(*tight);
     EXPECT_LT(before, 0.8 * slack);
     EXPECT_NEAR(after, before, 0.1 * before);
 }

@@ -139,12 +139,14 @@ void SolverIslands::countJoints(int body) {
     for (int j = 0, n = dBodyGetNumJoints(b); j < n; ++j) {
         dJointID joint = dBodyGetJoint(b, j);
         if (!dJointIsEnabled(joint)) continue;
-        int other = otherEnd(joint, b);
+        dBodyID first = dJointGetBody(joint, 0);
+        const bool fromFirst = first == b;
+        int other = indexOf(fromFirst ? dJointGetBody(joint, 1) : first);
         if (other < 0 || !isDynamic(other)) {
             islands_[root(body)].rows += rowsOf(joint);
             continue;
         }
-        if (dJointGetBody(joint, 0) == b) islands_[root(body)].rows += rowsOf(joint);
+        if (fromFirst) islands_[root(body)].rows += rowsOf(joint);
         join(body, other);
     }
 }

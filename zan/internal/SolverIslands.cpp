@@ -146,7 +146,10 @@ void SolverIslands::countJoints(int body) {
             islands_[root(body)].rows += rowsOf(joint);
             continue;
         }
-        if (fromFirst) islands_[root(body)].rows += rowsOf(joint);
+        // Between two dynamic bodies: joined and counted once, from the
+        // first, which is visited as well.
+        if (!fromFirst) continue;
+        islands_[root(body)].rows += rowsOf(joint);
         join(body, other);
     }
 }

@@ -139,12 +139,17 @@ void SolverIslands::countJoints(int body) {
     for (int j = 0, n = dBodyGetNumJoints(b); j < n; ++j) {
         dJointID joint = dBodyGetJoint(b, j);
         if (!dJointIsEnabled(joint)) continue;
-        int other = otherEnd(joint, b);
+        dBodyID first = dJointGetBody(joint, 0);
+        const bool fromFirst = first == b;
+        int other = indexOf(fromFirst ? dJointGetBody(joint, 1) : first);
         if (other < 0 || !isDynamic(other)) {
             islands_[root(body)].rows += rowsOf(joint);
             continue;
         }
-        if (dJointGetBody(joint, 0) == b) islands_[root(body)].rows += rowsOf(joint);
+        // Between two dynamic bodies: joined and counted once, from the
+        // first, which is visited as well.
+        if (!fromFirst) continue;
+        islands_[root(body)].rows += rowsOf(joint);
         join(body, other);
     }
 }

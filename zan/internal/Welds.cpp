@@ -16,7 +16,8 @@ namespace {
 // An enabled, weldable lock joint whose rows keep the engine's stiff
 // defaults.
 bool isRigidLock(const Constraint& constraint) {
-    const auto* lock = dynamic_cast<const LockJoint*>(&constraint);
+    if (!constraint.isLockJoint()) return false;
+    const auto* lock = static_cast<const LockJoint*>(&constraint);
     if (!lock || !lock->getWeldable() || dynamic_cast<const SlackLockJoint*>(&constraint) || !constraint.isEnabled())
         return false;
     for (std::size_t row = 0; row < constraint.getNumRows(); ++row) {

@@ -181,17 +181,23 @@ const std::vector<Constraint::RowAxis>& Constraint::getRowAxes() const {
 bool Constraint::rowsAreNative() const {
     const std::vector<RowAxis>& axes = getRowAxes();
     if (axes.empty()) return true;
-    const bool carries = rowsCarryForce();
+    // One pass: native when every row of the axes keeps the defaults and,
+    // if any row at all carries force, every row of the axes does.
+    bool carries = false;
+    bool axisRowIdle = false;
     std::size_t row = 0;
     for (const ElementaryConstraintRef& e : elementary_) {
-        for (std::size_t r = 0; r < e->getNumRows() && row < axes.size(); ++r, ++row) {
+        for (std::size_t r = 0; r < e->getNumRows(); ++r, ++row) {
+            const bool carrying = e->getForceRange(r) != RangeReal(0, 0);
+            carries |= carrying;
+            if (row >= axes.size()) continue;
             if (e->getCompliance(r) != DynamicsSystem::DEFAULT_COMPLIANCE ||
-                e->getDamping(r) != DynamicsSystem::DEFAULT_RELAXATION_TIME || getRowSlack(axes[row]) > 0 ||
-                (e->getForceRange(r) != RangeReal(0, 0)) != carries)
+                e->getDamping(r) != DynamicsSystem::DEFAULT_RELAXATION_TIME || getRowSlack(axes[row]) > 0)
                 return false;
+            axisRowIdle |= !carrying;
         }
     }
-    return true;
+    return !(carries && axisRowIdle);
 }
 
 bool Constraint::bodiesReady() const {
@@ -297,8 +303,8 @@ void Constraint::applyOwnRows(Real h) {
     pieces_->apply(rows, placeOf(*pair_, odeBodies_, sign_), h);
 }
 
-void Constraint::prepareStep(Real h) {
-    ensureOdeJoint();
+void Constraint::prepareStep(Real h, bool jointMayHaveChanged) {
+    if (jointMayHaveChanged) ensureOdeJoint();
     if (!joint_ && !pieces_) return;
     carriedForce_ = joint_ ? Internal::toVec3(feedback_->f1).length() : pieces_->force().length();
     const bool acts = enabled_ && rowsCarryForce();

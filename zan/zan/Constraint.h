@@ -97,7 +97,9 @@ public:
     void attach(zanSDK::Simulation* simulation);
     void detach();
     void ensureOdeJoint();
-    void prepareStep(Real h);
+    // `jointMayHaveChanged`: whether anything since the last ensureOdeJoint
+    // could have changed the joint's bodies or rows.
+    void prepareStep(Real h, bool jointMayHaveChanged = true);
     void finishStep(Real h);
 
     // Where a row acts: about (rotational) or along an axis of the second
@@ -110,6 +112,8 @@ public:
     virtual const std::vector<RowAxis>& getRowAxes() const;
     // The free play of a row: a distance or an angle either way.
     virtual Real getRowSlack(const RowAxis&) const { return 0; }
+    // Whether it is a lock joint, asked at every step without a cast.
+    virtual bool isLockJoint() const { return false; }
 
 protected:
     Constraint(RigidBody* body1, Frame* frame1, RigidBody* body2, Frame* frame2);

@@ -11,6 +11,7 @@ class LockJoint : public Constraint {
 public:
     LockJoint(RigidBody* body1, Frame* frame1, RigidBody* body2 = nullptr, Frame* frame2 = nullptr);
     const std::vector<RowAxis>& getRowAxes() const override;
+    bool isLockJoint() const override { return true; }
 
     // A rigid lock is welded (see Internal::Welds) unless it is made
     // unweldable: then it stays an ODE joint, so that the force it carries

@@ -384,9 +384,12 @@ bool Simulation::stepForward() {
     for (const auto& c : constraints_.items()) c->ensureOdeJoint();
     contacts_->collide();
     // Pre-step listeners may move what collision detection saw.
-    if (fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp())) pushMovedObjects();
+    const bool listened = fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp());
+    if (listened) pushMovedObjects();
     for (const auto& m : mergedBodies_.items()) m->prepareStep();
-    for (const auto& c : constraints_.items()) c->prepareStep(h);
+    // Collision detection changes no joint: the joints made before it stand
+    // unless a listener ran since.
+    for (const auto& c : constraints_.items()) c->prepareStep(h, listened);
     zan::TimeStamp time = getTimeStamp();
     for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->preIntegrate(time);
     bool sound = integrate();

@@ -44,9 +44,10 @@ inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
     return true;
 }
 
-// x = A⁻¹ x for a factorised A of order N (n for N = 0).
+// x = L⁻¹ x for the unit lower triangle L of a factorised block of order N
+// (n for N = 0).
 template <int N>
-inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
+inline void solveUnitLower(const dReal* a, dReal* x, int n) {
     if (N) n = N;
 #pragma GCC unroll 12
     for (int i = 1; i < n; ++i) {
@@ -55,6 +56,13 @@ inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
         for (int k = 0; k < i; ++k) s -= a[i * n + k] * x[k];
         x[i] = s;
     }
+}
+
+// x = A⁻¹ x for a factorised A of order N (n for N = 0).
+template <int N>
+inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
+    if (N) n = N;
+    solveUnitLower<N>(a, x, n);
 #pragma GCC unroll 12
     for (int i = 0; i < n; ++i) x[i] *= inverse[i];
 #pragma GCC unroll 12
@@ -112,13 +120,7 @@ template <int N, int P>
 void passUp(const dReal* d, const dReal* inverse, const dReal* h, dReal* x, dReal* parentX, int n, int p) {
     if (N) n = N;
     if (P) p = P;
-#pragma GCC unroll 12
-    for (int i = 1; i < n; ++i) {
-        dReal s = x[i];
-#pragma GCC unroll 12
-        for (int k = 0; k < i; ++k) s -= d[i * n + k] * x[k];
-        x[i] = s;
-    }
+    solveUnitLower<N>(d, x, n);
 #pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
         const dReal xi = x[i] * inverse[i];

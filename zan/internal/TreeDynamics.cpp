@@ -58,13 +58,10 @@ inline void solveUnitLower(const dReal* a, dReal* x, int n) {
     }
 }
 
-// x = A⁻¹ x for a factorised A of order N (n for N = 0).
+// x = L⁻ᵀ x for the same triangle.
 template <int N>
-inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
+inline void solveUnitUpper(const dReal* a, dReal* x, int n) {
     if (N) n = N;
-    solveUnitLower<N>(a, x, n);
-#pragma GCC unroll 12
-    for (int i = 0; i < n; ++i) x[i] *= inverse[i];
 #pragma GCC unroll 12
     for (int i = n - 2; i >= 0; --i) {
         dReal s = x[i];
@@ -72,6 +69,16 @@ inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
         for (int k = i + 1; k < n; ++k) s -= a[k * n + i] * x[k];
         x[i] = s;
     }
+}
+
+// x = A⁻¹ x for a factorised A of order N (n for N = 0).
+template <int N>
+inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
+    if (N) n = N;
+    solveUnitLower<N>(a, x, n);
+#pragma GCC unroll 12
+    for (int i = 0; i < n; ++i) x[i] *= inverse[i];
+    solveUnitUpper<N>(a, x, n);
 }
 
 // One node's elimination: its pivot block factorised, L D Lᵀ, its coupling
@@ -145,13 +152,7 @@ void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal*
         for (int a = 0; a < p; ++a) s += hi[a] * parentX[a];
         x[i] -= s * inverse[i];
     }
-#pragma GCC unroll 12
-    for (int i = n - 2; i >= 0; --i) {
-        dReal s = x[i];
-#pragma GCC unroll 12
-        for (int k = i + 1; k < n; ++k) s -= d[k * n + i] * x[k];
-        x[i] = s;
-    }
+    solveUnitUpper<N>(d, x, n);
 }
 
 } // namespace

@@ -34,6 +34,17 @@ double frictionTorque(double displacement, double rpm) {
     return (0.97 + 0.15 * k + 0.05 * k * k) * 1e5 * displacement / (4 * M_PI);
 }
 
+// A model T of an engine with the given idle speed (rpm, 0 for no governor)
+// and displacement (m^3) driving a shaft's input, its throttle closed.
+std::string engineOnShaft(double idleRPM, double displacement) {
+    return "T is Physics3D.System:\n"
+           "    shaft is DriveTrain.Shaft\n"
+           "    engine is DriveTrain.CombustionEngine:\n"
+           "        charges: [shaft.input]\n"
+           "        idle_RPM: " + std::to_string(idleRPM) + "\n"
+           "        displacement_volume: " + std::to_string(displacement) + "\n";
+}
+
 struct DragCase {
     const char* name;
     double displacement;  // m^3
@@ -47,12 +58,7 @@ class ClosedThrottleDrag : public testing::TestWithParam<DragCase> {};
 // its displacement, against the turning.
 TEST_P(ClosedThrottleDrag, DragsInProportionToItsDisplacement) {
     const DragCase& c = GetParam();
-    LoadedModel model("T is Physics3D.System:\n"
-                      "    shaft is DriveTrain.Shaft\n"
-                      "    engine is DriveTrain.CombustionEngine:\n"
-                      "        charges: [shaft.input]\n"
-                      "        idle_RPM: 0\n"
-                      "        displacement_volume: " + std::to_string(c.displacement) + "\n"
+    LoadedModel model(engineOnShaft(0, c.displacement) +
                       "    hold is Physics1D.Interactions.RotationalVelocityMotor:\n"
                       "        charges: [shaft.output]\n"
                       "        desired_speed: " + std::to_string(c.rpm * RAD_PER_RPM) + "\n"
@@ -107,12 +113,7 @@ class ClosedThrottleIdle : public testing::TestWithParam<IdleCase> {};
 // idle speed.
 TEST_P(ClosedThrottleIdle, SettlesJustBelowItsIdleSpeed) {
     const IdleCase& c = GetParam();
-    LoadedModel model("T is Physics3D.System:\n"
-                      "    shaft is DriveTrain.Shaft\n"
-                      "    engine is DriveTrain.CombustionEngine:\n"
-                      "        charges: [shaft.input]\n"
-                      "        idle_RPM: " + std::to_string(c.idleRPM) + "\n"
-                      "        displacement_volume: " + std::to_string(c.displacement) + "\n");
+    LoadedModel model(engineOnShaft(c.idleRPM, c.displacement));
     model.step(600);
     const double rpm = engineOf(model).getAngularVelocity() / RAD_PER_RPM;
     EXPECT_LT(rpm, c.idleRPM);

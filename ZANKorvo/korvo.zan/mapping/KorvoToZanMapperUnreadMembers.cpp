@@ -1,6 +1,7 @@
-// Members a model may set that the simulation does not use: each warns once
-// per mapping, naming the member and the first object that sets it, so that
-// a model does not silently count on what has no effect.
+// Members a model may set that the simulation does not use, and "zan_"
+// annotations it may carry that no step reads: each warns once per mapping,
+// naming the member (or annotation) and the first object that sets it, so
+// that a model does not silently count on what has no effect.
 
 #include <cmath>
 #include <set>
@@ -14,7 +15,10 @@
 #include "bundles/Physics1D/Physics1D.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Robotics/Robotics.h"
+#include "bundles/Vehicles/Vehicles.h"
 #include "korvo.utils/InsertionOrderedMap.h"
+#include "korvo.zan/SolveTypeWords.h"
+#include "korvo.zan/mapping/AnnotationValues.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
 #include "zan/Constraint1DOF.h"
 #include "zan/Constraint2DOF.h"
@@ -79,13 +83,64 @@ const UnreadMember kUnreadMembers[] = {
      "Robotics.EndEffectors.SixDofSuctionCup.resting_elasto_dynamics"},
 };
 
+// A "zan_" annotation that the mapping hands on to an engine property that
+// nothing in a step reads; `sets` asks whether the object's annotations
+// ask for anything.
+struct UnreadAnnotation {
+    bool (*applies)(const Object&);
+    const char* annotation;
+    bool (*sets)(const Object&, const char* annotation);
+};
+
+bool annotated(const Object& object, const char* annotation) {
+    return !object.findAnnotations(annotation).empty();
+}
+
+// DIRECT, which a friction model without the annotation has (and which the
+// scene export writes for every one), asks for nothing; a word the mapping
+// does not know is warned of where it is read.
+bool asksForAnotherFrictionSolveType(const Object& object, const char* annotation) {
+    auto word = Internal::singleStringAnnotation(object, annotation);
+    return word && *word != "DIRECT" && Internal::solveTypeOfWord(Internal::kFrictionSolveTypeWords, *word);
+}
+
+bool annotatedTrue(const Object& object, const char* annotation) {
+    return Internal::singleTrueAnnotation(object, annotation);
+}
+
+// Every contact is solved with its island, whatever its friction model's
+// solve type, and a cone bounds a slipping contact's friction by the cone
+// itself, however it is asked to project. A track's nodes are never merged
+// nor stabilised; only its hinges' compliance, relaxation time and range
+// act.
+const UnreadAnnotation kUnreadAnnotations[] = {
+    {isA<Korvo::Physics::Interactions::Friction::DefaultDryFriction>, "zan_friction_solve_type",
+     asksForAnotherFrictionSolveType},
+    {isA<Korvo::Physics::Interactions::Friction::DefaultDryFriction>, "zan_approximate_cone_friction", annotatedTrue},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_node_wheel_overlap", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_on_initialize_merge_nodes_to_wheels", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_on_initialize_transform_nodes_to_wheels", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_stabilizing_friction_parameter", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_min_stabilizing_normal_force", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_node_wheel_merge_threshold", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_node_wheel_split_threshold", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_track_num_nodes_in_average_direction", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_set_enable_merge", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_set_enable_lock_to_reach_merge_condition", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_set_contact_reduction", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_set_lock_to_reach_merge_condition_compliance", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_set_lock_to_reach_merge_condition_relaxation_time", annotated},
+    {isA<Korvo::Vehicles::Tracks::System>, "zan_set_num_nodes_per_merge_segment", annotated},
+};
+
 // What the checks ask of an object, judged once per class: the unread
-// members of its class, and whether it is a rigid body. Most objects are of
-// a class that none applies to, and cost one lookup.
+// members and annotations of its class, and whether it is a rigid body.
+// Most objects are of a class that none applies to, and cost one lookup.
 class UnreadChecks {
 public:
     struct OfClass {
         std::vector<const UnreadMember*> members;
+        std::vector<const UnreadAnnotation*> annotations;
         bool rigidBody = false;
     };
 
@@ -96,6 +151,9 @@ public:
             OfClass judged;
             for (const UnreadMember& unread : kUnreadMembers) {
                 if (unread.applies(object)) judged.members.push_back(&unread);
+            }
+            for (const UnreadAnnotation& unread : kUnreadAnnotations) {
+                if (unread.applies(object)) judged.annotations.push_back(&unread);
             }
             judged.rigidBody = isA<Korvo::Physics3D::Bodies::RigidBody>(object);
             return judged;
@@ -168,6 +226,9 @@ void KorvoToZanMapper::warnOfUnreadMembers(const Korvo::Core::Object& root) {
         const UnreadChecks::OfClass& ofClass = checks.of(*object);
         for (const UnreadMember* unread : ofClass.members) {
             if (setsInModelText(*object, unread->member)) warn(unread->name, *object, "");
+        }
+        for (const UnreadAnnotation* unread : ofClass.annotations) {
+            if (unread->sets(*object, unread->annotation)) warn(unread->annotation, *object, "");
         }
         if (!ofClass.rigidBody) continue;
         const auto* body = static_cast<const Korvo::Physics3D::Bodies::RigidBody*>(object);

@@ -241,14 +241,6 @@ TEST_P(TrackedVehicleAtStep, BothSprocketsDriveTheVehicleAtTheBeltsSpeed) {
 // the friction under its four loaded rollers lets the belts skid, between
 // half and all of the Coulomb rate (0.57 of the rate without slip).
 TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives) {
-    // At 1/60 s the belt's hinges, between its light links and the heavy
-    // wheels, hold the belt's tension of about 1 kN only a few centimetres
-    // open (its hinges add 2 to 5% to its length, against at most 1% at
-    // 5 ms), and more solver sweeps open them further: the belt rides
-    // slack and the vehicle turns at just under half the Coulomb rate
-    // (0.48), a rate that swings as the gaps do. Known and listed in the
-    // README.
-    if (GetParam() > 0.01) GTEST_SKIP() << "a belt whose hinges open turns at just under half the Coulomb rate at 1/60 s";
     const double omega = 3;
     SteppedModel model(vehicle(omega, omega / 2), GetParam());
     model.run(1.0);

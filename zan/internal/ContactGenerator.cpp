@@ -94,12 +94,13 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
         return;
     }
     if (n <= 0) return;
-    restDepths_.apply(a, b, buffer_, n, bodyA, bodyB, simulation_.getTimeStep());
+    const Real h = simulation_.getIntegrationStep();
+    restDepths_.apply(a, b, buffer_, n, bodyA, bodyB, h);
     penetrations_.look(a, b, *ga, *gb, buffer_, n);
     const zanSDK::MaterialManager& materials = *simulation_.getMaterialManager();
     const ContactMaterial* material = materials.getEffectiveContactMaterial(ga->getMaterial(), gb->getMaterial());
-    const dSurfaceParameters surface = surfaceOf(
-        *material, materials.getEffectiveYoungsModulus(ga->getMaterial(), gb->getMaterial()), simulation_.getTimeStep());
+    const dSurfaceParameters surface =
+        surfaceOf(*material, materials.getEffectiveYoungsModulus(ga->getMaterial(), gb->getMaterial()), h);
     const ContactFriction friction(*material);
     const bool adheres = material->getAdhesion() > 0;
     // A ground that stands still is the world, so that what rests on it is

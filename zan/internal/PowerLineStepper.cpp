@@ -22,7 +22,7 @@ void PowerLineStepper::preIntegrate(const TimeStamp& time) {
     drives_.erase(std::remove_if(drives_.begin(), drives_.end(),
                                  [](const observer_ptr<ActuatorDrive>& d) { return !d; }),
                   drives_.end());
-    solver_.prepare(*line_, simulation_, time, simulation_->getTimeStep());
+    solver_.prepare(*line_, simulation_, time, simulation_->getIntegrationStep());
     for (ActuatorDrive* drive : solver_.driveJoints(simulation_)) {
         auto known = std::find_if(drives_.begin(), drives_.end(),
                                   [drive](const observer_ptr<ActuatorDrive>& d) { return d.get() == drive; });

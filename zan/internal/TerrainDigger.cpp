@@ -113,7 +113,7 @@ void TerrainDigger::dig(const zanTerrain::Shovel& shovel) {
     if (cut.empty()) return;
     // Soil resists the cut; it never drives the blade backwards.
     const Real mass = body->getMassProperties()->getMass();
-    const Real h = simulation_->getTimeStep();
+    const Real h = simulation_->getIntegrationStep();
     const Real scale =
         body->getMotionControl() == RigidBody::DYNAMICS ? std::min<Real>(1, mass * speed / (h * total)) : 0;
     const Vec3 against = toWorld.transformVector(dir) * -1;

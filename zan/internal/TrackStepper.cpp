@@ -24,7 +24,8 @@ void TrackStepper::preIntegrate(const TimeStamp&) {
     release();
     if (!track_) return;
     const Regularization r = Regularization::of(DynamicsSystem::DEFAULT_COMPLIANCE,
-                                                DynamicsSystem::DEFAULT_RELAXATION_TIME, simulation_->getTimeStep());
+                                                DynamicsSystem::DEFAULT_RELAXATION_TIME,
+                                                simulation_->getIntegrationStep());
     for (const zanVehicle::TrackWheelRef& wheel : track_->getWheels()) {
         if (!wheel->isValid()) continue;
         for (const zanVehicle::TrackNodeRef& node : track_->nodes()) guide(*wheel, *node, r);
@@ -33,6 +34,10 @@ void TrackStepper::preIntegrate(const TimeStamp&) {
 
 void TrackStepper::postIntegrate(const TimeStamp&) {
     release();
+}
+
+Real TrackStepper::getLongestStep() const {
+    return zanVehicle::Track::LONGEST_STEP;
 }
 
 void TrackStepper::release() {
@@ -72,7 +77,7 @@ void TrackStepper::guide(const zanVehicle::TrackWheel& wheel, const zanVehicle::
     ContactRows& rows = *rows_[used_++];
     rows.begin(simulation_->getDynamicsSystem()->getWorld(), nodeBody, wheelBody);
     const Vec3 point = centre + axle * offAxle + nearest;
-    const Real h = simulation_->getTimeStep();
+    const Real h = simulation_->getIntegrationStep();
     // Along the axle the node is led back onto the wheel's middle plane.
     const ContactRows::Bilateral guided{axle, -offAxle * r.erp / h, r.cfm};
     // A sprocket drives the nodes that rest on it along their length, at

@@ -8,7 +8,8 @@
 // wheel's middle plane), and on a sprocket a second row holds the node's
 // speed along the belt to the sprocket's, without bound: the sprocket
 // drives the belt by engagement, not by friction. The rows live for one
-// step.
+// ODE step, and the simulation takes its steps in parts no longer than a
+// belt stands (zanVehicle::Track::LONGEST_STEP).
 
 #include "internal/ContactRows.h"
 #include "internal/Regularization.h"
@@ -37,6 +38,8 @@ public:
     void beforeCollide(const TimeStamp& time) override;
     void preIntegrate(const TimeStamp& time) override;
     void postIntegrate(const TimeStamp& time) override;
+    // zanVehicle::Track::LONGEST_STEP.
+    Real getLongestStep() const override;
     // Lets go of every row, before the track's bodies leave ODE.
     void release();
 

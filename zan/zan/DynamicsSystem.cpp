@@ -44,8 +44,7 @@ bool DynamicsSystem::setGravity(const Vec3& gravity) {
     return true;
 }
 
-void DynamicsSystem::integrate(Internal::SolverIslands& islands) {
-    Real h = timeGovernor_->getTimeStep();
+void DynamicsSystem::integrate(Internal::SolverIslands& islands, Real h) {
     Internal::Regularization defaults = Internal::Regularization::of(DEFAULT_COMPLIANCE, DEFAULT_RELAXATION_TIME, h);
     dWorldSetERP(world_, defaults.erp);
     dWorldSetCFM(world_, defaults.cfm);
@@ -67,7 +66,6 @@ void DynamicsSystem::integrate(Internal::SolverIslands& islands) {
     }
     if (split) islands.enableAll();
     randomSeed_ = dRandGetSeed();
-    timeGovernor_->advance();
 }
 
 void DynamicsSystem::setLinearTreeStep(bool on) {

@@ -37,10 +37,11 @@ public:
     bool setGravity(const Vec3& gravity);
     const Vec3& getGravity() const { return gravity_; }
 
-    // Engine use: the ODE world, and one integration step of the time step.
+    // Engine use: the ODE world, and one integration step.
     dxWorld* getWorld() const { return world_; }
-    // Each island by the solver the split gives it.
-    void integrate(Internal::SolverIslands& islands);
+    // Each island by the solver the split gives it, over `h` (the time step,
+    // or a part of it); the time stays for the caller to advance.
+    void integrate(Internal::SolverIslands& islands, Real h);
     // Engine use: whether the direct solver's islands that bilateral joints
     // alone hold as a tree take the linear-time step of
     // Internal::TreeDynamics in place of ODE's dense one. Off by default:

@@ -340,6 +340,11 @@ void RigidBody::takeVelocities(const Vec3& velocity, const Vec3& angularVelocity
     angularVelocity_ = angularVelocity;
 }
 
+void RigidBody::accelerateFrom(const Vec3& velocity, const Vec3& angularVelocity, Real h) {
+    acceleration_ = (velocity_ - velocity) / h;
+    angularAcceleration_ = (angularVelocity_ - angularVelocity) / h;
+}
+
 void RigidBody::reportDivergence(const Vec3& position, const Vec3& velocity, const Vec3& angularVelocity) {
     // The first time at error level; a body that keeps diverging would
     // otherwise fill the log at every step.

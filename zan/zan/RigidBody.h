@@ -125,6 +125,9 @@ private:
     bool pull(Real h);
     bool pullFromWeld(Real h);
     void takeVelocities(const Vec3& velocity, const Vec3& angularVelocity, Real h);
+    // After a step taken in parts, each pulled: the accelerations over the
+    // whole step `h`, from the velocities at its start.
+    void accelerateFrom(const Vec3& velocity, const Vec3& angularVelocity, Real h);
     void reportDivergence(const Vec3& position, const Vec3& velocity, const Vec3& angularVelocity);
 
     // The weld moves the body as its part: `offset` places the body's frame

@@ -21,9 +21,6 @@ protected:
     ~TimeGovernor() override;
 
 private:
-    friend class DynamicsSystem;
-    void advance() { timeStamp_ += timeStep_; }
-
     Real timeStep_ = 1.0 / 60.0;
     TimeStamp timeStamp_ = 0;
 };

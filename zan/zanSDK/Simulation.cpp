@@ -15,6 +15,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <mutex>
 
@@ -359,49 +360,97 @@ void Simulation::pushMovedObjects() {
     welds_->update(bodies_.items(), constraints_.items(), mergedBodies_.items());
 }
 
-bool Simulation::integrate() {
+bool Simulation::integrate(zan::Real h, bool last) {
+    bool sound = true;
     try {
         islands_->build(bodies_.items(), constraints_.items());
-        dynamics_->integrate(*islands_);
-        return true;
+        dynamics_->integrate(*islands_, h);
     } catch (const zan::Internal::OdeError& error) {
         // Logged where ODE raised it; the dynamics gave back what the step
         // had taken, and the time moves on as after a step.
         SPDLOG_ERROR("The dynamics step at time {} failed; bodies whose state it spoiled are put back",
                      getTimeStamp());
-        setTimeStamp(getTimeStamp() + getTimeStep());
-        return false;
+        sound = false;
     }
+    if (last) setTimeStamp(getTimeStamp() + getTimeStep());
+    return sound;
+}
+
+int Simulation::partsOf(zan::Real h) const {
+    zan::Real longest = zan::Infinity;
+    for (const auto& hook : hooks_) {
+        const zan::Real bound = hook->getLongestStep();
+        if (bound > 0) longest = std::min(longest, bound);
+    }
+    if (!(h > longest)) return 1;
+    const zan::Real parts = std::min<zan::Real>(MOST_STEP_PARTS, std::ceil(h / longest));
+    // Where h is a whole number of bounds, the division may round up.
+    return h / (parts - 1) <= longest ? int(parts) - 1 : int(parts);
+}
+
+bool Simulation::collide(zan::TimeStamp time, bool first) {
+    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->beforeCollide(time);
+    for (const auto& c : constraints_.items()) c->ensureOdeJoint();
+    contacts_->collide();
+    if (!first) return false;
+    // Pre-step listeners may move what collision detection saw.
+    const bool listened = fireStepEvent(StepEventListener::PRE_STEP, time);
+    if (listened) pushMovedObjects();
+    return listened;
+}
+
+bool Simulation::integratePart(zan::TimeStamp time, zan::Real h, bool listened, bool last) {
+    for (const auto& m : mergedBodies_.items()) m->prepareStep();
+    // Collision detection changes no joint: the joints made before it stand
+    // unless a listener ran since.
+    for (const auto& c : constraints_.items()) c->prepareStep(h, listened);
+    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->preIntegrate(time);
+    const bool sound = integrate(h, last);
+    contacts_->clear();
+    welds_->settle();
+    for (const auto& b : bodies_.items()) {
+        if (!b->pull(h) && !contains(divergedBodies_, b)) divergedBodies_.push_back(b);
+    }
+    for (const auto& c : constraints_.items()) c->finishStep(h);
+    const zan::TimeStamp end = last ? getTimeStamp() : time + h;
+    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->postIntegrate(end);
+    return sound;
+}
+
+std::vector<Simulation::StartVelocities> Simulation::velocities() const {
+    std::vector<StartVelocities> all;
+    all.reserve(bodies_.items().size());
+    for (const auto& b : bodies_.items()) all.push_back({b, b->getVelocity(), b->getAngularVelocity()});
+    return all;
+}
+
+void Simulation::accelerateFrom(const std::vector<StartVelocities>& starts, zan::Real h) {
+    for (const StartVelocities& start : starts)
+        if (!contains(divergedBodies_, start.body)) start.body->accelerateFrom(start.linear, start.angular, h);
 }
 
 bool Simulation::stepForward() {
     const Hold hold(mutex_);
     zan::Internal::ensureOde();
-    zan::Real h = getTimeStep();
-    fireStepEvent(StepEventListener::PRE_COLLIDE, getTimeStamp());
+    const zan::Real h = getTimeStep();
+    const zan::TimeStamp start = getTimeStamp();
+    fireStepEvent(StepEventListener::PRE_COLLIDE, start);
     pushMovedObjects();
-    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->beforeCollide(getTimeStamp());
-    for (const auto& c : constraints_.items()) c->ensureOdeJoint();
-    contacts_->collide();
-    // Pre-step listeners may move what collision detection saw.
-    const bool listened = fireStepEvent(StepEventListener::PRE_STEP, getTimeStamp());
-    if (listened) pushMovedObjects();
-    for (const auto& m : mergedBodies_.items()) m->prepareStep();
-    // Collision detection changes no joint: the joints made before it stand
-    // unless a listener ran since.
-    for (const auto& c : constraints_.items()) c->prepareStep(h, listened);
-    zan::TimeStamp time = getTimeStamp();
-    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->preIntegrate(time);
-    bool sound = integrate();
-    contacts_->clear();
-    welds_->settle();
-    divergedBodies_.clear();
-    for (const auto& b : bodies_.items()) {
-        if (!b->pull(h)) divergedBodies_.push_back(b);
+    const int parts = partsOf(h);
+    part_ = parts > 1 ? h / parts : 0;
+    const zan::Real step = getIntegrationStep();
+    std::vector<StartVelocities> starts;
+    bool sound = true;
+    for (int part = 0; part < parts; ++part) {
+        const zan::TimeStamp time = part == 0 ? start : start + part * step;
+        const bool listened = collide(time, part == 0);
+        if (part == 0) divergedBodies_.clear();
+        if (part == 0 && parts > 1) starts = velocities();
+        sound = integratePart(time, step, listened, part + 1 == parts) && sound;
     }
-    for (const auto& c : constraints_.items()) c->finishStep(h);
-    time = getTimeStamp();
-    for (const auto& hook : zan::Vector<zan::ref_ptr<StepHook>>(hooks_)) hook->postIntegrate(time);
+    part_ = 0;
+    if (parts > 1) accelerateFrom(starts, h);
+    const zan::TimeStamp time = getTimeStamp();
     fireStepEvent(StepEventListener::POST_STEP, time);
     fireStepEvent(StepEventListener::LAST_STEP, time);
     return sound && divergedBodies_.empty();

@@ -12,6 +12,11 @@
 //      and contacts goes to ODE's direct or iterative solver (see
 //      zan::Internal::SolverIslands); bodies that diverged are put back;
 //   5. post-step listeners (mask 4), then last listeners (mask 8).
+// Where a step hook bounds the ODE step (StepHook::getLongestStep, as a
+// track's does), steps 2 and 4 are taken for each of the fewest equal parts
+// of the time step no longer than the bound (at most MOST_STEP_PARTS), the
+// pre-step listeners after the first part's collision detection; the
+// listeners, the time and the bodies' accelerations see one whole step.
 // An error that ODE reports never ends the process: a pair it cannot collide
 // makes no contact, a failed integration is logged and the step goes on.
 // Listeners run by descending priority, equal priorities in the order they
@@ -38,6 +43,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace zan {
 class RigidBody;
@@ -72,6 +78,11 @@ public:
     bool setTimeStamp(zan::TimeStamp time);
     zan::Real getTimeStep() const { return getTimeGovernor()->getTimeStep(); }
     bool setTimeStep(zan::Real step);
+    // Engine use: the length of the ODE step under way, the time step or,
+    // while a step is taken in parts, one part of it.
+    zan::Real getIntegrationStep() const { return part_ > 0 ? part_ : getTimeStep(); }
+    // The most parts a step is taken in.
+    static constexpr int MOST_STEP_PARTS = 1000;
     // False, logged, for a gravity that is not a finite vector.
     bool setUniformGravity(const zan::Vec3& gravity);
     const zan::Vec3& getUniformGravity() const { return dynamics_->getGravity(); }
@@ -139,8 +150,29 @@ private:
 
     // True when a listener took the event.
     bool fireStepEvent(int mask, zan::TimeStamp time);
-    // One integration by ODE; false, with the error logged, when ODE failed.
-    bool integrate();
+    // The velocities of a body at the start of a step taken in parts.
+    struct StartVelocities {
+        zan::ref_ptr<zan::RigidBody> body;
+        zan::Vec3 linear;
+        zan::Vec3 angular;
+    };
+
+    // One integration by ODE over `h`, the last of the step's advancing its
+    // time; false, with the error logged, when ODE failed.
+    bool integrate(zan::Real h, bool last);
+    // The fewest equal parts of the step `h` that no hook's longest step
+    // falls short of.
+    int partsOf(zan::Real h) const;
+    // The step hooks before the collision detection, and the collision
+    // detection; after the first part's, the pre-step listeners: true when
+    // one ran.
+    bool collide(zan::TimeStamp time, bool first);
+    // One part of the step from `time`, of length `h`, the hooks around its
+    // integration; false when ODE failed.
+    bool integratePart(zan::TimeStamp time, zan::Real h, bool listened, bool last);
+    std::vector<StartVelocities> velocities() const;
+    // The accelerations over the whole step `h` of a step taken in parts.
+    void accelerateFrom(const std::vector<StartVelocities>& starts, zan::Real h);
     // Places what listeners or callers moved in ODE, and welds anew what
     // now holds together.
     void pushMovedObjects();
@@ -178,6 +210,8 @@ private:
     zan::Vector<ListenerEntry> listeners_;
     zan::Vector<zan::ref_ptr<StepHook>> hooks_;
     zan::Vector<zan::ref_ptr<zan::RigidBody>> divergedBodies_;
+    // The length of the part under way of a step taken in parts, else 0.
+    zan::Real part_ = 0;
 };
 
 using SimulationRef = zan::ref_ptr<Simulation>;

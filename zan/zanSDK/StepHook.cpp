@@ -9,4 +9,8 @@ void StepHook::beforeCollide(const zan::TimeStamp&) {}
 void StepHook::preIntegrate(const zan::TimeStamp&) {}
 void StepHook::postIntegrate(const zan::TimeStamp&) {}
 
+zan::Real StepHook::getLongestStep() const {
+    return zan::Infinity;
+}
+
 } // namespace zanSDK

@@ -5,6 +5,12 @@
 // integration. The power line solves its units around the integration;
 // suction grippers hold or let go before the collision detection, so that
 // what they hold or drop counts from that step on.
+//
+// A hook whose work stands ODE steps no longer than some bound says so
+// (getLongestStep): the simulation then takes each step in equal parts no
+// longer than the shortest such bound, each part a step of the engine's own
+// (the hooks, the collision detection, ODE's step) of that length, while
+// its listeners and its time see one step (see Simulation::stepForward).
 
 #include "zan/Math.h"
 #include "zan/Referenced.h"
@@ -17,6 +23,9 @@ public:
     virtual void beforeCollide(const zan::TimeStamp& time);
     virtual void preIntegrate(const zan::TimeStamp& time);
     virtual void postIntegrate(const zan::TimeStamp& time);
+    // The longest ODE step the hook's work stands; infinite, no bound, by
+    // default.
+    virtual zan::Real getLongestStep() const;
 
 protected:
     StepHook();

@@ -34,6 +34,12 @@ public:
 
     // The most nodes a track builds.
     static constexpr std::uint64_t MAX_NODES = 10000;
+    // The longest ODE step a belt stands: over longer ones ODE's iterative
+    // solver holds the hinges between the light nodes and the heavy wheels
+    // centimetres open under the belt's tension (at 1/60 s), the belt rides
+    // slack and slips on its wheels. A simulation that holds a track takes
+    // a longer step in parts no longer than this (Simulation::stepForward).
+    static constexpr zan::Real LONGEST_STEP = 0.005;
 
     // A node count of 0 or above MAX_NODES, or a width or thickness that is
     // not a length (zan::isLength), is logged; such a track builds no nodes.

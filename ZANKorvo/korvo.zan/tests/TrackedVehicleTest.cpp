@@ -239,16 +239,9 @@ TEST_P(TrackedVehicleAtStep, BothSprocketsDriveTheVehicleAtTheBeltsSpeed) {
 
 // Left belt at the full speed, right at half: the vehicle turns about z as
 // the friction under its four loaded rollers lets the belts skid, between
-// half and all of the Coulomb rate (0.57 of the rate without slip).
+// half and all of the Coulomb rate (0.57 of the rate without slip), over a
+// second and over each half second after it.
 TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives) {
-    // At 1/60 s the belt's hinges, between its light links and the heavy
-    // wheels, hold the belt's tension of about 1 kN only a few centimetres
-    // open (its hinges add 2 to 5% to its length, against at most 1% at
-    // 5 ms), and more solver sweeps open them further: the belt rides
-    // slack and the vehicle turns at just under half the Coulomb rate
-    // (0.48), a rate that swings as the gaps do. Known and listed in the
-    // README.
-    if (GetParam() > 0.01) GTEST_SKIP() << "a belt whose hinges open turns at just under half the Coulomb rate at 1/60 s";
     const double omega = 3;
     SteppedModel model(vehicle(omega, omega / 2), GetParam());
     model.run(1.0);
@@ -261,6 +254,14 @@ TEST_P(TrackedVehicleAtStep, ASlowerRightSprocketTurnsItAsCoulombSkidSteerGives)
     // Running along -x, the vehicle turns the other way about z.
     EXPECT_GT(rate / -skid.W, 0.5);
     EXPECT_LT(rate / -skid.W, 1.0);
+    // And it turns steadily: so over each half second that follows.
+    for (int window = 0; window < 4; ++window) {
+        const double from = yaw(model.body("chassis"));
+        model.run(0.5);
+        const double share = std::remainder(yaw(model.body("chassis")) - from, 2 * M_PI) / 0.5 / -skid.W;
+        EXPECT_GT(share, 0.5) << "half second " << window;
+        EXPECT_LT(share, 1.0) << "half second " << window;
+    }
 }
 
 // How far the middle of each run hangs below the line between the sprocket's
@@ -315,11 +316,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, TrackedVehicleAtStep, testing::Values(1.0 / 60, 
 // too, so the runs sag no less than that and ever less as d grows. The
 // belt rocks slowly on its idlers, lending length from one run to the
 // other, so the runs' mean sag over two seconds is what the tension sets.
-// (At 1/60 s a belt hanging free drops through its wheels, tension or not;
-// at 5 ms it stays on them.)
-TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLess) {
+class TrackedVehicleBeltAtStep : public testing::TestWithParam<double> {};
+
+TEST_P(TrackedVehicleBeltAtStep, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLess) {
     const int links = 34;
-    const double c = 2e-6, step = 5e-3;
+    const double c = 2e-6, step = GetParam();
     const double span = kWheels[0].x - kWheels[1].x;
     const auto meanSag = [&](double distance) {
         SteppedModel model(hangingBelt("        .zan_track_hinge_compliance: " + number(c) +
@@ -345,6 +346,40 @@ TEST(TrackedVehicleBelt, AnInitialTensionDistanceStretchesTheBeltSoItsRunsSagLes
     EXPECT_LT(tight, 0.8 * loose);
     EXPECT_LT(loose, 0.8 * slack);
 }
+
+// A belt without tension hanging free stays on its wheels: each node's
+// start, where it meets the node before it, lies within the belt's reach.
+// A loop of length l that holds both pitch circles and a point P below
+// their centres' line is no shorter than the hull of the circles' upper
+// halves and P: the upper run, the outer quarter of each circle, and P's
+// distances to the circles' outer points F1 and F2 on that line. So
+// |P F1| + |P F2| is at most l less the span less pi times the pitch
+// radius, l being the nodes' lengths and the hinges' gaps (at most 1% of
+// it). And the guide rows hold each node across its wheels, within half
+// their width of their middle plane.
+TEST_P(TrackedVehicleBeltAtStep, AHangingBeltStaysOnItsWheels) {
+    const int links = 34;
+    SteppedModel model(
+        hangingBelt("        .zan_track_hinge_compliance: 2e-6\n        initial_distance_tension: 0\n", links),
+        GetParam());
+    const double wheelZ = kWheels[0].z;
+    const double outer = kWheels[0].x + kPitchRadius;
+    const double reach = links * linkLength(model) * 1.01 - 2 * kWheels[0].x - M_PI * kPitchRadius;
+    for (int sample = 0; sample < 6; ++sample) {
+        model.run(0.5);
+        for (const auto& node : model.result->korvo_to_zan_mapper()->getTracks().front()->nodes()) {
+            const zan::Vec3 p = node->getRigidBody()->getFrame()->transformPointToWorld(zan::Vec3());
+            EXPECT_LT(std::abs(p.y()), 0.1) << "at " << (sample + 1) * 0.5 << " s";
+            if (p.z() >= wheelZ) continue;
+            const double z = p.z() - wheelZ;
+            EXPECT_LT(std::hypot(p.x() - outer, z) + std::hypot(p.x() + outer, z), reach)
+                << "a node at (" << p.x() << ", " << p.z() << ") at " << (sample + 1) * 0.5 << " s";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TrackedVehicleBeltAtStep, testing::Values(1.0 / 60, 5e-3),
+                         [](const auto& info) { return info.param > 0.01 ? "Default" : "FiveMilliseconds"; });
 
 // A tensioned belt that leaves its simulation and joins again is pulled as
 // taut as before: its runs sag as they did, and less than a slack belt's.

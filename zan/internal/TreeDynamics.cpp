@@ -189,12 +189,16 @@ const TreeDynamics::Kernels* TreeDynamics::kernelsOf(int n, int p) {
 namespace {
 
 // World = R B Rᵀ of a symmetric B, for ODE's rotation (rows of four).
-void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
+inline void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
     dReal t[9];
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j)
             t[i * 3 + j] = r[i * 4] * body[j] + r[i * 4 + 1] * body[3 + j] + r[i * 4 + 2] * body[6 + j];
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
         for (int j = 0; j <= i; ++j) {
             const dReal v = t[i * 3] * r[j * 4] + t[i * 3 + 1] * r[j * 4 + 1] + t[i * 3 + 2] * r[j * 4 + 2];
             world[i * 3 + j] = v;
@@ -202,7 +206,7 @@ void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
         }
 }
 
-bool invertAny3(const dReal* m, dReal* inv) {
+inline bool invertAny3(const dReal* m, dReal* inv) {
     const dReal c0 = m[4] * m[8] - m[5] * m[7];
     const dReal c1 = m[5] * m[6] - m[3] * m[8];
     const dReal c2 = m[3] * m[7] - m[4] * m[6];
@@ -295,7 +299,8 @@ void moveBody(dBodyID body, dReal* v, dReal* w, dReal h) {
     dBodySetAngularVel(body, w[0], w[1], w[2]);
 }
 
-void multiply3(const dReal* m, const dReal* v, dReal* out) {
+inline void multiply3(const dReal* m, const dReal* v, dReal* out) {
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) out[i] = m[i * 3] * v[0] + m[i * 3 + 1] * v[1] + m[i * 3 + 2] * v[2];
 }
 

@@ -83,25 +83,31 @@ inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
 
 // One node's elimination: its pivot block factorised, L D Lᵀ, its coupling
 // to the parent H (in h on entry) left as u = L⁻¹ H, and uᵀ D⁻¹ u passed up
-// into the parent's block, whose factorisation reads its lower half alone.
-// Of fixed orders, so that the compiler keeps the small blocks in
-// registers; of any order (N = 0, with n and p) for the rare joint node of
-// more than six rows.
+// into the parent's block, whose factorisation reads its lower half alone;
+// with it the forward sweep through the node, the right-hand side y in x
+// left as t = D⁻¹ L⁻¹ y and the parent's losing uᵀ t = Hᵀ A⁻¹ y. Of fixed
+// orders, so that the compiler keeps the small blocks in registers; of any
+// order (N = 0, with n and p) for the rare joint node of more than six
+// rows.
 template <int N, int P>
-bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* parent, bool positive, int n, int p) {
+bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x, dReal* parent, dReal* parentX, bool positive, int n,
+               int p) {
     if (N) n = N;
     if (P) p = P;
     if (!factorLdlt<N>(d, inverse, positive, n)) return false;
 #pragma GCC unroll 12
     for (int i = 1; i < n; ++i) {
         dReal* hi = h + i * p;
+        dReal xi = x[i];
 #pragma GCC unroll 12
         for (int k = 0; k < i; ++k) {
             const dReal l = d[i * n + k];
             const dReal* hk = h + k * p;
 #pragma GCC unroll 12
             for (int c = 0; c < p; ++c) hi[c] -= l * hk[c];
+            xi -= l * x[k];
         }
+        x[i] = xi;
     }
 #pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
@@ -110,32 +116,18 @@ bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* parent, bool positive,
         if constexpr (P == 0) std::fill(scaled, scaled + MAX_ORDER, dReal(0));
 #pragma GCC unroll 12
         for (int c = 0; c < p; ++c) scaled[c] = hi[c] * inverse[i];
+        const dReal t = x[i] * inverse[i];
+        x[i] = t;
 #pragma GCC unroll 12
         for (int a = 0; a < p; ++a) {
             dReal* row = parent + a * p;
             const dReal k = hi[a];
 #pragma GCC unroll 12
             for (int b = 0; b <= a; ++b) row[b] -= k * scaled[b];
+            parentX[a] -= k * t;
         }
     }
     return true;
-}
-
-// The forward sweep at a node: its y becomes t = D⁻¹ L⁻¹ y, and the parent
-// loses uᵀ t = Hᵀ A⁻¹ y.
-template <int N, int P>
-void passUp(const dReal* d, const dReal* inverse, const dReal* h, dReal* x, dReal* parentX, int n, int p) {
-    if (N) n = N;
-    if (P) p = P;
-    solveUnitLower<N>(d, x, n);
-#pragma GCC unroll 12
-    for (int i = 0; i < n; ++i) {
-        const dReal xi = x[i] * inverse[i];
-        x[i] = xi;
-        const dReal* hi = h + i * p;
-#pragma GCC unroll 12
-        for (int a = 0; a < p; ++a) parentX[a] -= hi[a] * xi;
-    }
 }
 
 // The backward sweep at a node: x = A⁻¹ (y − H x(parent)) = L⁻ᵀ (t − D⁻¹ u
@@ -159,8 +151,7 @@ void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal*
 
 // A node's kernels for its order and its parent's.
 struct TreeDynamics::Kernels {
-    bool (*eliminate)(dReal*, dReal*, dReal*, dReal*, bool, int, int);
-    void (*up)(const dReal*, const dReal*, const dReal*, dReal*, dReal*, int, int);
+    bool (*eliminate)(dReal*, dReal*, dReal*, dReal*, dReal*, dReal*, bool, int, int);
     void (*down)(const dReal*, const dReal*, const dReal*, const dReal*, dReal*, int, int);
 };
 
@@ -168,7 +159,7 @@ namespace {
 
 template <int N, int P>
 constexpr TreeDynamics::Kernels kernels() {
-    return {eliminate<N, P>, passUp<N, P>, passDown<N, P>};
+    return {eliminate<N, P>, passDown<N, P>};
 }
 
 } // namespace
@@ -375,8 +366,9 @@ bool TreeDynamics::stepIsland(Island& island, dWorldID world, dReal h) {
     if (!readRows(island, world, h)) return false;
     loadBodies(island, world, h);
     layOut(island);
+    loadRightHandSide(island, h);
     if (!factor(island)) return false;
-    solve(island, h);
+    solveDownwards(island);
     if (!withinBounds(island)) return false;
     integrate(island, h);
     return true;
@@ -616,8 +608,8 @@ void TreeDynamics::layOut(Island& island) {
 }
 
 // From the leaves to the root: each node's pivot block, less what its
-// children passed up, factorised, and its coupling to its parent solved
-// through it and passed up in turn.
+// children passed up, factorised, and its coupling to its parent and its
+// right-hand side solved through it and passed up in turn.
 bool TreeDynamics::factor(Island& island) const {
     for (std::size_t k = island.nodes.size(); k-- > 0;) {
         Node& node = island.nodes[k];
@@ -628,7 +620,8 @@ bool TreeDynamics::factor(Island& island) const {
         }
         Node& parent = island.nodes[std::size_t(node.parent)];
         gatherCoupling(island, node, parent);
-        if (!node.kernels->eliminate(node.d, node.inverse, node.h, parent.d, node.body >= 0, n, parent.dim))
+        if (!node.kernels->eliminate(node.d, node.inverse, node.h, node.x, parent.d, parent.x, node.body >= 0, n,
+                                     parent.dim))
             return false;
     }
     return true;
@@ -667,9 +660,9 @@ void TreeDynamics::gatherCoupling(const Island& island, Node& node, const Node& 
     }
 }
 
-// The right-hand side r = c/h − J (v/h + M⁻¹ f) of each joint row, then
-// the two sweeps through the factors; λ is left in the joint nodes.
-void TreeDynamics::solve(Island& island, dReal h) {
+// The right-hand side r = c/h − J (v/h + M⁻¹ f) of each joint row, which
+// the elimination carries up as it goes.
+void TreeDynamics::loadRightHandSide(Island& island, dReal h) {
     const dReal rate = 1 / h;
     if (accel_.size() < island.bodies.size() * 6) accel_.resize(island.bodies.size() * 6);
     for (std::size_t k = 0; k < island.bodies.size(); ++k) {
@@ -699,12 +692,11 @@ void TreeDynamics::solve(Island& island, dReal h) {
             }
         }
     }
-    for (std::size_t k = island.nodes.size(); k-- > 0;) {
-        const Node& node = island.nodes[k];
-        if (node.parent < 0) continue;
-        Node& parent = island.nodes[std::size_t(node.parent)];
-        node.kernels->up(node.d, node.inverse, node.h, node.x, parent.x, node.dim, parent.dim);
-    }
+}
+
+// The backward sweep from the root, once the elimination has passed the
+// right-hand side up; λ is left in the joint nodes.
+void TreeDynamics::solveDownwards(Island& island) const {
     for (Node& node : island.nodes) {
         if (node.parent < 0) {
             solveLdlt<0>(node.d, node.inverse, node.x, node.dim);

@@ -99,34 +99,54 @@ bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x, dReal* parent, dRea
     for (int i = 1; i < n; ++i) {
         dReal* hi = h + i * p;
         dReal xi = x[i];
+        dReal row[P ? P : MAX_ORDER];
+        if constexpr (P == 0) std::fill(row, row + MAX_ORDER, dReal(0));
+#pragma GCC unroll 12
+        for (int c = 0; c < p; ++c) row[c] = hi[c];
 #pragma GCC unroll 12
         for (int k = 0; k < i; ++k) {
             const dReal l = d[i * n + k];
             const dReal* hk = h + k * p;
 #pragma GCC unroll 12
-            for (int c = 0; c < p; ++c) hi[c] -= l * hk[c];
+            for (int c = 0; c < p; ++c) row[c] -= l * hk[c];
             xi -= l * x[k];
         }
+#pragma GCC unroll 12
+        for (int c = 0; c < p; ++c) hi[c] = row[c];
         x[i] = xi;
     }
+    dReal up[P ? P : MAX_ORDER];
+    if constexpr (P == 0) std::fill(up, up + MAX_ORDER, dReal(0));
+#pragma GCC unroll 12
+    for (int a = 0; a < p; ++a) up[a] = parentX[a];
 #pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
         const dReal* hi = h + i * p;
+        dReal u[P ? P : MAX_ORDER];
         dReal scaled[P ? P : MAX_ORDER];
-        if constexpr (P == 0) std::fill(scaled, scaled + MAX_ORDER, dReal(0));
+        if constexpr (P == 0) {
+            std::fill(u, u + MAX_ORDER, dReal(0));
+            std::fill(scaled, scaled + MAX_ORDER, dReal(0));
+        }
+        const dReal inv = inverse[i];
 #pragma GCC unroll 12
-        for (int c = 0; c < p; ++c) scaled[c] = hi[c] * inverse[i];
-        const dReal t = x[i] * inverse[i];
+        for (int c = 0; c < p; ++c) {
+            u[c] = hi[c];
+            scaled[c] = u[c] * inv;
+        }
+        const dReal t = x[i] * inv;
         x[i] = t;
 #pragma GCC unroll 12
         for (int a = 0; a < p; ++a) {
             dReal* row = parent + a * p;
-            const dReal k = hi[a];
+            const dReal k = u[a];
 #pragma GCC unroll 12
             for (int b = 0; b <= a; ++b) row[b] -= k * scaled[b];
-            parentX[a] -= k * t;
+            up[a] -= k * t;
         }
     }
+#pragma GCC unroll 12
+    for (int a = 0; a < p; ++a) parentX[a] = up[a];
     return true;
 }
 
@@ -731,13 +751,13 @@ void TreeDynamics::integrate(Island& island, dReal h) const {
             const Joint& j = island.joints[std::size_t(node.firstJoint + k)];
             dReal sum[2][6] = {};
             const dReal* x = node.x + (j.firstRow - node.firstRow);
+            const bool second = j.bodies[1] >= 0;
             for (int r = 0; r < j.rows; ++r) {
                 const OdeJointRows::Row& row = rows_[std::size_t(j.firstRow + r)];
                 const dReal lambda = x[r];
-                for (int c = 0; c < 6; ++c) {
-                    sum[0][c] += row.j1[c] * lambda;
-                    sum[1][c] += row.j2[c] * lambda;
-                }
+                for (int c = 0; c < 6; ++c) sum[0][c] += row.j1[c] * lambda;
+                if (second)
+                    for (int c = 0; c < 6; ++c) sum[1][c] += row.j2[c] * lambda;
             }
             for (int e = 0; e < 2; ++e) {
                 if (j.bodies[e] < 0) continue;
@@ -748,7 +768,7 @@ void TreeDynamics::integrate(Island& island, dReal h) const {
                 for (int c = 0; c < 3; ++c) {
                     fb->f1[c] = sum[0][c];
                     fb->t1[c] = sum[0][3 + c];
-                    if (j.bodies[1] < 0) continue;
+                    if (!second) continue;
                     fb->f2[c] = sum[1][c];
                     fb->t2[c] = sum[1][3 + c];
                 }

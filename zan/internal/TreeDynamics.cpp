@@ -28,7 +28,7 @@ inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
             w[k] = rj[k] * a[k * n + k];
             d -= rj[k] * w[k];
         }
-        if (!std::isfinite(d) || (positive ? d <= 0 : d >= 0)) return false;
+        if (!(positive ? d > 0 && d < dInfinity : d < 0 && d > -dInfinity)) return false;
         rj[j] = d;
         const dReal inv = 1 / d;
         inverse[j] = inv;

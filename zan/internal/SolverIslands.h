@@ -37,6 +37,7 @@
 #include "zan/Vector.h"
 #include "zan/ref_ptr.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -63,12 +64,13 @@ public:
     Solver solverOf(const RigidBody& body) const;
     bool uses(Solver solver) const { return used_[solver]; }
     // The ODE bodies of the dynamic bodies whose islands take `solver`.
-    std::vector<dxBody*> bodiesOf(Solver solver) const {
-        std::vector<dxBody*> out;
+    void bodiesOf(Solver solver, std::vector<dxBody*>& out) const {
+        out.clear();
         for (std::size_t i = 0; i < bodies_.size(); ++i)
             if (dynamic_[i] && solvers_[i] == solver) out.push_back(bodies_[i]);
-        return out;
     }
+    // No static or kinematic body is in the split.
+    bool allDynamic() const { return std::find(dynamic_.begin(), dynamic_.end(), false) == dynamic_.end(); }
     // Readies ODE's step of the islands that take `solver`: their bodies
     // enabled, the others' disabled, static and kinematic bodies back where
     // they started and the joints that lead into other islands disabled.

@@ -28,7 +28,7 @@ inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
             w[k] = rj[k] * a[k * n + k];
             d -= rj[k] * w[k];
         }
-        if (!std::isfinite(d) || (positive ? d <= 0 : d >= 0)) return false;
+        if (!(positive ? d > 0 && d < dInfinity : d < 0 && d > -dInfinity)) return false;
         rj[j] = d;
         const dReal inv = 1 / d;
         inverse[j] = inv;
@@ -83,59 +83,71 @@ inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
 
 // One node's elimination: its pivot block factorised, L D Lᵀ, its coupling
 // to the parent H (in h on entry) left as u = L⁻¹ H, and uᵀ D⁻¹ u passed up
-// into the parent's block, whose factorisation reads its lower half alone.
-// Of fixed orders, so that the compiler keeps the small blocks in
-// registers; of any order (N = 0, with n and p) for the rare joint node of
-// more than six rows.
+// into the parent's block, whose factorisation reads its lower half alone;
+// with it the forward sweep through the node, the right-hand side y in x
+// left as t = D⁻¹ L⁻¹ y and the parent's losing uᵀ t = Hᵀ A⁻¹ y. Of fixed
+// orders, so that the compiler keeps the small blocks in registers; of any
+// order (N = 0, with n and p) for the rare joint node of more than six
+// rows.
 template <int N, int P>
-bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* parent, bool positive, int n, int p) {
+bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x, dReal* parent, dReal* parentX, bool positive, int n,
+               int p) {
     if (N) n = N;
     if (P) p = P;
     if (!factorLdlt<N>(d, inverse, positive, n)) return false;
 #pragma GCC unroll 12
     for (int i = 1; i < n; ++i) {
         dReal* hi = h + i * p;
+        dReal xi = x[i];
+        dReal row[P ? P : MAX_ORDER];
+        if constexpr (P == 0) std::fill(row, row + MAX_ORDER, dReal(0));
+#pragma GCC unroll 12
+        for (int c = 0; c < p; ++c) row[c] = hi[c];
 #pragma GCC unroll 12
         for (int k = 0; k < i; ++k) {
             const dReal l = d[i * n + k];
             const dReal* hk = h + k * p;
 #pragma GCC unroll 12
-            for (int c = 0; c < p; ++c) hi[c] -= l * hk[c];
+            for (int c = 0; c < p; ++c) row[c] -= l * hk[c];
+            xi -= l * x[k];
         }
+#pragma GCC unroll 12
+        for (int c = 0; c < p; ++c) hi[c] = row[c];
+        x[i] = xi;
     }
+    dReal up[P ? P : MAX_ORDER];
+    if constexpr (P == 0) std::fill(up, up + MAX_ORDER, dReal(0));
+#pragma GCC unroll 12
+    for (int a = 0; a < p; ++a) up[a] = parentX[a];
 #pragma GCC unroll 12
     for (int i = 0; i < n; ++i) {
         const dReal* hi = h + i * p;
+        dReal u[P ? P : MAX_ORDER];
         dReal scaled[P ? P : MAX_ORDER];
-        if constexpr (P == 0) std::fill(scaled, scaled + MAX_ORDER, dReal(0));
+        if constexpr (P == 0) {
+            std::fill(u, u + MAX_ORDER, dReal(0));
+            std::fill(scaled, scaled + MAX_ORDER, dReal(0));
+        }
+        const dReal inv = inverse[i];
 #pragma GCC unroll 12
-        for (int c = 0; c < p; ++c) scaled[c] = hi[c] * inverse[i];
+        for (int c = 0; c < p; ++c) {
+            u[c] = hi[c];
+            scaled[c] = u[c] * inv;
+        }
+        const dReal t = x[i] * inv;
+        x[i] = t;
 #pragma GCC unroll 12
         for (int a = 0; a < p; ++a) {
             dReal* row = parent + a * p;
-            const dReal k = hi[a];
+            const dReal k = u[a];
 #pragma GCC unroll 12
             for (int b = 0; b <= a; ++b) row[b] -= k * scaled[b];
+            up[a] -= k * t;
         }
     }
+#pragma GCC unroll 12
+    for (int a = 0; a < p; ++a) parentX[a] = up[a];
     return true;
-}
-
-// The forward sweep at a node: its y becomes t = D⁻¹ L⁻¹ y, and the parent
-// loses uᵀ t = Hᵀ A⁻¹ y.
-template <int N, int P>
-void passUp(const dReal* d, const dReal* inverse, const dReal* h, dReal* x, dReal* parentX, int n, int p) {
-    if (N) n = N;
-    if (P) p = P;
-    solveUnitLower<N>(d, x, n);
-#pragma GCC unroll 12
-    for (int i = 0; i < n; ++i) {
-        const dReal xi = x[i] * inverse[i];
-        x[i] = xi;
-        const dReal* hi = h + i * p;
-#pragma GCC unroll 12
-        for (int a = 0; a < p; ++a) parentX[a] -= hi[a] * xi;
-    }
 }
 
 // The backward sweep at a node: x = A⁻¹ (y − H x(parent)) = L⁻ᵀ (t − D⁻¹ u
@@ -159,8 +171,7 @@ void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal*
 
 // A node's kernels for its order and its parent's.
 struct TreeDynamics::Kernels {
-    bool (*eliminate)(dReal*, dReal*, dReal*, dReal*, bool, int, int);
-    void (*up)(const dReal*, const dReal*, const dReal*, dReal*, dReal*, int, int);
+    bool (*eliminate)(dReal*, dReal*, dReal*, dReal*, dReal*, dReal*, bool, int, int);
     void (*down)(const dReal*, const dReal*, const dReal*, const dReal*, dReal*, int, int);
 };
 
@@ -168,7 +179,7 @@ namespace {
 
 template <int N, int P>
 constexpr TreeDynamics::Kernels kernels() {
-    return {eliminate<N, P>, passUp<N, P>, passDown<N, P>};
+    return {eliminate<N, P>, passDown<N, P>};
 }
 
 } // namespace
@@ -189,12 +200,16 @@ const TreeDynamics::Kernels* TreeDynamics::kernelsOf(int n, int p) {
 namespace {
 
 // World = R B Rᵀ of a symmetric B, for ODE's rotation (rows of four).
-void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
+inline void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
     dReal t[9];
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
         for (int j = 0; j < 3; ++j)
             t[i * 3 + j] = r[i * 4] * body[j] + r[i * 4 + 1] * body[3 + j] + r[i * 4 + 2] * body[6 + j];
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
         for (int j = 0; j <= i; ++j) {
             const dReal v = t[i * 3] * r[j * 4] + t[i * 3 + 1] * r[j * 4 + 1] + t[i * 3 + 2] * r[j * 4 + 2];
             world[i * 3 + j] = v;
@@ -202,7 +217,7 @@ void rotateTensor(const dReal* r, const dReal* body, dReal* world) {
         }
 }
 
-bool invertAny3(const dReal* m, dReal* inv) {
+inline bool invertAny3(const dReal* m, dReal* inv) {
     const dReal c0 = m[4] * m[8] - m[5] * m[7];
     const dReal c1 = m[5] * m[6] - m[3] * m[8];
     const dReal c2 = m[3] * m[7] - m[4] * m[6];
@@ -295,7 +310,8 @@ void moveBody(dBodyID body, dReal* v, dReal* w, dReal h) {
     dBodySetAngularVel(body, w[0], w[1], w[2]);
 }
 
-void multiply3(const dReal* m, const dReal* v, dReal* out) {
+inline void multiply3(const dReal* m, const dReal* v, dReal* out) {
+#pragma GCC unroll 3
     for (int i = 0; i < 3; ++i) out[i] = m[i * 3] * v[0] + m[i * 3 + 1] * v[1] + m[i * 3 + 2] * v[2];
 }
 
@@ -370,8 +386,9 @@ bool TreeDynamics::stepIsland(Island& island, dWorldID world, dReal h) {
     if (!readRows(island, world, h)) return false;
     loadBodies(island, world, h);
     layOut(island);
+    loadRightHandSide(island, h);
     if (!factor(island)) return false;
-    solve(island, h);
+    solveDownwards(island);
     if (!withinBounds(island)) return false;
     integrate(island, h);
     return true;
@@ -611,8 +628,8 @@ void TreeDynamics::layOut(Island& island) {
 }
 
 // From the leaves to the root: each node's pivot block, less what its
-// children passed up, factorised, and its coupling to its parent solved
-// through it and passed up in turn.
+// children passed up, factorised, and its coupling to its parent and its
+// right-hand side solved through it and passed up in turn.
 bool TreeDynamics::factor(Island& island) const {
     for (std::size_t k = island.nodes.size(); k-- > 0;) {
         Node& node = island.nodes[k];
@@ -623,7 +640,8 @@ bool TreeDynamics::factor(Island& island) const {
         }
         Node& parent = island.nodes[std::size_t(node.parent)];
         gatherCoupling(island, node, parent);
-        if (!node.kernels->eliminate(node.d, node.inverse, node.h, parent.d, node.body >= 0, n, parent.dim))
+        if (!node.kernels->eliminate(node.d, node.inverse, node.h, node.x, parent.d, parent.x, node.body >= 0, n,
+                                     parent.dim))
             return false;
     }
     return true;
@@ -662,9 +680,9 @@ void TreeDynamics::gatherCoupling(const Island& island, Node& node, const Node& 
     }
 }
 
-// The right-hand side r = c/h − J (v/h + M⁻¹ f) of each joint row, then
-// the two sweeps through the factors; λ is left in the joint nodes.
-void TreeDynamics::solve(Island& island, dReal h) {
+// The right-hand side r = c/h − J (v/h + M⁻¹ f) of each joint row, which
+// the elimination carries up as it goes.
+void TreeDynamics::loadRightHandSide(Island& island, dReal h) {
     const dReal rate = 1 / h;
     if (accel_.size() < island.bodies.size() * 6) accel_.resize(island.bodies.size() * 6);
     for (std::size_t k = 0; k < island.bodies.size(); ++k) {
@@ -694,12 +712,11 @@ void TreeDynamics::solve(Island& island, dReal h) {
             }
         }
     }
-    for (std::size_t k = island.nodes.size(); k-- > 0;) {
-        const Node& node = island.nodes[k];
-        if (node.parent < 0) continue;
-        Node& parent = island.nodes[std::size_t(node.parent)];
-        node.kernels->up(node.d, node.inverse, node.h, node.x, parent.x, node.dim, parent.dim);
-    }
+}
+
+// The backward sweep from the root, once the elimination has passed the
+// right-hand side up; λ is left in the joint nodes.
+void TreeDynamics::solveDownwards(Island& island) const {
     for (Node& node : island.nodes) {
         if (node.parent < 0) {
             solveLdlt<0>(node.d, node.inverse, node.x, node.dim);
@@ -734,13 +751,13 @@ void TreeDynamics::integrate(Island& island, dReal h) const {
             const Joint& j = island.joints[std::size_t(node.firstJoint + k)];
             dReal sum[2][6] = {};
             const dReal* x = node.x + (j.firstRow - node.firstRow);
+            const bool second = j.bodies[1] >= 0;
             for (int r = 0; r < j.rows; ++r) {
                 const OdeJointRows::Row& row = rows_[std::size_t(j.firstRow + r)];
                 const dReal lambda = x[r];
-                for (int c = 0; c < 6; ++c) {
-                    sum[0][c] += row.j1[c] * lambda;
-                    sum[1][c] += row.j2[c] * lambda;
-                }
+                for (int c = 0; c < 6; ++c) sum[0][c] += row.j1[c] * lambda;
+                if (second)
+                    for (int c = 0; c < 6; ++c) sum[1][c] += row.j2[c] * lambda;
             }
             for (int e = 0; e < 2; ++e) {
                 if (j.bodies[e] < 0) continue;
@@ -751,7 +768,7 @@ void TreeDynamics::integrate(Island& island, dReal h) const {
                 for (int c = 0; c < 3; ++c) {
                     fb->f1[c] = sum[0][c];
                     fb->t1[c] = sum[0][3 + c];
-                    if (j.bodies[1] < 0) continue;
+                    if (!second) continue;
                     fb->f2[c] = sum[1][c];
                     fb->t2[c] = sum[1][3 + c];
                 }

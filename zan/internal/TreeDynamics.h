@@ -107,7 +107,8 @@ private:
     void layOut(Island& island);
     bool factor(Island& island) const;
     void gatherCoupling(const Island& island, Node& node, const Node& parent) const;
-    void solve(Island& island, dReal h);
+    void loadRightHandSide(Island& island, dReal h);
+    void solveDownwards(Island& island) const;
     bool withinBounds(const Island& island) const;
     void integrate(Island& island, dReal h) const;
 

@@ -6,7 +6,8 @@
 // act;
 // the islands it must leave to ODE (a loop, a contact, a hinge leaving its
 // stop, a motor at its force range), which it does not step; and a
-// simulation that turns it on, against one that does not.
+// simulation that turns it on, against one that does not, with a chain
+// beside a column of boxes, alone, or beside a moving kinematic body.
 
 #include "Scene.h"
 #include "internal/Ode.h"
@@ -378,20 +379,33 @@ TEST(TreeStepOverChanges, FollowsTheIslandsAsTheirJointsAndBodiesChange) {
     }
 }
 
-// A chain hanging from the world beside a column of boxes on the ground:
-// the chain is a joint tree, the column an island of contacts.
+// What stands beside the chain: a column of boxes on the ground (an
+// island of contacts, which ODE's dense step takes), nothing (every
+// directly solved body is then the tree step's, and ODE's dense pass has
+// nothing left to move), or a kinematic body that moves (which ODE's
+// pass moves).
+enum Beside { COLUMN, NOTHING, MOVING_KINEMATIC_BODY };
+
+// A chain hanging from the world beside what `beside` says: the chain is a
+// joint tree.
 struct Robot {
     zan::ref_ptr<zanSDK::Simulation> sim = zanTest::simulation();
     std::vector<zan::ref_ptr<zan::RigidBody>> links;
     std::vector<zan::ref_ptr<zan::RigidBody>> column;
     std::vector<zan::ref_ptr<zan::Hinge>> hinges;
 
-    explicit Robot(bool treeStep) {
+    explicit Robot(bool treeStep, Beside beside = COLUMN) {
         sim->getDynamicsSystem()->setLinearTreeStep(treeStep);
         zan::ref_ptr<zanCollide::Geometry> ground = new zanCollide::Geometry(new zanCollide::Box(zan::Vec3(5, 5, 0.5)));
         ground->setLocalTransform(zan::AffineMatrix4x4::translate({0, 0, -0.5}));
         sim->add(ground.get());
-        for (int i = 0; i < 3; ++i) column.push_back(zanTest::box(*sim, {0.1, 0.1, 0.1}, {2, 0, 0.1 + 0.2 * i}));
+        if (beside == COLUMN)
+            for (int i = 0; i < 3; ++i) column.push_back(zanTest::box(*sim, {0.1, 0.1, 0.1}, {2, 0, 0.1 + 0.2 * i}));
+        if (beside == MOVING_KINEMATIC_BODY) {
+            column.push_back(zanTest::box(*sim, {0.1, 0.1, 0.1}, {2, 0, 1}, zan::RigidBody::KINEMATICS));
+            column.back()->setVelocity({0.5, 0, 0.2});
+            column.back()->setAngularVelocity({0, 0, 1});
+        }
         const zan::Quat aboutY(zan::Vec3::Z_AXIS(), zan::Vec3::Y_AXIS());
         zan::RigidBody* previous = nullptr;
         for (int i = 0; i < 6; ++i) {
@@ -407,11 +421,16 @@ struct Robot {
     }
 };
 
-TEST(TreeStepInASimulation, MovesTheTreeAsTheDenseStepAndLeavesTheOtherIslandsAsTheyWere) {
-    Robot dense(false), tree(true);
-    // A few steps, which the chain's chaos does not part by rounding.
+class TreeStepBeside : public ::testing::TestWithParam<Beside> {};
+
+TEST_P(TreeStepBeside, MovesTheChainAsTheDenseStepAndWhatIsBesideAsBefore) {
+    Robot dense(false, GetParam()), tree(true, GetParam());
+    const std::vector<double> start = zanTest::bodyStates(tree.column);
     zanTest::stepInTurn(*dense.sim, *tree.sim, 3);
     EXPECT_EQ(zanTest::bodyStates(dense.column), zanTest::bodyStates(tree.column));
+    if (GetParam() == MOVING_KINEMATIC_BODY) {
+        EXPECT_NE(start, zanTest::bodyStates(tree.column));
+    }
     const std::vector<double> a = zanTest::bodyStates(dense.links);
     const std::vector<double> b = zanTest::bodyStates(tree.links);
     ASSERT_EQ(a.size(), b.size());
@@ -422,5 +441,13 @@ TEST(TreeStepInASimulation, MovesTheTreeAsTheDenseStepAndLeavesTheOtherIslandsAs
         EXPECT_LT((f - tree.hinges[i]->getLastForce()).length(), 1e-6 * f.length()) << "hinge " << i;
     }
 }
+
+std::string besideName(const ::testing::TestParamInfo<Beside>& info) {
+    const char* names[] = {"Column", "Nothing", "MovingKinematicBody"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(ZanEngine, TreeStepBeside, ::testing::Values(COLUMN, NOTHING, MOVING_KINEMATIC_BODY),
+                         besideName);
 
 } // namespace treeDynamicsTest

@@ -73,10 +73,14 @@ void DynamicsSystem::setLinearTreeStep(bool on) {
 }
 
 // The joint trees it can take are stepped first and sit out ODE's step of
-// the others.
+// the others, which is left out where it would move nothing: every
+// directly solved body stepped, and no static or kinematic body, which
+// ODE's step would move or settle, in the split.
 void DynamicsSystem::stepDirectly(Internal::SolverIslands& islands, Real h) {
     if (!trees_) return stepDensely(islands, h);
-    const std::vector<dxBody*> stepped = trees_->step(world_, islands.bodiesOf(DIRECT_SOLVER), h);
+    islands.bodiesOf(DIRECT_SOLVER, direct_);
+    const std::vector<dxBody*>& stepped = trees_->step(world_, direct_, h);
+    if (stepped.size() == direct_.size() && islands.allDynamic()) return;
     for (dxBody* body : stepped) dBodyDisable(body);
     try {
         stepDensely(islands, h);

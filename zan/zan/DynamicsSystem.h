@@ -14,6 +14,7 @@
 #include "zan/ref_ptr.h"
 
 #include <memory>
+#include <vector>
 
 namespace zan {
 
@@ -62,6 +63,8 @@ private:
     // do not disturb each other.
     unsigned long randomSeed_ = 0;
     std::unique_ptr<Internal::TreeDynamics> trees_;
+    // The directly solved bodies of the step, kept for their storage.
+    std::vector<dxBody*> direct_;
 };
 
 } // namespace zan

@@ -38,6 +38,16 @@ bool ownsOrIs(const Object* object, std::shared_ptr<Object> target) {
     return false;
 }
 
+// "owner.member", the name of an object set as a member, made in one piece.
+std::string memberNameIn(const std::string& owner, const std::string& member) {
+    std::string text;
+    text.reserve(owner.size() + 1 + member.size());
+    text += owner;
+    text += '.';
+    text += member;
+    return text;
+}
+
 // The name the root of a walk gives the objects made below it.
 std::string rootNameOf(const std::shared_ptr<Object>& root, const PathNode& first) {
     if (first.isConstModel()) return first.toString();
@@ -219,7 +229,7 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     if (!target) target = walk(root, *path, n - 1, n, ended);
     if (!target) return !ended;
 
-    const std::string memberName = last.getSymbol();
+    const std::string& memberName = last.getSymbol();
     Any value;
     if (const auto expression = path->getValue()) {
         value = expressionEvaluator->evalDynamic(expression);
@@ -233,7 +243,7 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
         const auto object = value.asObject();
         const auto declaration = object->getType();
         if (!declaration || !declaration->isConst()) {
-            if (object->getName().empty()) object->setName(target->getName() + "." + memberName);
+            if (object->getNameRef().empty()) object->setName(memberNameIn(target->getNameRef(), memberName));
             if (!object->getOwner() && !ownsOrIs(object.get(), target)) object->setOwner(target);
         }
     }

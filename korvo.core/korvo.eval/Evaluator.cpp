@@ -114,13 +114,15 @@ public:
     }
 
     // `name` is what a walk names an object made at the element, when the walk knew it.
+    // An entry kept again takes the new values in place.
     void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object,
-              std::string name) {
-        Entry entry{owner, object, std::move(name)};
+              const std::string& name) {
         if (Entry* kept = entries.lookup(&element)) {
-            *kept = std::move(entry);
+            kept->owner = owner;
+            kept->object = object;
+            kept->name = name;
         } else {
-            entries.insert(&element, std::move(entry));
+            entries.insert(&element, Entry{owner, object, name});
         }
     }
 
@@ -315,6 +317,7 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
     // object (nameAt), then built on step by step: a deep walk makes many.
     std::string name;
     bool naming = false;
+    const std::string unnamed;
     auto startNaming = [&](std::vector<Step>::const_reverse_iterator at) {
         const std::string* known = resumed ? cache->nameAt(*resumed) : nullptr;
         if (!known) {
@@ -331,7 +334,7 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
         if (member.isObject()) {
             auto next = member.asObject();
             if (naming) appendName(name, element);
-            if (cache) cache->keep(element, current, next, naming ? name : std::string());
+            if (cache) cache->keep(element, current, next, naming ? name : unnamed);
             current = std::move(next);
             continue;
         }

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "korvo.zan/mapping/ClassAnswers.h"
+#include "korvo.runtime/ClassAnswers.h"
 
 namespace KorvoZan {
 
@@ -57,7 +57,7 @@ public:
     void clear();
 
 private:
-    Internal::ClassAnswers classes;
+    Korvo::Core::ClassAnswers classes;
     std::unordered_map<const Korvo::Core::Object*, Values> values;
     std::unordered_map<const Korvo::Core::Object*, Entries> entries;
 };

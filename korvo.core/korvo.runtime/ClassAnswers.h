@@ -1,9 +1,9 @@
 #pragma once
 // Whether an object is of a class, judged once per class of object: the
-// passes filter every member of a system by one class after another, and a
-// dynamic_cast that fails walks the object's whole chain of base classes,
-// comparing type names on the way. Most members are of none of the classes
-// asked for, and cost a lookup each.
+// mapping's passes and the snapping filter every member of a system by one
+// class after another, and a dynamic_cast that fails walks the object's
+// whole chain of base classes, comparing type names on the way. Most members
+// are of none of the classes asked for, and cost a lookup each.
 
 #include <cstddef>
 #include <functional>
@@ -13,24 +13,28 @@
 #include "korvo.runtime/Object.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 
-namespace KorvoZan::Internal {
+namespace Korvo::Core {
 
 class ClassAnswers {
 public:
-    // Whether dynamic_cast<const T*>(&object) finds a T. Every object class
-    // has one base, so the answer is that of the object's class; a class
-    // with two type_info objects (one per shared library) is judged twice,
-    // alike.
+    // Whether dynamic_cast<const T*>(&object) finds a T. Object is a base of
+    // every object class once, so the answer is that of the object's class;
+    // a class with two type_info objects (one per shared library) is judged
+    // twice, alike.
     template <typename T>
-    bool isA(const Korvo::Core::Object& object) {
+    bool isA(const Object& object) {
         const Key key{&typeid(object), &typeid(T)};
         return answers.lookupOrInsert(key, [&] { return dynamic_cast<const T*>(&object) != nullptr; });
     }
 
-    // The object as a T, as std::dynamic_pointer_cast gives it.
+    // The object as a T, as std::dynamic_pointer_cast and dynamic_cast give it.
     template <typename T>
-    std::shared_ptr<T> as(const std::shared_ptr<Korvo::Core::Object>& object) {
+    std::shared_ptr<T> as(const std::shared_ptr<Object>& object) {
         return object && isA<T>(*object) ? std::static_pointer_cast<T>(object) : nullptr;
+    }
+    template <typename T>
+    T* as(Object* object) {
+        return object && isA<T>(*object) ? static_cast<T*>(object) : nullptr;
     }
 
 private:
@@ -46,7 +50,7 @@ private:
         }
     };
 
-    Korvo::Internal::InsertionOrderedMap<Key, bool, KeyHash> answers;
+    Internal::InsertionOrderedMap<Key, bool, KeyHash> answers;
 };
 
-}  // namespace KorvoZan::Internal
+}  // namespace Korvo::Core

@@ -55,8 +55,9 @@ std::size_t PathNode::countOf(const Node* node) {
     return node->isModelDeclaration() || node->isAnnotation() ? 1 : 0;
 }
 
-void PathNode::setOuterType(std::shared_ptr<Type> type) {
-    outerType = std::move(type);
+void PathNode::setOuterType(const std::shared_ptr<Type>& type) {
+    if (outerType != type)
+        outerType = type;
 }
 
 bool PathNode::isModel() const {

@@ -31,7 +31,9 @@ public:
     const std::string& getSymbol() const { return symbol; }
     std::size_t getIndex() const { return index; }
 
-    void setOuterType(std::shared_ptr<Type> type);
+    // Paths share their leading elements, which are given the same type
+    // again and again: an unchanged type is left as it is.
+    void setOuterType(const std::shared_ptr<Type>& type);
     std::shared_ptr<Type> getOuterType() const { return outerType; }
 
     bool isModel() const;

@@ -38,6 +38,16 @@ bool ownsOrIs(const Object* object, std::shared_ptr<Object> target) {
     return false;
 }
 
+// "owner.member", the name of an object set as a member, made in one piece.
+std::string memberNameIn(const std::string& owner, const std::string& member) {
+    std::string text;
+    text.reserve(owner.size() + 1 + member.size());
+    text += owner;
+    text += '.';
+    text += member;
+    return text;
+}
+
 // The name the root of a walk gives the objects made below it.
 std::string rootNameOf(const std::shared_ptr<Object>& root, const PathNode& first) {
     if (first.isConstModel()) return first.toString();
@@ -104,13 +114,15 @@ public:
     }
 
     // `name` is what a walk names an object made at the element, when the walk knew it.
+    // An entry kept again takes the new values in place.
     void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object,
-              std::string name) {
-        Entry entry{owner, object, std::move(name)};
+              const std::string& name) {
         if (Entry* kept = entries.lookup(&element)) {
-            *kept = std::move(entry);
+            kept->owner = owner;
+            kept->object = object;
+            kept->name = name;
         } else {
-            entries.insert(&element, std::move(entry));
+            entries.insert(&element, Entry{owner, object, name});
         }
     }
 
@@ -219,7 +231,7 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     if (!target) target = walk(root, *path, n - 1, n, ended);
     if (!target) return !ended;
 
-    const std::string memberName = last.getSymbol();
+    const std::string& memberName = last.getSymbol();
     Any value;
     if (const auto expression = path->getValue()) {
         value = expressionEvaluator->evalDynamic(expression);
@@ -233,7 +245,7 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
         const auto object = value.asObject();
         const auto declaration = object->getType();
         if (!declaration || !declaration->isConst()) {
-            if (object->getName().empty()) object->setName(target->getName() + "." + memberName);
+            if (object->getNameRef().empty()) object->setName(memberNameIn(target->getNameRef(), memberName));
             if (!object->getOwner() && !ownsOrIs(object.get(), target)) object->setOwner(target);
         }
     }
@@ -305,6 +317,7 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
     // object (nameAt), then built on step by step: a deep walk makes many.
     std::string name;
     bool naming = false;
+    const std::string unnamed;
     auto startNaming = [&](std::vector<Step>::const_reverse_iterator at) {
         const std::string* known = resumed ? cache->nameAt(*resumed) : nullptr;
         if (!known) {
@@ -321,7 +334,7 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
         if (member.isObject()) {
             auto next = member.asObject();
             if (naming) appendName(name, element);
-            if (cache) cache->keep(element, current, next, naming ? name : std::string());
+            if (cache) cache->keep(element, current, next, naming ? name : unnamed);
             current = std::move(next);
             continue;
         }

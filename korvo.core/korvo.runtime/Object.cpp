@@ -389,7 +389,12 @@ void Object::setOwner(const std::shared_ptr<Object>& newOwner) { owner = newOwne
 
 bool Object::isDefault(const std::string& memberName) const { return defaults.contains(memberName); }
 
-void Object::addDefault(const std::string& memberName) { defaults.insert(memberName, true); }
+void Object::addDefault(const std::string& memberName) {
+    // Objects that take defaults take a few: room for them at once, not by
+    // growing one at a time.
+    if (defaults.empty()) defaults.reserve(kDefaultsReserved);
+    defaults.insert(memberName, true);
+}
 
 std::unordered_set<std::string> Object::getDefaults() const {
     std::unordered_set<std::string> names;

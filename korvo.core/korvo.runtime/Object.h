@@ -48,6 +48,8 @@ public:
     std::shared_ptr<ModelDeclaration> getType() const;
     void setType(std::shared_ptr<ModelDeclaration> type);
     std::string getName() const;
+    // The name without a copy, for as long as the object keeps it.
+    const std::string& getNameRef() const { return name; }
     void setName(std::string name);
     // The owner is held weakly, so a dropped tree is freed; this returns it
     // while it lives, else null.
@@ -120,6 +122,7 @@ protected:
     // The members that hold defaults: most objects have a few, scanned in
     // order without hashing, and need no table of their own.
     Internal::InsertionOrderedMap<std::string, bool> defaults;
+    static constexpr std::size_t kDefaultsReserved = 4;
     std::shared_ptr<ModelDeclaration> type;
     std::string name;
     std::weak_ptr<Object> owner;

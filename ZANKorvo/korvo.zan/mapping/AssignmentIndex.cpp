@@ -61,9 +61,11 @@ bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::stri
             }
             entry.names.insert(name);
         };
+        // The segments' joined text splits at dots into their lexemes'
+        // pieces, read in one pass.
         const auto addOwn = [&](const Korvo::VarAssignment& assignment) {
             const auto& segments = assignment.getTargetSegments();
-            for (std::size_t i = 0; i < segments.size(); ++i) add(segments.lexeme(i));
+            if (!segments.empty()) add(segments.text());
         };
         // A nested assignment's complete target is its owner's and its own,
         // so each assignment adds its own segments; a member of the model

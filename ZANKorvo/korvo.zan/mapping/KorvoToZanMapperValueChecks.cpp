@@ -234,13 +234,13 @@ bool KorvoToZanMapper::checkElasticity(const std::shared_ptr<Object>& property) 
     namespace Deformation = Korvo::Physics::Interactions::Deformation;
     namespace Damping = Korvo::Physics::Interactions::Damping;
     if (!property) return true;
-    if (auto elastic = std::dynamic_pointer_cast<Deformation::ElasticDeformation>(property)) {
+    if (auto elastic = member_lists.as<Deformation::ElasticDeformation>(property)) {
         return checkNotNegative(*elastic, "stiffness", elastic->stiffness());
     }
-    if (auto mechanical = std::dynamic_pointer_cast<Damping::MechanicalDamping>(property)) {
+    if (auto mechanical = member_lists.as<Damping::MechanicalDamping>(property)) {
         return checkNotNegative(*mechanical, "damping", mechanical->damping());
     }
-    if (auto relaxation = std::dynamic_pointer_cast<Damping::ConstraintRelaxationTimeDamping>(property)) {
+    if (auto relaxation = member_lists.as<Damping::ConstraintRelaxationTimeDamping>(property)) {
         return checkNotNegative(*relaxation, "time", relaxation->time());
     }
     // A family of a mate: one property per axis.

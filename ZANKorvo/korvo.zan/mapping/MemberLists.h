@@ -3,7 +3,8 @@
 // the passes ask a system for its members of one class after another (bodies,
 // geometries, each kind of mate, actuator and drive-train part), and every ask
 // listed all of the system's members anew. Each ask now filters the one list
-// by class, in the order Object::getValues and Object::getEntries give.
+// by class, in the order Object::getValues and Object::getEntries give, and
+// judges each class of member once (ClassAnswers).
 
 #include <memory>
 #include <string>
@@ -11,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace Korvo::Core {
-class Object;
-}
+#include "korvo.runtime/ClassAnswers.h"
 
 namespace KorvoZan {
 
@@ -32,7 +31,7 @@ public:
     std::vector<std::shared_ptr<T>> valuesOfClass(const Korvo::Core::Object& owner) {
         std::vector<std::shared_ptr<T>> typed;
         for (const auto& value : valuesOf(owner))
-            if (auto member = std::dynamic_pointer_cast<T>(value))
+            if (auto member = classes.as<T>(value))
                 typed.push_back(std::move(member));
         return typed;
     }
@@ -42,15 +41,23 @@ public:
     std::vector<std::pair<std::string, std::shared_ptr<T>>> entriesOfClass(const Korvo::Core::Object& owner) {
         std::vector<std::pair<std::string, std::shared_ptr<T>>> typed;
         for (const auto& [name, value] : entriesOf(owner))
-            if (auto member = std::dynamic_pointer_cast<T>(value))
+            if (auto member = classes.as<T>(value))
                 typed.emplace_back(name, std::move(member));
         return typed;
     }
 
-    // Forgets every list, at the end of a mapping: the objects may change after it.
+    // The object as a T, as std::dynamic_pointer_cast gives it.
+    template <typename T>
+    std::shared_ptr<T> as(const std::shared_ptr<Korvo::Core::Object>& object) {
+        return classes.as<T>(object);
+    }
+
+    // Forgets every list, at the end of a mapping: the objects may change
+    // after it. What a class is stays known.
     void clear();
 
 private:
+    Korvo::Core::ClassAnswers classes;
     std::unordered_map<const Korvo::Core::Object*, Values> values;
     std::unordered_map<const Korvo::Core::Object*, Entries> entries;
 };

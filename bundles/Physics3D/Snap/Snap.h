@@ -46,6 +46,7 @@
 #include "bundles/Physics3D/Snap/SnapGeometry.h"
 #include "bundles/Physics3D/Snap/SnapMate.h"
 #include "bundles/Physics3D/Snap/SnapWorklist.h"
+#include "korvo.runtime/ClassAnswers.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo::Physics3D::Snap {
@@ -186,6 +187,9 @@ private:
     std::unordered_set<const Charges::RedirectedMateConnector*> handled_redirected;
     // Each connector's frame, with the redirection followed and without.
     mutable std::unordered_map<const Charges::MateConnector*, std::array<FramePtr, 2>> connector_frames;
+    // The class of each kind of member the collection filters for, judged
+    // once per class.
+    mutable Korvo::Core::ClassAnswers classes;
 };
 
 }  // namespace Korvo::Physics3D::Snap

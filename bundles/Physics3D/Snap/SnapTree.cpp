@@ -100,12 +100,12 @@ void Snap::collectRanges(const Korvo::Physics3D::System& root, RotationalRanges&
                          LinearRanges& linear) const {
     const auto enter = [&](const Object&, const ObjectFields& members) {
         for (const auto& member : members) {
-            if (auto* range = dynamic_cast<Interactions::RotationalRange*>(member.get())) {
+            if (auto* range = classes.as<Interactions::RotationalRange>(member.get())) {
                 rotational.push_back(range);
             }
         }
         for (const auto& member : members) {
-            if (auto* range = dynamic_cast<Interactions::LinearRange*>(member.get())) {
+            if (auto* range = classes.as<Interactions::LinearRange>(member.get())) {
                 linear.push_back(range);
             }
         }
@@ -118,7 +118,7 @@ void Snap::collectMatesAndFrames(const Korvo::Physics3D::System& root, std::vect
                                  const RangesByCharges<Interactions::LinearRange>& linear) {
     const auto enter = [&](const Object& system, const ObjectFields& members) {
         for (const auto& member : members) {
-            auto mate = std::dynamic_pointer_cast<Interactions::Mate>(member);
+            auto mate = classes.as<Interactions::Mate>(member);
             if (!mate) {
                 continue;
             }
@@ -135,7 +135,7 @@ void Snap::collectMatesAndFrames(const Korvo::Physics3D::System& root, std::vect
             mate_states.insert(mate.get(), std::move(record));
         }
         for (const auto& member : members) {
-            auto* body = dynamic_cast<Bodies::Body*>(member.get());
+            auto* body = classes.as<Bodies::Body>(member.get());
             if (auto transform = body ? bodyTransform(*body) : nullptr) {
                 frames.insert(body, std::make_shared<SnapFrame>(std::move(transform)));
             }
@@ -163,8 +163,7 @@ void Snap::linkParentsAndDepths() {
     for (const auto& [object, frame] : frames) {
         FramePtr parent;
         for (auto owner = object->getOwner(); owner; owner = owner->getOwner()) {
-            bool framed = dynamic_cast<Korvo::Physics3D::System*>(owner.get()) ||
-                          dynamic_cast<Bodies::Body*>(owner.get());
+            bool framed = classes.isA<Korvo::Physics3D::System>(*owner) || classes.isA<Bodies::Body>(*owner);
             if ((parent = framed ? frames.find(owner.get()) : nullptr)) {
                 break;
             }

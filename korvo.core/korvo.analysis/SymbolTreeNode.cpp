@@ -3,9 +3,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
+#include "korvo.analysis/TypeSubtrees.h"
 #include "korvo.analysis/WorkingPath.h"
 #include "korvo.error/CircularDependency.h"
 #include "korvo.error/Error.h"
@@ -469,7 +471,7 @@ void SymbolTreeNode::grow_outer_types_from_types(WorkingPath& path, const Member
             child->grow_outer_types_from_types(path, member->getMembers(), openModelPaths, next);
         if (type) {
             Step typeStep(path, type);
-            child->grow_outer_types(path, stopModelFor(member), openModelPaths);
+            child->grow_outer_types_of_type(path, type, stopModelFor(member), openModelPaths);
         }
     }
 }
@@ -576,9 +578,123 @@ void SymbolTreeNode::grow_max_paths_from_types(WorkingPath& path, const MemberLi
             child->grow_max_paths_from_types(path, member->getMembers(), openModelPaths, next);
         if (type) {
             Step typeStep(path, type);
-            child->grow_max_paths(path, stopModelFor(member), openModelPaths);
+            child->grow_max_paths_of_type(path, stopModelFor(member), openModelPaths);
         }
     }
+}
+
+void SymbolTreeNode::grow_outer_types_of_type(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& type,
+                                              const std::shared_ptr<ModelDeclaration>& stopModel,
+                                              OpenPaths& openModelPaths) {
+    auto& subtrees = tree->typeSubtrees();
+    // Only a node that nothing grew below yet grows what its type alone grows.
+    if (!tree->quiet() || !children.empty() || annotationPaths) {
+        subtrees.leave(this);
+        grow_outer_types(path, stopModel, openModelPaths);
+        return;
+    }
+    const std::size_t family = subtrees.familyOf(type.get(), stopModel.get());
+    if (const auto* source = subtrees.outerSource(family, path.symbols(), SymbolTree::kMaxDepth)) {
+        if (source->node->signature() == source->signature) {
+            // Only annotations take paths in this phase: most copies make none.
+            std::optional<TopologicalPath::Rebasing> rebase;
+            if (source->signature.annotations != 0)
+                rebase.emplace(*path.path(), source->prefix);
+            copyOuterTypes(*source->node, rebase ? &*rebase : nullptr);
+            subtrees.join(this, family);
+            return;
+        }
+        subtrees.spoil(family);
+    }
+    grow_outer_types(path, stopModel, openModelPaths);
+    if (!tree->quiet())
+        return;
+    const auto grown = signature();
+    if (grown.cut || path.symbols() + grown.height > SymbolTree::kMaxDepth)
+        return;
+    subtrees.offerOuter(family, {this, path.length(), grown});
+    if (const auto* source = subtrees.outerSource(family, 0, SymbolTree::kMaxDepth); source && source->node == this)
+        subtrees.join(this, family);
+}
+
+void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+                                            OpenPaths& openModelPaths) {
+    auto& subtrees = tree->typeSubtrees();
+    const std::size_t family = tree->quiet() ? subtrees.familyOfNode(this) : TypeSubtrees::npos;
+    if (family == TypeSubtrees::npos) {
+        grow_max_paths(path, stopModel, openModelPaths);
+        return;
+    }
+    const auto* source = subtrees.valuedSource(family);
+    if (source && source->node->signature() != source->signature) {
+        subtrees.spoil(family);
+        source = nullptr;
+    }
+    const bool unvalued = alikeAndUnvalued(source ? *source->node : *this);
+    if (source && unvalued) {
+        if (source->signature.valued == 0)
+            return;
+        TopologicalPath::Rebasing rebase(*path.path(), source->prefix);
+        copyValuedPaths(*source->node, rebase);
+        return;
+    }
+    grow_max_paths(path, stopModel, openModelPaths);
+    if (!source && unvalued && tree->quiet())
+        subtrees.offerValued(family, {this, path.length(), signature()});
+}
+
+void SymbolTreeNode::copyOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
+    if (source.annotationPaths) {
+        annotationPaths = std::make_unique<AnnotationPaths>();
+        for (const auto& [identifier, annotation] : *source.annotationPaths)
+            annotationPaths->insert(identifier, (*rebase)(*annotation));
+    }
+    children.reserve(source.children.size());
+    for (const auto& [name, sourceChild] : source.children) {
+        auto* child = tree->newNode();
+        children.insert(name, child);
+        child->declaration = sourceChild->declaration;
+        child->copyOuterTypes(*sourceChild, rebase);
+    }
+}
+
+void SymbolTreeNode::copyValuedPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase) {
+    auto child = children.begin();
+    for (const auto& [name, sourceChild] : source.children) {
+        if (sourceChild->valuedPath)
+            child->second->valuedPath = rebase(*sourceChild->valuedPath);
+        child->second->copyValuedPaths(*sourceChild, rebase);
+        ++child;
+    }
+}
+
+TypeSubtrees::Signature SymbolTreeNode::signature() const {
+    TypeSubtrees::Signature counted;
+    counted.cut = cutAtDepth;
+    counted.annotations = annotationPaths ? annotationPaths->size() : 0;
+    for (const auto& [name, child] : children) {
+        const auto below = child->signature();
+        counted.nodes += below.nodes + 1;
+        counted.undeclared += below.undeclared + (child->declaration ? 0 : 1);
+        counted.annotations += below.annotations;
+        counted.valued += below.valued + (child->valuedPath ? 1 : 0);
+        counted.height = std::max(counted.height, below.height + 1);
+        counted.cut = counted.cut || below.cut;
+    }
+    return counted;
+}
+
+bool SymbolTreeNode::alikeAndUnvalued(const SymbolTreeNode& source) const {
+    if (cutAtDepth || children.size() != source.children.size())
+        return false;
+    auto other = source.children.begin();
+    for (const auto& [name, child] : children) {
+        if (name != other->first || child->valuedPath || child->declaration != other->second->declaration ||
+            !child->alikeAndUnvalued(*other->second))
+            return false;
+        ++other;
+    }
+    return true;
 }
 
 }  // namespace Korvo

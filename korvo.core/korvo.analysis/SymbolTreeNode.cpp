@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
@@ -587,20 +588,29 @@ void SymbolTreeNode::grow_outer_types_of_type(WorkingPath& path, const std::shar
                                               const std::shared_ptr<ModelDeclaration>& stopModel,
                                               OpenPaths& openModelPaths) {
     auto& subtrees = tree->typeSubtrees();
-    // Only a node that nothing grew below yet grows what its type alone grows.
-    if (!tree->quiet() || !children.empty() || annotationPaths) {
+    // A node that nothing grew below yet grows what its type alone grows; so
+    // does one that holds only the bare targets of its member's own
+    // assignments, which keep their places and take the type's declarations.
+    const bool fresh = children.empty();
+    if (!tree->quiet() || annotationPaths || !onlyBareChildren()) {
         subtrees.leave(this);
         grow_outer_types(path, stopModel, openModelPaths);
         return;
     }
-    const std::size_t family = subtrees.familyOf(type.get(), stopModel.get());
+    std::string bareNames;
+    for (const auto& [name, child] : children)
+        bareNames.append(name).push_back('\n');
+    const std::size_t family = subtrees.familyOf(type.get(), stopModel.get(), bareNames);
     if (const auto* source = subtrees.outerSource(family, path.symbols(), SymbolTree::kMaxDepth)) {
         if (source->node->signature() == source->signature) {
             // Only annotations take paths in this phase: most copies make none.
             std::optional<TopologicalPath::Rebasing> rebase;
             if (source->signature.annotations != 0)
                 rebase.emplace(*path.path(), source->prefix);
-            copyOuterTypes(*source->node, rebase ? &*rebase : nullptr);
+            if (fresh)
+                copyOuterTypes(*source->node, rebase ? &*rebase : nullptr);
+            else
+                mergeOuterTypes(*source->node, rebase ? &*rebase : nullptr);
             subtrees.join(this, family);
             return;
         }
@@ -612,7 +622,7 @@ void SymbolTreeNode::grow_outer_types_of_type(WorkingPath& path, const std::shar
     const auto grown = signature();
     if (grown.cut || path.symbols() + grown.height > SymbolTree::kMaxDepth)
         return;
-    subtrees.offerOuter(family, {this, path.length(), grown});
+    subtrees.offerOuter(family, {this, path.length(), grown, nullptr});
     if (const auto* source = subtrees.outerSource(family, 0, SymbolTree::kMaxDepth); source && source->node == this)
         subtrees.join(this, family);
 }
@@ -630,17 +640,21 @@ void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared
         subtrees.spoil(family);
         source = nullptr;
     }
-    const bool unvalued = alikeAndUnvalued(source ? *source->node : *this);
-    if (source && unvalued) {
+    // The values of the member's own assignments stand; below them the
+    // type gives nothing.
+    if (source && alikeBesideOwnValues(*source->node, *source->path)) {
         if (source->signature.valued == 0)
             return;
         TopologicalPath::Rebasing rebase(*path.path(), source->prefix);
-        copyValuedPaths(*source->node, rebase);
+        copyValuedPathsBesideOwn(*source->node, rebase);
         return;
     }
+    // A node whose own children are valued or have nothing valued below can
+    // stand for its family.
+    const bool unvalued = !source && alikeBesideOwnValues(*this, *path.path());
     grow_max_paths(path, stopModel, openModelPaths);
-    if (!source && unvalued && tree->quiet())
-        subtrees.offerValued(family, {this, path.length(), signature()});
+    if (unvalued && tree->quiet())
+        subtrees.offerValued(family, {this, path.length(), signature(), TopologicalPath::copy(*path.path(), 0)});
 }
 
 void SymbolTreeNode::copyOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
@@ -666,6 +680,56 @@ void SymbolTreeNode::copyValuedPaths(const SymbolTreeNode& source, TopologicalPa
         child->second->copyValuedPaths(*sourceChild, rebase);
         ++child;
     }
+}
+
+void SymbolTreeNode::mergeOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
+    if (source.annotationPaths) {
+        annotationPaths = std::make_unique<AnnotationPaths>();
+        for (const auto& [identifier, annotation] : *source.annotationPaths)
+            annotationPaths->insert(identifier, (*rebase)(*annotation));
+    }
+    for (const auto& [name, sourceChild] : source.children) {
+        auto* child = childOrCreate(name);
+        child->declaration = sourceChild->declaration;
+        child->copyOuterTypes(*sourceChild, rebase);
+    }
+}
+
+void SymbolTreeNode::copyValuedPathsBesideOwn(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase) {
+    for (const auto& [name, sourceChild] : source.children) {
+        auto* child = childNamed(name);
+        if (child->valuedPath)
+            continue;
+        if (sourceChild->valuedPath)
+            child->valuedPath = rebase(*sourceChild->valuedPath);
+        child->copyValuedPaths(*sourceChild, rebase);
+    }
+}
+
+bool SymbolTreeNode::onlyBareChildren() const {
+    for (const auto& [name, child] : children)
+        if (!child->children.empty() || child->declaration || child->annotationPaths || child->valuedPath ||
+            child->cutAtDepth)
+            return false;
+    return true;
+}
+
+bool SymbolTreeNode::alikeBesideOwnValues(const SymbolTreeNode& source, const TopologicalPath& sourcePath) const {
+    if (cutAtDepth || children.size() != source.children.size())
+        return false;
+    for (const auto& [name, sourceChild] : source.children) {
+        const auto* child = childNamed(name);
+        if (!child || child->declaration != sourceChild->declaration)
+            return false;
+        if (child->valuedPath)
+            continue;
+        // A value the source's own assignment gave is not the type's.
+        if (sourceChild->valuedPath && !sourceChild->valuedPath->startsWith(sourcePath))
+            return false;
+        if (!child->alikeAndUnvalued(*sourceChild))
+            return false;
+    }
+    return true;
 }
 
 TypeSubtrees::Signature SymbolTreeNode::signature() const {

@@ -168,6 +168,18 @@ private:
     // below the source; rebases the paths onto this node's (rebase is null
     // only where the source holds no annotation path).
     void copyOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase);
+    // copyOuterTypes onto a node that holds only bare children
+    // (onlyBareChildren): those keep their places.
+    void mergeOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase);
+    // Whether every child is a bare target: nothing below, declared, annotated or valued.
+    bool onlyBareChildren() const;
+    // Whether the children are the source's by name, declared alike, and
+    // each is valued or has the source's subtree below it, unvalued, and
+    // a value from the source's type when the source has one (its paths
+    // begin with sourcePath).
+    bool alikeBesideOwnValues(const SymbolTreeNode& source, const TopologicalPath& sourcePath) const;
+    // Copies the source's valued paths onto the children that have none, and below them.
+    void copyValuedPathsBesideOwn(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase);
     // Copies the valued paths of the source's subtree onto this node's, which is alike.
     void copyValuedPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase);
     // What the subtree below the node holds.

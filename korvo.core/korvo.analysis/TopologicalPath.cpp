@@ -72,6 +72,10 @@ TopologicalPath::PathPtr TopologicalPath::copyUntil(const TopologicalPath& sourc
     return fromTail(source.linkAt(n));
 }
 
+bool TopologicalPath::startsWith(const TopologicalPath& prefix) const {
+    return linkAt(prefix.length()) == prefix.tail;
+}
+
 TopologicalPath::Rebasing::Rebasing(const TopologicalPath& prefix, std::size_t from)
     : prefixTail(prefix.tail), from(from) {}
 

@@ -111,6 +111,8 @@ public:
     const PathNode& last() const;
     const PathNode& at(std::size_t n) const;
     std::size_t symbolCount() const;
+    // Whether the path begins with the very elements of the other, not alike ones.
+    bool startsWith(const TopologicalPath& prefix) const;
     // The number of symbol elements among the first n.
     std::size_t symbolsWithin(std::size_t n) const;
     // Visits the elements from the last to the first, with their positions,

@@ -2,8 +2,8 @@
 
 namespace Korvo {
 
-std::size_t TypeSubtrees::familyOf(const Node* type, const Node* stopModel) {
-    const auto [entry, added] = byType.try_emplace({type, stopModel}, families.size());
+std::size_t TypeSubtrees::familyOf(const Node* type, const Node* stopModel, const std::string& bareNames) {
+    const auto [entry, added] = byType.try_emplace(Key{type, stopModel, bareNames}, families.size());
     if (added)
         families.emplace_back();
     return entry->second;

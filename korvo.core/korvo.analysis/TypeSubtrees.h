@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@ namespace Korvo {
 
 class Node;
 class SymbolTreeNode;
+class TopologicalPath;
 
 class TypeSubtrees {
 public:
@@ -48,10 +51,13 @@ public:
         const SymbolTreeNode* node = nullptr;
         std::size_t prefix = 0;
         Signature signature;
+        // The path to the member's type itself, for the valued source.
+        std::shared_ptr<TopologicalPath> path;
     };
 
-    // The family of the subtrees of a type grown up to a stop model.
-    std::size_t familyOf(const Node* type, const Node* stopModel);
+    // The family of the subtrees of a type grown up to a stop model, below
+    // a node that held bare children of these names, in order, before.
+    std::size_t familyOf(const Node* type, const Node* stopModel, const std::string& bareNames);
     // The family a member's node joined, or npos.
     std::size_t familyOfNode(const SymbolTreeNode* node) const;
     void join(const SymbolTreeNode* node, std::size_t family);
@@ -77,14 +83,23 @@ private:
         Source valued;
         bool spoilt = false;
     };
-    struct PairHash {
-        std::size_t operator()(const std::pair<const Node*, const Node*>& key) const {
-            return std::hash<const void*>{}(key.first) * 31 + std::hash<const void*>{}(key.second);
+    struct Key {
+        const Node* type;
+        const Node* stopModel;
+        std::string bareNames;
+        bool operator==(const Key& other) const {
+            return type == other.type && stopModel == other.stopModel && bareNames == other.bareNames;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return (std::hash<const void*>{}(key.type) * 31 + std::hash<const void*>{}(key.stopModel)) * 31 +
+                   std::hash<std::string>{}(key.bareNames);
         }
     };
 
     std::vector<Family> families;
-    std::unordered_map<std::pair<const Node*, const Node*>, std::size_t, PairHash> byType;
+    std::unordered_map<Key, std::size_t, KeyHash> byType;
     std::unordered_map<const SymbolTreeNode*, std::size_t> members;
 };
 

@@ -136,6 +136,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "M.t.U.b"},
                  {"1", "2", "1", "2", "5", "2", "7", "1", "2"},
                  {}},
+        // Members that assign some of their type's members themselves keep
+        // those values, in the places their assignments gave them, and take
+        // the rest from the type.
+        TreeCase{"MembersWithAssignmentsOfTheirOwnKeepThemFirst",
+                 "U:\n"
+                 "    c is Real: 3\n"
+                 "T:\n"
+                 "    a is Real: 1\n"
+                 "    b is Real: 2\n"
+                 "    n is U\n"
+                 "M:\n"
+                 "    p is T:\n"
+                 "        b: 5\n"
+                 "    q is T:\n"
+                 "        b: 6\n"
+                 "    r is T:\n"
+                 "        n.c: 8\n"
+                 "    s is T:\n"
+                 "        b: 9\n",
+                 "M",
+                 {"M.p.b", "M.p.T.a", "M.p.T.n.U.c", "M.q.b", "M.q.T.a", "M.q.T.n.U.c", "M.r.n.c", "M.r.T.a", "M.r.T.b",
+                  "M.s.b", "M.s.T.a", "M.s.T.n.U.c"},
+                 {"5", "1", "3", "6", "1", "3", "8", "1", "2", "9", "1", "3"},
+                 {}},
         // A member that a derived model types anew grows the new type and
         // then takes its base's assignments below it; those stay with the
         // members of that derived model, not with another model's member

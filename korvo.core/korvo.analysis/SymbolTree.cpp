@@ -6,6 +6,7 @@
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TopologicalPath.h"
 #include "korvo.analysis/WorkingPath.h"
+#include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/MemberAccess.h"
 #include "korvo.nodes/Type.h"
 #include "korvo.nodes/VarAssignment.h"
@@ -51,6 +52,10 @@ SymbolTreeNode* SymbolTree::newNode() {
     return &blocks.back().emplace_back(*this, static_cast<std::uint32_t>(nodeCount++));
 }
 
+bool SymbolTree::quiet() const {
+    return reporter && reporter->getErrorCount() == reportedBefore;
+}
+
 std::shared_ptr<SymbolTreeNode> SymbolTree::share(SymbolTreeNode* node) const {
     // A tree that no shared pointer owns gives pointers that own nothing.
     return std::shared_ptr<SymbolTreeNode>(weak_from_this().lock(), node);
@@ -59,6 +64,7 @@ std::shared_ptr<SymbolTreeNode> SymbolTree::share(SymbolTreeNode* node) const {
 std::shared_ptr<SymbolTree> SymbolTree::fromRootNodes(const std::vector<std::shared_ptr<Node>>& rootNodes,
                                                       std::shared_ptr<ErrorReporter> reporter) {
     auto tree = std::make_shared<SymbolTree>(reporter);
+    tree->reportedBefore = reporter ? reporter->getErrorCount() : 0;
     for (const auto& root : rootNodes) {
         if (!root)
             continue;

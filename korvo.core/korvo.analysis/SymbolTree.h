@@ -13,6 +13,7 @@
 
 #include "korvo.error/NoteBudget.h"
 #include "korvo.analysis/SymbolTreeNode.h"
+#include "korvo.analysis/TypeSubtrees.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 #include "korvo.nodes/Token.h"
 
@@ -92,6 +93,11 @@ public:
     // and drops them when done.
     using ReachedTargets = std::vector<std::pair<const VarAssignment*, SymbolTreeNode*>>;
     ReachedTargets& reachedTargets() { return targets; }
+    // The subtrees grown once per type and copied for later members of it.
+    TypeSubtrees& typeSubtrees() { return subtrees; }
+    // Whether nothing was reported since the growth began: copies stand for
+    // growths only then, as a diagnostic may change what a growth makes.
+    bool quiet() const;
     // A number not given before, for the scope of one model's assignments.
     std::uint64_t newScope() { return ++scopes; }
 
@@ -119,6 +125,9 @@ private:
     std::uint64_t scopes = 0;
     std::unordered_set<const VarAssignment*> cutMembers;
     ReachedTargets targets;
+    TypeSubtrees subtrees;
+    // The number of diagnostics reported before the growth.
+    std::size_t reportedBefore = 0;
 };
 
 }  // namespace Korvo

@@ -3,9 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/TopologicalPath.h"
+#include "korvo.analysis/TypeSubtrees.h"
 #include "korvo.analysis/WorkingPath.h"
 #include "korvo.error/CircularDependency.h"
 #include "korvo.error/Error.h"
@@ -469,7 +472,7 @@ void SymbolTreeNode::grow_outer_types_from_types(WorkingPath& path, const Member
             child->grow_outer_types_from_types(path, member->getMembers(), openModelPaths, next);
         if (type) {
             Step typeStep(path, type);
-            child->grow_outer_types(path, stopModelFor(member), openModelPaths);
+            child->grow_outer_types_of_type(path, type, stopModelFor(member), openModelPaths);
         }
     }
 }
@@ -576,9 +579,186 @@ void SymbolTreeNode::grow_max_paths_from_types(WorkingPath& path, const MemberLi
             child->grow_max_paths_from_types(path, member->getMembers(), openModelPaths, next);
         if (type) {
             Step typeStep(path, type);
-            child->grow_max_paths(path, stopModelFor(member), openModelPaths);
+            child->grow_max_paths_of_type(path, stopModelFor(member), openModelPaths);
         }
     }
+}
+
+void SymbolTreeNode::grow_outer_types_of_type(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& type,
+                                              const std::shared_ptr<ModelDeclaration>& stopModel,
+                                              OpenPaths& openModelPaths) {
+    auto& subtrees = tree->typeSubtrees();
+    // A node that nothing grew below yet grows what its type alone grows; so
+    // does one that holds only the bare targets of its member's own
+    // assignments, which keep their places and take the type's declarations.
+    const bool fresh = children.empty();
+    if (!tree->quiet() || annotationPaths || !onlyBareChildren()) {
+        subtrees.leave(this);
+        grow_outer_types(path, stopModel, openModelPaths);
+        return;
+    }
+    std::string bareNames;
+    for (const auto& [name, child] : children)
+        bareNames.append(name).push_back('\n');
+    const std::size_t family = subtrees.familyOf(type.get(), stopModel.get(), bareNames);
+    if (const auto* source = subtrees.outerSource(family, path.symbols(), SymbolTree::kMaxDepth)) {
+        if (source->node->signature() == source->signature) {
+            // Only annotations take paths in this phase: most copies make none.
+            std::optional<TopologicalPath::Rebasing> rebase;
+            if (source->signature.annotations != 0)
+                rebase.emplace(*path.path(), source->prefix);
+            if (fresh)
+                copyOuterTypes(*source->node, rebase ? &*rebase : nullptr);
+            else
+                mergeOuterTypes(*source->node, rebase ? &*rebase : nullptr);
+            subtrees.join(this, family);
+            return;
+        }
+        subtrees.spoil(family);
+    }
+    grow_outer_types(path, stopModel, openModelPaths);
+    if (!tree->quiet())
+        return;
+    const auto grown = signature();
+    if (grown.cut || path.symbols() + grown.height > SymbolTree::kMaxDepth)
+        return;
+    subtrees.offerOuter(family, {this, path.length(), grown, nullptr});
+    if (const auto* source = subtrees.outerSource(family, 0, SymbolTree::kMaxDepth); source && source->node == this)
+        subtrees.join(this, family);
+}
+
+void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+                                            OpenPaths& openModelPaths) {
+    auto& subtrees = tree->typeSubtrees();
+    const std::size_t family = tree->quiet() ? subtrees.familyOfNode(this) : TypeSubtrees::npos;
+    if (family == TypeSubtrees::npos) {
+        grow_max_paths(path, stopModel, openModelPaths);
+        return;
+    }
+    const auto* source = subtrees.valuedSource(family);
+    if (source && source->node->signature() != source->signature) {
+        subtrees.spoil(family);
+        source = nullptr;
+    }
+    // The values of the member's own assignments stand; below them the
+    // type gives nothing.
+    if (source && alikeBesideOwnValues(*source->node, *source->path)) {
+        if (source->signature.valued == 0)
+            return;
+        TopologicalPath::Rebasing rebase(*path.path(), source->prefix);
+        copyValuedPathsBesideOwn(*source->node, rebase);
+        return;
+    }
+    // A node whose own children are valued or have nothing valued below can
+    // stand for its family.
+    const bool unvalued = !source && alikeBesideOwnValues(*this, *path.path());
+    grow_max_paths(path, stopModel, openModelPaths);
+    if (unvalued && tree->quiet())
+        subtrees.offerValued(family, {this, path.length(), signature(), TopologicalPath::copy(*path.path(), 0)});
+}
+
+void SymbolTreeNode::copyOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
+    if (source.annotationPaths) {
+        annotationPaths = std::make_unique<AnnotationPaths>();
+        for (const auto& [identifier, annotation] : *source.annotationPaths)
+            annotationPaths->insert(identifier, (*rebase)(*annotation));
+    }
+    children.reserve(source.children.size());
+    for (const auto& [name, sourceChild] : source.children) {
+        auto* child = tree->newNode();
+        children.insert(name, child);
+        child->declaration = sourceChild->declaration;
+        child->copyOuterTypes(*sourceChild, rebase);
+    }
+}
+
+void SymbolTreeNode::copyValuedPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase) {
+    auto child = children.begin();
+    for (const auto& [name, sourceChild] : source.children) {
+        if (sourceChild->valuedPath)
+            child->second->valuedPath = rebase(*sourceChild->valuedPath);
+        child->second->copyValuedPaths(*sourceChild, rebase);
+        ++child;
+    }
+}
+
+void SymbolTreeNode::mergeOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
+    if (source.annotationPaths) {
+        annotationPaths = std::make_unique<AnnotationPaths>();
+        for (const auto& [identifier, annotation] : *source.annotationPaths)
+            annotationPaths->insert(identifier, (*rebase)(*annotation));
+    }
+    for (const auto& [name, sourceChild] : source.children) {
+        auto* child = childOrCreate(name);
+        child->declaration = sourceChild->declaration;
+        child->copyOuterTypes(*sourceChild, rebase);
+    }
+}
+
+void SymbolTreeNode::copyValuedPathsBesideOwn(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase) {
+    for (const auto& [name, sourceChild] : source.children) {
+        auto* child = childNamed(name);
+        if (child->valuedPath)
+            continue;
+        if (sourceChild->valuedPath)
+            child->valuedPath = rebase(*sourceChild->valuedPath);
+        child->copyValuedPaths(*sourceChild, rebase);
+    }
+}
+
+bool SymbolTreeNode::onlyBareChildren() const {
+    for (const auto& [name, child] : children)
+        if (!child->children.empty() || child->declaration || child->annotationPaths || child->valuedPath ||
+            child->cutAtDepth)
+            return false;
+    return true;
+}
+
+bool SymbolTreeNode::alikeBesideOwnValues(const SymbolTreeNode& source, const TopologicalPath& sourcePath) const {
+    if (cutAtDepth || children.size() != source.children.size())
+        return false;
+    for (const auto& [name, sourceChild] : source.children) {
+        const auto* child = childNamed(name);
+        if (!child || child->declaration != sourceChild->declaration)
+            return false;
+        if (child->valuedPath)
+            continue;
+        // A value the source's own assignment gave is not the type's.
+        if (sourceChild->valuedPath && !sourceChild->valuedPath->startsWith(sourcePath))
+            return false;
+        if (!child->alikeAndUnvalued(*sourceChild))
+            return false;
+    }
+    return true;
+}
+
+TypeSubtrees::Signature SymbolTreeNode::signature() const {
+    TypeSubtrees::Signature counted;
+    counted.cut = cutAtDepth;
+    counted.annotations = annotationPaths ? annotationPaths->size() : 0;
+    for (const auto& [name, child] : children) {
+        const auto below = child->signature();
+        counted.nodes += below.nodes + 1;
+        counted.undeclared += below.undeclared + (child->declaration ? 0 : 1);
+        counted.annotations += below.annotations;
+        counted.valued += below.valued + (child->valuedPath ? 1 : 0);
+        counted.height = std::max(counted.height, below.height + 1);
+        counted.cut = counted.cut || below.cut;
+    }
+    return counted;
+}
+
+bool SymbolTreeNode::alikeAndUnvalued(const SymbolTreeNode& source) const {
+    if (cutAtDepth || children.size() != source.children.size())
+        return false;
+    auto other = source.children.begin();
+    for (const auto& [name, child] : children) {
+        if (name != other->first || child->valuedPath || child->declaration != other->second->declaration ||
+            !child->alikeAndUnvalued(*other->second))
+            return false;
+        ++other;
+    }
+    return true;
 }
 
 }  // namespace Korvo

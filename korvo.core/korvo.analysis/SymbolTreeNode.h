@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "korvo.analysis/TopologicalPath.h"
+#include "korvo.analysis/TypeSubtrees.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
@@ -114,6 +116,14 @@ public:
     void grow_max_paths_from_types(WorkingPath& path, const MemberList& members, OpenPaths& openModelPaths,
                                    std::size_t& next);
 
+    // Each phase's step into the model type of a member, at the node of the
+    // member: a copy of the type's subtree where one stands for it
+    // (TypeSubtrees), else a growth.
+    void grow_outer_types_of_type(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& type,
+                                  const std::shared_ptr<ModelDeclaration>& stopModel, OpenPaths& openModelPaths);
+    void grow_max_paths_of_type(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
+                                OpenPaths& openModelPaths);
+
     // One phase's step into a model and its bases up to stopModel, one
     // after another: each is open while growMembers grows its own members
     // and those of the bases after it grow. A model met while open ends the
@@ -154,6 +164,29 @@ private:
     void reportCycle(const std::shared_ptr<ModelDeclaration>& model, const TopologicalPath& path,
                      const OpenPaths& openModelPaths);
     ErrorReporter& reporter() const;
+    // Copies below this node the symbols, declarations and annotation paths
+    // below the source; rebases the paths onto this node's (rebase is null
+    // only where the source holds no annotation path).
+    void copyOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase);
+    // copyOuterTypes onto a node that holds only bare children
+    // (onlyBareChildren): those keep their places.
+    void mergeOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase);
+    // Whether every child is a bare target: nothing below, declared, annotated or valued.
+    bool onlyBareChildren() const;
+    // Whether the children are the source's by name, declared alike, and
+    // each is valued or has the source's subtree below it, unvalued, and
+    // a value from the source's type when the source has one (its paths
+    // begin with sourcePath).
+    bool alikeBesideOwnValues(const SymbolTreeNode& source, const TopologicalPath& sourcePath) const;
+    // Copies the source's valued paths onto the children that have none, and below them.
+    void copyValuedPathsBesideOwn(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase);
+    // Copies the valued paths of the source's subtree onto this node's, which is alike.
+    void copyValuedPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase);
+    // What the subtree below the node holds.
+    TypeSubtrees::Signature signature() const;
+    // Whether the subtree below the node has the source's symbols and
+    // declarations, in its order, and no valued path yet.
+    bool alikeAndUnvalued(const SymbolTreeNode& source) const;
     static std::shared_ptr<ModelDeclaration> stopModelFor(const std::shared_ptr<VarAssignment>& member);
 
     SymbolTree* tree;

@@ -72,6 +72,32 @@ TopologicalPath::PathPtr TopologicalPath::copyUntil(const TopologicalPath& sourc
     return fromTail(source.linkAt(n));
 }
 
+bool TopologicalPath::startsWith(const TopologicalPath& prefix) const {
+    return linkAt(prefix.length()) == prefix.tail;
+}
+
+TopologicalPath::Rebasing::Rebasing(const TopologicalPath& prefix, std::size_t from)
+    : prefixTail(prefix.tail), from(from) {}
+
+TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const TopologicalPath& source) {
+    // The source's own links back to the first one made before, or to the
+    // end of the replaced elements; then copies of them, oldest first.
+    pending.clear();
+    std::shared_ptr<Link> base = prefixTail;
+    for (const Link* link = source.tail.get(); link && link->length > from; link = link->previous.get()) {
+        if (const auto* found = made.lookup(link)) {
+            base = *found;
+            break;
+        }
+        pending.push_back(link);
+    }
+    for (auto link = pending.rbegin(); link != pending.rend(); ++link) {
+        base = std::make_shared<Link>((*link)->element, std::move(base));
+        made.insert(*link, base);
+    }
+    return fromTail(std::move(base));
+}
+
 void TopologicalPath::appendNode(std::shared_ptr<Node> node) {
     PathNode::createInto(
         node,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "korvo.analysis/PathNode.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 
@@ -80,6 +81,21 @@ public:
     static PathPtr copyUntil(const TopologicalPath& path, std::size_t n);
 
     void appendNode(std::shared_ptr<Node> node);
+
+    // Copies of paths that begin alike, each with its first `from` elements
+    // replaced by the elements of `prefix`. The copies one rebasing makes
+    // share the links they have in common, as their sources do.
+    class Rebasing {
+    public:
+        Rebasing(const TopologicalPath& prefix, std::size_t from);
+        PathPtr operator()(const TopologicalPath& source);
+
+    private:
+        std::shared_ptr<Link> prefixTail;
+        std::size_t from;
+        Internal::InsertionOrderedMap<const Link*, std::shared_ptr<Link>> made;
+        std::vector<const Link*> pending;
+    };
     // Removes every trailing element that belongs to the node of the last one.
     void pop();
     // Keeps the first n elements.
@@ -95,6 +111,8 @@ public:
     const PathNode& last() const;
     const PathNode& at(std::size_t n) const;
     std::size_t symbolCount() const;
+    // Whether the path begins with the very elements of the other, not alike ones.
+    bool startsWith(const TopologicalPath& prefix) const;
     // The number of symbol elements among the first n.
     std::size_t symbolsWithin(std::size_t n) const;
     // Visits the elements from the last to the first, with their positions,

@@ -66,6 +66,9 @@ public:
         return const_cast<Value*>(static_cast<const InsertionOrderedMap&>(*this).lookup(key));
     }
 
+    // Room for n entries in all, made at once.
+    void reserve(std::size_t n) { entries.reserve(n); }
+
     bool contains(const Key& key) const { return lookup(key) != nullptr; }
     bool empty() const { return entries.empty(); }
     // Room for n entries without growing.

@@ -114,6 +114,79 @@ INSTANTIATE_TEST_SUITE_P(
                  "M:\n"
                  "    y is T\n",
                  "M", {"M.y.T.z"}, {"3"}, {}},
+        // Members that only name a type get its symbols and values alike,
+        // each on a path of its own; a member with values of its own, or
+        // assigned below from outside, keeps them over the type's.
+        TreeCase{"EachMemberOfOneTypeGetsPathsOfItsOwn",
+                 "U:\n"
+                 "    b is Real: 2\n"
+                 "T:\n"
+                 "    a is Real: 1\n"
+                 "    n is U\n"
+                 "M:\n"
+                 "    p is T\n"
+                 "    q is T\n"
+                 "    r is T:\n"
+                 "        a: 5\n"
+                 "    s is T\n"
+                 "    s.n.b: 7\n"
+                 "    t is U\n",
+                 "M",
+                 {"M.p.T.a", "M.p.T.n.U.b", "M.q.T.a", "M.q.T.n.U.b", "M.r.a", "M.r.T.n.U.b", "M.s.n.b", "M.s.T.a",
+                  "M.t.U.b"},
+                 {"1", "2", "1", "2", "5", "2", "7", "1", "2"},
+                 {}},
+        // Members that assign some of their type's members themselves keep
+        // those values, in the places their assignments gave them, and take
+        // the rest from the type.
+        TreeCase{"MembersWithAssignmentsOfTheirOwnKeepThemFirst",
+                 "U:\n"
+                 "    c is Real: 3\n"
+                 "T:\n"
+                 "    a is Real: 1\n"
+                 "    b is Real: 2\n"
+                 "    n is U\n"
+                 "M:\n"
+                 "    p is T:\n"
+                 "        b: 5\n"
+                 "    q is T:\n"
+                 "        b: 6\n"
+                 "    r is T:\n"
+                 "        n.c: 8\n"
+                 "    s is T:\n"
+                 "        b: 9\n",
+                 "M",
+                 {"M.p.b", "M.p.T.a", "M.p.T.n.U.c", "M.q.b", "M.q.T.a", "M.q.T.n.U.c", "M.r.n.c", "M.r.T.a", "M.r.T.b",
+                  "M.s.b", "M.s.T.a", "M.s.T.n.U.c"},
+                 {"5", "1", "3", "6", "1", "3", "8", "1", "2", "9", "1", "3"},
+                 {}},
+        // A member that a derived model types anew grows the new type and
+        // then takes its base's assignments below it; those stay with the
+        // members of that derived model, not with another model's member
+        // typed anew alike, nor with a member of the new type alone.
+        TreeCase{"MemberTypedAnewKeepsWhatItsBaseAssigns",
+                 "K:\n"
+                 "    x is Real\n"
+                 "K2 is K:\n"
+                 "    y is Real: 2\n"
+                 "B:\n"
+                 "    k becomes K\n"
+                 "    k.x: 9\n"
+                 "D is B:\n"
+                 "    k becomes K2\n"
+                 "C:\n"
+                 "    k becomes K\n"
+                 "E is C:\n"
+                 "    k becomes K2\n"
+                 "M:\n"
+                 "    d is D\n"
+                 "    e is D\n"
+                 "    f is E\n"
+                 "    g is K2\n",
+                 "M",
+                 {"M.d.D.k.K2.y", "M.d.D.B.k.x", "M.e.D.k.K2.y", "M.e.D.B.k.x", "M.f.E.k.K2.y", "M.g.K2.y"},
+                 {"2", "9", "2", "9", "2", "2"},
+                 {"30003 18:5 M.g.x"}},
         TreeCase{"TopLevelVariableIsItsOwnRoot",
                  "g is Real: 5\n"
                  "M:\n"

@@ -71,8 +71,6 @@ public:
 
     bool contains(const Key& key) const { return lookup(key) != nullptr; }
     bool empty() const { return entries.empty(); }
-    // Room for n entries without growing.
-    void reserve(std::size_t n) { entries.reserve(n); }
     std::size_t size() const { return entries.size(); }
 
     const_iterator begin() const { return entries.begin(); }

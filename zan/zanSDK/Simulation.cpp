@@ -361,7 +361,7 @@ void Simulation::pushMovedObjects() {
 
 bool Simulation::integrate() {
     try {
-        islands_->build(bodies_.items(), constraints_.items());
+        islands_->build(bodies_.items(), constraints_.items(), &contacts_->joints());
         dynamics_->integrate(*islands_);
         return true;
     } catch (const zan::Internal::OdeError& error) {

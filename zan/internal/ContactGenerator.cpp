@@ -22,12 +22,14 @@ ContactGenerator::~ContactGenerator() {
 }
 
 void ContactGenerator::collide() {
+    surfaces_.clear();
     dSpaceCollide(simulation_.getSpace()->getOdeSpace(), this, &ContactGenerator::nearCallback);
     restDepths_.endStep();
     adhesion_.apply();
 }
 
 void ContactGenerator::clear() {
+    joints_.clear();
     dJointGroupEmpty(contacts_);
 }
 
@@ -97,12 +99,9 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     const Real h = simulation_.getIntegrationStep();
     restDepths_.apply(a, b, buffer_, n, bodyA, bodyB, h);
     penetrations_.look(a, b, *ga, *gb, buffer_, n);
-    const zanSDK::MaterialManager& materials = *simulation_.getMaterialManager();
-    const ContactMaterial* material = materials.getEffectiveContactMaterial(ga->getMaterial(), gb->getMaterial());
-    const dSurfaceParameters surface =
-        surfaceOf(*material, materials.getEffectiveYoungsModulus(ga->getMaterial(), gb->getMaterial()), h);
-    const ContactFriction friction(*material);
-    const bool adheres = material->getAdhesion() > 0;
+    const ContactSurfaces::Surface& surface = surfaces_.between(*simulation_.getMaterialManager(), ga->getMaterial(),
+                                                                gb->getMaterial(), h);
+    const bool adheres = surface.material->getAdhesion() > 0;
     // A ground that stands still is the world, so that what rests on it is
     // solved apart from all else that does. ODE takes the world second, and
     // turns a contact given the other way round: the normal, but not the
@@ -114,11 +113,13 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     dWorldID world = simulation_.getDynamicsSystem()->getWorld();
     for (int i = 0; i < n; ++i) {
         dContact& contact = buffer_[i];
-        contact.surface = surface;
+        contact.surface = surface.parameters;
         if (adheres) adhesion_.touch(*ga, *gb, bodyA, bodyB, contact.geom);
         if (turned) turn(contact.geom);
-        friction.apply(contact, first, second);
-        dJointAttach(dJointCreateContact(world, contacts_, &contact), first, second);
+        surface.friction.apply(contact, first, second);
+        dJointID joint = dJointCreateContact(world, contacts_, &contact);
+        dJointAttach(joint, first, second);
+        joints_.add(joint);
     }
 }
 

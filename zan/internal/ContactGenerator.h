@@ -7,7 +7,9 @@
 // apart (PenetrationWatch).
 
 #include "internal/ContactAdhesion.h"
+#include "internal/ContactJoints.h"
 #include "internal/ContactRestDepths.h"
+#include "internal/ContactSurfaces.h"
 #include "internal/PenetrationWatch.h"
 #include "internal/Ode.h"
 
@@ -29,6 +31,8 @@ public:
 
     void collide();
     void clear();
+    // The contact joints of this step, from collide() to clear().
+    const ContactJoints& joints() const { return joints_; }
 
     // ODE's contact surface for a contact material, the stiffness of the
     // pair (the material's own unless given) and time step h.
@@ -42,8 +46,10 @@ private:
 
     zanSDK::Simulation& simulation_;
     dJointGroupID contacts_;
+    ContactJoints joints_;
     ContactAdhesion adhesion_;
     ContactRestDepths restDepths_;
+    ContactSurfaces surfaces_;
     PenetrationWatch penetrations_;
     dContact buffer_[MAX_CONTACTS];
 };

@@ -1,5 +1,6 @@
 #include "internal/SolverIslands.h"
 
+#include "internal/ContactJoints.h"
 #include "internal/ContactRows.h"
 #include "internal/Ode.h"
 #include "internal/UnionFind.h"
@@ -45,7 +46,8 @@ bool moves(dBodyID body) {
 
 } // namespace
 
-void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints) {
+void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints,
+                          const ContactJoints* contacts) {
     bodies_.clear();
     dynamic_.clear();
     moving_.clear();
@@ -68,8 +70,12 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
         islands_[i].lightest = islands_[i].heaviest = mass.mass;
         islands_[i].moving = moves(bodies_[i]);
     }
-    for (std::size_t i = 0; i < bodies_.size(); ++i)
-        if (dynamic_[i]) countJoints(int(i));
+    if (contacts) countContacts(*contacts);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        // A body whose joints are all contacts of the list is done.
+        if (dynamic_[i] && (!contacts || dBodyGetNumJoints(bodies_[i]) > contactsOf_[i]))
+            countJoints(int(i), contacts);
+    }
     for (const auto& c : constraints) noteRequest(*c);
     solvers_.resize(bodies_.size());
     used_[0] = used_[1] = false;
@@ -131,26 +137,42 @@ void SolverIslands::join(int a, int b) {
     islands_[a].moving |= islands_[b].moving;
 }
 
+void SolverIslands::count(int body, int other, int rows) {
+    islands_[root(body)].rows += rows;
+    if (other >= 0 && isDynamic(other)) join(body, other);
+}
+
 // Joins the dynamic body with the dynamic bodies its enabled joints reach
 // and counts each joint's rows once: from its first body when both are
 // dynamic, else from the dynamic one.
-void SolverIslands::countJoints(int body) {
+void SolverIslands::countJoints(int body, const ContactJoints* skipped) {
     dBodyID b = bodies_[body];
     for (int j = 0, n = dBodyGetNumJoints(b); j < n; ++j) {
         dJointID joint = dBodyGetJoint(b, j);
-        if (!dJointIsEnabled(joint)) continue;
+        if (!dJointIsEnabled(joint) || (skipped && skipped->holds(joint))) continue;
         dBodyID first = dJointGetBody(joint, 0);
         const bool fromFirst = first == b;
         int other = indexOf(fromFirst ? dJointGetBody(joint, 1) : first);
-        if (other < 0 || !isDynamic(other)) {
-            islands_[root(body)].rows += rowsOf(joint);
-            continue;
-        }
         // Between two dynamic bodies: joined and counted once, from the
         // first, which is visited as well.
-        if (!fromFirst) continue;
-        islands_[root(body)].rows += rowsOf(joint);
-        join(body, other);
+        if (!fromFirst && other >= 0 && isDynamic(other)) continue;
+        count(body, other, rowsOf(joint));
+    }
+}
+
+// As countJoints() counts them from their bodies: a contact has three rows.
+void SolverIslands::countContacts(const ContactJoints& contacts) {
+    contactsOf_.assign(bodies_.size(), 0);
+    for (dJointID joint : contacts.joints()) {
+        const int first = indexOf(dJointGetBody(joint, 0));
+        const int second = indexOf(dJointGetBody(joint, 1));
+        if (first >= 0) ++contactsOf_[std::size_t(first)];
+        if (second >= 0) ++contactsOf_[std::size_t(second)];
+        if (!dJointIsEnabled(joint)) continue;
+        if (first >= 0 && isDynamic(first))
+            count(first, second, 3);
+        else if (second >= 0 && isDynamic(second))
+            count(second, first, 3);
     }
 }
 

@@ -48,6 +48,8 @@ class RigidBody;
 
 namespace zan::Internal {
 
+class ContactJoints;
+
 class SolverIslands {
 public:
     using Solver = DynamicsSystem::Solver;
@@ -57,8 +59,11 @@ public:
     static constexpr double STILL_SPEED = 0.05;
     static constexpr double STILL_SPIN = 0.5;
 
-    // Splits the bodies by the ODE joints of this moment.
-    void build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints);
+    // Splits the bodies by the ODE joints of this moment; the contact joints
+    // of the step's collision detection, where given, are taken from their
+    // list and only the bodies with other joints have their joints walked.
+    void build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector<ref_ptr<Constraint>>& constraints,
+               const ContactJoints* contacts = nullptr);
     // The solver of the body's island; iterative for a body outside the split
     // and for static and kinematic bodies.
     Solver solverOf(const RigidBody& body) const;
@@ -107,7 +112,14 @@ private:
     int otherEnd(dxJoint* joint, const dxBody* body) const;
     int root(int body);
     void join(int a, int b);
-    void countJoints(int body);
+    // Joins and counts the body's joints but those of `skipped`.
+    void countJoints(int body, const ContactJoints* skipped);
+    // Joins and counts each contact once; notes how many each body of the
+    // split has.
+    void countContacts(const ContactJoints& contacts);
+    // Counts the rows of a joint to the island of `body`, and joins it with
+    // `other` when that is dynamic.
+    void count(int body, int other, int rows);
     void noteRequest(const Constraint& constraint);
     Solver decide(const Island& island) const;
     void restoreJoints();
@@ -117,6 +129,8 @@ private:
     std::vector<int> parent_;
     std::vector<Island> islands_;
     std::vector<Solver> solvers_;
+    // The contact joints of each body, of the list given to build().
+    std::vector<int> contactsOf_;
     // The index of each ODE body of the split, looked up for every joint of
     // every step: open addressing, at most half full, made anew each step.
     std::vector<std::pair<const dxBody*, int>> slots_;

@@ -4,6 +4,7 @@
 #include "Scene.h"
 #include "zan/ContactMaterial.h"
 #include "zan/Hinge.h"
+#include "zan/Material.h"
 #include "zan/OrientedIterativeProjectedConeFrictionModel.h"
 #include "zan/Prismatic.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,39 @@ TEST(PhysicsScenario, OrientedFrictionDiffersAlongItsTwoDirections) {
     };
     for (const Case& c : {Case{Vec3::X_AXIS(), 0.2}, Case{Vec3::Y_AXIS(), 0.8}})
         EXPECT_NEAR(slidingSlowdown(c.direction), c.coefficient * g * 12 * h, 1e-3) << c.coefficient;
+}
+
+// Crates of three materials slide side by side over one floor of steel,
+// each pair with its own friction (the third, of the default material,
+// meets the steel through the default contact material): every crate slows
+// by its own coefficient times g, whichever pair of materials the step met
+// before.
+TEST(PhysicsScenario, CratesOfDifferentMaterialsSlideEachWithItsOwnFriction) {
+    auto sim = zanTest::simulation();
+    auto floor = box(*sim, {5, 5, 0.5}, {0, 0, 0}, zan::RigidBody::STATIC);
+    zan::ref_ptr<zan::Material> steel = new zan::Material(zan::Name("steel"));
+    floor->getGeometries()[0]->setMaterial(steel.get());
+    zanSDK::MaterialManager& materials = *sim->getMaterialManager();
+    materials.getDefaultContactMaterial()->setFrictionCoefficient(0.3);
+    struct Crate {
+        const char* material;
+        double friction;
+        zan::ref_ptr<zan::RigidBody> body;
+    };
+    std::vector<Crate> crates = {{"wood", 0.6, nullptr}, {"ice", 0.1, nullptr}, {nullptr, 0.3, nullptr}};
+    for (std::size_t i = 0; i < crates.size(); ++i) {
+        Crate& c = crates[i];
+        c.body = box(*sim, {0.2, 0.2, 0.2}, {-3, 1.0 * i - 1, 0.7});
+        if (!c.material) continue;
+        zan::ref_ptr<zan::Material> own = new zan::Material(zan::Name(c.material));
+        c.body->getGeometries()[0]->setMaterial(own.get());
+        materials.getOrCreateContactMaterial(steel.get(), own.get())->setFrictionCoefficient(c.friction);
+    }
+    step(*sim, 30);
+    for (Crate& c : crates) c.body->setVelocity({4, 0, 0});
+    step(*sim, 12);
+    for (const Crate& c : crates)
+        EXPECT_NEAR(4 - c.body->getVelocity().length(), c.friction * g * 12 * h, 1e-3) << c.friction;
 }
 
 TEST(PhysicsScenario, KinematicBodyMovesAtItsVelocityAndPushesDynamicOne) {

@@ -3,6 +3,7 @@
 // constraints ask, and stepped together without one disturbing the other.
 
 #include "Scene.h"
+#include "internal/ContactGenerator.h"
 #include "internal/SolverIslands.h"
 #include "zan/Hinge.h"
 #include "zan/LockJoint.h"
@@ -259,6 +260,53 @@ TEST(SolverChoice, AStackHeldByContactsIsSolvedDirectlyOnceItStandsStill) {
         EXPECT_LT(std::hypot(offset.x(), offset.y()), 0.02) << "box " << i << " still on the one below";
     }
 }
+
+// The step takes the contacts of its collision detection from their list,
+// once each, and walks the joints of only the bodies that have others: a
+// stack of boxes standing on a still kinematic ground beside a chain of
+// hinged links lying on it is split as by every body's joints, and a
+// contact counts its three rows once (ten boxes have 120 rows, within the
+// bound of 128 for contacts alone, eleven 132; eight links 40 rows of
+// hinges and 96 of contacts, within 256, 25 links 420).
+struct ListedContactsCase {
+    const char* name;
+    int boxes;
+    int links;
+    DynamicsSystem::Solver stackSolver;
+    DynamicsSystem::Solver chainSolver;
+};
+
+class ListedContacts : public testing::TestWithParam<ListedContactsCase> {};
+
+TEST_P(ListedContacts, SplitTheBodiesAsTheirJointsDo) {
+    const ListedContactsCase& c = GetParam();
+    auto sim = zanTest::simulation();
+    zanTest::box(*sim, {4, 4, 0.1}, {0, 0, -0.1}, zan::RigidBody::KINEMATICS);
+    std::vector<zan::ref_ptr<zan::RigidBody>> stack;
+    for (int i = 0; i < c.boxes; ++i) stack.push_back(zanTest::box(*sim, {0.1, 0.1, 0.1}, {0, 0, 0.1 + 0.2 * i}));
+    auto hinges = chain(*sim, c.links, {-2, 1, 0.02});
+    // Makes the hinges' joints; the stack stands still.
+    sim->stepForward();
+    zan::Internal::ContactGenerator contacts(*sim);
+    contacts.collide();
+    zan::Internal::SolverIslands listed;
+    listed.build(sim->getRigidBodies(), sim->getConstraints(), &contacts.joints());
+    zan::Internal::SolverIslands walked;
+    walked.build(sim->getRigidBodies(), sim->getConstraints());
+    for (const auto& body : sim->getRigidBodies())
+        EXPECT_EQ(listed.solverOf(*body), walked.solverOf(*body))
+            << "body at x " << body->getPosition().x() << ", z " << body->getPosition().z();
+    EXPECT_EQ(listed.solverOf(*stack.back()), c.stackSolver);
+    EXPECT_EQ(listed.solverOf(*hinges.back()->getBodyAt(0)), c.chainSolver);
+    contacts.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZanEngine, ListedContacts,
+    testing::Values(ListedContactsCase{"TenBoxesAndEightLinksDirectly", 10, 8, DIRECT, DIRECT},
+                    ListedContactsCase{"ElevenBoxesIteratively", 11, 8, ITERATIVE, DIRECT},
+                    ListedContactsCase{"TwentyFiveLinksIteratively", 10, 25, DIRECT, ITERATIVE}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Bodies joined by a constraint never touch: a box whose end overlaps the
 // kinematic box it is hinged to is not pushed in the first step.

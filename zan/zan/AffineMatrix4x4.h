@@ -49,9 +49,11 @@ public:
         return true;
     }
 
+    // Row by row without a test per element, as every default-made matrix
+    // pays it (each body's pose read back from ODE in every step).
     void makeIdentity() {
-        for (std::size_t r = 0; r < 4; ++r)
-            for (std::size_t c = 0; c < 4; ++c) m_[r][c] = r == c ? T(1) : T(0);
+        for (auto& row : m_) row[0] = row[1] = row[2] = row[3] = T(0);
+        m_[0][0] = m_[1][1] = m_[2][2] = m_[3][3] = T(1);
     }
 
     void setRotate(const QuatT<T>& q) { set3x3(Matrix3x3T<T>(q)); }

@@ -363,7 +363,7 @@ void Simulation::pushMovedObjects() {
 bool Simulation::integrate(zan::Real h, bool last) {
     bool sound = true;
     try {
-        islands_->build(bodies_.items(), constraints_.items());
+        islands_->build(bodies_.items(), constraints_.items(), &contacts_->joints());
         dynamics_->integrate(*islands_, h);
     } catch (const zan::Internal::OdeError& error) {
         // Logged where ODE raised it; the dynamics gave back what the step

@@ -84,6 +84,46 @@ TEST(Frame, ChangingAnAncestorsPlacementMovesEveryFrameBelowIt) {
     }
 }
 
+// Axis-aligned turns, whose products sum zeros of either sign, and
+// transforms whose fourth column is not (0, 0, 0, 1): a frame under each
+// parent gives the bits of the whole product, the sign of every zero
+// included (an angle read from such a frame turns on it).
+TEST(Frame, ProductsOfZerosAndOfAnyFourthColumnKeepTheChainsBits) {
+    using zan::Matrix3x3;
+    const AffineMatrix4x4 straight(Matrix3x3(1, -0.0, -0.0, 0, 1, 0, 0, 0, 1), Vec3(-1, 2, -3));
+    const AffineMatrix4x4 signedZeros(Matrix3x3(1, -0.0, 0, 0, 1, 0, 0, 0, 1), Vec3(2, 3, 4));
+    const AffineMatrix4x4 quarter(Matrix3x3(0, 1, -0.0, -1, 0, 0, -0.0, 0, 1), Vec3(0, -5, 0.5));
+    AffineMatrix4x4 column = placement(2);
+    column(1, 3) = 0.25;
+    AffineMatrix4x4 negativeZeroColumn = quarter;
+    negativeZeroColumn(0, 3) = -0.0;
+    AffineMatrix4x4 scaledCorner = straight;
+    scaledCorner(3, 3) = 2;
+    const struct {
+        const char* name;
+        AffineMatrix4x4 child;
+        AffineMatrix4x4 parent;
+    } cases[] = {
+        {"signed zeros under a translation of positive parts", straight, signedZeros},
+        {"signed zeros under a translation of negative parts", signedZeros, straight},
+        {"a quarter turn under a quarter turn", quarter, quarter},
+        {"a fourth column of the child's own", column, quarter},
+        {"a fourth column of the parent's own", quarter, column},
+        {"a -0 in the child's fourth column", negativeZeroColumn, signedZeros},
+        {"a -0 in the parent's fourth column", signedZeros, negativeZeroColumn},
+        {"a corner of 2 in the parent", quarter, scaledCorner},
+    };
+    for (const auto& c : cases) {
+        std::vector<FrameRef> f = {new Frame(c.parent), new Frame(c.child), new Frame(c.child)};
+        ASSERT_TRUE(sameBits(f[1]->getLocalMatrix(), c.child)) << c.name;
+        f[1]->setParent(f[0].get());
+        f[2]->setParent(f[1].get());
+        expectChainProducts(f, std::string("with ") + c.name);
+        ASSERT_TRUE(f[0]->setLocalMatrix(c.child));
+        expectChainProducts(f, std::string("with ") + c.name + ", the child's at the root too");
+    }
+}
+
 TEST(Frame, AFrameGivenAnotherParentFollowsItsNewChain) {
     auto f = tree();
     expectChainProducts(f, "before");

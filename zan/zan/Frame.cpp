@@ -4,6 +4,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstring>
 #include <vector>
 
 namespace zan {
@@ -99,11 +100,43 @@ const AffineMatrix4x4& Frame::worldMatrix() const {
     return world_;
 }
 
+namespace {
+
+// Whether the matrix's fourth column is bit for bit that of an affine
+// transform, (+0, +0, +0, 1).
+bool affineColumn(const AffineMatrix4x4& m) {
+    const Real column[4] = {m(0, 3), m(1, 3), m(2, 3), m(3, 3)};
+    static constexpr Real affine[4] = {0, 0, 0, 1};
+    return std::memcmp(column, affine, sizeof column) == 0;
+}
+
+// a * b bit for bit as the full product makes it, for two transforms of
+// affine fourth columns: that column of the product is then (+0, +0, +0, 1)
+// (each of its first three sums ends by adding +0), and the translation's
+// last term is 1 * b(3, c), b(3, c) itself. The rotation's sums keep their
+// fourth term, a +0 or -0 that decides the sign of a zero sum.
+void multiplyAffine(const AffineMatrix4x4& a, const AffineMatrix4x4& b, AffineMatrix4x4& p) {
+    for (std::size_t r = 0; r < 3; ++r) {
+        for (std::size_t c = 0; c < 3; ++c)
+            p(r, c) = a(r, 0) * b(0, c) + a(r, 1) * b(1, c) + a(r, 2) * b(2, c) + a(r, 3) * b(3, c);
+        p(r, 3) = 0;
+    }
+    for (std::size_t c = 0; c < 3; ++c) p(3, c) = a(3, 0) * b(0, c) + a(3, 1) * b(1, c) + a(3, 2) * b(2, c) + b(3, c);
+    p(3, 3) = 1;
+}
+
+} // namespace
+
 // The product of the local transform and the parent's world transform, in
 // this order, as a walk of the whole chain makes it, so that the bits stay
 // those of every earlier run. The parent's world transform is fresh.
 void Frame::freshen() const {
-    world_ = parent_ ? local_ * parent_->world_ : local_;
+    if (!parent_)
+        world_ = local_;
+    else if (affineColumn(local_) && affineColumn(parent_->world_))
+        multiplyAffine(local_, parent_->world_, world_);
+    else
+        world_ = local_ * parent_->world_;
     worldStale_ = false;
 }
 
@@ -117,13 +150,15 @@ bool isRotation(const Quat& q) {
 } // namespace
 
 bool Frame::setLocalMatrix(const AffineMatrix4x4& local) {
-    if (!local.isFinite() || !isRotation(local.getRotate())) {
+    const bool finite = local.isFinite();
+    const Quat rotation = finite ? local.getRotate() : Quat();
+    if (!finite || !isRotation(rotation)) {
         SPDLOG_ERROR("A transform that is not finite is refused; the frame stays where it is");
         return false;
     }
     local_ = local;
     translation_ = local.getTranslate();
-    rotation_ = local.getRotate();
+    rotation_ = rotation;
     localChanged();
     return true;
 }

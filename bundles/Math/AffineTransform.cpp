@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bundles/Math/Math.h"
+#include "bundles/Math/PoseElements.h"
 
 namespace Korvo::Math {
 
@@ -12,8 +13,17 @@ namespace {
 
 const double kEpsilon = std::ldexp(1.0, -52);
 
-std::shared_ptr<Matrix4x4> poseMatrix(const AffineTransform& t) {
-    return Matrix4x4::fromVec3Quat(t.position(), t.rotation());
+// The elements Matrix4x4::fromVec3Quat gives the transform's matrix.
+Internal::PoseElements poseMatrix(const AffineTransform& t) {
+    const auto position = t.position();
+    const auto rotation = t.rotation();
+    double px = position ? position->x() : 0.0;
+    double py = position ? position->y() : 0.0;
+    double pz = position ? position->z() : 0.0;
+    if (!rotation) {
+        return Internal::translationElements(px, py, pz);
+    }
+    return Internal::poseElements(px, py, pz, {rotation->x(), rotation->y(), rotation->z(), rotation->w()});
 }
 
 }  // namespace
@@ -53,26 +63,26 @@ std::shared_ptr<AffineTransform> AffineTransform::fromAxes(std::shared_ptr<Vec3>
 std::shared_ptr<AffineTransform> AffineTransform::inverse() const {
     auto q = rotation_ ? Quat::fromXYZW(-rotation_->x(), -rotation_->y(), -rotation_->z(), rotation_->w())
                        : Quat::fromXYZW(-0.0, -0.0, -0.0, 1.0);
-    auto m = poseMatrix(*this);
-    double tx = m->e03(), ty = m->e13(), tz = m->e23();
-    auto p = Vec3::fromXYZ(-(m->e00() * tx + m->e10() * ty + m->e20() * tz),
-                           -(m->e01() * tx + m->e11() * ty + m->e21() * tz),
-                           -(m->e02() * tx + m->e12() * ty + m->e22() * tz));
+    const auto m = poseMatrix(*this);
+    double tx = m[3], ty = m[7], tz = m[11];
+    auto p = Vec3::fromXYZ(-(m[0] * tx + m[4] * ty + m[8] * tz),
+                           -(m[1] * tx + m[5] * ty + m[9] * tz),
+                           -(m[2] * tx + m[6] * ty + m[10] * tz));
     return from(p, q);
 }
 
 std::shared_ptr<Vec3> AffineTransform::transformVec3Point(std::shared_ptr<Vec3> p) const {
-    auto m = poseMatrix(*this);
-    return Vec3::fromXYZ(m->e00() * p->x() + m->e01() * p->y() + m->e02() * p->z() + m->e03(),
-                         m->e10() * p->x() + m->e11() * p->y() + m->e12() * p->z() + m->e13(),
-                         m->e20() * p->x() + m->e21() * p->y() + m->e22() * p->z() + m->e23());
+    const auto m = poseMatrix(*this);
+    return Vec3::fromXYZ(m[0] * p->x() + m[1] * p->y() + m[2] * p->z() + m[3],
+                         m[4] * p->x() + m[5] * p->y() + m[6] * p->z() + m[7],
+                         m[8] * p->x() + m[9] * p->y() + m[10] * p->z() + m[11]);
 }
 
 std::shared_ptr<Vec3> AffineTransform::transformVec3Vector(std::shared_ptr<Vec3> v) const {
-    auto m = poseMatrix(*this);
-    return Vec3::fromXYZ(m->e00() * v->x() + m->e01() * v->y() + m->e02() * v->z(),
-                         m->e10() * v->x() + m->e11() * v->y() + m->e12() * v->z(),
-                         m->e20() * v->x() + m->e21() * v->y() + m->e22() * v->z());
+    const auto m = poseMatrix(*this);
+    return Vec3::fromXYZ(m[0] * v->x() + m[1] * v->y() + m[2] * v->z(),
+                         m[4] * v->x() + m[5] * v->y() + m[6] * v->z(),
+                         m[8] * v->x() + m[9] * v->y() + m[10] * v->z());
 }
 
 }  // namespace Korvo::Math
@@ -82,6 +92,9 @@ using Korvo::Math::AffineTransform;
 // Applies b first, then a; the result's rotation has w >= 0.
 std::shared_ptr<AffineTransform> operator*(const std::shared_ptr<AffineTransform>& a,
                                            const std::shared_ptr<AffineTransform>& b) {
-    auto m = Korvo::Math::poseMatrix(*a) * Korvo::Math::poseMatrix(*b);
-    return AffineTransform::from(m->getAffineTranslation(), m->getAffineRotation());
+    namespace Internal = Korvo::Math::Internal;
+    const auto m = Internal::product<4>(Korvo::Math::poseMatrix(*a), Korvo::Math::poseMatrix(*b));
+    const auto q = Internal::affineRotation(m);
+    return AffineTransform::from(Korvo::Math::Vec3::fromXYZ(m[3], m[7], m[11]),
+                                 Korvo::Math::Quat::fromXYZW(q[0], q[1], q[2], q[3]));
 }

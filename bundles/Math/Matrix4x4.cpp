@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bundles/Math/Math.h"
+#include "bundles/Math/PoseElements.h"
 #include "bundles/Math/SquareMatrix.h"
 
 namespace Korvo::Math {
@@ -80,15 +81,9 @@ std::shared_ptr<Matrix4x4> Matrix4x4::fromVec3Quat(std::shared_ptr<Vec3> positio
     double py = position ? position->y() : 0.0;
     double pz = position ? position->z() : 0.0;
     if (!rotation) {
-        return fromRowMajor(1, 0, 0, px, 0, 1, 0, py, 0, 0, 1, pz, 0, 0, 0, 1);
+        return fromElements(Internal::translationElements(px, py, pz));
     }
-    auto q = Quat::normal(rotation);
-    double x = q->x(), y = q->y(), z = q->z(), w = q->w();
-    double X = x + x, Y = y + y, Z = z + z;
-    return fromRowMajor(1.0 - (Y * y + Z * z), Y * x - w * Z, x * Z + Y * w, px,  //
-                        w * Z + Y * x, 1.0 - (Z * z + x * X), Z * y - X * w, py,  //
-                        x * Z - Y * w, Z * y + X * w, 1.0 - (x * X + Y * y), pz,  //
-                        0.0, 0.0, 0.0, 1.0);
+    return fromElements(Internal::poseElements(px, py, pz, {rotation->x(), rotation->y(), rotation->z(), rotation->w()}));
 }
 
 std::shared_ptr<Matrix4x4> Matrix4x4::transpose() const {
@@ -99,32 +94,10 @@ std::shared_ptr<Matrix4x4> Matrix4x4::copy() const { return fromElements(element
 
 std::shared_ptr<Vec3> Matrix4x4::getAffineTranslation() const { return Vec3::fromXYZ(e03_, e13_, e23_); }
 
-// The unit quaternion (w >= 0) of the upper-left block, from its largest
-// diagonal candidate; ties go to w, then x, y, z.
+// The unit quaternion (w >= 0) of the upper-left block.
 std::shared_ptr<Quat> Matrix4x4::getAffineRotation() const {
-    double tw = 1.0 + e00_ + e11_ + e22_;
-    double tx = 1.0 + e00_ - e11_ - e22_;
-    double ty = 1.0 - e00_ + e11_ - e22_;
-    double tz = 1.0 - e00_ - e11_ + e22_;
-    double t = tx > tw ? tx : tw;
-    char chosen = tx > tw ? 'x' : 'w';
-    if (ty > t) {
-        t = ty;
-        chosen = 'y';
-    }
-    if (tz > t) {
-        t = tz;
-        chosen = 'z';
-    }
-    double x, y, z, s;
-    switch (chosen) {
-        case 'w': x = e21_ - e12_; y = e02_ - e20_; z = e10_ - e01_; s = tw; break;
-        case 'x': x = tx; y = e10_ + e01_; z = e02_ + e20_; s = e21_ - e12_; break;
-        case 'y': x = e10_ + e01_; y = ty; z = e21_ + e12_; s = e02_ - e20_; break;
-        default: x = e02_ + e20_; y = e12_ + e21_; z = tz; s = e10_ - e01_; break;
-    }
-    double k = (s < 0.0 ? -1.0 : 1.0) * std::sqrt(0.25 / t);
-    return Quat::fromXYZW(x * k, y * k, z * k, s * k);
+    const auto q = Internal::affineRotation(elementsOf(*this));
+    return Quat::fromXYZW(q[0], q[1], q[2], q[3]);
 }
 
 }  // namespace Korvo::Math

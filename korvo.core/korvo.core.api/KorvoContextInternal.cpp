@@ -79,14 +79,22 @@ KorvoContextInternal::~KorvoContextInternal() {
     if (released) {
         return;
     }
-    std::unordered_set<const Document*> analysed;
+    // One sorted list, not a hash set: it is made once per load and asked
+    // once per document, and the set's node for each entry cost more.
+    std::vector<const Document*> analysed;
     if (analysisCtx) {
-        for (const auto& document : analysisCtx->findAllDocuments()) {
-            analysed.insert(document.get());
+        const auto documents = analysisCtx->findAllDocuments();
+        analysed.reserve(documents.size());
+        for (const auto& document : documents) {
+            analysed.push_back(document.get());
         }
+        std::sort(analysed.begin(), analysed.end(), std::less<>());
     }
+    const auto wasAnalysed = [&analysed](const Document* document) {
+        return std::binary_search(analysed.begin(), analysed.end(), document, std::less<>());
+    };
     for (const auto& record : documentContexts) {
-        if (record->document && analysed.count(record->document.get()) == 0 && !bundleSource.isLent(*record)) {
+        if (record->document && !wasAnalysed(record->document.get()) && !bundleSource.isLent(*record)) {
             record->document->unbind();
         }
     }

@@ -1,12 +1,16 @@
 // Members the simulation does not use: a model that sets one gets one
 // warning per load, naming the member and the first object that sets it;
-// a model that leaves them at their defaults gets none.
+// a model that leaves them at their defaults gets none. The same holds for
+// the "zan_" annotations no step reads; the annotations that act, and a
+// friction solve type that asks for what a friction model has anyway, warn
+// of nothing.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "bundles/tests/TrackWheels.h"
 #include "korvo.runtime/tests/LogCapture.h"
 #include "korvo.zan/tests/MapperFixture.h"
 
@@ -36,6 +40,40 @@ const std::string kConverter =
     "    turbine is DriveTrain.Shaft\n"
     "    converter is DriveTrain.EmpiricalTorqueConverter:\n"
     "        charges: [pump.output, turbine.input]\n";
+
+// A box on a plate, their materials met by a contact model whose friction
+// has the given lines.
+std::string contact(const std::string& frictionLines) {
+    return "    steel is Physics.Charges.Material\n"
+           "    rubber is Physics.Charges.Material\n"
+           "    plate is Physics3D.Bodies.RigidBody:\n"
+           "        shape is Physics3D.Charges.Box:\n"
+           "            material: steel\n"
+           "    box is Physics3D.Bodies.RigidBody:\n"
+           "        kinematics.local_transform.position.z: 1.1\n"
+           "        shape is Physics3D.Charges.Box:\n"
+           "            material: rubber\n"
+           "    kinematically_controlled: [plate]\n"
+           "    contact is Physics.Interactions.SurfaceContact.Model:\n"
+           "        material_1: steel\n"
+           "        material_2: rubber\n"
+           "        friction is Physics.Interactions.Friction.DryConeFriction:\n"
+           "            coefficient: 0.5\n" +
+           frictionLines;
+}
+
+// A track of eight box links round four wheels, with the given lines in the
+// track system's block.
+std::string track(const std::string& lines) {
+    return "    track is Vehicles.Tracks.System:\n" + lines +
+           "        belt becomes Vehicles.Tracks.FixedLinkCountBelt:\n"
+           "            link_count: 8\n"
+           "            link_description becomes Vehicles.Tracks.BoxLinkDescription:\n"
+           "                width: 0.5\n"
+           "                height: 0.04\n"
+           "                inertia.mass: 2\n" +
+           KorvoBundleTest::kTrackWheels;
+}
 
 struct WarningCase {
     const char* name;
@@ -182,6 +220,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "            shape is Physics3D.Charges.Sphere\n",
                     {"The simulation does not turn Physics3D.Bodies.Kinematics.linear_velocity of T.rotated.ball by "
                      "the rotation of T.rotated: a body's initial velocities are turned by its own rotation only"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+const std::string kUsedTrackAnnotations =
+    "        .zan_track_hinge_compliance: 1e-6\n"
+    "        .zan_track_hinge_relaxation_time: 0.05\n"
+    "        .zan_track_hinge_range_lower: -0.5\n"
+    "        .zan_track_hinge_range_upper: 0.5\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Annotations, UnreadMembers,
+    testing::Values(
+        WarningCase{"FrictionWithout", contact(""), {}},
+        WarningCase{"FrictionSolveTypeDirect", contact("            .zan_friction_solve_type: \"DIRECT\"\n"), {}},
+        WarningCase{"FrictionSolveTypeIterative", contact("            .zan_friction_solve_type: \"ITERATIVE\"\n"),
+                    {unused("zan_friction_solve_type", "T.contact.friction")}},
+        WarningCase{"ApproximateCone", contact("            .zan_approximate_cone_friction: true\n"),
+                    {unused("zan_approximate_cone_friction", "T.contact.friction")}},
+        WarningCase{"ExactCone", contact("            .zan_approximate_cone_friction: false\n"), {}},
+        WarningCase{"TrackHingeAnnotationsAct", track(kUsedTrackAnnotations), {}},
+        WarningCase{"TrackStabilizingAndMerging",
+                    track(kUsedTrackAnnotations + "        .zan_track_stabilizing_friction_parameter: 0.3\n"
+                                                  "        .zan_track_node_wheel_overlap: 0.01\n"
+                                                  "        .zan_set_enable_merge: true\n"
+                                                  "        .zan_set_contact_reduction: \"MODERATE\"\n"),
+                    {unused("zan_track_node_wheel_overlap", "T.track"),
+                     unused("zan_track_stabilizing_friction_parameter", "T.track"),
+                     unused("zan_set_enable_merge", "T.track"), unused("zan_set_contact_reduction", "T.track")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace UnreadMemberWarnings

@@ -30,6 +30,11 @@ void nearest(void* data, dGeomID ray, dGeomID other) {
 
 LipProbe::Hit LipProbe::cast(const zanSDK::Simulation& simulation, const Vec3& from, const Vec3& direction,
                              Real length, const RigidBody* ignored) {
+    // ODE asserts on a ray without a direction: a body whose state is no
+    // longer finite sees nothing.
+    if (!from.isFinite() || !direction.isFinite() || !(direction.length() > 0) || !(length > 0) ||
+        !isFinite(length))
+        return {};
     ensureOde();
     dGeomID ray = dCreateRay(nullptr, length);
     dGeomRaySet(ray, from[0], from[1], from[2], direction[0], direction[1], direction[2]);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -21,10 +23,11 @@ struct CupOverBox {
     ref_ptr<zan::RigidBody> ground = zanTest::box(*sim, {2, 2, 0.5}, {0, 0, -0.5}, zan::RigidBody::STATIC);
     ref_ptr<zan::RigidBody> box = zanTest::box(*sim, {0.1, 0.1, 0.1}, {0, 0, 0.1});
     ref_ptr<zan::RigidBody> cupBody = new zan::RigidBody("cup");
-    ref_ptr<SuctionCup> cup = new SuctionCup(cupBody.get(), 0.03, 0.05, 8, Vec3(0, 0, -1), 0.01);
+    ref_ptr<SuctionCup> cup;
     ref_ptr<SuctionGripper> gripper = new SuctionGripper(cupBody.get());
 
-    explicit CupOverBox(double lipHeight = 0.2) {
+    explicit CupOverBox(double lipHeight = 0.2, const Vec3& lipNormal = Vec3(0, 0, -1))
+        : cup(new SuctionCup(cupBody.get(), 0.03, 0.05, 8, lipNormal, 0.01)) {
         cupBody->setPosition(Vec3(0, 0, lipHeight + 0.05));
         cupBody->setMotionControl(zan::RigidBody::KINEMATICS);
         sim->add(cupBody.get());
@@ -96,6 +99,22 @@ TEST(SuctionGripper, CupWithoutVacuumOrLipHoldsNothing) {
     ref_ptr<SuctionCup> flat = new SuctionCup(s.cupBody.get(), 0.0, 0.05, 8, Vec3(0, 0, -1), 0.01);
     EXPECT_FALSE(flat->isValid());
     EXPECT_EQ(flat->getCurrentLeakageArea(), zan::Infinity);
+}
+
+// Only the lip normal's direction counts, also where its squared length
+// would overflow or underflow.
+TEST(SuctionGripper, CupHoldsWithALipNormalOfAnyLength) {
+    for (const Vec3& normal : {Vec3(0, 0, -1e200), Vec3(0, 0, -1e-200), Vec3(1e-300, -1e-300, -1e300),
+                               Vec3(0, 0, -std::numeric_limits<double>::max())}) {
+        SCOPED_TRACE(normal.z());
+        CupOverBox s(0.2, normal);
+        EXPECT_TRUE(s.cup->isValid());
+        s.pump(true);
+        zanTest::step(*s.sim, 2);
+        EXPECT_EQ(s.cup->getHeldBody(), s.box.get());
+        double height = s.lift(0.5, 60);
+        EXPECT_NEAR(s.box->getPosition().z(), 0.1 + height, 0.02);
+    }
 }
 
 TEST(SuctionGripper, RemovingTheGripperLetsGo) {

@@ -7,6 +7,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -17,6 +18,15 @@ namespace {
 zan::Vec3 across(const zan::Vec3& n) {
     zan::Vec3 pick = std::fabs(n.x()) < 0.9 ? zan::Vec3::X_AXIS() : zan::Vec3::Y_AXIS();
     return (pick - n * (pick * n)).normal();
+}
+
+// The direction of a vector, scaled first so that a vector of huge (or tiny)
+// components keeps its direction where its squared length would overflow
+// (or underflow); zero for a zero or non-finite vector.
+zan::Vec3 directionOf(const zan::Vec3& v) {
+    zan::Real largest = std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())});
+    if (!(largest > 0) || !zan::isFinite(largest)) return zan::Vec3(0, 0, 0);
+    return (v / largest).normal();
 }
 
 } // namespace
@@ -40,8 +50,8 @@ zan::RigidBody* SuctionCup::getRigidBody() const {
 }
 
 bool SuctionCup::isValid() const {
-    return body_ && lipRadius_ > 0 && zan::isFinite(lipRadius_) && numLipPoints_ > 0 && lipNormal_.length() > 0 &&
-           lipNormal_.isFinite() && lipReach_ > 0 && zan::isFinite(lipReach_) && zan::isFinite(restingHeight_);
+    return body_ && lipRadius_ > 0 && zan::isFinite(lipRadius_) && numLipPoints_ > 0 &&
+           directionOf(lipNormal_).length() > 0 && lipReach_ > 0 && zan::isFinite(lipReach_) && zan::isFinite(restingHeight_);
 }
 
 zan::Real SuctionCup::openArea() const {
@@ -49,7 +59,7 @@ zan::Real SuctionCup::openArea() const {
 }
 
 zan::RigidBody* SuctionCup::probe(const zanSDK::Simulation& simulation) {
-    zan::Vec3 n = lipNormal_.normal();
+    zan::Vec3 n = directionOf(lipNormal_);
     zan::Frame* frame = body_->getFrame();
     zan::Vec3 centre = frame->transformPointToWorld(n * restingHeight_);
     zan::Vec3 normal = frame->transformVectorToWorld(n).normal();
@@ -103,7 +113,7 @@ zan::Real SuctionCup::getHoldingForce(const VacuumSystem* vacuum) const {
 zan::Real SuctionCup::getPull() const {
     if (!lock_ || !held_) return 0;
     // The lock pulls the cup towards what it holds, along the lip normal.
-    return body_->getFrame()->transformVectorToWorld(lipNormal_.normal()) * lock_->getLastForce();
+    return body_->getFrame()->transformVectorToWorld(directionOf(lipNormal_)) * lock_->getLastForce();
 }
 
 void SuctionCup::tearOff() {

@@ -25,14 +25,35 @@ struct DependencyGraph::Key {
     }
 };
 
-DependencyGraph::DependencyGraph(Paths valued)
-    : paths(std::move(valued)), belowEnd(paths.size()), spansRead(paths.size(), 0) {
-    for (std::size_t i = 0; i < paths.size(); ++i)
+DependencyGraph::DependencyGraph(Paths valued) : owned(std::move(valued)), paths(&owned) {
+    reset();
+}
+
+DependencyGraph::DependencyGraph(const Paths& valued, Borrowed) : paths(&valued) {
+    reset();
+}
+
+DependencyGraph::DependencyGraph(DependencyGraph&& other) noexcept
+    : owned(std::move(other.owned)),
+      paths(other.paths == &other.owned ? &owned : other.paths),
+      belowEnd(std::move(other.belowEnd)),
+      spansRead(std::move(other.spansRead)),
+      spans(std::move(other.spans)),
+      spanIds(std::move(other.spanIds)),
+      readers(std::move(other.readers)),
+      parentSpan(std::move(other.parentSpan)),
+      innermostSpan(std::move(other.innermostSpan)),
+      awaited(std::move(other.awaited)) {}
+
+void DependencyGraph::reset() {
+    belowEnd.resize(paths->size());
+    spansRead.assign(paths->size(), 0);
+    for (std::size_t i = 0; i < paths->size(); ++i)
         belowEnd[i] = i + 1;
 }
 
 void DependencyGraph::addReads(std::size_t reader, Span span) {
-    if (span.empty() || reader >= paths.size())
+    if (span.empty() || reader >= paths->size())
         return;
     const auto [known, added] = spanIds.emplace(std::make_pair(span.first, span.last), spans.size());
     if (added) {
@@ -48,8 +69,8 @@ void DependencyGraph::addReads(std::size_t reader, Span span) {
 }
 
 void DependencyGraph::addBelow(std::size_t outer, Span span) {
-    if (outer < paths.size() && span.first == outer && span.last > outer)
-        belowEnd[outer] = std::min(span.last, paths.size());
+    if (outer < paths->size() && span.first == outer && span.last > outer)
+        belowEnd[outer] = std::min(span.last, paths->size());
 }
 
 DependencyGraph::Key DependencyGraph::keyOf(std::size_t from, std::size_t to) const {
@@ -67,11 +88,11 @@ void DependencyGraph::nestSpans() {
         return spans[a].first != spans[b].first ? spans[a].first < spans[b].first : spans[a].last > spans[b].last;
     });
     parentSpan.assign(spans.size(), none);
-    innermostSpan.assign(paths.size(), none);
+    innermostSpan.assign(paths->size(), none);
     awaited.assign(spans.size(), 0);
     std::vector<std::size_t> open;
     auto next = byStart.begin();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    for (std::size_t i = 0; i < paths->size(); ++i) {
         while (!open.empty() && spans[open.back()].last <= i)
             open.pop_back();
         for (; next != byStart.end() && spans[*next].first == i; ++next) {
@@ -89,7 +110,7 @@ void DependencyGraph::nestSpans() {
 }
 
 DependencyGraph::Paths DependencyGraph::order() {
-    const std::size_t n = paths.size();
+    const std::size_t n = paths->size();
     nestSpans();
     // A path comes after every path whose containment span holds it, and
     // those come one after another, outer first: it waits for the nearest.
@@ -131,7 +152,7 @@ DependencyGraph::Paths DependencyGraph::order() {
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& entry : released)
             ready.push_back(entry.second);
-        sorted.push_back(paths[path]);
+        sorted.push_back((*paths)[path]);
     }
     return sorted;
 }
@@ -150,7 +171,7 @@ DependencyGraph::Paths DependencyGraph::edgesFrom(std::size_t index) const {
     std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     Paths result;
     for (const auto& entry : edges)
-        result.push_back(paths[entry.second]);
+        result.push_back((*paths)[entry.second]);
     return result;
 }
 

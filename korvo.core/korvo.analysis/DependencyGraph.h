@@ -33,8 +33,16 @@ public:
     };
 
     explicit DependencyGraph(Paths valued);
+    // Over paths kept elsewhere, which outlive the graph: the sort orders
+    // the paths its index holds without a copy of each path's owner.
+    struct Borrowed {};
+    DependencyGraph(const Paths& valued, Borrowed);
+    DependencyGraph(DependencyGraph&& other) noexcept;
+    DependencyGraph& operator=(DependencyGraph&&) = delete;
+    DependencyGraph(const DependencyGraph&) = delete;
+    DependencyGraph& operator=(const DependencyGraph&) = delete;
 
-    const Paths& valued() const { return paths; }
+    const Paths& valued() const { return *paths; }
 
     // The value of the path at `reader` reads every path of the span. The
     // reads of one path are added together, before those of the next. Two
@@ -62,8 +70,12 @@ private:
     // Spans as a forest: each span's parent, the innermost span of each
     // path, and the paths and spans each span waits for.
     void nestSpans();
+    // Every path with nothing below it and reading nothing yet.
+    void reset();
 
-    Paths paths;
+    // The paths the graph owns, empty where it borrows them.
+    Paths owned;
+    const Paths* paths;
     // Per path: the end of its containment span (its own index + 1 when
     // nothing lies below it), and the number of spans it reads.
     std::vector<std::size_t> belowEnd;

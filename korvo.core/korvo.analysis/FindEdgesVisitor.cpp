@@ -22,7 +22,7 @@ FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree,
     : tree(std::move(tree)), ownIndex(std::in_place, *this->tree), index(&*ownIndex), dependencies(std::move(paths)) {}
 
 FindEdgesVisitor::FindEdgesVisitor(std::shared_ptr<SymbolTree> tree, const ValuedPathIndex& index)
-    : tree(std::move(tree)), index(&index), dependencies(index.paths()) {}
+    : tree(std::move(tree)), index(&index), dependencies(index.paths(), DependencyGraph::Borrowed{}) {}
 
 std::optional<std::size_t> FindEdgesVisitor::positionOf(const TopologicalPath* path) {
     const auto& valued = dependencies.valued();

@@ -10,8 +10,9 @@ NamespaceView::NamespaceView(std::shared_ptr<const NamespaceIndex> index, std::v
     : index(std::move(index)), ns(std::move(ns)), base(std::move(base)) {}
 
 // Names found are kept; a name that finds nothing (most often a member's
-// name, looked up before the model's members) is not, as resolving it again
-// costs no more than keeping it.
+// name, looked up before the model's members) is kept only by a view over a
+// base, which lasts one analysis: a view without one may be shared by every
+// load of a process, which would keep each load's names.
 NodePtr NamespaceView::lookup(const std::string& name) {
     return find(name, true);
 }
@@ -22,12 +23,19 @@ NodePtr NamespaceView::lookupValue(const std::string& name) {
     return find(name, false);
 }
 
+// A name that no document of this view's own offers resolves as the base
+// view has it; the answer is kept here too, found or not, as neither index
+// changes while the views stand. The base is asked again while it records,
+// so that it keeps the name.
 NodePtr NamespaceView::find(const std::string& name, bool anyKind) {
     NodePtr node;
     if (auto found = resolved.find(name); found != resolved.end()) {
         node = found->second;
+    } else if (auto known = fromBase.find(name); known != fromBase.end()) {
+        node = base->recording ? base->find(name, anyKind) : known->second;
     } else if (base && !index->offersOwn(ns, name)) {
         node = base->find(name, anyKind);
+        fromBase.emplace(name, node);
     } else if ((node = index->resolve(ns, name))) {
         resolved.emplace(name, node);
     }

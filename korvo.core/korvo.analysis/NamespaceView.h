@@ -41,6 +41,8 @@ private:
     std::vector<std::string> ns;
     std::shared_ptr<NamespaceView> base;
     std::unordered_map<std::string, NodePtr> resolved;
+    // What the base view answered for names this view's documents do not offer.
+    std::unordered_map<std::string, NodePtr> fromBase;
     bool recording = false;
     std::set<std::string> recorded;
     std::set<std::string> recordedForModels;

@@ -1,5 +1,6 @@
 #include "korvo.analysis/TopologicalSort.h"
 
+#include <iterator>
 #include <unordered_set>
 
 #include "korvo.analysis/CycleNote.h"
@@ -133,20 +134,21 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
     const Paths& valued = index.paths();
     reportConstModelAssignments(valued, *reporter);
 
-    Paths result = index.emptyTypes();
-    // The paths whose outer types the walk does not give.
-    Paths looked = result;
-
+    const Paths& empty = index.emptyTypes();
+    const Paths& annotations = index.annotations();
     DependencyGraph graph = findDependencies(tree, index);
     Paths sorted = graph.order();
     appendCycleRemainder(*model, graph, sorted, *reporter);
-    result.insert(result.end(), sorted.begin(), sorted.end());
 
-    const Paths& annotations = index.annotations();
+    Paths result;
+    result.reserve(empty.size() + sorted.size() + annotations.size());
+    result.insert(result.end(), empty.begin(), empty.end());
+    result.insert(result.end(), std::make_move_iterator(sorted.begin()), std::make_move_iterator(sorted.end()));
     result.insert(result.end(), annotations.begin(), annotations.end());
 
-    const Paths unwalked = index.unwalked();
-    looked.insert(looked.end(), unwalked.begin(), unwalked.end());
+    // The paths whose outer types the walk does not give.
+    Paths looked = index.unwalked();
+    looked.insert(looked.begin(), empty.begin(), empty.end());
     looked.insert(looked.end(), annotations.begin(), annotations.end());
     tree->assignOuterTypes(looked);
     model->setTopologicalSort(result);

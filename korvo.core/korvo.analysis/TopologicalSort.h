@@ -21,7 +21,8 @@ public:
     // in the tree's order; order() of the result is their dependency order.
     static DependencyGraph findDependencies(const std::shared_ptr<SymbolTree>& tree,
                                             const std::vector<std::shared_ptr<TopologicalPath>>& valued);
-    // The same for the valued paths of the index, which is the tree's.
+    // The same for the valued paths of the index, which is the tree's; the
+    // graph reads them where the index keeps them, so the index outlives it.
     static DependencyGraph findDependencies(const std::shared_ptr<SymbolTree>& tree, const ValuedPathIndex& index);
 
     // Stores empty-type paths, the valued paths in dependency order (paths on

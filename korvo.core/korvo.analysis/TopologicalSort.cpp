@@ -3,6 +3,7 @@
 #include <iterator>
 #include <unordered_set>
 
+#include "korvo.analysis/ConstModelAssignments.h"
 #include "korvo.analysis/CycleNote.h"
 #include "korvo.analysis/FindEdgesVisitor.h"
 #include "korvo.analysis/SymbolTree.h"
@@ -10,11 +11,8 @@
 #include "korvo.analysis/ValuedPathIndex.h"
 #include "korvo.error/CycleFoundError.h"
 #include "korvo.error/Error.h"
-#include "korvo.error/ErrorCodes.h"
 #include "korvo.error/ErrorReporter.h"
 #include "korvo.nodes/ModelDeclaration.h"
-#include "korvo.nodes/Type.h"
-#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 
@@ -22,52 +20,6 @@ namespace {
 
 using PathPtr = std::shared_ptr<TopologicalPath>;
 using Paths = std::vector<PathPtr>;
-
-bool isConstModelSymbol(const PathNode& element) {
-    if (!element.isSymbol())
-        return false;
-    auto type = element.getType();
-    return type && type->isModelDeclaration() && type->asModelDeclaration()->isConst();
-}
-
-// Assigning inside a member whose type is a const model is not allowed; the
-// root and the assigned symbol itself are not examined. Paths share their
-// leading elements: each element keeps the count of such symbols from the
-// root's next element to itself, so that it is examined once.
-void reportConstModelAssignments(const Paths& valued, ErrorReporter& reporter) {
-    Internal::InsertionOrderedMap<const PathNode*, std::size_t> constSymbols;
-    std::vector<const PathNode*> pending;
-    for (const auto& path : valued) {
-        const std::size_t n = path->length();
-        if (n < 3)
-            continue;
-        std::size_t count = 0;
-        pending.clear();
-        path->visitBackward([&](const PathNode& element, std::size_t position) {
-            if (position + 1 == n)
-                return true;
-            if (position == 0)
-                return false;
-            if (const auto* known = constSymbols.lookup(&element)) {
-                count = *known;
-                return false;
-            }
-            pending.push_back(&element);
-            return true;
-        });
-        for (auto element = pending.rbegin(); element != pending.rend(); ++element) {
-            count += isConstModelSymbol(**element) ? 1 : 0;
-            constSymbols.insert(*element, count);
-        }
-        if (count == 0)
-            continue;
-        const auto& last = path->last();
-        const Token token = last.getNameToken();
-        for (std::size_t k = 0; k < count; ++k)
-            reporter.reportError(
-                Error::create(SemanticError::ConstModelAssignment, token.line, token.column, last.getSourceId()));
-    }
-}
 
 // Appends the paths left on a cycle (or behind one), invalid, and reports them once.
 void appendCycleRemainder(const ModelDeclaration& model, const DependencyGraph& graph, Paths& sorted,
@@ -129,10 +81,10 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
     if (!model || !tree || !reporter)
         return;
     // One walk of the tree finds the valued paths and where they stand, the
-    // empty-type and annotation paths, and the outer types of the first.
-    const ValuedPathIndex index(*tree, ValuedPathIndex::ForSort{});
-    const Paths& valued = index.paths();
-    reportConstModelAssignments(valued, *reporter);
+    // empty-type and annotation paths, and the outer types of the first,
+    // and reports assignments into const models (20012).
+    ConstModelAssignments constAssignments(*reporter);
+    const ValuedPathIndex index(*tree, ValuedPathIndex::ForSort{}, constAssignments);
 
     const Paths& empty = index.emptyTypes();
     const Paths& annotations = index.annotations();

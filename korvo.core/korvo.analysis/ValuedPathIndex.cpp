@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "korvo.analysis/ConstModelAssignments.h"
 #include "korvo.analysis/SymbolTree.h"
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TopologicalPath.h"
@@ -49,15 +50,16 @@ void ValuedPathIndex::walk(Enter enter, Leave leave) const {
 
 ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree)
     : tree(tree), spanFirst(tree.getNodeCount()), spanLast(tree.getNodeCount()) {
-    build(false);
+    build(nullptr);
 }
 
-ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree, ForSort)
+ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree, ForSort, ConstModelAssignments& constAssignments)
     : tree(tree), spanFirst(tree.getNodeCount()), spanLast(tree.getNodeCount()) {
-    build(true);
+    build(&constAssignments);
 }
 
-void ValuedPathIndex::build(bool forSort) {
+void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
+    const bool forSort = constAssignments != nullptr;
     std::vector<SymbolTreeNode*> ancestors;
     bool fromModel = false;
     // The outer types of the symbols from the root's next one to the node.
@@ -110,6 +112,8 @@ void ValuedPathIndex::build(bool forSort) {
             }
             valued.push_back(path);
             entries.push_back(entry);
+            if (forSort)
+                constAssignments->check(*path);
         },
         [&](SymbolTreeNode& node) {
             spanLast[node.getNumber()] = static_cast<std::uint32_t>(valued.size());

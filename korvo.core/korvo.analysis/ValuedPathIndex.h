@@ -16,6 +16,7 @@
 
 namespace Korvo {
 
+class ConstModelAssignments;
 class SymbolTree;
 class SymbolTreeNode;
 class TopologicalPath;
@@ -32,9 +33,11 @@ public:
     // SymbolTree::lookupTypesFromPath finds them; the paths not walked are
     // left to SymbolTree::assignOuterTypes), and the empty-type paths and
     // the annotation paths are gathered, as SymbolTree::lookupEmptyTypes and
-    // lookupAnnotations give them.
+    // lookupAnnotations give them. Each valued path is also checked for
+    // assignments into const models as the walk finds it, while its
+    // elements are at hand.
     struct ForSort {};
-    ValuedPathIndex(const SymbolTree& tree, ForSort);
+    ValuedPathIndex(const SymbolTree& tree, ForSort, ConstModelAssignments& constAssignments);
 
     // As SymbolTree::lookupMaximalValuedPaths gives them.
     const Paths& paths() const { return valued; }
@@ -66,7 +69,8 @@ private:
     // order: the order of SymbolTree::lookupMaximalValuedPaths.
     template <typename Enter, typename Leave>
     void walk(Enter enter, Leave leave) const;
-    void build(bool forSort);
+    // For the sort where constAssignments is given.
+    void build(ConstModelAssignments* constAssignments);
 
     const SymbolTree& tree;
     Paths valued;

@@ -1,0 +1,55 @@
+#include "korvo.analysis/ConstModelAssignments.h"
+
+#include "korvo.analysis/PathNode.h"
+#include "korvo.analysis/TopologicalPath.h"
+#include "korvo.error/Error.h"
+#include "korvo.error/ErrorCodes.h"
+#include "korvo.error/ErrorReporter.h"
+#include "korvo.nodes/ModelDeclaration.h"
+#include "korvo.nodes/Type.h"
+
+namespace Korvo {
+
+namespace {
+
+bool isConstModelSymbol(const PathNode& element) {
+    if (!element.isSymbol())
+        return false;
+    auto type = element.getType();
+    return type && type->isModelDeclaration() && type->asModelDeclaration()->isConst();
+}
+
+}  // namespace
+
+void ConstModelAssignments::check(const TopologicalPath& path) {
+    const std::size_t n = path.length();
+    if (n < 3)
+        return;
+    std::size_t count = 0;
+    pending.clear();
+    path.visitBackward([&](const PathNode& element, std::size_t position) {
+        if (position + 1 == n)
+            return true;
+        if (position == 0)
+            return false;
+        if (const auto* known = constSymbols.lookup(&element)) {
+            count = *known;
+            return false;
+        }
+        pending.push_back(&element);
+        return true;
+    });
+    for (auto element = pending.rbegin(); element != pending.rend(); ++element) {
+        count += isConstModelSymbol(**element) ? 1 : 0;
+        constSymbols.insert(*element, count);
+    }
+    if (count == 0)
+        return;
+    const auto& last = path.last();
+    const Token token = last.getNameToken();
+    for (std::size_t k = 0; k < count; ++k)
+        reporter.reportError(
+            Error::create(SemanticError::ConstModelAssignment, token.line, token.column, last.getSourceId()));
+}
+
+}  // namespace Korvo

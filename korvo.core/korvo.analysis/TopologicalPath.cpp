@@ -35,9 +35,9 @@ std::size_t TopologicalPath::symbolsWithin(std::size_t n) const {
 std::vector<const PathNode*> TopologicalPath::symbolElements() const {
     std::vector<const PathNode*> result(symbolCount());
     std::size_t k = result.size();
-    for (const Link* link = tail.get(); link && k > 0; link = link->previous.get())
-        if (link->element.isSymbol())
-            result[--k] = &link->element;
+    for (const Link* link = tail ? tail->symbolLink : nullptr; link && k > 0;
+         link = link->previous ? link->previous->symbolLink : nullptr)
+        result[--k] = &link->element;
     return result;
 }
 
@@ -250,7 +250,7 @@ std::size_t TopologicalPath::thisPathLength() const {
     std::size_t owner = 0;
     const Link* link = tail.get();
     for (; link->length >= 2; link = link->previous.get()) {
-        if (link->element.isSymbol()) {
+        if (link->holdsSymbol()) {
             symbolSeen = true;
         } else if (symbolSeen) {
             owner = link->length - 1;
@@ -369,9 +369,9 @@ void TopologicalPath::setOuterTypes(const std::vector<std::shared_ptr<Type>>& ty
 
 void TopologicalPath::setTrailingOuterTypes(const std::vector<std::shared_ptr<Type>>& types) {
     std::size_t k = types.size();
-    for (Link* link = tail.get(); link && k > 0; link = link->previous.get())
-        if (link->element.isSymbol())
-            link->element.setOuterType(types[--k]);
+    for (Link* link = tail ? tail->symbolLink : nullptr; link && k > 0;
+         link = link->previous ? link->previous->symbolLink : nullptr)
+        link->element.setOuterType(types[--k]);
 }
 
 }  // namespace Korvo

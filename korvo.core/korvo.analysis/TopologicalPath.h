@@ -182,10 +182,11 @@ private:
     struct Link {
         Link(PathNode element, std::shared_ptr<Link> before)
             : element(std::move(element)), previous(std::move(before)) {
+            const bool symbol = this->element.isSymbol();
             head = previous ? previous->head : this;
             length = (previous ? previous->length : 0u) + 1u;
-            symbols = (previous ? previous->symbols : 0u) + (this->element.isSymbol() ? 1u : 0u);
-            symbolLink = this->element.isSymbol() ? this : (previous ? previous->symbolLink : nullptr);
+            symbols = (previous ? previous->symbols : 0u) + (symbol ? 1u : 0u);
+            symbolLink = symbol ? this : (previous ? previous->symbolLink : nullptr);
         }
         // A long chain is let go link by link, not by nested destructors.
         ~Link() {
@@ -199,8 +200,11 @@ private:
         PathNode element;
         std::shared_ptr<Link> previous;
         const Link* head;
-        // The nearest link, this one or one before it, of a symbol element.
-        const Link* symbolLink;
+        // The nearest link, this one or one before it, of a symbol element:
+        // this one exactly where its element is a symbol, which is thus
+        // told without reading the element's node.
+        Link* symbolLink;
+        bool holdsSymbol() const { return symbolLink == this; }
         // Counts of elements and of symbol elements up to this link; 32
         // bits keep a link, with its shared block, within 128 bytes.
         std::uint32_t length;

@@ -92,20 +92,25 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
         pending.push_back(link);
     }
     for (auto link = pending.rbegin(); link != pending.rend(); ++link) {
-        base = std::make_shared<Link>((*link)->element, std::move(base));
+        base = std::make_shared<Link>((*link)->element, std::move(base), (*link)->holdsSymbol());
         made.insert(*link, base);
     }
     return fromTail(std::move(base));
 }
 
 void TopologicalPath::appendNode(std::shared_ptr<Node> node) {
+    // The elements of one node are all symbols or, for a model, none is.
+    struct Target {
+        std::shared_ptr<Link>& tail;
+        bool symbols;
+    } target{tail, !(node && node->isModelDeclaration())};
     PathNode::createInto(
         node,
-        [](void* target, PathNode&& element) {
-            auto& tail = *static_cast<std::shared_ptr<Link>*>(target);
-            tail = std::make_shared<Link>(std::move(element), std::move(tail));
+        [](void* into, PathNode&& element) {
+            auto& [tail, symbols] = *static_cast<Target*>(into);
+            tail = std::make_shared<Link>(std::move(element), std::move(tail), symbols);
         },
-        &tail);
+        &target);
 }
 
 void TopologicalPath::pop() {

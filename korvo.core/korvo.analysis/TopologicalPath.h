@@ -180,9 +180,9 @@ private:
     // One element of one or more paths, with the elements before it. A path
     // is its last link; paths made from one another share their common links.
     struct Link {
-        Link(PathNode element, std::shared_ptr<Link> before)
+        // `symbol` tells whether the element is a symbol, as its maker knows.
+        Link(PathNode element, std::shared_ptr<Link> before, bool symbol)
             : element(std::move(element)), previous(std::move(before)) {
-            const bool symbol = this->element.isSymbol();
             head = previous ? previous->head : this;
             length = (previous ? previous->length : 0u) + 1u;
             symbols = (previous ? previous->symbols : 0u) + (symbol ? 1u : 0u);

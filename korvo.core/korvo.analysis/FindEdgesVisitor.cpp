@@ -79,9 +79,11 @@ void FindEdgesVisitor::findEdgesType2(const std::shared_ptr<TopologicalPath>& pa
     if (!position)
         return;
     expected = *position + 1;
-    const SymbolTreeNode* node =
-        index->walked(*position) ? index->holder(*position) : tree->followPath(path, reached);
-    dependencies.addBelow(*position, spanOf(node));
+    if (index->walked(*position)) {
+        dependencies.addBelow(*position, index->holderSpan(*position));
+        return;
+    }
+    dependencies.addBelow(*position, spanOf(tree->followPath(path, reached)));
 }
 
 void FindEdgesVisitor::addReads(const SymbolTreeNode* node) {

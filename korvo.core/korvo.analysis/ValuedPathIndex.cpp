@@ -49,12 +49,12 @@ void ValuedPathIndex::walk(Enter enter, Leave leave) const {
 }
 
 ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree)
-    : tree(tree), spanFirst(tree.getNodeCount()), spanLast(tree.getNodeCount()) {
+    : tree(tree), spans(tree.getNodeCount()) {
     build(nullptr);
 }
 
 ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree, ForSort, ConstModelAssignments& constAssignments)
-    : tree(tree), spanFirst(tree.getNodeCount()), spanLast(tree.getNodeCount()) {
+    : tree(tree), spans(tree.getNodeCount()) {
     build(&constAssignments);
 }
 
@@ -75,13 +75,14 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
                 fromModel = syntaxNode->isModelDeclaration();
             ancestors.resize(depth);
             ancestors.push_back(&node);
-            spanFirst[node.getNumber()] = static_cast<std::uint32_t>(valued.size());
+            spans[node.getNumber()].first = static_cast<std::uint32_t>(valued.size());
             const auto& declaration = node.getDeclaration();
             const auto& path = node.getValuedPath();
             if (forSort) {
+                std::shared_ptr<Type> resolved = declaration ? declaration->getResolvedType() : nullptr;
                 types.resize(depth == 0 ? 0 : depth - 1);
                 if (depth > 0)
-                    types.push_back(declaration ? declaration->getResolvedType() : nullptr);
+                    types.push_back(resolved);
                 if (const auto* annotations = node.getAnnotationPaths())
                     for (const auto& [identifier, annotation] : *annotations)
                         annotated.push_back(annotation);
@@ -91,7 +92,7 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
                 // A symbol that is given a value gets it from its valued
                 // path; only a symbol without one is made up front.
                 const bool made = declaration && !path && !declaration->valueRef() &&
-                                  typedAsEmptyModel(declaration->getResolvedType(), emptyModels);
+                                  typedAsEmptyModel(resolved, emptyModels);
                 const bool step = declaration && (made || !node.getChildren().empty());
                 stepped.push_back(step);
                 if (step)
@@ -116,7 +117,11 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
                 constAssignments->check(*path);
         },
         [&](SymbolTreeNode& node) {
-            spanLast[node.getNumber()] = static_cast<std::uint32_t>(valued.size());
+            NodeSpan& span = spans[node.getNumber()];
+            span.last = static_cast<std::uint32_t>(valued.size());
+            // The node's own path, where it holds one, came first in its span.
+            if (node.getValuedPath() && entries[span.first].holder == &node)
+                entries[span.first].below = span.last;
             if (forSort) {
                 if (stepped.back())
                     declarations->pop();
@@ -126,9 +131,10 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
 }
 
 DependencyGraph::Span ValuedPathIndex::spanOf(const SymbolTreeNode* node) const {
-    if (!node || node->getNumber() >= spanFirst.size())
+    if (!node || node->getNumber() >= spans.size())
         return {};
-    const DependencyGraph::Span span{spanFirst[node->getNumber()], spanLast[node->getNumber()]};
+    const NodeSpan& found = spans[node->getNumber()];
+    const DependencyGraph::Span span{found.first, found.last};
     return span.empty() ? DependencyGraph::Span{} : span;
 }
 

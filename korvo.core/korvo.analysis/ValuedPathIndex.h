@@ -52,6 +52,8 @@ public:
     SymbolTreeNode* thisNode(std::size_t index) const { return entries[index].thisNode; }
     // The valued paths at and below the node, as positions in paths().
     DependencyGraph::Span spanOf(const SymbolTreeNode* node) const;
+    // spanOf(holder(index)) for a walked path, read without the node.
+    DependencyGraph::Span holderSpan(std::size_t index) const { return {index, entries[index].below}; }
 
     // The paths not walked, in order.
     Paths unwalked() const;
@@ -63,6 +65,12 @@ private:
     struct Entry {
         SymbolTreeNode* holder = nullptr;
         SymbolTreeNode* thisNode = nullptr;
+        // The end of the holder's span.
+        std::size_t below = 0;
+    };
+    struct NodeSpan {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
     };
     // Calls enter(node, depth, the root's syntax node) and leave(node) for
     // every node, depth first, the roots and each node's children in their
@@ -77,9 +85,9 @@ private:
     Paths empty;
     Paths annotated;
     std::vector<Entry> entries;
-    // Per node number: the first position of its span and its end.
-    std::vector<std::uint32_t> spanFirst;
-    std::vector<std::uint32_t> spanLast;
+    // Per node number: the first position of its span and its end, side by
+    // side, as they are read together.
+    std::vector<NodeSpan> spans;
 };
 
 }  // namespace Korvo

@@ -16,7 +16,7 @@ bool isConstModelSymbol(const PathNode& element) {
     if (!element.isSymbol())
         return false;
     auto type = element.getType();
-    return type && type->isModelDeclaration() && type->asModelDeclaration()->isConst();
+    return type && type->isModelDeclaration() && static_cast<const ModelDeclaration&>(*type).isConst();
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ const ModelDeclaration* modelAt(const std::shared_ptr<Node>& node) {
     return node && node->isModelDeclaration() ? static_cast<const ModelDeclaration*>(node.get()) : nullptr;
 }
 
+const Annotation* annotationAt(const std::shared_ptr<Node>& node) {
+    return node && node->isAnnotation() ? static_cast<const Annotation*>(node.get()) : nullptr;
+}
+
 }  // namespace
 
 PathNode::PathNode(std::shared_ptr<Node> node, std::string symbol, std::size_t index)
@@ -39,7 +43,7 @@ std::size_t PathNode::createInto(const std::shared_ptr<Node>& node, Sink sink, v
         sink(target, PathNode(node, std::string(), 0));
         return 0;
     }
-    if (auto annotation = node->asAnnotation()) {
+    if (const auto* annotation = annotationAt(node)) {
         // An annotation stands one level below its owner, hence index 1.
         sink(target, PathNode(node, annotation->getIdentifier().lexeme, 1));
         return 1;
@@ -81,9 +85,9 @@ std::shared_ptr<Expression> PathNode::getValue() const {
 std::shared_ptr<Type> PathNode::getType() const {
     if (!node)
         return nullptr;
-    if (auto model = node->asModelDeclaration())
-        return model;
-    if (auto assignment = node->asVarAssignment()) {
+    if (node->isModelDeclaration())
+        return std::static_pointer_cast<ModelDeclaration>(node);
+    if (const auto* assignment = assignmentAt(node)) {
         if (auto own = assignment->getType())
             return own;
         const auto& targetTypes = assignment->getTargetTypes();
@@ -92,8 +96,8 @@ std::shared_ptr<Type> PathNode::getType() const {
             return targetTypes[index]->getType();
         return nullptr;
     }
-    if (auto annotation = node->asAnnotation()) {
-        auto value = annotation->getValue();
+    if (const auto* annotation = annotationAt(node)) {
+        const auto& value = annotation->getValue();
         return value ? value->getType() : nullptr;
     }
     return nullptr;
@@ -106,7 +110,7 @@ std::shared_ptr<Document> PathNode::getOwningDocument() const {
         return model->getOwningDocument();
     if (const auto* assignment = assignmentAt(node))
         return assignment->getOwningDocument();
-    if (auto annotation = node->asAnnotation())
+    if (const auto* annotation = annotationAt(node))
         return annotation->getOwningDocument();
     return nullptr;
 }
@@ -117,18 +121,18 @@ std::string PathNode::getSourceId() const {
 }
 
 std::string PathNode::toString() const {
-    if (auto model = isModel() ? node->asModelDeclaration() : nullptr)
+    if (const auto* model = modelAt(node))
         return model->getNameWithNamespace(".");
     return symbol;
 }
 
 Token PathNode::getNameToken() const {
     if (node) {
-        if (auto model = node->asModelDeclaration())
+        if (const auto* model = modelAt(node))
             return model->getNameToken();
-        if (auto annotation = node->asAnnotation())
+        if (const auto* annotation = annotationAt(node))
             return annotation->getIdentifier();
-        if (auto assignment = node->asVarAssignment()) {
+        if (const auto* assignment = assignmentAt(node)) {
             const auto& segments = assignment->getTargetSegments();
             if (index < segments.size())
                 return segments[index];

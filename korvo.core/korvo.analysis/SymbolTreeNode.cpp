@@ -59,14 +59,15 @@ Token firstValuedAssignment(const MemberList& members, const VarAssignment* stop
 
 std::shared_ptr<ModelDeclaration> modelTypeOf(const std::shared_ptr<VarAssignment>& member) {
     auto type = member->getType();
-    return type && type->isModelDeclaration() ? type->asModelDeclaration() : nullptr;
+    // The kind tells the class: a cast, not a lookup of the model's own pointer.
+    return type && type->isModelDeclaration() ? std::static_pointer_cast<ModelDeclaration>(std::move(type)) : nullptr;
 }
 
 // Whether the type is an empty model; each model is judged once per walk.
 bool isEmptyModel(const std::shared_ptr<Type>& type, SymbolTreeNode::EmptyModels& emptyModels) {
     if (!type || !type->isModelDeclaration())
         return false;
-    return type->asModelDeclaration()->isEmpty(emptyModels);
+    return static_cast<const ModelDeclaration&>(*type).isEmpty(emptyModels);
 }
 
 using Step = WorkingPath::Step;
@@ -377,7 +378,7 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
     if (!last->isModelDeclaration())
         return;
     std::vector<std::shared_ptr<Annotation>> annotations;
-    growModel(path, last->asModelDeclaration(), stopModel, openModelPaths, true, [&](const ModelDeclaration& model) {
+    growModel(path, std::static_pointer_cast<ModelDeclaration>(last), stopModel, openModelPaths, true, [&](const ModelDeclaration& model) {
         annotations.clear();
         for (const auto& annotation : model.getAnnotations())
             if (annotation->getIdentifier().lexeme != "doc")
@@ -498,7 +499,7 @@ void SymbolTreeNode::grow_max_paths(WorkingPath& path, const std::shared_ptr<Mod
     if (!last->isModelDeclaration())
         return;
     // A cycle was reported by the first phase.
-    growModel(path, last->asModelDeclaration(), stopModel, openModelPaths, false, [&](const ModelDeclaration& model) {
+    growModel(path, std::static_pointer_cast<ModelDeclaration>(last), stopModel, openModelPaths, false, [&](const ModelDeclaration& model) {
         const std::size_t first = tree->reachedTargets().size();
         grow_max_paths_from_members(path, model.getMembers(), tree->newScope());
         std::size_t next = first;

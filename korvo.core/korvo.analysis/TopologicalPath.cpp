@@ -222,8 +222,7 @@ bool TopologicalPath::isEmpty() const {
     if (getValue())
         return false;
     auto type = getType();
-    auto model = type ? type->asModelDeclaration() : nullptr;
-    return model && model->isEmpty();
+    return type && type->isModelDeclaration() && static_cast<const ModelDeclaration&>(*type).isEmpty();
 }
 
 bool TopologicalPath::detectLoop() const {

@@ -18,7 +18,7 @@ namespace {
 
 // Whether the type is an empty model; each model is judged once per walk.
 bool typedAsEmptyModel(const std::shared_ptr<Type>& type, SymbolTreeNode::EmptyModels& emptyModels) {
-    return type && type->isModelDeclaration() && type->asModelDeclaration()->isEmpty(emptyModels);
+    return type && type->isModelDeclaration() && static_cast<const ModelDeclaration&>(*type).isEmpty(emptyModels);
 }
 
 }  // namespace

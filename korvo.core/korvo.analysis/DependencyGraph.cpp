@@ -55,7 +55,7 @@ void DependencyGraph::reset() {
 void DependencyGraph::addReads(std::size_t reader, Span span) {
     if (span.empty() || reader >= paths->size())
         return;
-    const auto [known, added] = spanIds.emplace(std::make_pair(span.first, span.last), spans.size());
+    const auto [known, added] = spanIds.try_emplace(std::make_pair(span.first, span.last), spans.size());
     if (added) {
         spans.push_back(span);
         readers.emplace_back();

@@ -117,7 +117,9 @@ void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
     bool resolvedPrefix = false;
     std::string prefix;
     for (std::size_t k = 1; k <= segments.size() && document; ++k) {
-        prefix += (k == 1 ? "" : ".") + segments[k - 1];
+        if (k > 1)
+            prefix += '.';
+        prefix += segments[k - 1];
         if (auto resolved = document->nsLookupConstOrVar(prefix)) {
             auto root = tree->followPath(TopologicalPath::fromNode(resolved));
             read = root ? root->followSegments(segments, k) : nullptr;

@@ -106,12 +106,13 @@ void FindEdgesVisitor::visitConstant(const ConstantPtr& constant) {
 }
 
 void FindEdgesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
-    if (!access->isFlat()) {
+    // An access that is not flat gives no segments.
+    segments.clear();
+    access->flattenInto(segments);
+    if (segments.empty()) {
         dispatch(access->getReceiver());
         return;
     }
-    std::vector<std::string> segments;
-    access->flattenInto(segments);
 
     const SymbolTreeNode* read = nullptr;
     bool resolvedPrefix = false;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -79,6 +80,8 @@ private:
     std::vector<std::shared_ptr<Expression>> requested;
     // The work list of walk, kept for its room.
     std::vector<std::shared_ptr<Expression>> pending;
+    // The segments of the member access visited, kept for their room.
+    std::vector<std::string> segments;
     // The symbol-tree nodes reached by the paths followed so far.
     SymbolTree::Reached reached;
 };

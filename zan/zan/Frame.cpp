@@ -159,8 +159,27 @@ bool Frame::setLocalMatrix(const AffineMatrix4x4& local) {
     local_ = local;
     translation_ = local.getTranslate();
     rotation_ = rotation;
+    rotationStale_ = false;
     localChanged();
     return true;
+}
+
+bool Frame::setRigidMatrix(const AffineMatrix4x4& world) {
+    if (parent_) return setMatrix(world);
+    if (!world.isFinite()) {
+        SPDLOG_ERROR("A transform that is not finite is refused; the frame stays where it is");
+        return false;
+    }
+    local_ = world;
+    translation_ = world.getTranslate();
+    rotationStale_ = true;
+    localChanged();
+    return true;
+}
+
+void Frame::freshenRotation() const {
+    rotation_ = local_.getRotate();
+    rotationStale_ = false;
 }
 
 bool Frame::setLocalTranslate(const Vec3& translation) {
@@ -183,6 +202,7 @@ bool Frame::setLocalRotate(const Quat& rotation) {
         return false;
     }
     rotation_ = rotation;
+    rotationStale_ = false;
     local_.setRotate(rotation);
     localChanged();
     return true;
@@ -207,7 +227,7 @@ bool Frame::setTranslate(const Vec3& translation) {
 }
 
 Quat Frame::getRotate() const {
-    return parent_ ? worldMatrix().getRotate() : rotation_;
+    return parent_ ? worldMatrix().getRotate() : getLocalRotate();
 }
 
 bool Frame::setRotate(const Quat& rotation) {

@@ -67,7 +67,7 @@ protected:
 
 private:
     friend class RigidBody;
-    // Joint angles read the attachments' world transforms without a copy.
+    // Joint angles read rows of the attachments' world transforms.
     friend class Angle;
     void setRigidBody(RigidBody* body);
     // setMatrix for a world transform whose rotation is one (a body's pose
@@ -76,6 +76,10 @@ private:
     bool setRigidMatrix(const AffineMatrix4x4& world);
 
     const AffineMatrix4x4& worldMatrix() const;
+    // Row r (0 to 3) of the world transform, its first three columns, bit
+    // for bit; where this frame alone is stale, made from its parent's
+    // without making the whole transform, which stays stale.
+    Vec3 worldRow(std::size_t r) const;
     void freshen() const;
     void freshenRotation() const;
     void localChanged();

@@ -8,8 +8,13 @@
 // The small dense kernels run in AVX2 where the processor has it (chosen
 // once, as the program loads), else in the baseline's SSE2. Neither fuses
 // a multiply with an add (-ffp-contract=off) nor reorders a sum, so both
-// give the same bits.
+// give the same bits. Clang does not clone templates: its builds (those of
+// the sanitizers) keep the baseline alone.
+#if defined(__clang__)
+#define KORVO_VECTOR_CLONES
+#else
 #define KORVO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 namespace zan::Internal {
 

@@ -5,6 +5,17 @@
 #include <cstddef>
 #include <cstring>
 
+// The small dense kernels run in AVX2 where the processor has it (chosen
+// once, as the program loads), else in the baseline's SSE2. Neither fuses
+// a multiply with an add (-ffp-contract=off) nor reorders a sum, so both
+// give the same bits. Clang does not clone templates: its builds (those of
+// the sanitizers) keep the baseline alone.
+#if defined(__clang__)
+#define KORVO_VECTOR_CLONES
+#else
+#define KORVO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace zan::Internal {
 
 namespace {
@@ -90,8 +101,8 @@ inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
 // order (N = 0, with n and p) for the rare joint node of more than six
 // rows.
 template <int N, int P>
-bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x, dReal* parent, dReal* parentX, bool positive, int n,
-               int p) {
+KORVO_VECTOR_CLONES bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x, dReal* parent, dReal* parentX,
+                                   bool positive, int n, int p) {
     if (N) n = N;
     if (P) p = P;
     if (!factorLdlt<N>(d, inverse, positive, n)) return false;
@@ -153,7 +164,8 @@ bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x, dReal* parent, dRea
 // The backward sweep at a node: x = A⁻¹ (y − H x(parent)) = L⁻ᵀ (t − D⁻¹ u
 // x(parent)).
 template <int N, int P>
-void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal* parentX, dReal* x, int n, int p) {
+KORVO_VECTOR_CLONES void passDown(const dReal* d, const dReal* inverse, const dReal* h, const dReal* parentX, dReal* x,
+                                  int n, int p) {
     if (N) n = N;
     if (P) p = P;
 #pragma GCC unroll 12
@@ -539,7 +551,7 @@ bool TreeDynamics::readRows(Island& island, dWorldID world, dReal h) {
 // Each body's mass, inertia and velocity in the world, and the force on it
 // as dWorldStep takes it: the applied force with gravity, the applied
 // torque and ODE's gyroscopic one.
-void TreeDynamics::loadBodies(Island& island, dWorldID world, dReal h) {
+KORVO_VECTOR_CLONES void TreeDynamics::loadBodies(Island& island, dWorldID world, dReal h) {
     dVector3 gravity;
     dWorldGetGravity(world, gravity);
     for (Body& b : island.bodies) {
@@ -595,9 +607,22 @@ void TreeDynamics::gyroscopic(Body& b, const dReal* w, dReal h) {
     for (int i = 0; i < 3; ++i) b.f[3 + i] += (iy[i] - l[i]) * rate;
 }
 
-// Each node's place in the pool, and its pivot block before elimination: a
-// body's mass matrix, a joint node's negated CFM.
+// Each node's place in the pool (kept while the orders of the nodes stay
+// those of the last step), and its pivot block before elimination.
 void TreeDynamics::layOut(Island& island) {
+    if (!laidOutAsBefore(island, pool_.data())) placeNodes(island);
+    loadPivotBlocks(island);
+}
+
+// Whether the nodes still lie where the last layout put them: the same
+// pool, and each joint node of the order it had (a body's is always six).
+bool TreeDynamics::laidOutAsBefore(Island& island, const dReal* pool) {
+    bool same = island.laidOutIn == pool && island.laidOutDims.size() == island.nodes.size();
+    for (std::size_t k = 0; same && k < island.nodes.size(); ++k) same = island.laidOutDims[k] == island.nodes[k].dim;
+    return same;
+}
+
+void TreeDynamics::placeNodes(Island& island) {
     std::size_t size = 0;
     for (const Node& node : island.nodes) {
         const int p = node.parent < 0 ? 0 : island.nodes[std::size_t(node.parent)].dim;
@@ -605,6 +630,7 @@ void TreeDynamics::layOut(Island& island) {
     }
     if (pool_.size() < size) pool_.resize(size);
     dReal* next = pool_.data();
+    island.laidOutDims.clear();
     for (Node& node : island.nodes) {
         const int n = node.dim;
         const int p = node.parent < 0 ? 0 : island.nodes[std::size_t(node.parent)].dim;
@@ -614,6 +640,15 @@ void TreeDynamics::layOut(Island& island) {
         node.h = node.inverse + n;
         node.x = node.h + n * p;
         next = node.x + n;
+        island.laidOutDims.push_back(n);
+    }
+    island.laidOutIn = pool_.data();
+}
+
+// A body's mass matrix, a joint node's negated CFM.
+KORVO_VECTOR_CLONES void TreeDynamics::loadPivotBlocks(Island& island) const {
+    for (Node& node : island.nodes) {
+        const int n = node.dim;
         for (int i = 0; i < n * n; ++i) node.d[i] = 0;
         if (node.body >= 0) {
             const Body& b = island.bodies[std::size_t(node.body)];
@@ -651,7 +686,7 @@ bool TreeDynamics::factor(Island& island) const {
 // body, a row of six each, or a body's columns of its parent joint node's
 // rows. Each joint of a joint node acts on the body above it and on the
 // one beneath, once each.
-void TreeDynamics::gatherCoupling(const Island& island, Node& node, const Node& parent) const {
+KORVO_VECTOR_CLONES void TreeDynamics::gatherCoupling(const Island& island, Node& node, const Node& parent) const {
     const bool jointNode = node.body < 0;
     const Node& rowsNode = jointNode ? node : parent;
     const int body = jointNode ? parent.body : node.body;
@@ -682,7 +717,7 @@ void TreeDynamics::gatherCoupling(const Island& island, Node& node, const Node& 
 
 // The right-hand side r = c/h − J (v/h + M⁻¹ f) of each joint row, which
 // the elimination carries up as it goes.
-void TreeDynamics::loadRightHandSide(Island& island, dReal h) {
+KORVO_VECTOR_CLONES void TreeDynamics::loadRightHandSide(Island& island, dReal h) {
     const dReal rate = 1 / h;
     if (accel_.size() < island.bodies.size() * 6) accel_.resize(island.bodies.size() * 6);
     for (std::size_t k = 0; k < island.bodies.size(); ++k) {
@@ -744,7 +779,7 @@ bool TreeDynamics::withinBounds(const Island& island) const {
 // The joints' forces onto the bodies (and into their feedback), then
 // v += h M⁻¹ (f + Jᵀ λ) and ODE's own move of each body, whose applied
 // forces are spent, as after dWorldStep.
-void TreeDynamics::integrate(Island& island, dReal h) const {
+KORVO_VECTOR_CLONES void TreeDynamics::integrate(Island& island, dReal h) const {
     for (const Node& node : island.nodes) {
         if (node.body >= 0) continue;
         for (int k = 0; k < node.joints; ++k) {

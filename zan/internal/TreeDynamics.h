@@ -89,6 +89,10 @@ private:
         std::vector<Joint> joints;
         std::vector<Node> nodes;
         bool tree;
+        // The pool and the joint nodes' orders the nodes were last laid out
+        // in, kept while they stay the same.
+        const dReal* laidOutIn = nullptr;
+        std::vector<int> laidOutDims;
     };
 
     static const Kernels* kernelsOf(int n, int p);
@@ -105,6 +109,9 @@ private:
     static void loadBodies(Island& island, dWorldID world, dReal h);
     static void gyroscopic(Body& b, const dReal* w, dReal h);
     void layOut(Island& island);
+    static bool laidOutAsBefore(Island& island, const dReal* pool);
+    void placeNodes(Island& island);
+    void loadPivotBlocks(Island& island) const;
     bool factor(Island& island) const;
     void gatherCoupling(const Island& island, Node& node, const Node& parent) const;
     void loadRightHandSide(Island& island, dReal h);

@@ -3,6 +3,7 @@
 // of the product along its chain of parents, made afresh.
 
 #include "Scene.h"
+#include "internal/Ode.h"
 #include "zan/Frame.h"
 #include "zanSDK/Assembly.h"
 
@@ -202,6 +203,32 @@ TEST(Frame, BodiesSteppedUnderAMovedAssemblyGiveTheirChainsProduct) {
             expectChainProducts(frames, "after the assembly moved at step " + std::to_string(step));
         }
     }
+}
+
+// A body's frame is read back from ODE's body, which sits at the centre of
+// mass: the centre-of-mass frame lands where ODE's body is, also after the
+// centre moved in the body (geometries added off centre), and the body's
+// rotation has the bits of its transform's, however it spins.
+TEST(Frame, ABodySteppedPutsItsCentreOfMassWhereOdesBodyIs) {
+    auto sim = zanTest::simulation();
+    zan::ref_ptr<zan::RigidBody> body = zanTest::box(*sim, Vec3(0.1, 0.2, 0.3), Vec3(0, 0, 1));
+    body->setAngularVelocity(Vec3(0.5, 2, -1));
+    for (int step = 0; step < 30; ++step) {
+        if (step == 10 || step == 20) {
+            zan::ref_ptr<zanCollide::Geometry> offCentre =
+                new zanCollide::Geometry(new zanCollide::Box(Vec3(0.1, 0.1, 0.1)));
+            offCentre->setLocalTransform(AffineMatrix4x4(Quat(), step == 10 ? Vec3(0.4, -0.1, 0.2) : Vec3(0, 0.5, 0)));
+            body->add(offCentre.get());
+        }
+        sim->stepForward();
+        const dReal* ode = dBodyGetPosition(body->getOdeBody());
+        const Vec3 cm = body->getCmPosition();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(cm[i], ode[i], 1e-12) << "axis " << i << " at step " << step;
+        const Quat q = body->getRotation();
+        const Quat fromMatrix = body->getTransform().getRotate();
+        EXPECT_EQ(std::memcmp(&q, &fromMatrix, sizeof q), 0) << "at step " << step;
+    }
+    EXPECT_GT(body->getCmFrame()->getLocalTranslate().length(), 0.05);
 }
 
 } // namespace

@@ -11,13 +11,14 @@ Angle::Angle(Type type, const AttachmentPair* pair) : type_(type), pair_(pair) {
 
 Angle::~Angle() = default;
 
+// From the rows of the attachments' world transforms alone: the same sums
+// as (first.t − second.t) · z2 and x1 · axes2ᵀ of the whole transforms.
 Real Angle::measure() const {
-    AffineMatrix4x4 first = pair_->getAttachment1()->getWorldMatrix();
-    AffineMatrix4x4 second = pair_->getAttachment2()->getWorldMatrix();
-    Matrix3x3 axes2 = second.get3x3();
-    if (type_ == TRANSLATIONAL) return (first.getTranslate() - second.getTranslate()) * axes2.row(2);
-    Vec3 x1 = first.get3x3().row(0) * axes2.transpose();
-    return std::atan2(x1[1], x1[0]);
+    const Frame* first = pair_->getAttachment1()->getFrame();
+    const Frame* second = pair_->getAttachment2()->getFrame();
+    if (type_ == TRANSLATIONAL) return (first->worldRow(3) - second->worldRow(3)) * second->worldRow(2);
+    const Vec3 x1 = first->worldRow(0);
+    return std::atan2(x1 * second->worldRow(1), x1 * second->worldRow(0));
 }
 
 void Angle::update(Real elapsed) {
@@ -38,7 +39,7 @@ void Angle::update(Real elapsed) {
 Real Angle::getRate() const {
     const Attachment* a1 = pair_->getAttachment1();
     const Attachment* a2 = pair_->getAttachment2();
-    Vec3 axis = a2->getWorldMatrix().get3x3().row(2);
+    const Vec3 axis = a2->getFrame()->worldRow(2);
     RigidBody* b1 = a1->getRigidBody();
     RigidBody* b2 = a2->getRigidBody();
     if (type_ == ROTATIONAL) {
@@ -46,7 +47,7 @@ Real Angle::getRate() const {
         Vec3 w2 = b2 ? b2->getAngularVelocity() : Vec3();
         return (w1 - w2) * axis;
     }
-    Vec3 p = a1->getWorldMatrix().getTranslate();
+    Vec3 p = a1->getFrame()->worldRow(3);
     Vec3 v1 = b1 ? b1->getPointVelocity(p) : Vec3();
     Vec3 v2 = b2 ? b2->getPointVelocity(p) : Vec3();
     return (v1 - v2) * axis;

@@ -17,7 +17,7 @@ Internal::StepGuard* guardOf(dxWorld* world) {
 
 } // namespace
 
-DynamicsSystem::DynamicsSystem() : timeGovernor_(new TimeGovernor()) {
+DynamicsSystem::DynamicsSystem() : timeGovernor_(new TimeGovernor()), trees_(new Internal::TreeDynamics()) {
     Internal::ensureOde();
     world_ = dWorldCreate();
     // Held as the world's data, so that it goes with the world.

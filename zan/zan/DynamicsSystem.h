@@ -45,7 +45,7 @@ public:
     void integrate(Internal::SolverIslands& islands, Real h);
     // Engine use: whether the direct solver's islands that bilateral joints
     // alone hold as a tree take the linear-time step of
-    // Internal::TreeDynamics in place of ODE's dense one. Off by default:
+    // Internal::TreeDynamics in place of ODE's dense one. On by default:
     // see zan/README.md, Solvers.
     void setLinearTreeStep(bool on);
 

@@ -100,6 +100,22 @@ const AffineMatrix4x4& Frame::worldMatrix() const {
     return world_;
 }
 
+// The sums of the product freshen makes, whichever way it makes it: a
+// transform of an affine fourth column ends row 3's sums with 1 * b(3, c),
+// b(3, c) itself.
+Vec3 Frame::worldRow(std::size_t r) const {
+    if (!worldStale_ || !parent_ || parent_->worldStale_) {
+        const AffineMatrix4x4& m = worldMatrix();
+        return {m(r, 0), m(r, 1), m(r, 2)};
+    }
+    const AffineMatrix4x4& a = local_;
+    const AffineMatrix4x4& b = parent_->world_;
+    Real v[3];
+    for (std::size_t c = 0; c < 3; ++c)
+        v[c] = a(r, 0) * b(0, c) + a(r, 1) * b(1, c) + a(r, 2) * b(2, c) + a(r, 3) * b(3, c);
+    return {v[0], v[1], v[2]};
+}
+
 namespace {
 
 // Whether the matrix's fourth column is bit for bit that of an affine
@@ -159,8 +175,27 @@ bool Frame::setLocalMatrix(const AffineMatrix4x4& local) {
     local_ = local;
     translation_ = local.getTranslate();
     rotation_ = rotation;
+    rotationStale_ = false;
     localChanged();
     return true;
+}
+
+bool Frame::setRigidMatrix(const AffineMatrix4x4& world) {
+    if (parent_) return setMatrix(world);
+    if (!world.isFinite()) {
+        SPDLOG_ERROR("A transform that is not finite is refused; the frame stays where it is");
+        return false;
+    }
+    local_ = world;
+    translation_ = world.getTranslate();
+    rotationStale_ = true;
+    localChanged();
+    return true;
+}
+
+void Frame::freshenRotation() const {
+    rotation_ = local_.getRotate();
+    rotationStale_ = false;
 }
 
 bool Frame::setLocalTranslate(const Vec3& translation) {
@@ -183,6 +218,7 @@ bool Frame::setLocalRotate(const Quat& rotation) {
         return false;
     }
     rotation_ = rotation;
+    rotationStale_ = false;
     local_.setRotate(rotation);
     localChanged();
     return true;
@@ -207,7 +243,7 @@ bool Frame::setTranslate(const Vec3& translation) {
 }
 
 Quat Frame::getRotate() const {
-    return parent_ ? worldMatrix().getRotate() : rotation_;
+    return parent_ ? worldMatrix().getRotate() : getLocalRotate();
 }
 
 bool Frame::setRotate(const Quat& rotation) {

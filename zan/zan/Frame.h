@@ -37,7 +37,10 @@ public:
     bool setLocalTranslate(const Vec3& translation);
     const Vec3& getLocalTranslate() const { return translation_; }
     bool setLocalRotate(const Quat& rotation);
-    const Quat& getLocalRotate() const { return rotation_; }
+    const Quat& getLocalRotate() const {
+        if (rotationStale_) freshenRotation();
+        return rotation_;
+    }
 
     // World transform and its parts.
     AffineMatrix4x4 getMatrix() const;
@@ -64,17 +67,31 @@ protected:
 
 private:
     friend class RigidBody;
+    // Joint angles read rows of the attachments' world transforms.
+    friend class Angle;
     void setRigidBody(RigidBody* body);
+    // setMatrix for a world transform whose rotation is one (a body's pose
+    // read back from ODE each step): checked for finiteness alone, its
+    // quaternion made when first read.
+    bool setRigidMatrix(const AffineMatrix4x4& world);
 
     const AffineMatrix4x4& worldMatrix() const;
+    // Row r (0 to 3) of the world transform, its first three columns, bit
+    // for bit; where this frame alone is stale, made from its parent's
+    // without making the whole transform, which stays stale.
+    Vec3 worldRow(std::size_t r) const;
     void freshen() const;
+    void freshenRotation() const;
     void localChanged();
     void linkToParent();
     void unlinkFromParent();
 
     AffineMatrix4x4 local_;
     Vec3 translation_;
-    Quat rotation_;
+    // The local transform's rotation, made from it again where
+    // `rotationStale_`.
+    mutable Quat rotation_;
+    mutable bool rotationStale_ = false;
     ref_ptr<Frame> parent_;
     observer_ptr<RigidBody> body_;
 

@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace zan {
 
@@ -286,7 +287,7 @@ void RigidBody::placeInWeld() {
 
 void RigidBody::pushIfMoved() {
     refreshMass();
-    AffineMatrix4x4 frameWorld = frame_->getMatrix();
+    const AffineMatrix4x4& frameWorld = frame_->worldMatrix();
     bool cmMoved = false;
     if (weld_) {
         // A moved centre of mass changes the weld's mass: the welds are made
@@ -317,8 +318,8 @@ bool RigidBody::pull(Real h) {
     }
     AffineMatrix4x4 cmWorld = Internal::fromOde(position, dBodyGetRotation(odeBody_));
     const AffineMatrix4x4& cmLocal = cmFrame_->getLocalMatrix();
-    frame_->setMatrix(cmLocal == AffineMatrix4x4() ? cmWorld : cmLocal.inverse() * cmWorld);
-    syncedFrame_ = frame_->getMatrix();
+    frame_->setRigidMatrix(cmLocal == AffineMatrix4x4() ? cmWorld : cmInverse() * cmWorld);
+    syncedFrame_ = frame_->worldMatrix();
     takeVelocities(v, w, h);
     return true;
 }
@@ -331,6 +332,17 @@ bool RigidBody::pullFromWeld(Real h) {
     placeInWeld();
     takeVelocities(weld_->velocityAt(getCmPosition()), weld_->angularVelocity(), h);
     return true;
+}
+
+// The inverse of the centre-of-mass frame's local transform, made again
+// only when that changed (bit for bit).
+const AffineMatrix4x4& RigidBody::cmInverse() {
+    const AffineMatrix4x4& cmLocal = cmFrame_->getLocalMatrix();
+    if (std::memcmp(&cmLocal, &cmInverseOf_, sizeof cmLocal) != 0) {
+        cmInverseOf_ = cmLocal;
+        cmInverse_ = cmLocal.inverse();
+    }
+    return cmInverse_;
 }
 
 void RigidBody::takeVelocities(const Vec3& velocity, const Vec3& angularVelocity, Real h) {

@@ -153,6 +153,7 @@ private:
     AffineMatrix4x4 bodyFrameToOdeBody() const {
         return weld_ ? weldOffset_ : cmFrame_->getLocalMatrix().inverse();
     }
+    const AffineMatrix4x4& cmInverse();
     Real defaultDensity() const;
 
     ref_ptr<Frame> frame_;
@@ -177,6 +178,9 @@ private:
     AffineMatrix4x4 weldOffset_;
     AffineMatrix4x4 syncedFrame_;
     AffineMatrix4x4 syncedCm_;
+    // cmInverse() and the local transform it inverts.
+    AffineMatrix4x4 cmInverseOf_;
+    AffineMatrix4x4 cmInverse_;
 };
 
 using RigidBodyRef = ref_ptr<RigidBody>;

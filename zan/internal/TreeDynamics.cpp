@@ -10,10 +10,14 @@
 // a multiply with an add (-ffp-contract=off) nor reorders a sum, so both
 // give the same bits. Clang does not clone templates: its builds (those of
 // the sanitizers) keep the baseline alone.
+// Clang would warn of every loop it cannot unroll as asked, so its builds
+// leave the unrolling to it.
 #if defined(__clang__)
 #define KORVO_VECTOR_CLONES
+#define KORVO_UNROLL
 #else
 #define KORVO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define KORVO_UNROLL _Pragma("GCC unroll 12")
 #endif
 
 namespace zan::Internal {
@@ -30,11 +34,11 @@ inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
     if (N) n = N;
     dReal w[N ? N : MAX_ORDER];
     if constexpr (N == 0) std::fill(w, w + MAX_ORDER, dReal(0));
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int j = 0; j < n; ++j) {
         dReal* rj = a + j * n;
         dReal d = rj[j];
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int k = 0; k < j; ++k) {
             w[k] = rj[k] * a[k * n + k];
             d -= rj[k] * w[k];
@@ -43,11 +47,11 @@ inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
         rj[j] = d;
         const dReal inv = 1 / d;
         inverse[j] = inv;
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int i = j + 1; i < n; ++i) {
             dReal* ri = a + i * n;
             dReal s = ri[j];
-#pragma GCC unroll 12
+KORVO_UNROLL
             for (int k = 0; k < j; ++k) s -= ri[k] * w[k];
             ri[j] = s * inv;
         }
@@ -60,10 +64,10 @@ inline bool factorLdlt(dReal* a, dReal* inverse, bool positive, int n) {
 template <int N>
 inline void solveUnitLower(const dReal* a, dReal* x, int n) {
     if (N) n = N;
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int i = 1; i < n; ++i) {
         dReal s = x[i];
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int k = 0; k < i; ++k) s -= a[i * n + k] * x[k];
         x[i] = s;
     }
@@ -73,10 +77,10 @@ inline void solveUnitLower(const dReal* a, dReal* x, int n) {
 template <int N>
 inline void solveUnitUpper(const dReal* a, dReal* x, int n) {
     if (N) n = N;
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int i = n - 2; i >= 0; --i) {
         dReal s = x[i];
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int k = i + 1; k < n; ++k) s -= a[k * n + i] * x[k];
         x[i] = s;
     }
@@ -87,7 +91,7 @@ template <int N>
 inline void solveLdlt(const dReal* a, const dReal* inverse, dReal* x, int n) {
     if (N) n = N;
     solveUnitLower<N>(a, x, n);
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int i = 0; i < n; ++i) x[i] *= inverse[i];
     solveUnitUpper<N>(a, x, n);
 }
@@ -106,31 +110,31 @@ KORVO_VECTOR_CLONES bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x,
     if (N) n = N;
     if (P) p = P;
     if (!factorLdlt<N>(d, inverse, positive, n)) return false;
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int i = 1; i < n; ++i) {
         dReal* hi = h + i * p;
         dReal xi = x[i];
         dReal row[P ? P : MAX_ORDER];
         if constexpr (P == 0) std::fill(row, row + MAX_ORDER, dReal(0));
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int c = 0; c < p; ++c) row[c] = hi[c];
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int k = 0; k < i; ++k) {
             const dReal l = d[i * n + k];
             const dReal* hk = h + k * p;
-#pragma GCC unroll 12
+KORVO_UNROLL
             for (int c = 0; c < p; ++c) row[c] -= l * hk[c];
             xi -= l * x[k];
         }
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int c = 0; c < p; ++c) hi[c] = row[c];
         x[i] = xi;
     }
     dReal up[P ? P : MAX_ORDER];
     if constexpr (P == 0) std::fill(up, up + MAX_ORDER, dReal(0));
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int a = 0; a < p; ++a) up[a] = parentX[a];
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int i = 0; i < n; ++i) {
         const dReal* hi = h + i * p;
         dReal u[P ? P : MAX_ORDER];
@@ -140,23 +144,23 @@ KORVO_VECTOR_CLONES bool eliminate(dReal* d, dReal* inverse, dReal* h, dReal* x,
             std::fill(scaled, scaled + MAX_ORDER, dReal(0));
         }
         const dReal inv = inverse[i];
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int c = 0; c < p; ++c) {
             u[c] = hi[c];
             scaled[c] = u[c] * inv;
         }
         const dReal t = x[i] * inv;
         x[i] = t;
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int a = 0; a < p; ++a) {
             dReal* row = parent + a * p;
             const dReal k = u[a];
-#pragma GCC unroll 12
+KORVO_UNROLL
             for (int b = 0; b <= a; ++b) row[b] -= k * scaled[b];
             up[a] -= k * t;
         }
     }
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int a = 0; a < p; ++a) parentX[a] = up[a];
     return true;
 }
@@ -168,11 +172,11 @@ KORVO_VECTOR_CLONES void passDown(const dReal* d, const dReal* inverse, const dR
                                   int n, int p) {
     if (N) n = N;
     if (P) p = P;
-#pragma GCC unroll 12
+KORVO_UNROLL
     for (int i = 0; i < n; ++i) {
         const dReal* hi = h + i * p;
         dReal s = 0;
-#pragma GCC unroll 12
+KORVO_UNROLL
         for (int a = 0; a < p; ++a) s += hi[a] * parentX[a];
         x[i] -= s * inverse[i];
     }

@@ -22,7 +22,7 @@
 // world, and a tree of 13 bodies (a torso hinged to the world, four limbs
 // of three links), each stepped by the engine with ODE's dense direct
 // solver, by the engine with the linear-time step of joint trees
-// (Internal::TreeDynamics, off by default), and where MuJoCo is installed,
+// (Internal::TreeDynamics, the default), and where MuJoCo is installed,
 // by MuJoCo's Euler step of the same length, in joint coordinates.
 
 #include <benchmark/benchmark.h>

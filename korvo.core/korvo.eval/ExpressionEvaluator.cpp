@@ -294,14 +294,13 @@ NodePtr ExpressionEvaluator::lookupConstOrVar(const std::string& name) {
 }
 
 void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
-    const auto known = numbers.find(constant);
-    if (known != numbers.end()) {
-        push(known->second);
+    if (const Any* known = numbers.lookup(constant)) {
+        push(*known);
         return;
     }
     const auto depth = valueStack.size();
     readNumber(constant);
-    if (!failed && valueStack.size() > depth) numbers.emplace(constant, valueStack.back());
+    if (!failed && valueStack.size() > depth) numbers.insert(constant, valueStack.back());
 }
 
 void ExpressionEvaluator::readNumber(const ConstantPtr& constant) {

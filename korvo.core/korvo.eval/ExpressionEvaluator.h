@@ -13,6 +13,7 @@
 #include "korvo.nodes/Token.h"
 #include "korvo.runtime/Any.h"
 #include "korvo.runtime/EvaluatorContext.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 class Error;
@@ -102,7 +103,8 @@ private:
     mutable std::unordered_map<std::shared_ptr<ModelDeclaration>, std::optional<Factory>> factoriesFound;
     std::unordered_map<MethodDeclPtr, EvaluatorContext::StaticMethod> staticMethodsFound;
     // The literals of a model are met again for every object it makes.
-    std::unordered_map<ConstantPtr, Any> numbers;
+    // Kept in one vector, as most literals are met once or twice: no node each.
+    Internal::InsertionOrderedMap<ConstantPtr, Any> numbers;
     // The answers of lookupConstOrVar by document; the entry keeps its document.
     struct DocumentNames {
         std::shared_ptr<Document> document;

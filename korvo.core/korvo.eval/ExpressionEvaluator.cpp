@@ -131,6 +131,10 @@ void ExpressionEvaluator::report(unsigned long code, const Token& at) {
 Any ExpressionEvaluator::evalDynamic(const std::shared_ptr<Expression>& expression) {
     if (!expression || !expression->isValid()) return Any();
     failed = false;
+    // A number met before: most values of a load are.
+    if (expression->isConstant()) {
+        if (const auto* known = numbers.lookup(static_cast<const Constant*>(expression.get()))) return known->second;
+    }
     const auto depth = valueStack.size();
     try {
         expression->accept(*this);
@@ -294,13 +298,13 @@ NodePtr ExpressionEvaluator::lookupConstOrVar(const std::string& name) {
 }
 
 void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
-    if (const Any* known = numbers.lookup(constant)) {
-        push(*known);
+    if (const auto* known = numbers.lookup(constant.get())) {
+        push(known->second);
         return;
     }
     const auto depth = valueStack.size();
     readNumber(constant);
-    if (!failed && valueStack.size() > depth) numbers.insert(constant, valueStack.back());
+    if (!failed && valueStack.size() > depth) numbers.insert(constant.get(), {constant, valueStack.back()});
 }
 
 void ExpressionEvaluator::readNumber(const ConstantPtr& constant) {

@@ -103,8 +103,9 @@ private:
     mutable std::unordered_map<std::shared_ptr<ModelDeclaration>, std::optional<Factory>> factoriesFound;
     std::unordered_map<MethodDeclPtr, EvaluatorContext::StaticMethod> staticMethodsFound;
     // The literals of a model are met again for every object it makes.
-    // Kept in one vector, as most literals are met once or twice: no node each.
-    Internal::InsertionOrderedMap<ConstantPtr, Any> numbers;
+    // Kept in one vector, as most literals are met once or twice: no node
+    // each. Each entry keeps its literal, so that no other takes its address.
+    Internal::InsertionOrderedMap<const Constant*, std::pair<ConstantPtr, Any>> numbers;
     // The answers of lookupConstOrVar by document; the entry keeps its document.
     struct DocumentNames {
         std::shared_ptr<Document> document;

@@ -132,13 +132,14 @@ public:
     // An entry kept again takes the new values in place.
     void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object,
               const std::string& name) {
-        if (Entry* kept = entries.lookup(&element)) {
-            kept->owner = owner;
-            kept->object = object;
-            kept->name = name;
-        } else {
-            entries.insert(&element, Entry{owner, object, name});
-        }
+        const std::size_t before = entries.size();
+        const Entry& entry = entries.lookupOrInsert(&element, [&] { return Entry{owner, object, name}; });
+        if (entries.size() != before) return;
+        // The map hands its entries out as const; this one is the cache's own.
+        Entry& kept = const_cast<Entry&>(entry);
+        kept.owner = owner;
+        kept.object = object;
+        kept.name = name;
     }
 
     // The name kept with the element, or null.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <spdlog/spdlog.h>
 #include <urdf_model/link.h>
@@ -89,6 +90,7 @@ std::vector<std::string> UrdfPlugin::extensions() {
 
 void UrdfPlugin::setPrecision(int digits) {
     precision = digits;
+    realTexts.clear();
 }
 
 bool UrdfPlugin::keyShouldBeSource() {
@@ -177,6 +179,7 @@ void UrdfPlugin::clearTables() {
     lockRoots.clear();
     symbols.reset();
     site.reset();
+    realTexts.clear();
 }
 
 Internal::At UrdfPlugin::here() const {
@@ -193,13 +196,22 @@ void UrdfPlugin::declare(const ModelDeclPtr& owner, const std::string& name, con
 
 Token UrdfPlugin::realToken(double value) const {
     const Internal::At at = here();
+    return Token(TokenType::Number, realText(value), at.line, at.column);
+}
+
+const std::string& UrdfPlugin::realText(double value) const {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    auto [entry, added] = realTexts.try_emplace(bits);
+    if (!added) return entry->second;
     std::string lexeme = fixedText(value, precision);
     double read = 0;
     const auto parsed = std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), read);
     if (parsed.ec != std::errc() || read != value) {
         lexeme = roundTripText(value);
     }
-    return Token(TokenType::Number, std::move(lexeme), at.line, at.column);
+    entry->second = std::move(lexeme);
+    return entry->second;
 }
 
 VarAssignPtr UrdfPlugin::realAssignment(const Names& path, double value) const {

@@ -20,6 +20,7 @@
 // number. What cannot be imported as written is reported at the import
 // (UrdfImportSite); the rest of the robot is still imported.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -72,6 +73,8 @@ public:
     // A number token with `precision` digits after the point, or, where
     // those cannot carry the number, with the digits that read back as it.
     Token realToken(double value) const;
+    // The lexeme realToken gives the value, worked out once per parse.
+    const std::string& realText(double value) const;
     VarAssignPtr realAssignment(const Internal::Names& path, double value) const;
     // A string token whose text reads back as `text`.
     static Token stringToken(const std::string& text);
@@ -151,6 +154,9 @@ private:
     // the engine's exact solver integrates beside the robot's heaviest link.
     double leastMass = 0;
     double leastMoment = 0;
+    // realText's answers by the value's bits: a robot writes a few values
+    // (zeros above all) many times over.
+    mutable std::unordered_map<std::uint64_t, std::string> realTexts;
 };
 
 }  // namespace Korvo::Plugins::Urdf

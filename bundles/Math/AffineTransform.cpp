@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "bundles/Math/ElementsOf.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Math/PoseElements.h"
 
@@ -44,20 +45,24 @@ std::shared_ptr<AffineTransform> AffineTransform::inverseOf(std::shared_ptr<Vec3
 }
 
 // The frame whose local z axis is the main axis and whose local x axis is
-// the normal's part perpendicular to it.
+// the normal's part perpendicular to it; worked out on plain numbers, as a
+// load makes one for many connectors.
 std::shared_ptr<AffineTransform> AffineTransform::fromAxes(std::shared_ptr<Vec3> main_axis,
                                                            std::shared_ptr<Vec3> normal,
                                                            std::shared_ptr<Vec3> position) {
-    auto a = main_axis->normal();
-    auto q1 = Quat::fromTo(Vec3::Z_AXIS(), a);
-    auto n = normal->normal();
-    if (std::abs(n->dot(a) - 1.0) < kEpsilon) {
-        return from(std::move(position), q1);
+    namespace In = Internal;
+    const In::VecElements a = In::normal(In::elementsOf(*main_axis));
+    const In::QuatElements q1 = In::fromTo({0.0, 0.0, 1.0}, a);
+    const In::VecElements given = In::elementsOf(*normal);
+    const In::VecElements n = In::normal(given);
+    if (std::abs(In::dot(n, a) - 1.0) < kEpsilon) {
+        return from(std::move(position), In::quatOf(q1));
     }
-    auto np = (normal - a * normal->dot(a))->normal();
-    auto x1 = q1->rotate(Vec3::X_AXIS())->normal();
-    double phi = Vec3::angleBetweenVectors(x1, np, a);
-    return from(std::move(position), Quat::angleAxis(phi, a) * q1);
+    const double along = In::dot(given, a);
+    const In::VecElements np = In::normal({given[0] - a[0] * along, given[1] - a[1] * along, given[2] - a[2] * along});
+    const In::VecElements x1 = In::normal(In::rotate(q1, {1.0, 0.0, 0.0}));
+    const double phi = In::angleBetween(x1, np, a);
+    return from(std::move(position), In::quatOf(In::product(In::angleAxis(phi, a), q1)));
 }
 
 std::shared_ptr<AffineTransform> AffineTransform::inverse() const {

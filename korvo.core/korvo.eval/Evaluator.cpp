@@ -12,6 +12,7 @@
 #include "korvo.error/ModelDeclarationNotFound.h"
 #include "korvo.eval/ExpressionEvaluator.h"
 #include "korvo.nodes/Annotation.h"
+#include "korvo.nodes/Constant.h"
 #include "korvo.nodes/Document.h"
 #include "korvo.nodes/Expression.h"
 #include "korvo.nodes/ModelDeclaration.h"
@@ -74,6 +75,20 @@ std::string describe(const TopologicalPath& path, std::size_t count) {
     return count >= path.length() ? path.toString() : TopologicalPath::copyUntil(path, count)->toString();
 }
 
+// True for a number, string or truth value written as such: its value is
+// the same whatever object it is computed for.
+bool isLiteral(const Expression* expression) {
+    if (!expression || !expression->isConstant()) return false;
+    switch (static_cast<const Constant&>(*expression).getTokenType()) {
+        case TokenType::Number:
+        case TokenType::StringLiteral:
+        case TokenType::MultilineString:
+        case TokenType::True:
+        case TokenType::False: return true;
+        default: return false;
+    }
+}
+
 // True when every element at the positions [from, to) of the path is a model element.
 bool onlyModelsBetween(const TopologicalPath& path, std::size_t from, std::size_t to) {
     bool models = true;
@@ -117,13 +132,14 @@ public:
     // An entry kept again takes the new values in place.
     void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object,
               const std::string& name) {
-        if (Entry* kept = entries.lookup(&element)) {
-            kept->owner = owner;
-            kept->object = object;
-            kept->name = name;
-        } else {
-            entries.insert(&element, Entry{owner, object, name});
-        }
+        const std::size_t before = entries.size();
+        const Entry& entry = entries.lookupOrInsert(&element, [&] { return Entry{owner, object, name}; });
+        if (entries.size() != before) return;
+        // The map hands its entries out as const; this one is the cache's own.
+        Entry& kept = const_cast<Entry&>(entry);
+        kept.owner = owner;
+        kept.object = object;
+        kept.name = name;
     }
 
     // The name kept with the element, or null.
@@ -216,24 +232,30 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     const PathNode& last = path->last();
     bool ended = false;
     const std::size_t n = path->length();
-    std::shared_ptr<Object> instance = root;
     std::shared_ptr<Object> target;
+    const auto expression = path->getValue();
     // "this" is the object at the end of the path's leading part, walked in
     // place; the target is that same object when only model elements follow
     // that part, as for a member set in the body of its holder's model.
-    if (const std::size_t thisLength = path->thisPathLength()) {
-        instance = walk(root, *path, thisLength, thisLength, ended);
+    // A literal owes nothing to "this", whose elements the target's walk
+    // passes in turn, naming them alike in its log messages.
+    const std::size_t thisLength = path->thisPathLength();
+    const bool literal = isLiteral(expression.get()) && thisLength < n;
+    if (thisLength && !literal) {
+        std::shared_ptr<Object> instance = walk(root, *path, thisLength, thisLength, ended);
         if (!instance) return !ended;
         if (thisLength < n && onlyModelsBetween(*path, thisLength, n - 1)) target = instance;
+        expressionEvaluator->setCurrentInstance(std::move(instance));
+    } else if (!literal) {
+        expressionEvaluator->setCurrentInstance(root);
     }
-    expressionEvaluator->setCurrentInstance(std::move(instance));
     if (const auto document = last.getOwningDocument()) expressionEvaluator->setCurrentDocument(document);
-    if (!target) target = walk(root, *path, n - 1, n, ended);
+    if (!target) target = walk(root, *path, n - 1, n, ended, literal ? thisLength : 0);
     if (!target) return !ended;
 
     const std::string& memberName = last.getSymbol();
     Any value;
-    if (const auto expression = path->getValue()) {
+    if (expression) {
         value = expressionEvaluator->evalDynamic(expression);
     } else {
         const auto type = last.getType();
@@ -272,7 +294,7 @@ std::shared_ptr<Object> Evaluator::getOrCreateTargetInstance(const std::shared_p
 }
 
 std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, const TopologicalPath& path,
-                                        std::size_t count, std::size_t named, bool& ended) {
+                                        std::size_t count, std::size_t named, bool& ended, std::size_t namedPrefix) {
     ended = false;
     if (!path.hasElements()) return nullptr;
     const PathNode& first = path.first();
@@ -303,13 +325,13 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
         steps.push_back({&element, position});
         return true;
     });
-    auto result = walkSteps(root, path, named, steps, current, cache, resumed, ended);
+    auto result = walkSteps(root, path, named, namedPrefix, steps, current, cache, resumed, ended);
     stepBuffer = std::move(steps);
     return result;
 }
 
 std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root, const TopologicalPath& path,
-                                             std::size_t named, const std::vector<Step>& steps,
+                                             std::size_t named, std::size_t namedPrefix, const std::vector<Step>& steps,
                                              std::shared_ptr<Object> current, WalkCache* cache,
                                              const PathNode* resumed, bool& ended) {
     const PathNode& first = path.first();
@@ -330,6 +352,7 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
     };
     for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         const PathNode& element = *step->element;
+        const std::size_t shown = step->position < namedPrefix ? namedPrefix : named;
         const Any member = current->getDynamic(element.getSymbol());
         if (member.isObject()) {
             auto next = member.asObject();
@@ -341,7 +364,7 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
         if (!member.isUndefined()) {
             // The analysis only builds paths through members of model type;
             // a value of another kind here skips this one path.
-            SPDLOG_ERROR("{} in {} is not an object", element.toString(), describe(path, named));
+            SPDLOG_ERROR("{} in {} is not an object", element.toString(), describe(path, shown));
             const Token at = element.getNameToken();
             errorReporter->reportError(
                 Error::create(SemanticError::TypeMismatch, at.line, at.column, sourceIdOf(element)));
@@ -350,7 +373,7 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
         const auto outerType = element.getOuterType();
         const auto model = outerType ? outerType->asModelDeclaration() : nullptr;
         if (!model) {
-            SPDLOG_ERROR("target type of {} in {} not found", element.toString(), describe(path, named));
+            SPDLOG_ERROR("target type of {} in {} not found", element.toString(), describe(path, shown));
             const Token at = element.getNameToken();
             errorReporter->reportError(
                 ModelDeclarationNotFound::create(at.line, at.column, sourceIdOf(element), element.toString()));

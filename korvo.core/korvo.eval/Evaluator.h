@@ -40,10 +40,11 @@ private:
     bool evalPath(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
     bool evalAssignment(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
     // Walks the first `count` elements of the path, as getOrCreateTargetInstance;
-    // log messages name its first `named` elements. `ended` is set when a
+    // log messages name its first `named` elements, or its first
+    // `namedPrefix` for an element among those. `ended` is set when a
     // missing type ends the evaluation.
     std::shared_ptr<Object> walk(const std::shared_ptr<Object>& root, const TopologicalPath& path, std::size_t count,
-                                 std::size_t named, bool& ended);
+                                 std::size_t named, bool& ended, std::size_t namedPrefix = 0);
     class WalkCache;
     // An element still to walk, at its position in the path.
     struct Step {
@@ -53,7 +54,7 @@ private:
     // The steps from `current` on, symbol elements only, the first last;
     // `resumed` is the element at which the cache gave `current`, or null.
     std::shared_ptr<Object> walkSteps(const std::shared_ptr<Object>& root, const TopologicalPath& path,
-                                      std::size_t named, const std::vector<Step>& steps,
+                                      std::size_t named, std::size_t namedPrefix, const std::vector<Step>& steps,
                                       std::shared_ptr<Object> current, WalkCache* cache, const PathNode* resumed,
                                       bool& ended);
     std::vector<Step> stepBuffer;

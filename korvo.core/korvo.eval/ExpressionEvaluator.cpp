@@ -131,6 +131,10 @@ void ExpressionEvaluator::report(unsigned long code, const Token& at) {
 Any ExpressionEvaluator::evalDynamic(const std::shared_ptr<Expression>& expression) {
     if (!expression || !expression->isValid()) return Any();
     failed = false;
+    // A number met before: most values of a load are.
+    if (expression->isConstant()) {
+        if (const auto* known = numbers.lookup(static_cast<const Constant*>(expression.get()))) return known->second;
+    }
     const auto depth = valueStack.size();
     try {
         expression->accept(*this);
@@ -266,7 +270,7 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
         push(Any::fromObject(currentInstance));
         return;
     }
-    if (const auto node = currentDocument ? currentDocument->nsLookupConstOrVar(token.lexeme) : nullptr) {
+    if (const auto node = lookupConstOrVar(token.lexeme)) {
         if (const auto variable = node->asVarAssignment()) {
             visitVariable(variable, token);
             return;
@@ -284,15 +288,23 @@ void ExpressionEvaluator::visitConstant(const ConstantPtr& constant) {
     push(std::move(value));
 }
 
+NodePtr ExpressionEvaluator::lookupConstOrVar(const std::string& name) {
+    if (!currentDocument) return nullptr;
+    DocumentNames& names = namesFound[currentDocument.get()];
+    if (!names.document) names.document = currentDocument;
+    const auto [found, added] = names.nodes.try_emplace(name);
+    if (added) found->second = currentDocument->nsLookupConstOrVar(name);
+    return found->second;
+}
+
 void ExpressionEvaluator::visitNumber(const ConstantPtr& constant) {
-    const auto known = numbers.find(constant);
-    if (known != numbers.end()) {
+    if (const auto* known = numbers.lookup(constant.get())) {
         push(known->second);
         return;
     }
     const auto depth = valueStack.size();
     readNumber(constant);
-    if (!failed && valueStack.size() > depth) numbers.emplace(constant, valueStack.back());
+    if (!failed && valueStack.size() > depth) numbers.insert(constant.get(), {constant, valueStack.back()});
 }
 
 void ExpressionEvaluator::readNumber(const ConstantPtr& constant) {
@@ -313,6 +325,15 @@ void ExpressionEvaluator::readNumber(const ConstantPtr& constant) {
         return;
     }
     if (kind == PrimitiveTypeType::Real) {
+        // Both readers round correctly, so a text that from_chars takes
+        // whole gives the very double strtod gives; strtod reads the rest.
+        double quick = 0.0;
+        const char* last = token.lexeme.data() + token.lexeme.size();
+        const auto read = std::from_chars(token.lexeme.data(), last, quick);
+        if (read.ec == std::errc() && read.ptr == last) {
+            push(Any(quick));
+            return;
+        }
         const char* begin = token.lexeme.c_str();
         char* end = nullptr;
         errno = 0;
@@ -372,7 +393,7 @@ void ExpressionEvaluator::reportCycle(const VarAssignPtr& variable, const Token&
 
 void ExpressionEvaluator::visitMemberAccess(const MemberAccessPtr& access) {
     if (access->isFlat() && currentDocument) {
-        if (const auto node = currentDocument->nsLookupConstOrVar(access->toFlatString(false, false))) {
+        if (const auto node = lookupConstOrVar(access->toFlatString(false, false))) {
             if (const auto variable = node->asVarAssignment()) {
                 if (!variable->getValue() || !variable->getMembers().empty()) {
                     SPDLOG_ERROR("Corrupt var declaration node");

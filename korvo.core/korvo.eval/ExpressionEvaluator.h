@@ -13,6 +13,7 @@
 #include "korvo.nodes/Token.h"
 #include "korvo.runtime/Any.h"
 #include "korvo.runtime/EvaluatorContext.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 class Error;
@@ -67,6 +68,11 @@ private:
     // A number literal's value, read from its text the first time only.
     void visitNumber(const ConstantPtr& constant);
     void readNumber(const ConstantPtr& constant);
+    // The top-level variable or const model of the current document that
+    // the name denotes, or null. An identifier of a model is met again for
+    // every object the model makes, and most name a member, not a top-level
+    // node, so each answer is kept, found or not.
+    NodePtr lookupConstOrVar(const std::string& name);
     // A top-level variable's value, computed in its own document; a variable
     // met again while its own value is computed is a cycle and fails.
     void visitVariable(const VarAssignPtr& variable, const Token& at);
@@ -97,7 +103,15 @@ private:
     mutable std::unordered_map<std::shared_ptr<ModelDeclaration>, std::optional<Factory>> factoriesFound;
     std::unordered_map<MethodDeclPtr, EvaluatorContext::StaticMethod> staticMethodsFound;
     // The literals of a model are met again for every object it makes.
-    std::unordered_map<ConstantPtr, Any> numbers;
+    // Kept in one vector, as most literals are met once or twice: no node
+    // each. Each entry keeps its literal, so that no other takes its address.
+    Internal::InsertionOrderedMap<const Constant*, std::pair<ConstantPtr, Any>> numbers;
+    // The answers of lookupConstOrVar by document; the entry keeps its document.
+    struct DocumentNames {
+        std::shared_ptr<Document> document;
+        std::unordered_map<std::string, NodePtr> nodes;
+    };
+    std::unordered_map<const Document*, DocumentNames> namesFound;
     std::shared_ptr<ErrorReporter> errorReporter;
     std::shared_ptr<Document> currentDocument;
     bool failed = false;

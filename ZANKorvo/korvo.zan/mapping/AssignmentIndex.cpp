@@ -49,51 +49,60 @@ Korvo::VarAssignPtr AssignmentIndex::find(const Korvo::ModelDeclPtr& model, cons
     return best ? best->assignment : nullptr;
 }
 
-bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::string& segment) const {
-    auto [it, added] = named.try_emplace(model.get());
-    Names& entry = it->second;
-    if (added) {
-        entry.model = model;
-        // A lexeme with a dot in it (an imported name) matches as its pieces do.
-        const auto add = [&](std::string_view name) {
-            for (std::size_t dot; (dot = name.find('.')) != std::string_view::npos; name.remove_prefix(dot + 1)) {
-                entry.names.insert(name.substr(0, dot));
-            }
-            entry.names.insert(name);
-        };
-        // The segments' joined text splits at dots into their lexemes'
-        // pieces, read in one pass.
-        const auto addOwn = [&](const Korvo::VarAssignment& assignment) {
-            const auto& segments = assignment.getTargetSegments();
-            if (!segments.empty()) add(segments.text());
-        };
-        // A nested assignment's complete target is its owner's and its own,
-        // so each assignment adds its own segments; a member of the model
-        // that is nested in a declaration elsewhere adds its complete target.
-        std::vector<Korvo::VarAssignPtr> pending;
-        for (const auto& member : model->getMembers()) {
-            if (!member || !member->isVarAssignment()) continue;
-            pending.push_back(member->asVarAssignment());
-            if (!pending.back()->getOwningDeclaration()) {
-                addOwn(*pending.back());
-                continue;
-            }
-            for (const auto& segment : pending.back()->getCompleteTargetSegments()) {
-                add(entry.owned.emplace_back(segment.lexeme));
-            }
+namespace {
+
+// Whether one of the pieces of the text, split at its dots (an imported
+// name's lexeme has them), is the segment.
+bool hasPiece(std::string_view text, std::string_view segment) {
+    for (std::size_t dot; (dot = text.find('.')) != std::string_view::npos; text.remove_prefix(dot + 1)) {
+        if (text.substr(0, dot) == segment) return true;
+    }
+    return text == segment;
+}
+
+}  // namespace
+
+bool AssignmentIndex::searchTargets(const Korvo::ModelDeclaration& model, std::string_view segment) {
+    // The segments' joined text splits at dots into their lexemes' pieces.
+    const auto ownNames = [&](const Korvo::VarAssignment& assignment) {
+        const auto& segments = assignment.getTargetSegments();
+        return !segments.empty() && hasPiece(segments.text(), segment);
+    };
+    // A nested assignment's complete target is its owner's and its own, so
+    // each assignment is searched for its own segments; a member of the
+    // model that is nested in a declaration elsewhere for its complete target.
+    std::vector<Korvo::VarAssignPtr> pending;
+    for (const auto& member : model.getMembers()) {
+        if (!member || !member->isVarAssignment()) continue;
+        pending.push_back(member->asVarAssignment());
+        if (!pending.back()->getOwningDeclaration()) {
+            if (ownNames(*pending.back())) return true;
+            continue;
         }
-        while (!pending.empty()) {
-            auto assignment = std::move(pending.back());
-            pending.pop_back();
-            if (!assignment) continue;
-            for (const auto& nested : assignment->getMembers()) {
-                if (!nested) continue;
-                addOwn(*nested);
-                pending.push_back(nested);
-            }
+        for (const auto& piece : pending.back()->getCompleteTargetSegments()) {
+            if (hasPiece(piece.lexeme, segment)) return true;
         }
     }
-    return entry.names.count(std::string_view(segment)) != 0;
+    while (!pending.empty()) {
+        auto assignment = std::move(pending.back());
+        pending.pop_back();
+        if (!assignment) continue;
+        for (const auto& nested : assignment->getMembers()) {
+            if (!nested) continue;
+            if (ownNames(*nested)) return true;
+            pending.push_back(nested);
+        }
+    }
+    return false;
+}
+
+bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::string& segment) const {
+    auto [it, added] = named.try_emplace(model.get());
+    Named& entry = it->second;
+    if (added) entry.model = model;
+    const auto [answer, asked] = entry.answers.try_emplace(segment, false);
+    if (asked) answer->second = searchTargets(*model, segment);
+    return answer->second;
 }
 
 }  // namespace KorvoZan::Internal

@@ -5,11 +5,9 @@
 // robot of N joints asks N times).
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "korvo.nodes/NodePtrs.h"
@@ -38,19 +36,19 @@ private:
         std::unordered_map<std::string, Entry> exact;
         std::unordered_map<std::string, Entry> longer;  // paths that continue past the key
     };
-    // Every name in the targets of a model's assignments, apart from the
-    // paths: cheaper to make, and most models the mapping asks of name none
-    // of the members asked for.
-    struct Names {
-        Korvo::ModelDeclPtr model;  // keeps the key's address and the names' text
-        std::unordered_set<std::string_view> names;
-        std::deque<std::string> owned;  // the text of names a target does not keep
+    // The answers of `mentions` for a model, by segment: a model is asked of
+    // a few members only, so a search of its targets for each costs less
+    // than a table of every name in them.
+    struct Named {
+        Korvo::ModelDeclPtr model;  // keeps the key's address
+        std::unordered_map<std::string, bool> answers;
     };
 
     const ModelIndex& indexOf(const Korvo::ModelDeclPtr& model) const;
+    static bool searchTargets(const Korvo::ModelDeclaration& model, std::string_view segment);
 
     mutable std::unordered_map<const Korvo::ModelDeclaration*, ModelIndex> models;
-    mutable std::unordered_map<const Korvo::ModelDeclaration*, Names> named;
+    mutable std::unordered_map<const Korvo::ModelDeclaration*, Named> named;
 };
 
 }  // namespace KorvoZan::Internal

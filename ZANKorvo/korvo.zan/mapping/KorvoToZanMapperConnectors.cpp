@@ -7,6 +7,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "bundles/Math/ElementsOf.h"
 #include "bundles/Math/Math.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "korvo.zan/mapping/KorvoToZanMapper.h"
@@ -25,6 +26,11 @@ std::shared_ptr<Vec3> orDefault(const std::shared_ptr<Vec3>& v, std::shared_ptr<
 }
 
 std::shared_ptr<Vec3> zero() { return Vec3::fromXYZ(0, 0, 0); }
+
+Korvo::Math::Internal::VecElements elementsOr(const std::shared_ptr<Vec3>& v,
+                                              const Korvo::Math::Internal::VecElements& fallback) {
+    return v ? Korvo::Math::Internal::elementsOf(*v) : fallback;
+}
 
 // The object the connector's vectors are given in: the redirected parent of
 // a redirected connector, else its owner.
@@ -49,21 +55,25 @@ zan::ref_ptr<zan::Frame> KorvoToZanMapper::mapMateConnector(const std::shared_pt
     working->setLocalTranslate(mapVec3(connector->position(), 1.0));
     working->postTransformUpdate();
 
-    auto mainAxis = orDefault(connector->main_axis(), &Vec3::Z_AXIS);
-    auto normal = orDefault(connector->normal(), &Vec3::X_AXIS);
-    auto m = mainAxis->normal();
-    auto orthogonalNormal = (normal - m * (normal * m))->normal();
+    // On plain numbers, through the steps of Vec3 and Quat: a load places
+    // many connectors.
+    namespace In = Korvo::Math::Internal;
+    const In::VecElements normal = elementsOr(connector->normal(), {1.0, 0.0, 0.0});
+    const In::VecElements m = In::normal(elementsOr(connector->main_axis(), {0.0, 0.0, 1.0}));
+    const double along = In::dot(normal, m);
+    const In::VecElements orthogonalNormal =
+        In::normal({normal[0] - m[0] * along, normal[1] - m[1] * along, normal[2] - m[2] * along});
     // A normal along the main axis, pointing either way, leaves no direction
     // for the x axis.
-    const double d = normal->normal() * m;
+    const double d = In::dot(In::normal(normal), m);
     if (std::abs(std::abs(d) - 1.0) < std::numeric_limits<double>::epsilon()) {
         reportAtMember(ZANKorvoError::ParallelMateConnectorAxes, *connector);
     }
-    auto q1 = Quat::fromTo(Vec3::Z_AXIS(), m);
-    auto x1 = q1->rotate(Vec3::X_AXIS());
-    auto q2 = Quat::angleAxis(Vec3::angleBetweenVectors(x1, orthogonalNormal, m), m);
+    const In::QuatElements q1 = In::fromTo({0.0, 0.0, 1.0}, m);
+    const In::VecElements x1 = In::rotate(q1, {1.0, 0.0, 0.0});
+    const In::QuatElements q2 = In::angleAxis(In::angleBetween(x1, orthogonalNormal, m), m);
     // The engine's product turns by its left operand first: q1, then q2.
-    working->setLocalRotate(mapQuat(q1) * mapQuat(q2));
+    working->setLocalRotate(zan::Quat(q1[0], q1[1], q1[2], q1[3]) * zan::Quat(q2[0], q2[1], q2[2], q2[3]));
 
     result->setLocalTranslate(working->getMatrix().getTranslate());
     result->postTransformUpdate();

@@ -23,7 +23,8 @@ ContactGenerator::~ContactGenerator() {
 
 void ContactGenerator::collide() {
     surfaces_.clear();
-    dSpaceCollide(simulation_.getSpace()->getOdeSpace(), this, &ContactGenerator::nearCallback);
+    dSpaceID space = simulation_.getSpace()->getOdeSpace();
+    if (mayCollide(space)) dSpaceCollide(space, this, &ContactGenerator::nearCallback);
     restDepths_.endStep();
     adhesion_.apply();
 }
@@ -59,6 +60,22 @@ void turn(dContactGeom& contact) {
 }
 
 } // namespace
+
+// Two geometries that collide, one of them on a body that moves: else no
+// pair can touch (a robot whose geometries do not collide), and the space's
+// sort of the bounding boxes would find nothing.
+bool ContactGenerator::mayCollide(dSpaceID space) {
+    int collides = 0;
+    bool moves = false;
+    for (int i = 0, n = dSpaceGetNumGeoms(space); i < n; ++i) {
+        dGeomID geom = dSpaceGetGeom(space, i);
+        if (!dGeomGetCollideBits(geom)) continue;
+        dBodyID body = dGeomGetBody(geom);
+        moves = moves || (body && !dBodyIsKinematic(body));
+        if (++collides >= 2 && moves) return true;
+    }
+    return false;
+}
 
 void ContactGenerator::nearCallback(void* data, dGeomID a, dGeomID b) {
     static_cast<ContactGenerator*>(data)->touch(a, b);
@@ -119,7 +136,7 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
         surface.friction.apply(contact, first, second);
         dJointID joint = dJointCreateContact(world, contacts_, &contact);
         dJointAttach(joint, first, second);
-        joints_.add(joint);
+        joints_.add(joint, first, second);
     }
 }
 

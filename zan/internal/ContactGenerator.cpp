@@ -10,6 +10,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace zan::Internal {
@@ -114,8 +115,10 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     }
     if (n <= 0) return;
     const Real h = simulation_.getIntegrationStep();
-    restDepths_.apply(a, b, buffer_, n, bodyA, bodyB, h);
-    penetrations_.look(a, b, *ga, *gb, buffer_, n);
+    Real deepest = 0;
+    for (int i = 0; i < n; ++i) deepest = std::max(deepest, Real(buffer_[i].geom.depth));
+    deepest = restDepths_.apply(a, b, buffer_, n, deepest, bodyA, bodyB, h);
+    penetrations_.look(a, b, *ga, *gb, deepest);
     const ContactSurfaces::Surface& surface = surfaces_.between(*simulation_.getMaterialManager(), ga->getMaterial(),
                                                                 gb->getMaterial(), h);
     const bool adheres = surface.material->getAdhesion() > 0;

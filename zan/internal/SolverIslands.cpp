@@ -72,9 +72,10 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
     }
     if (contacts) countContacts(*contacts);
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (!dynamic_[i]) continue;
         // A body whose joints are all contacts of the list is done.
-        if (dynamic_[i] && (!contacts || dBodyGetNumJoints(bodies_[i]) > contactsOf_[i]))
-            countJoints(int(i), contacts);
+        const int joints = dBodyGetNumJoints(bodies_[i]);
+        if (!contacts || joints > contactsOf_[i]) countJoints(int(i), joints, contacts);
     }
     for (const auto& c : constraints) noteRequest(*c);
     solvers_.resize(bodies_.size());
@@ -146,11 +147,11 @@ void SolverIslands::count(int body, int other, int rows) {
 // Joins the dynamic body with the dynamic bodies its enabled joints reach
 // and counts each joint's rows once: from its first body when both are
 // dynamic, else from the dynamic one.
-void SolverIslands::countJoints(int body, const ContactJoints* skipped) {
+void SolverIslands::countJoints(int body, int joints, const ContactJoints* skipped) {
     dBodyID b = bodies_[body];
-    for (int j = 0, n = dBodyGetNumJoints(b); j < n; ++j) {
+    for (int j = 0; j < joints; ++j) {
         dJointID joint = dBodyGetJoint(b, j);
-        if (!dJointIsEnabled(joint) || (skipped && skipped->holds(joint))) continue;
+        if ((skipped && skipped->holds(joint)) || !dJointIsEnabled(joint)) continue;
         dBodyID first = dJointGetBody(joint, 0);
         const bool fromFirst = first == b;
         int other = indexOf(fromFirst ? dJointGetBody(joint, 1) : first);

@@ -116,8 +116,8 @@ private:
     int otherEnd(dxJoint* joint, const dxBody* body) const;
     int root(int body);
     void join(int a, int b);
-    // Joins and counts the body's joints but those of `skipped`.
-    void countJoints(int body, const ContactJoints* skipped);
+    // Joins and counts the body's `joints` joints but those of `skipped`.
+    void countJoints(int body, int joints, const ContactJoints* skipped);
     // Joins and counts each contact once; notes how many each body of the
     // split has.
     void countContacts(const ContactJoints& contacts);

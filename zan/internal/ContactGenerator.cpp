@@ -49,8 +49,8 @@ std::string describe(const zanCollide::Geometry& geometry) {
 // ODE's box collider keeps the four that span the overlap best when asked
 // for four, which hold a box as well without the repeated rows that make
 // ODE's direct solver give up.
-int contactsFor(dGeomID a, dGeomID b) {
-    return dGeomGetClass(a) == dBoxClass && dGeomGetClass(b) == dBoxClass ? 4 : ContactGenerator::MAX_CONTACTS;
+int contactsFor(int classA, int classB) {
+    return classA == dBoxClass && classB == dBoxClass ? 4 : ContactGenerator::MAX_CONTACTS;
 }
 
 // The contact as the second geometry sees it.
@@ -82,12 +82,9 @@ void ContactGenerator::nearCallback(void* data, dGeomID a, dGeomID b) {
     static_cast<ContactGenerator*>(data)->touch(a, b);
 }
 
-bool ContactGenerator::mayTouch(dBodyID a, dBodyID b, const zanCollide::Geometry& ga,
+bool ContactGenerator::mayTouch(dBodyID a, dBodyID b, bool movesA, bool movesB, const zanCollide::Geometry& ga,
                                 const zanCollide::Geometry& gb) const {
-    if (a == b) return false;
-    bool movesA = a && !dBodyIsKinematic(a);
-    bool movesB = b && !dBodyIsKinematic(b);
-    if (!movesA && !movesB) return false;
+    if (a == b || (!movesA && !movesB)) return false;
     if (a && b && dAreConnectedExcluding(a, b, dJointTypeContact)) return false;
     return simulation_.getSpace()->canCollide(ga.getGroupSet(), gb.getGroupSet());
 }
@@ -97,16 +94,20 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     dBodyID bodyB = dGeomGetBody(b);
     const auto* ga = static_cast<const zanCollide::Geometry*>(dGeomGetData(a));
     const auto* gb = static_cast<const zanCollide::Geometry*>(dGeomGetData(b));
-    if (!mayTouch(bodyA, bodyB, *ga, *gb)) return;
+    const bool movesA = bodyA && !dBodyIsKinematic(bodyA);
+    const bool movesB = bodyB && !dBodyIsKinematic(bodyB);
+    if (!mayTouch(bodyA, bodyB, movesA, movesB, *ga, *gb)) return;
     restDepths_.near(a, b);
     int n = 0;
     try {
         // ODE's collider of two meshes is unfit for bodies that rest on one
         // another (MeshContacts.h).
-        if (dGeomGetClass(a) == dTriMeshClass && dGeomGetClass(b) == dTriMeshClass)
+        const int classA = dGeomGetClass(a);
+        const int classB = dGeomGetClass(b);
+        if (classA == dTriMeshClass && classB == dTriMeshClass)
             n = MeshContacts::collide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
         else
-            n = dCollide(a, b, contactsFor(a, b), &buffer_[0].geom, sizeof(dContact));
+            n = dCollide(a, b, contactsFor(classA, classB), &buffer_[0].geom, sizeof(dContact));
     } catch (const OdeError&) {
         // Logged where it was thrown; the pair makes no contact this step.
         SPDLOG_ERROR("Geometries {} and {} could not be collided and make no contact this step", describe(*ga),
@@ -126,8 +127,8 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     // solved apart from all else that does. ODE takes the world second, and
     // turns a contact given the other way round: the normal, but not the
     // friction rows' targets. Such a contact is seen from the other body.
-    dBodyID first = standsStill(bodyA) ? nullptr : bodyA;
-    dBodyID second = standsStill(bodyB) ? nullptr : bodyB;
+    dBodyID first = !movesA && standsStill(bodyA) ? nullptr : bodyA;
+    dBodyID second = !movesB && standsStill(bodyB) ? nullptr : bodyB;
     const bool turned = !first;
     if (turned) std::swap(first, second);
     dWorldID world = simulation_.getDynamicsSystem()->getWorld();

@@ -240,7 +240,8 @@ void SolverIslands::enableOnly(Solver solver) {
 
 void SolverIslands::rememberStart() {
     start_.clear();
-    start_.take(bodies_);
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (!dynamic_[i] || solvers_[i] == DynamicsSystem::DIRECT_SOLVER) start_.take(bodies_[i]);
 }
 
 void SolverIslands::restoreJoints() {

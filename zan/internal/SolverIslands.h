@@ -84,8 +84,9 @@ public:
     void enableOnly(Solver solver);
     // Everything as before the passes.
     void enableAll();
-    // Every body of the split as it is now, and back there, to take a pass
-    // again.
+    // The bodies that the direct solver's pass moves (its islands', and the
+    // static and kinematic ones) as they are now, and back there, to take
+    // the pass again; the others sit it out.
     void rememberStart();
     void backToStart() const { start_.restore(); }
 

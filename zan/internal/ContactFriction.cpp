@@ -66,8 +66,7 @@ void ContactFriction::setRows(dContact& contact, const Vec3& first, Real mu1, Re
     }
 }
 
-void ContactFriction::apply(dContact& contact, dBodyID body1, dBodyID body2) const {
-    if (plain_) return;
+void ContactFriction::layOut(dContact& contact, dBodyID body1, dBodyID body2) const {
     const Vec3 normal = toVec3(contact.geom.normal);
     Vec3 first;
     Vec3 second;

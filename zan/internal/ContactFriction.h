@@ -38,9 +38,12 @@ public:
     bool isPlain() const { return plain_; }
     // Lays out the friction rows of one contact point between the bodies
     // of geometries 1 and 2 (null for a static geometry).
-    void apply(dContact& contact, dBodyID body1, dBodyID body2) const;
+    void apply(dContact& contact, dBodyID body1, dBodyID body2) const {
+        if (!plain_) layOut(contact, body1, body2);
+    }
 
 private:
+    void layOut(dContact& contact, dBodyID body1, dBodyID body2) const;
     // The two friction directions in the contact plane of `normal`.
     void axesOf(const Vec3& normal, Vec3& first, Vec3& second) const;
     static void setRows(dContact& contact, const Vec3& first, Real mu1, Real mu2, const Vec3& target);

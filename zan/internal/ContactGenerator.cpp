@@ -10,6 +10,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace zan::Internal {
@@ -23,7 +24,8 @@ ContactGenerator::~ContactGenerator() {
 
 void ContactGenerator::collide() {
     surfaces_.clear();
-    dSpaceCollide(simulation_.getSpace()->getOdeSpace(), this, &ContactGenerator::nearCallback);
+    dSpaceID space = simulation_.getSpace()->getOdeSpace();
+    if (mayCollide(space)) dSpaceCollide(space, this, &ContactGenerator::nearCallback);
     restDepths_.endStep();
     adhesion_.apply();
 }
@@ -47,8 +49,8 @@ std::string describe(const zanCollide::Geometry& geometry) {
 // ODE's box collider keeps the four that span the overlap best when asked
 // for four, which hold a box as well without the repeated rows that make
 // ODE's direct solver give up.
-int contactsFor(dGeomID a, dGeomID b) {
-    return dGeomGetClass(a) == dBoxClass && dGeomGetClass(b) == dBoxClass ? 4 : ContactGenerator::MAX_CONTACTS;
+int contactsFor(int classA, int classB) {
+    return classA == dBoxClass && classB == dBoxClass ? 4 : ContactGenerator::MAX_CONTACTS;
 }
 
 // The contact as the second geometry sees it.
@@ -60,16 +62,29 @@ void turn(dContactGeom& contact) {
 
 } // namespace
 
+// Two geometries that collide, one of them on a body that moves: else no
+// pair can touch (a robot whose geometries do not collide), and the space's
+// sort of the bounding boxes would find nothing.
+bool ContactGenerator::mayCollide(dSpaceID space) {
+    int collides = 0;
+    bool moves = false;
+    for (int i = 0, n = dSpaceGetNumGeoms(space); i < n; ++i) {
+        dGeomID geom = dSpaceGetGeom(space, i);
+        if (!dGeomGetCollideBits(geom)) continue;
+        dBodyID body = dGeomGetBody(geom);
+        moves = moves || (body && !dBodyIsKinematic(body));
+        if (++collides >= 2 && moves) return true;
+    }
+    return false;
+}
+
 void ContactGenerator::nearCallback(void* data, dGeomID a, dGeomID b) {
     static_cast<ContactGenerator*>(data)->touch(a, b);
 }
 
-bool ContactGenerator::mayTouch(dBodyID a, dBodyID b, const zanCollide::Geometry& ga,
+bool ContactGenerator::mayTouch(dBodyID a, dBodyID b, bool movesA, bool movesB, const zanCollide::Geometry& ga,
                                 const zanCollide::Geometry& gb) const {
-    if (a == b) return false;
-    bool movesA = a && !dBodyIsKinematic(a);
-    bool movesB = b && !dBodyIsKinematic(b);
-    if (!movesA && !movesB) return false;
+    if (a == b || (!movesA && !movesB)) return false;
     if (a && b && dAreConnectedExcluding(a, b, dJointTypeContact)) return false;
     return simulation_.getSpace()->canCollide(ga.getGroupSet(), gb.getGroupSet());
 }
@@ -79,16 +94,20 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     dBodyID bodyB = dGeomGetBody(b);
     const auto* ga = static_cast<const zanCollide::Geometry*>(dGeomGetData(a));
     const auto* gb = static_cast<const zanCollide::Geometry*>(dGeomGetData(b));
-    if (!mayTouch(bodyA, bodyB, *ga, *gb)) return;
+    const bool movesA = bodyA && !dBodyIsKinematic(bodyA);
+    const bool movesB = bodyB && !dBodyIsKinematic(bodyB);
+    if (!mayTouch(bodyA, bodyB, movesA, movesB, *ga, *gb)) return;
     restDepths_.near(a, b);
     int n = 0;
     try {
         // ODE's collider of two meshes is unfit for bodies that rest on one
         // another (MeshContacts.h).
-        if (dGeomGetClass(a) == dTriMeshClass && dGeomGetClass(b) == dTriMeshClass)
+        const int classA = dGeomGetClass(a);
+        const int classB = dGeomGetClass(b);
+        if (classA == dTriMeshClass && classB == dTriMeshClass)
             n = MeshContacts::collide(a, b, MAX_CONTACTS, &buffer_[0].geom, sizeof(dContact));
         else
-            n = dCollide(a, b, contactsFor(a, b), &buffer_[0].geom, sizeof(dContact));
+            n = dCollide(a, b, contactsFor(classA, classB), &buffer_[0].geom, sizeof(dContact));
     } catch (const OdeError&) {
         // Logged where it was thrown; the pair makes no contact this step.
         SPDLOG_ERROR("Geometries {} and {} could not be collided and make no contact this step", describe(*ga),
@@ -97,8 +116,10 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     }
     if (n <= 0) return;
     const Real h = simulation_.getIntegrationStep();
-    restDepths_.apply(a, b, buffer_, n, bodyA, bodyB, h);
-    penetrations_.look(a, b, *ga, *gb, buffer_, n);
+    Real deepest = 0;
+    for (int i = 0; i < n; ++i) deepest = std::max(deepest, Real(buffer_[i].geom.depth));
+    deepest = restDepths_.apply(a, b, buffer_, n, deepest, bodyA, bodyB, h);
+    penetrations_.look(a, b, *ga, *gb, deepest);
     const ContactSurfaces::Surface& surface = surfaces_.between(*simulation_.getMaterialManager(), ga->getMaterial(),
                                                                 gb->getMaterial(), h);
     const bool adheres = surface.material->getAdhesion() > 0;
@@ -106,8 +127,8 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
     // solved apart from all else that does. ODE takes the world second, and
     // turns a contact given the other way round: the normal, but not the
     // friction rows' targets. Such a contact is seen from the other body.
-    dBodyID first = standsStill(bodyA) ? nullptr : bodyA;
-    dBodyID second = standsStill(bodyB) ? nullptr : bodyB;
+    dBodyID first = !movesA && standsStill(bodyA) ? nullptr : bodyA;
+    dBodyID second = !movesB && standsStill(bodyB) ? nullptr : bodyB;
     const bool turned = !first;
     if (turned) std::swap(first, second);
     dWorldID world = simulation_.getDynamicsSystem()->getWorld();
@@ -119,7 +140,7 @@ void ContactGenerator::touch(dGeomID a, dGeomID b) {
         surface.friction.apply(contact, first, second);
         dJointID joint = dJointCreateContact(world, contacts_, &contact);
         dJointAttach(joint, first, second);
-        joints_.add(joint);
+        joints_.add(joint, first, second);
     }
 }
 

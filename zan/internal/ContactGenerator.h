@@ -40,9 +40,12 @@ public:
     static dSurfaceParameters surfaceOf(const ContactMaterial& material, Real youngsModulus, Real h);
 
 private:
+    static bool mayCollide(dSpaceID space);
     static void nearCallback(void* data, dGeomID a, dGeomID b);
     void touch(dGeomID a, dGeomID b);
-    bool mayTouch(dBodyID a, dBodyID b, const zanCollide::Geometry& ga, const zanCollide::Geometry& gb) const;
+    // movesA and movesB: a and b are dynamic bodies.
+    bool mayTouch(dBodyID a, dBodyID b, bool movesA, bool movesB, const zanCollide::Geometry& ga,
+                  const zanCollide::Geometry& gb) const;
 
     zanSDK::Simulation& simulation_;
     dJointGroupID contacts_;

@@ -18,13 +18,11 @@ Real approachSpeed(const dContactGeom& geom, dBodyID a, dBodyID b) {
 
 } // namespace
 
-void ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, dBodyID bodyA, dBodyID bodyB,
-                              Real h) {
-    Real deepest = 0;
-    for (int i = 0; i < n; ++i) deepest = std::max(deepest, Real(contacts[i].geom.depth));
+Real ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, Real deepest, dBodyID bodyA,
+                              dBodyID bodyB, Real h) {
     // The rest depth never exceeds the deepest point; below the minimum it is
     // none, and a pair without one is kept as none.
-    if (deepest < MinimumRestDepth) return;
+    if (deepest < MinimumRestDepth) return deepest;
     const Pair pair = pairOf(a, b);
     const auto known = previous_.empty() ? previous_.end() : previous_.find(pair);
     Real rest = 0;
@@ -41,9 +39,10 @@ void ContactRestDepths::apply(dGeomID a, dGeomID b, dContact* contacts, int n, d
         }
         if (unexplained >= MinimumRestDepth && !nearBefore_.contains(pair)) rest = unexplained;
     }
-    if (rest < MinimumRestDepth) return;
+    if (rest < MinimumRestDepth) return deepest;
     current_[pair] = rest;
     for (int i = 0; i < n; ++i) contacts[i].geom.depth = std::max(Real(0), contacts[i].geom.depth - rest);
+    return std::max(Real(0), deepest - rest);
 }
 
 std::size_t ContactRestDepths::PairSet::slotOf(const Pair& pair) const {

@@ -40,9 +40,10 @@ public:
     // before it is collided.
     void near(dGeomID a, dGeomID b) { nearNow_.insert(pairOf(a, b)); }
     // Lowers the depths of the n contacts of one pair (as collided, the
-    // normal from b into a) by the pair's rest depth; bodyA and bodyB carry
+    // normal from b into a), the deepest of them `deepest`, by the pair's
+    // rest depth, and gives the deepest after; bodyA and bodyB carry
     // geometries a and b (null for the world); h is the step.
-    void apply(dGeomID a, dGeomID b, dContact* contacts, int n, dBodyID bodyA, dBodyID bodyB, Real h);
+    Real apply(dGeomID a, dGeomID b, dContact* contacts, int n, Real deepest, dBodyID bodyA, dBodyID bodyB, Real h);
     // Pairs that made no contact in the step that ends are forgotten, and
     // so are those that the broad phase no longer puts together.
     void endStep();

@@ -31,9 +31,7 @@ std::string bodyName(const zanCollide::Geometry& geometry) {
 } // namespace
 
 void PenetrationWatch::look(dGeomID a, dGeomID b, const zanCollide::Geometry& ga, const zanCollide::Geometry& gb,
-                            const dContact* contacts, int n) {
-    Real deepest = 0;
-    for (int i = 0; i < n; ++i) deepest = std::max(deepest, Real(contacts[i].geom.depth));
+                            Real deepest) {
     if (deepest <= 0) return;
     const Real half = std::min(halfSize(a), halfSize(b));
     if (!(deepest > half)) return;

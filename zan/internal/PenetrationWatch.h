@@ -19,9 +19,9 @@ namespace zan::Internal {
 
 class PenetrationWatch {
 public:
-    // The contacts of one pair of geometries, a and b as collided.
-    void look(dGeomID a, dGeomID b, const zanCollide::Geometry& ga, const zanCollide::Geometry& gb,
-              const dContact* contacts, int n);
+    // The deepest overlap of the contacts of one pair of geometries, a and
+    // b as collided.
+    void look(dGeomID a, dGeomID b, const zanCollide::Geometry& ga, const zanCollide::Geometry& gb, Real deepest);
 
 private:
     std::set<std::pair<std::string, std::string>> warned_;

@@ -72,9 +72,10 @@ void SolverIslands::build(const Vector<ref_ptr<RigidBody>>& bodies, const Vector
     }
     if (contacts) countContacts(*contacts);
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        if (!dynamic_[i]) continue;
         // A body whose joints are all contacts of the list is done.
-        if (dynamic_[i] && (!contacts || dBodyGetNumJoints(bodies_[i]) > contactsOf_[i]))
-            countJoints(int(i), contacts);
+        const int joints = dBodyGetNumJoints(bodies_[i]);
+        if (!contacts || joints > contactsOf_[i]) countJoints(int(i), joints, contacts);
     }
     for (const auto& c : constraints) noteRequest(*c);
     solvers_.resize(bodies_.size());
@@ -129,6 +130,7 @@ void SolverIslands::join(int a, int b) {
     if (a == b) return;
     parent_[b] = a;
     islands_[a].rows += islands_[b].rows;
+    islands_[a].bodies += islands_[b].bodies;
     islands_[a].lightest = std::min(islands_[a].lightest, islands_[b].lightest);
     islands_[a].heaviest = std::max(islands_[a].heaviest, islands_[b].heaviest);
     islands_[a].constrained |= islands_[b].constrained;
@@ -145,11 +147,11 @@ void SolverIslands::count(int body, int other, int rows) {
 // Joins the dynamic body with the dynamic bodies its enabled joints reach
 // and counts each joint's rows once: from its first body when both are
 // dynamic, else from the dynamic one.
-void SolverIslands::countJoints(int body, const ContactJoints* skipped) {
+void SolverIslands::countJoints(int body, int joints, const ContactJoints* skipped) {
     dBodyID b = bodies_[body];
-    for (int j = 0, n = dBodyGetNumJoints(b); j < n; ++j) {
+    for (int j = 0; j < joints; ++j) {
         dJointID joint = dBodyGetJoint(b, j);
-        if (!dJointIsEnabled(joint) || (skipped && skipped->holds(joint))) continue;
+        if ((skipped && skipped->holds(joint)) || !dJointIsEnabled(joint)) continue;
         dBodyID first = dJointGetBody(joint, 0);
         const bool fromFirst = first == b;
         int other = indexOf(fromFirst ? dJointGetBody(joint, 1) : first);
@@ -161,18 +163,19 @@ void SolverIslands::countJoints(int body, const ContactJoints* skipped) {
 }
 
 // As countJoints() counts them from their bodies: a contact has three rows.
+// The list's joints stay enabled from the collision detection to the end of
+// the step, but while a pass of one solver runs.
 void SolverIslands::countContacts(const ContactJoints& contacts) {
     contactsOf_.assign(bodies_.size(), 0);
-    for (dJointID joint : contacts.joints()) {
-        const int first = indexOf(dJointGetBody(joint, 0));
-        const int second = indexOf(dJointGetBody(joint, 1));
-        if (first >= 0) ++contactsOf_[std::size_t(first)];
-        if (second >= 0) ++contactsOf_[std::size_t(second)];
-        if (!dJointIsEnabled(joint)) continue;
+    for (const ContactJoints::Touch& touch : contacts.touches()) {
+        const int first = indexOf(touch.first);
+        const int second = indexOf(touch.second);
+        if (first >= 0) contactsOf_[std::size_t(first)] += touch.contacts;
+        if (second >= 0) contactsOf_[std::size_t(second)] += touch.contacts;
         if (first >= 0 && isDynamic(first))
-            count(first, second, 3);
+            count(first, second, 3 * touch.contacts);
         else if (second >= 0 && isDynamic(second))
-            count(second, first, 3);
+            count(second, first, 3 * touch.contacts);
     }
 }
 
@@ -199,9 +202,10 @@ SolverIslands::Solver SolverIslands::decide(const Island& island) const {
     const bool evenMasses = island.heaviest <= island.lightest * AUTOMATIC_DIRECT_MASS_RATIO;
     const int bound = island.constrained ? AUTOMATIC_DIRECT_JOINT_ROWS : AUTOMATIC_DIRECT_ROWS;
     const bool small = (island.rows > 0 || island.constrained) && island.rows <= bound;
-    // Contacts alone hold a moving island: the direct solver would only
-    // hold it still, which it is not.
-    if (!island.constrained && island.moving) return DynamicsSystem::ITERATIVE_SOLVER;
+    // Contacts alone hold a moving island, or a body alone: the direct
+    // solver would only hold it still, which it is not or is as well
+    // without.
+    if (!island.constrained && (island.moving || island.bodies < 2)) return DynamicsSystem::ITERATIVE_SOLVER;
     return small && evenMasses ? DynamicsSystem::DIRECT_SOLVER : DynamicsSystem::ITERATIVE_SOLVER;
 }
 
@@ -236,7 +240,8 @@ void SolverIslands::enableOnly(Solver solver) {
 
 void SolverIslands::rememberStart() {
     start_.clear();
-    start_.take(bodies_);
+    for (std::size_t i = 0; i < bodies_.size(); ++i)
+        if (!dynamic_[i] || solvers_[i] == DynamicsSystem::DIRECT_SOLVER) start_.take(bodies_[i]);
 }
 
 void SolverIslands::restoreJoints() {

@@ -18,11 +18,13 @@
 //     at most AUTOMATIC_DIRECT_MASS_RATIO, beyond which the direct solver's
 //     factorisation loses the light bodies (the negligible mass of an
 //     imported robot's bare frame, say); iterative otherwise. An island
-//     that contacts alone hold takes the direct solver only while it
-//     stands still (every dynamic body slower than STILL_SPEED and
-//     turning slower than STILL_SPIN): the direct solver is there to hold a
-//     resting stack still, which the iterative one cannot, and costs the
-//     cube of the rows where it changes nothing (a column that rocks).
+//     that contacts alone hold takes the direct solver only while it is a
+//     stack of two dynamic bodies or more (one alone on the ground stands
+//     still under the iterative solver as well) and stands still (every
+//     dynamic body slower than STILL_SPEED and turning slower than
+//     STILL_SPIN): the direct solver is there to hold a resting stack
+//     still, which the iterative one cannot, and costs the cube of the rows
+//     where it changes nothing (a column that rocks).
 // Islands without rows or constraints (free bodies) are solved iteratively.
 //
 // When both solvers have islands, each solver's pass moves its islands
@@ -82,14 +84,17 @@ public:
     void enableOnly(Solver solver);
     // Everything as before the passes.
     void enableAll();
-    // Every body of the split as it is now, and back there, to take a pass
-    // again.
+    // The bodies that the direct solver's pass moves (its islands', and the
+    // static and kinematic ones) as they are now, and back there, to take
+    // the pass again; the others sit it out.
     void rememberStart();
     void backToStart() const { start_.restore(); }
 
 private:
     struct Island {
         int rows = 0;
+        // Dynamic ODE bodies.
+        int bodies = 1;
         // Of the island's dynamic bodies; 0 while it has none.
         double lightest = 0;
         double heaviest = 0;
@@ -112,8 +117,8 @@ private:
     int otherEnd(dxJoint* joint, const dxBody* body) const;
     int root(int body);
     void join(int a, int b);
-    // Joins and counts the body's joints but those of `skipped`.
-    void countJoints(int body, const ContactJoints* skipped);
+    // Joins and counts the body's `joints` joints but those of `skipped`.
+    void countJoints(int body, int joints, const ContactJoints* skipped);
     // Joins and counts each contact once; notes how many each body of the
     // split has.
     void countContacts(const ContactJoints& contacts);

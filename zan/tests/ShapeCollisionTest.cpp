@@ -123,4 +123,24 @@ TEST(ShapeCollision, DisabledGeometryTouchesNothing) {
     EXPECT_LT(crate->getPosition().z(), -1);
 }
 
+// While one of the two geometries does not collide, nothing can touch and
+// the collision detection is left out; enabled again, it touches from the
+// next step: the crate lands on the ground, whichever of the two was off.
+TEST(ShapeCollision, GeometryEnabledAgainTouchesFromTheNextStep) {
+    for (const bool groundOff : {false, true}) {
+        SCOPED_TRACE(groundOff ? "ground off" : "crate off");
+        auto sim = zanTest::simulation();
+        auto ground = zanTest::box(*sim, {5, 5, 0.5}, {0, 0, -0.5}, zan::RigidBody::STATIC);
+        auto crate = zanTest::box(*sim, {0.2, 0.2, 0.2}, {0, 0, 0.3});
+        zanCollide::Geometry* off = (groundOff ? ground : crate)->getGeometries()[0].get();
+        off->setEnableCollisions(false);
+        zanTest::step(*sim, 3);
+        EXPECT_LT(crate->getVelocity().z(), -0.4) << "it falls freely";
+        off->setEnableCollisions(true);
+        zanTest::step(*sim, 120);
+        EXPECT_NEAR(crate->getPosition().z(), 0.2, 2e-3);
+        EXPECT_LT(crate->getVelocity().length(), 1e-3);
+    }
+}
+
 } // namespace

@@ -261,6 +261,23 @@ TEST(SolverChoice, AStackHeldByContactsIsSolvedDirectlyOnceItStandsStill) {
     }
 }
 
+// A box let go 5 cm above the ground is no stack: the iterative solver,
+// which takes it all along, lands it and holds it as still as the direct
+// one holds a stack.
+TEST(SolverChoice, ABoxAloneOnTheGroundIsSolvedIterativelyAndStandsStill) {
+    auto sim = zanTest::simulation();
+    zanTest::box(*sim, {2, 2, 0.1}, {0, 0, -0.1}, zan::RigidBody::KINEMATICS);
+    auto box = zanTest::box(*sim, {0.1, 0.1, 0.1}, {0, 0, 0.15});
+    zan::ref_ptr<SolverLog> log = new SolverLog(*box);
+    sim->add(log.get());
+    zanTest::step(*sim, 720);
+    for (std::size_t i = 0; i < log->solvers.size(); ++i) ASSERT_EQ(log->solvers[i], ITERATIVE) << "at step " << i;
+    EXPECT_LT(box->getVelocity().length(), 1e-3);
+    EXPECT_LT(box->getAngularVelocity().length(), 1e-3);
+    EXPECT_NEAR(box->getPosition().z(), 0.1, 1e-3);
+    EXPECT_LT(std::hypot(box->getPosition().x(), box->getPosition().y()), 1e-3) << "it does not creep";
+}
+
 // The step takes the contacts of its collision detection from their list,
 // once each, and walks the joints of only the bodies that have others: a
 // stack of boxes standing on a still kinematic ground beside a chain of

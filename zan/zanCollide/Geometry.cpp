@@ -178,7 +178,10 @@ zan::AffineMatrix4x4 Geometry::currentPlacement() const {
 }
 
 bool Geometry::placementChanged() const {
-    return simulation_ && currentPlacement() != placed_;
+    if (!simulation_) return false;
+    // A body's geometry is compared where its frame keeps it, uncopied: each
+    // body asks for each of its geometries at every step.
+    return odeBody_ ? frame_->getLocalMatrix() != placed_ : frame_->getMatrix() != placed_;
 }
 
 void Geometry::updatePlacement(const zan::AffineMatrix4x4& bodyFrameToOdeBody) {

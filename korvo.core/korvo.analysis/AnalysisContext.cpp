@@ -136,7 +136,8 @@ std::shared_ptr<Type> AnalysisContext::findType(Document& doc, const TokenPath& 
 std::shared_ptr<ModelDeclaration> AnalysisContext::findModelDeclaration(Document& doc,
                                                                         const TokenPath& segments) {
     auto node = doc.nsLookup(segments.asString());
-    return node && node->isModelDeclaration() ? node->asModelDeclaration() : nullptr;
+    // The kind tells the class: a cast, not a lookup of the model's own pointer.
+    return node && node->isModelDeclaration() ? std::static_pointer_cast<ModelDeclaration>(std::move(node)) : nullptr;
 }
 
 std::shared_ptr<ModelDeclaration> AnalysisContext::findModelDeclarationByNameIn(const std::string& name,
@@ -270,10 +271,10 @@ std::unordered_map<std::string, unsigned long> AnalysisContext::countSymbols(
     for (const auto& document : documents) {
         for (const auto& member : document->getMembers()) {
             std::string name;
-            if (auto model = member->asModelDeclaration())
-                name = model->getNameWithNamespace(".");
-            else if (auto assignment = member->asVarAssignment())
-                name = assignment->getNameWithNamespace(".");
+            if (member->isModelDeclaration())
+                name = static_cast<const ModelDeclaration&>(*member).getNameWithNamespace(".");
+            else if (member->isVarAssignment())
+                name = static_cast<const VarAssignment&>(*member).getNameWithNamespace(".");
             if (!name.empty())
                 ++counts[name];
         }
@@ -287,8 +288,9 @@ std::vector<std::shared_ptr<Node>> AnalysisContext::findTopoNodesFor(const std::
         for (const auto& member : document->getMembers()) {
             if (member->isVarAssignment()) {
                 roots.push_back(member);
-            } else if (auto declaration = member->asModelDeclaration()) {
-                if (declaration->isConst() || declaration == model)
+            } else if (member->isModelDeclaration()) {
+                const auto* declaration = static_cast<const ModelDeclaration*>(member.get());
+                if (declaration->isConst() || declaration == model.get())
                     roots.push_back(member);
             }
         }

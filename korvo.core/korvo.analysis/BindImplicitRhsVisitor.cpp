@@ -50,7 +50,8 @@ void BindImplicitRhsVisitor::visitModelDeclaration(const ModelDeclPtr& model) {
 void BindImplicitRhsVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     // Nested blocks are not visited: only top-level variables and direct members qualify.
     auto type = assignment->getType();
-    auto model = type ? type->asModelDeclaration() : nullptr;
+    // The kind tells the class: a cast, not a lookup of the model's own pointer.
+    const auto* model = type && type->isModelDeclaration() ? static_cast<const ModelDeclaration*>(type.get()) : nullptr;
     if (!model || assignment->getValue() || !model->isConst())
         return;
     assignment->setValue(referenceTo(*model));

@@ -31,13 +31,15 @@ void InvalidateGlobalDuplicateSymbolsVisitor::visitDocument(const DocPtr& docume
     for (const auto& member : document->getMembers()) {
         std::string name;
         Token at;
-        if (auto model = member->asModelDeclaration()) {
-            name = model->getNameWithNamespace(".");
-            at = model->getNameToken();
-        } else if (auto assignment = member->asVarAssignment()) {
-            name = assignment->getNameWithNamespace(".");
-            if (!assignment->getTargetSegments().empty())
-                at = assignment->getTargetSegments().front();
+        if (member->isModelDeclaration()) {
+            const auto& model = static_cast<const ModelDeclaration&>(*member);
+            name = model.getNameWithNamespace(".");
+            at = model.getNameToken();
+        } else if (member->isVarAssignment()) {
+            const auto& assignment = static_cast<const VarAssignment&>(*member);
+            name = assignment.getNameWithNamespace(".");
+            if (!assignment.getTargetSegments().empty())
+                at = assignment.getTargetSegments().front();
         }
         // Every declaration of a duplicated name is rejected: none of them wins.
         if (!name.empty() && getSymbolCount(name) > 1) {

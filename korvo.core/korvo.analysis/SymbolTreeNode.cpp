@@ -659,18 +659,22 @@ void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared
 }
 
 void SymbolTreeNode::copyOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
-    if (source.annotationPaths) {
-        annotationPaths = std::make_unique<AnnotationPaths>();
-        for (const auto& [identifier, annotation] : *source.annotationPaths)
-            annotationPaths->insert(identifier, (*rebase)(*annotation));
-    }
-    children.reserve(source.children.size());
-    for (const auto& [name, sourceChild] : source.children) {
+    copyAnnotationPaths(source, rebase);
+    // The children take the source's names, so its index of them serves.
+    children.assignKeysOf(source.children, [&](const SymbolTreeNode* sourceChild) {
         auto* child = tree->newNode();
-        children.insert(name, child);
         child->declaration = sourceChild->declaration;
         child->copyOuterTypes(*sourceChild, rebase);
-    }
+        return child;
+    });
+}
+
+void SymbolTreeNode::copyAnnotationPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
+    if (!source.annotationPaths)
+        return;
+    annotationPaths = std::make_unique<AnnotationPaths>();
+    annotationPaths->assignKeysOf(*source.annotationPaths,
+                                  [&](const PathPtr& annotation) { return (*rebase)(*annotation); });
 }
 
 void SymbolTreeNode::copyValuedPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase) {
@@ -684,11 +688,7 @@ void SymbolTreeNode::copyValuedPaths(const SymbolTreeNode& source, TopologicalPa
 }
 
 void SymbolTreeNode::mergeOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
-    if (source.annotationPaths) {
-        annotationPaths = std::make_unique<AnnotationPaths>();
-        for (const auto& [identifier, annotation] : *source.annotationPaths)
-            annotationPaths->insert(identifier, (*rebase)(*annotation));
-    }
+    copyAnnotationPaths(source, rebase);
     for (const auto& [name, sourceChild] : source.children) {
         auto* child = childOrCreate(name);
         child->declaration = sourceChild->declaration;

@@ -171,6 +171,8 @@ private:
     // copyOuterTypes onto a node that holds only bare children
     // (onlyBareChildren): those keep their places.
     void mergeOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase);
+    // Rebased copies of the source's annotation paths, when it has any.
+    void copyAnnotationPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase);
     // Whether every child is a bare target: nothing below, declared, annotated or valued.
     bool onlyBareChildren() const;
     // Whether the children are the source's by name, declared alike, and

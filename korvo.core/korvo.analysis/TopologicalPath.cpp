@@ -93,7 +93,8 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
     }
     for (auto link = pending.rbegin(); link != pending.rend(); ++link) {
         base = std::make_shared<Link>((*link)->element, std::move(base), (*link)->holdsSymbol());
-        made.insert(*link, base);
+        // Not found above, so absent.
+        made.insertAbsent(*link, base);
     }
     return fromTail(std::move(base));
 }

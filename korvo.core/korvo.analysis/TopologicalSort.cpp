@@ -103,7 +103,7 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
     looked.insert(looked.begin(), empty.begin(), empty.end());
     looked.insert(looked.end(), annotations.begin(), annotations.end());
     tree->assignOuterTypes(looked);
-    model->setTopologicalSort(result);
+    model->setTopologicalSort(std::move(result));
 }
 
 }  // namespace Korvo

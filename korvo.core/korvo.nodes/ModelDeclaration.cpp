@@ -13,6 +13,7 @@
 #include <array>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // Every walk up the base chain stops at a model it has already seen: a model
@@ -371,8 +372,8 @@ std::vector<std::shared_ptr<TopologicalPath>> ModelDeclaration::getTopologicalSo
     return analysed ? analysed->topologicalSort : std::vector<std::shared_ptr<TopologicalPath>>();
 }
 
-void ModelDeclaration::setTopologicalSort(const std::vector<std::shared_ptr<TopologicalPath>>& paths) {
-    analysis().topologicalSort = paths;
+void ModelDeclaration::setTopologicalSort(std::vector<std::shared_ptr<TopologicalPath>> paths) {
+    analysis().topologicalSort = std::move(paths);
 }
 
 VarAssignPtr ModelDeclaration::findFirstMemberWithType(const std::string& name) const {

@@ -49,7 +49,7 @@ public:
     DocPtr getOwningDocument() const { return owningDocument; }
     void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
     std::vector<std::shared_ptr<TopologicalPath>> getTopologicalSort() const;
-    void setTopologicalSort(const std::vector<std::shared_ptr<TopologicalPath>>& paths);
+    void setTopologicalSort(std::vector<std::shared_ptr<TopologicalPath>> paths);
     std::string getSourceIdOrDefault() const;
     bool isConst() const { return qualifier.type() == TokenType::Const; }
     bool isExternal() const { return extendsQualifier.type() == TokenType::External; }

@@ -41,11 +41,26 @@ public:
         if (at != npos)
             return entries[at].second;
         entries.emplace_back(Key(key), make());
-        if (!slots.empty() && entries.size() * 2 <= slots.size())
-            place(hash, entries.size() - 1);
-        else if (!slots.empty() || entries.size() > kScanned)
-            rebuild();
+        index(hash);
         return entries.back().second;
+    }
+
+    // Inserts a key the caller knows is absent, without searching for it.
+    void insertAbsent(const Key& key, Value value) {
+        entries.emplace_back(key, std::move(value));
+        index(slots.empty() ? 0 : mix(Hash{}(entries.back().first)));
+    }
+
+    // Holds the source's keys in its order, each with make(its value there),
+    // in place of all it held; the source's index serves as is, the keys
+    // and their positions being the same.
+    template <typename Make>
+    void assignKeysOf(const InsertionOrderedMap& source, Make make) {
+        entries.clear();
+        entries.reserve(source.entries.size());
+        for (const auto& [key, value] : source.entries)
+            entries.emplace_back(key, make(value));
+        slots = source.slots;
     }
 
     // The value under the key, or a default-constructed one.
@@ -130,6 +145,15 @@ private:
             if (slot.hash == hash && entries[slot.position - 1].first == key)
                 return slot.position - 1;
         }
+    }
+
+    // Indexes the entry just appended, whose key has the given mixed hash
+    // (unused while the map is searched in order).
+    void index(std::uint32_t hash) {
+        if (!slots.empty() && entries.size() * 2 <= slots.size())
+            place(hash, entries.size() - 1);
+        else if (!slots.empty() || entries.size() > kScanned)
+            rebuild();
     }
 
     void place(std::uint32_t hash, std::size_t at) {

@@ -235,7 +235,46 @@ INSTANTIATE_TEST_SUITE_P(
                   "M:\n"
                   "    c.d.v: 2\n"
                   "    c is C\n",
-                  {"20012 6:9", "20012 6:9"}}),
+                  {"20012 6:9", "20012 6:9"}},
+        // Paths through one const-typed member, with others between them
+        // and on either side: each is counted for itself.
+        ConstCase{"PathsThroughOneConstMemberApartAreEachRejected",
+                  "const D:\n"
+                  "    v is Real: 1\n"
+                  "    w is Real: 1\n"
+                  "const C:\n"
+                  "    d is D\n"
+                  "    u is Real: 1\n"
+                  "N:\n"
+                  "    v is Real: 1\n"
+                  "M:\n"
+                  "    c.d.v: 2\n"
+                  "    n.v: 3\n"
+                  "    c.u: 4\n"
+                  "    e.d.w: 5\n"
+                  "    c.d.w: 6\n"
+                  "    n is N\n"
+                  "    c is C\n"
+                  "    e is C\n",
+                  {"20012 10:9", "20012 10:9", "20012 14:9", "20012 14:9", "20012 12:7", "20012 13:9",
+                   "20012 13:9"}},
+        // Members of one type share the paths the type gives, each copy
+        // with its own leading elements.
+        ConstCase{"CopiedPathsThroughConstMembersAreEachRejected",
+                  "const C:\n"
+                  "    v is Real: 1\n"
+                  "    w is Real: 1\n"
+                  "T:\n"
+                  "    c.v: 2\n"
+                  "    u is Real: 3\n"
+                  "    c.w: 4\n"
+                  "    c is C\n"
+                  "M:\n"
+                  "    a is T\n"
+                  "    b is T\n"
+                  "    b.c.w: 5\n"
+                  "    d is T\n",
+                  {"20012 5:7", "20012 7:7", "20012 12:9", "20012 5:7", "20012 5:7", "20012 7:7"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SortConstModel, ReportDoesNotChangeOrderOrValidity) {

@@ -339,6 +339,74 @@ TEST(SortResult, GroupsAndOuterTypesAreWhatTheTreeLookupsGive) {
     }
 }
 
+// Paths of members of one type share the elements the type gives, and
+// paths of one member share its leading ones: every path still carries the
+// outer types its own lookup gives, however the paths before it shared.
+class SortOuterTypes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SortOuterTypes, EveryPathCarriesTheTypesItsLookupGives) {
+    auto run = analyzeAndSort(GetParam());
+    ASSERT_TRUE(run.model && run.context && run.context->getSymbolTree());
+    const auto& tree = *run.context->getSymbolTree();
+    ASSERT_FALSE(run.model->getTopologicalSort().empty());
+    for (const auto& path : run.model->getTopologicalSort()) {
+        std::vector<std::shared_ptr<Type>> outer;
+        for (const auto& element : path->getPath())
+            if (element.isSymbol())
+                outer.push_back(element.getOuterType());
+        EXPECT_EQ(outer, tree.lookupTypesFromPath(path)) << path->toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sort, SortOuterTypes,
+                         ::testing::Values(
+                             // Members of one type, one of them with a value of its own below.
+                             "A:\n"
+                             "    x is Real: 1\n"
+                             "    y is Real: x\n"
+                             "B:\n"
+                             "    a is A\n"
+                             "    b is A\n"
+                             "    z is Real: 3\n"
+                             "M:\n"
+                             "    p is B\n"
+                             "    q is B\n"
+                             "    q.a.x: 4\n"
+                             "    r is A\n"
+                             "    s is B\n",
+                             // Types nested three deep, a base between, and a
+                             // member assigned in its owner's block.
+                             "C:\n"
+                             "    v is Real: 1\n"
+                             "D:\n"
+                             "    c is C\n"
+                             "    d is C:\n"
+                             "        v: 2\n"
+                             "E is D:\n"
+                             "    w is Real: c.v\n"
+                             "F:\n"
+                             "    e is E\n"
+                             "    f is D\n"
+                             "M:\n"
+                             "    g is F\n"
+                             "    h is E\n"
+                             "    g.e.d.v: 5\n"
+                             "    k is F\n",
+                             // Paths from one member that run through differently typed members.
+                             "P:\n"
+                             "    n is Integer: 1\n"
+                             "Q:\n"
+                             "    m is Real: 2\n"
+                             "R:\n"
+                             "    p is P\n"
+                             "    q is Q\n"
+                             "    t is P\n"
+                             "M:\n"
+                             "    a is R\n"
+                             "    b is R\n"
+                             "    a.q.m: 3\n"
+                             "    b.p.n: 4\n"));
+
 TEST(SortDeterminism, TwoRunsOfOneTextGiveTheSameOrderAndReports) {
     const char* text =
         "T:\n"

@@ -26,22 +26,27 @@ void ConstModelAssignments::check(const TopologicalPath& path) {
     if (n < 3)
         return;
     std::size_t count = 0;
+    // The elements before `kept` are the previous path's as well.
+    std::size_t kept = 1;
     pending.clear();
     path.visitBackward([&](const PathNode& element, std::size_t position) {
         if (position + 1 == n)
             return true;
         if (position == 0)
             return false;
-        if (const auto* known = constSymbols.lookup(&element)) {
-            count = *known;
+        if (position < previous.size() && previous[position].element == &element) {
+            count = previous[position].count;
+            kept = position + 1;
             return false;
         }
         pending.push_back(&element);
         return true;
     });
+    // Position 0, the root, is not examined; its entry only holds the place.
+    previous.resize(kept, Counted{nullptr, 0});
     for (auto element = pending.rbegin(); element != pending.rend(); ++element) {
         count += isConstModelSymbol(**element) ? 1 : 0;
-        constSymbols.insert(*element, count);
+        previous.push_back({*element, count});
     }
     if (count == 0)
         return;

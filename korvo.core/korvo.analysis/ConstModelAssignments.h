@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "korvo.utils/InsertionOrderedMap.h"
-
 namespace Korvo {
 
 class ErrorReporter;
@@ -18,15 +16,26 @@ class ConstModelAssignments {
 public:
     explicit ConstModelAssignments(ErrorReporter& reporter) : reporter(reporter) {}
 
-    // Reports 20012 at the path's last element once for every such member it passes.
+    // Reports 20012 at the path's last element once for every such member
+    // it passes. The path checked before stays alive until this check: its
+    // elements are told by their addresses.
     void check(const TopologicalPath& path);
 
 private:
+    struct Counted {
+        const PathNode* element;
+        // Such symbols from the root's next element to this one.
+        std::size_t count;
+    };
+
     ErrorReporter& reporter;
-    // Paths share their leading elements: each element keeps the count of
-    // such symbols from the root's next element to itself, so that it is
-    // examined once.
-    Internal::InsertionOrderedMap<const PathNode*, std::size_t> constSymbols;
+    // The elements of the path checked before, by position, each with its
+    // count. Paths are checked in the tree's order, so a path shares its
+    // leading elements mostly with the one before it: its walk back stops
+    // at the first element found at its own position here, as an element
+    // that is shared is shared with all before it. An element is thus
+    // examined about once, and told without hashing.
+    std::vector<Counted> previous;
     std::vector<const PathNode*> pending;
 };
 

@@ -55,12 +55,12 @@ void DependencyGraph::reset() {
 void DependencyGraph::addReads(std::size_t reader, Span span) {
     if (span.empty() || reader >= paths->size())
         return;
-    const auto [known, added] = spanIds.try_emplace(std::make_pair(span.first, span.last), spans.size());
-    if (added) {
+    const std::size_t id = spanIds.lookupOrInsert(spanKey(span), [&] { return spans.size(); });
+    if (id == spans.size()) {
         spans.push_back(span);
         readers.emplace_back();
     }
-    auto& spanReaders = readers[known->second];
+    auto& spanReaders = readers[id];
     // A path that reads a span twice depends on it once.
     if (!spanReaders.empty() && spanReaders.back() == reader)
         return;

@@ -10,10 +10,12 @@
 // entries, and the order is the one the edges, path by path, would give.
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
 
@@ -82,7 +84,11 @@ private:
     std::vector<std::size_t> spansRead;
 
     std::vector<Span> spans;
-    std::map<std::pair<std::size_t, std::size_t>, std::size_t> spanIds;
+    // Span ids by the span's bounds, both positions in the valued order,
+    // side by side in one word; a flat table, as a large model reads many
+    // spans and a tree of them is slow to search.
+    static std::uint64_t spanKey(Span span) { return (std::uint64_t{span.first} << 32) | span.last; }
+    Internal::InsertionOrderedMap<std::uint64_t, std::size_t> spanIds;
     std::vector<std::vector<std::size_t>> readers;  // per span, in reading order
     std::vector<std::size_t> parentSpan;
     std::vector<std::size_t> innermostSpan;  // per path

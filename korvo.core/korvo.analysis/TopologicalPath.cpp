@@ -77,24 +77,38 @@ bool TopologicalPath::startsWith(const TopologicalPath& prefix) const {
 }
 
 TopologicalPath::Rebasing::Rebasing(const TopologicalPath& prefix, std::size_t from)
-    : prefixTail(prefix.tail), from(from) {}
+    : prefixTail(prefix.tail), from(from) {
+    // A rebasing copies a subtree's paths, some tens of links: room made at
+    // once costs one allocation where growing costs several, and is let go
+    // with the rebasing.
+    made.reserve(kUsualLinks);
+    pending.reserve(kUsualLinks / 4);
+}
 
 TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const TopologicalPath& source) {
     // The source's own links back to the first one made before, or to the
     // end of the replaced elements; then copies of them, oldest first.
+    // A link that the one after it alone holds is reached only through
+    // that one, whose copy is thus met first: such links are neither
+    // looked for nor kept. The source's last link is, as its path holds it.
     pending.clear();
     std::shared_ptr<Link> base = prefixTail;
+    bool shared = true;
     for (const Link* link = source.tail.get(); link && link->length > from; link = link->previous.get()) {
-        if (const auto* found = made.lookup(link)) {
-            base = *found;
-            break;
+        if (shared) {
+            if (const auto* found = made.lookup(link)) {
+                base = *found;
+                break;
+            }
         }
-        pending.push_back(link);
+        pending.push_back({link, shared});
+        shared = link->previous.use_count() > 1;
     }
-    for (auto link = pending.rbegin(); link != pending.rend(); ++link) {
-        base = std::make_shared<Link>((*link)->element, std::move(base), (*link)->holdsSymbol());
+    for (auto step = pending.rbegin(); step != pending.rend(); ++step) {
+        base = std::make_shared<Link>(step->link->element, std::move(base), step->link->holdsSymbol());
         // Not found above, so absent.
-        made.insertAbsent(*link, base);
+        if (step->shared)
+            made.insertAbsent(step->link, base);
     }
     return fromTail(std::move(base));
 }

@@ -91,10 +91,16 @@ public:
         PathPtr operator()(const TopologicalPath& source);
 
     private:
+        static constexpr std::size_t kUsualLinks = 32;
         std::shared_ptr<Link> prefixTail;
         std::size_t from;
+        // The copies of the source links held by more than one owner.
         Internal::InsertionOrderedMap<const Link*, std::shared_ptr<Link>> made;
-        std::vector<const Link*> pending;
+        struct Pending {
+            const Link* link;
+            bool shared;
+        };
+        std::vector<Pending> pending;
     };
     // Removes every trailing element that belongs to the node of the last one.
     void pop();

@@ -1,5 +1,6 @@
 #include "korvo.analysis/ValuedPathIndex.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "korvo.analysis/ConstModelAssignments.h"
@@ -80,19 +81,23 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
             const auto& path = node.getValuedPath();
             if (forSort) {
                 std::shared_ptr<Type> resolved = declaration ? declaration->getResolvedType() : nullptr;
-                types.resize(depth == 0 ? 0 : depth - 1);
-                if (depth > 0)
-                    types.push_back(resolved);
+                // A symbol that is given a value gets it from its valued
+                // path; only a symbol without one is made up front.
+                const bool made = declaration && !path && !declaration->valueRef() &&
+                                  typedAsEmptyModel(resolved, emptyModels);
+                // The type is moved into its place, or replaces a sibling's
+                // there; the walk came from the parent or from below it.
+                types.resize(std::min(types.size(), depth));
+                if (depth > 0 && types.size() == depth)
+                    types.back() = std::move(resolved);
+                else if (depth > 0)
+                    types.push_back(std::move(resolved));
                 if (const auto* annotations = node.getAnnotationPaths())
                     for (const auto& [identifier, annotation] : *annotations)
                         annotated.push_back(annotation);
                 if (depth == 0)
                     declarations.emplace(syntaxNode);
                 stepped.resize(depth);
-                // A symbol that is given a value gets it from its valued
-                // path; only a symbol without one is made up front.
-                const bool made = declaration && !path && !declaration->valueRef() &&
-                                  typedAsEmptyModel(resolved, emptyModels);
                 const bool step = declaration && (made || !node.getChildren().empty());
                 stepped.push_back(step);
                 if (step)

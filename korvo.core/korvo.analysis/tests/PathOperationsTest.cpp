@@ -2,6 +2,7 @@
 // the comparisons, the texts and the queries, each a table of rows named
 // after the behaviour they pin.
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -239,6 +240,48 @@ TEST_F(TopologicalPathTest, CopiesAndAppendsMakeNewPaths) {
     };
     expectEach(cases);
     EXPECT_TRUE(Path::compare(*Path::copy(*three, 0), *three)) << "copy with 0 is a full copy";
+}
+
+// Copies one rebasing makes share a link exactly where their sources do:
+// an outer type set on a shared element is seen by every path through it.
+// The sources branch, end inside one another, repeat a path, and reach
+// links held by one owner only by way of another path.
+TEST_F(TopologicalPathTest, RebasedCopiesShareTheLinksTheirSourcesShare) {
+    const auto base = shape("Ms");
+    const auto x = Path::fromAppend(base, assign({"x"}));
+    const auto y = Path::fromAppend(x, assign({"y"}));
+    const auto z = Path::fromAppend(x, assign({"z"}));
+    const auto w = Path::fromAppend(y, assign({"w"}));
+    const auto q = Path::fromAppend(base, assign({"q", "qb"}));
+    const auto r = Path::fromAppend(q, assign({"r"}));
+    const auto withinQ = Path::copyUntil(*r, 3);
+    const auto sameTailAsW = Path::copy(*w, 0);
+    // In the order rebased: a later source often ends inside an earlier one.
+    const std::vector<PathPtr> sources = {w, y, z, x, r, withinQ, z, sameTailAsW, base};
+    const auto prefix = shape("MSs");
+
+    TopologicalPath::Rebasing rebase(*prefix, base->length());
+    std::vector<PathPtr> copies;
+    for (const auto& source : sources)
+        copies.push_back(rebase(*source));
+
+    const std::size_t from = base->length();
+    const std::size_t to = prefix->length();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const auto& source = *sources[i];
+        const auto& copy = *copies[i];
+        ASSERT_EQ(copy.length(), source.length() - from + to) << i;
+        EXPECT_TRUE(copy.startsWith(*prefix)) << i;
+        for (std::size_t k = from; k < source.length(); ++k)
+            EXPECT_EQ(copy.at(k - from + to), source.at(k)) << i << " at " << k;
+        for (std::size_t j = 0; j < sources.size(); ++j) {
+            const std::size_t shorter = std::min(source.length(), sources[j]->length());
+            for (std::size_t n = from + 1; n <= shorter; ++n)
+                EXPECT_EQ(copy.startsWith(*Path::copyUntil(*copies[j], n - from + to)),
+                          source.startsWith(*Path::copyUntil(*sources[j], n)))
+                    << i << " and " << j << " up to " << n;
+        }
+    }
 }
 
 TEST_F(TopologicalPathTest, AnEdgeAddedTwiceIsHeldOnceAndEdgesKeepTheirOrder) {

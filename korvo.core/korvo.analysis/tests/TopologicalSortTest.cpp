@@ -235,7 +235,46 @@ INSTANTIATE_TEST_SUITE_P(
                   "M:\n"
                   "    c.d.v: 2\n"
                   "    c is C\n",
-                  {"20012 6:9", "20012 6:9"}}),
+                  {"20012 6:9", "20012 6:9"}},
+        // Paths through one const-typed member, with others between them
+        // and on either side: each is counted for itself.
+        ConstCase{"PathsThroughOneConstMemberApartAreEachRejected",
+                  "const D:\n"
+                  "    v is Real: 1\n"
+                  "    w is Real: 1\n"
+                  "const C:\n"
+                  "    d is D\n"
+                  "    u is Real: 1\n"
+                  "N:\n"
+                  "    v is Real: 1\n"
+                  "M:\n"
+                  "    c.d.v: 2\n"
+                  "    n.v: 3\n"
+                  "    c.u: 4\n"
+                  "    e.d.w: 5\n"
+                  "    c.d.w: 6\n"
+                  "    n is N\n"
+                  "    c is C\n"
+                  "    e is C\n",
+                  {"20012 10:9", "20012 10:9", "20012 14:9", "20012 14:9", "20012 12:7", "20012 13:9",
+                   "20012 13:9"}},
+        // Members of one type share the paths the type gives, each copy
+        // with its own leading elements.
+        ConstCase{"CopiedPathsThroughConstMembersAreEachRejected",
+                  "const C:\n"
+                  "    v is Real: 1\n"
+                  "    w is Real: 1\n"
+                  "T:\n"
+                  "    c.v: 2\n"
+                  "    u is Real: 3\n"
+                  "    c.w: 4\n"
+                  "    c is C\n"
+                  "M:\n"
+                  "    a is T\n"
+                  "    b is T\n"
+                  "    b.c.w: 5\n"
+                  "    d is T\n",
+                  {"20012 5:7", "20012 7:7", "20012 12:9", "20012 5:7", "20012 5:7", "20012 7:7"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SortConstModel, ReportDoesNotChangeOrderOrValidity) {
@@ -299,6 +338,74 @@ TEST(SortResult, GroupsAndOuterTypesAreWhatTheTreeLookupsGive) {
         EXPECT_EQ(outer, expected) << path->toString();
     }
 }
+
+// Paths of members of one type share the elements the type gives, and
+// paths of one member share its leading ones: every path still carries the
+// outer types its own lookup gives, however the paths before it shared.
+class SortOuterTypes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SortOuterTypes, EveryPathCarriesTheTypesItsLookupGives) {
+    auto run = analyzeAndSort(GetParam());
+    ASSERT_TRUE(run.model && run.context && run.context->getSymbolTree());
+    const auto& tree = *run.context->getSymbolTree();
+    ASSERT_FALSE(run.model->getTopologicalSort().empty());
+    for (const auto& path : run.model->getTopologicalSort()) {
+        std::vector<std::shared_ptr<Type>> outer;
+        for (const auto& element : path->getPath())
+            if (element.isSymbol())
+                outer.push_back(element.getOuterType());
+        EXPECT_EQ(outer, tree.lookupTypesFromPath(path)) << path->toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sort, SortOuterTypes,
+                         ::testing::Values(
+                             // Members of one type, one of them with a value of its own below.
+                             "A:\n"
+                             "    x is Real: 1\n"
+                             "    y is Real: x\n"
+                             "B:\n"
+                             "    a is A\n"
+                             "    b is A\n"
+                             "    z is Real: 3\n"
+                             "M:\n"
+                             "    p is B\n"
+                             "    q is B\n"
+                             "    q.a.x: 4\n"
+                             "    r is A\n"
+                             "    s is B\n",
+                             // Types nested three deep, a base between, and a
+                             // member assigned in its owner's block.
+                             "C:\n"
+                             "    v is Real: 1\n"
+                             "D:\n"
+                             "    c is C\n"
+                             "    d is C:\n"
+                             "        v: 2\n"
+                             "E is D:\n"
+                             "    w is Real: c.v\n"
+                             "F:\n"
+                             "    e is E\n"
+                             "    f is D\n"
+                             "M:\n"
+                             "    g is F\n"
+                             "    h is E\n"
+                             "    g.e.d.v: 5\n"
+                             "    k is F\n",
+                             // Paths from one member that run through differently typed members.
+                             "P:\n"
+                             "    n is Integer: 1\n"
+                             "Q:\n"
+                             "    m is Real: 2\n"
+                             "R:\n"
+                             "    p is P\n"
+                             "    q is Q\n"
+                             "    t is P\n"
+                             "M:\n"
+                             "    a is R\n"
+                             "    b is R\n"
+                             "    a.q.m: 3\n"
+                             "    b.p.n: 4\n"));
 
 TEST(SortDeterminism, TwoRunsOfOneTextGiveTheSameOrderAndReports) {
     const char* text =

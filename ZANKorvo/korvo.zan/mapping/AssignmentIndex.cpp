@@ -71,26 +71,27 @@ bool AssignmentIndex::searchTargets(const Korvo::ModelDeclaration& model, std::s
     // A nested assignment's complete target is its owner's and its own, so
     // each assignment is searched for its own segments; a member of the
     // model that is nested in a declaration elsewhere for its complete target.
-    std::vector<Korvo::VarAssignPtr> pending;
+    // The walk holds plain pointers: the model holds every node it visits.
+    std::vector<const Korvo::VarAssignment*> pending;
     for (const auto& member : model.getMembers()) {
         if (!member || !member->isVarAssignment()) continue;
-        pending.push_back(member->asVarAssignment());
-        if (!pending.back()->getOwningDeclaration()) {
-            if (ownNames(*pending.back())) return true;
-            continue;
+        const auto& assignment = static_cast<const Korvo::VarAssignment&>(*member);
+        if (!assignment.getOwningDeclaration()) {
+            if (ownNames(assignment)) return true;
+        } else {
+            for (const auto& piece : assignment.getCompleteTargetSegments()) {
+                if (hasPiece(piece.lexeme, segment)) return true;
+            }
         }
-        for (const auto& piece : pending.back()->getCompleteTargetSegments()) {
-            if (hasPiece(piece.lexeme, segment)) return true;
-        }
+        if (!assignment.getMembers().empty()) pending.push_back(&assignment);
     }
     while (!pending.empty()) {
-        auto assignment = std::move(pending.back());
+        const Korvo::VarAssignment* assignment = pending.back();
         pending.pop_back();
-        if (!assignment) continue;
         for (const auto& nested : assignment->getMembers()) {
             if (!nested) continue;
             if (ownNames(*nested)) return true;
-            pending.push_back(nested);
+            if (!nested->getMembers().empty()) pending.push_back(nested.get());
         }
     }
     return false;

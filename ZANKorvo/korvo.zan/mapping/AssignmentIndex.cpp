@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -54,6 +55,8 @@ namespace {
 // Whether one of the pieces of the text, split at its dots (an imported
 // name's lexeme has them), is the segment.
 bool hasPiece(std::string_view text, std::string_view segment) {
+    // Most texts hold the segment nowhere, which one search tells.
+    if (text.find(segment) == std::string_view::npos) return false;
     for (std::size_t dot; (dot = text.find('.')) != std::string_view::npos; text.remove_prefix(dot + 1)) {
         if (text.substr(0, dot) == segment) return true;
     }
@@ -104,6 +107,21 @@ bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::stri
     const auto [answer, asked] = entry.answers.try_emplace(segment, false);
     if (asked) answer->second = searchTargets(*model, segment);
     return answer->second;
+}
+
+}  // namespace KorvoZan::Internal
+
+namespace KorvoZan::Internal {
+
+bool AssignmentIndex::inModelText(const Korvo::DocPtr& document, const Korvo::DocPtr& modelText) const {
+    if (!document || !modelText) return false;
+    if (document == modelText) return true;
+    for (const auto& known : textDocuments) {
+        if (known.document == document && known.modelText == modelText) return known.answer;
+    }
+    const bool answer = document->getSourceId() == modelText->getSourceId();
+    textDocuments.push_back({document, modelText, answer});
+    return answer;
 }
 
 }  // namespace KorvoZan::Internal

@@ -62,9 +62,15 @@ inline TokenPath identifiers(const Names& names, At at) {
     return names.path(at);
 }
 
+// The absent token, made once: a robot's every plain assignment has it.
+inline const Token& absentToken() {
+    static const Token absent = Token::None();
+    return absent;
+}
+
 // "a.b.c: value", with no type and no owning model.
 inline VarAssignPtr plainAssignment(const Names& path, const Token& value, At at) {
-    return VarAssignment::create(path.path(at), Token::None(), TokenPath(), {}, {}, Constant::create(value));
+    return VarAssignment::create(path.path(at), absentToken(), TokenPath(), {}, {}, Constant::create(value));
 }
 
 }  // namespace Korvo::Plugins::Urdf::Internal

@@ -20,6 +20,7 @@
 #include "korvo.nodes/Import.h"
 #include "korvo.nodes/Token.h"
 #include "korvo.parser/NodeToStringVisitor.h"
+#include "korvo.runtime/EvaluatorContext.h"
 #include "korvo.runtime/Object.h"
 #include "korvo.utils/Files.h"
 #include "korvo.utils/Logging.h"
@@ -33,6 +34,17 @@
 namespace KorvoZan {
 
 namespace {
+
+// The standard bundles' registries, made on first use and never changed:
+// loads in several threads read them at once.
+const Korvo::Core::EvaluatorContext& standardRegistries() {
+    static const Korvo::Core::EvaluatorContext standard = [] {
+        Korvo::Core::EvaluatorContext registries;
+        Korvo::Bundles::registerStandardBundles(registries);
+        return registries;
+    }();
+    return standard;
+}
 
 std::optional<std::string> nulloptIfEmpty(std::string text) {
     if (text.empty()) {
@@ -208,7 +220,17 @@ std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const 
 }
 
 void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx) {
-    Korvo::Bundles::registerStandardBundles(*Korvo::Core::Api::getEvaluatorContext(korvo_ctx));
+    Korvo::Core::EvaluatorContext& registries = *Korvo::Core::Api::getEvaluatorContext(korvo_ctx);
+    // A fresh context, which every load makes, takes a copy of the standard
+    // registries, made once: a copy keeps each key's hash and needs no
+    // growing, where registering hashes every key again. A context that has
+    // registrations of its own gets the standard ones over them.
+    if (registries.factories.empty() && registries.staticMethods.empty() &&
+        registries.binaryOperatorMethods.empty() && registries.unaryOperatorMethods.empty()) {
+        registries = standardRegistries();
+        return;
+    }
+    Korvo::Bundles::registerStandardBundles(registries);
 }
 
 void register_plugins(Korvo::Core::Api::KorvoContext& korvo_ctx, std::shared_ptr<ZanCache> cache) {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "korvo.nodes/Document.h"
 #include "korvo.nodes/ModelDeclaration.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
@@ -54,6 +55,8 @@ namespace {
 // Whether one of the pieces of the text, split at its dots (an imported
 // name's lexeme has them), is the segment.
 bool hasPiece(std::string_view text, std::string_view segment) {
+    // Most texts hold the segment nowhere, which one search tells.
+    if (text.find(segment) == std::string_view::npos) return false;
     for (std::size_t dot; (dot = text.find('.')) != std::string_view::npos; text.remove_prefix(dot + 1)) {
         if (text.substr(0, dot) == segment) return true;
     }
@@ -71,26 +74,27 @@ bool AssignmentIndex::searchTargets(const Korvo::ModelDeclaration& model, std::s
     // A nested assignment's complete target is its owner's and its own, so
     // each assignment is searched for its own segments; a member of the
     // model that is nested in a declaration elsewhere for its complete target.
-    std::vector<Korvo::VarAssignPtr> pending;
+    // The walk holds plain pointers: the model holds every node it visits.
+    std::vector<const Korvo::VarAssignment*> pending;
     for (const auto& member : model.getMembers()) {
         if (!member || !member->isVarAssignment()) continue;
-        pending.push_back(member->asVarAssignment());
-        if (!pending.back()->getOwningDeclaration()) {
-            if (ownNames(*pending.back())) return true;
-            continue;
+        const auto& assignment = static_cast<const Korvo::VarAssignment&>(*member);
+        if (!assignment.getOwningDeclaration()) {
+            if (ownNames(assignment)) return true;
+        } else {
+            for (const auto& piece : assignment.getCompleteTargetSegments()) {
+                if (hasPiece(piece.lexeme, segment)) return true;
+            }
         }
-        for (const auto& piece : pending.back()->getCompleteTargetSegments()) {
-            if (hasPiece(piece.lexeme, segment)) return true;
-        }
+        if (!assignment.getMembers().empty()) pending.push_back(&assignment);
     }
     while (!pending.empty()) {
-        auto assignment = std::move(pending.back());
+        const Korvo::VarAssignment* assignment = pending.back();
         pending.pop_back();
-        if (!assignment) continue;
         for (const auto& nested : assignment->getMembers()) {
             if (!nested) continue;
             if (ownNames(*nested)) return true;
-            pending.push_back(nested);
+            if (!nested->getMembers().empty()) pending.push_back(nested.get());
         }
     }
     return false;
@@ -103,6 +107,21 @@ bool AssignmentIndex::mentions(const Korvo::ModelDeclPtr& model, const std::stri
     const auto [answer, asked] = entry.answers.try_emplace(segment, false);
     if (asked) answer->second = searchTargets(*model, segment);
     return answer->second;
+}
+
+}  // namespace KorvoZan::Internal
+
+namespace KorvoZan::Internal {
+
+bool AssignmentIndex::inModelText(const Korvo::DocPtr& document, const Korvo::DocPtr& modelText) const {
+    if (!document || !modelText) return false;
+    if (document == modelText) return true;
+    for (const auto& known : textDocuments) {
+        if (known.document == document && known.modelText == modelText) return known.answer;
+    }
+    const bool answer = document->getSourceId() == modelText->getSourceId();
+    textDocuments.push_back({document, modelText, answer});
+    return answer;
 }
 
 }  // namespace KorvoZan::Internal

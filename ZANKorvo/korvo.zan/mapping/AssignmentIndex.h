@@ -25,6 +25,12 @@ public:
     // anywhere in its complete target: false means that no path through the
     // segment is found there, exact or within.
     bool mentions(const Korvo::ModelDeclPtr& model, const std::string& segment) const;
+    // Whether positions in `document` are positions in the model text whose
+    // document is `modelText`: it is that document, or one imported into it
+    // whose nodes stand at its import (the URDF import's, say), under the
+    // same source id. A mapping asks of a few documents again and again, so
+    // each pair's source ids are compared once.
+    bool inModelText(const Korvo::DocPtr& document, const Korvo::DocPtr& modelText) const;
 
 private:
     struct Entry {
@@ -49,6 +55,12 @@ private:
 
     mutable std::unordered_map<const Korvo::ModelDeclaration*, ModelIndex> models;
     mutable std::unordered_map<const Korvo::ModelDeclaration*, Named> named;
+    struct TextDocument {
+        Korvo::DocPtr document;  // held, as the keys above, so that no address is reused
+        Korvo::DocPtr modelText;
+        bool answer;
+    };
+    mutable std::vector<TextDocument> textDocuments;
 };
 
 }  // namespace KorvoZan::Internal

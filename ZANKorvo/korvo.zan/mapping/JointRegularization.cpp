@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bundles/Physics/Physics.h"
 #include "bundles/Physics3D/Physics3D.h"
@@ -32,12 +33,16 @@ std::shared_ptr<T> axis(const std::shared_ptr<Korvo::Core::Object>& family, std:
 
 void regularize(zan::Constraint& joint, const std::shared_ptr<Korvo::Core::Object>& deformations,
                 const std::shared_ptr<Korvo::Core::Object>& dampings, const JointAxisRows& rows) {
+    // Each row's deformation is looked up once, for its compliance and its
+    // relaxation time; every compliance is set before any relaxation time.
+    std::vector<Deformation> rowDeformations;
+    rowDeformations.reserve(rows.size());
     for (unsigned int row = 0; row < rows.size(); ++row) {
-        setCompliance(joint, row, axis<Deformations::DefaultDeformation>(deformations, rows[row]));
+        rowDeformations.push_back(axis<Deformations::DefaultDeformation>(deformations, rows[row]));
+        setCompliance(joint, row, rowDeformations.back());
     }
     for (unsigned int row = 0; row < rows.size(); ++row) {
-        setRelaxationTime(joint, row, axis<Dampings::DefaultDamping>(dampings, rows[row]),
-                          axis<Deformations::DefaultDeformation>(deformations, rows[row]));
+        setRelaxationTime(joint, row, axis<Dampings::DefaultDamping>(dampings, rows[row]), rowDeformations[row]);
     }
 }
 

@@ -137,7 +137,8 @@ zan::RigidBodyRef KorvoToZanMapper::mapBody(const Bodies::RigidBody& body) {
 
 void KorvoToZanMapper::mapBodyGeometries(const Bodies::RigidBody& body, zan::RigidBody& engineBody) {
     if (zan_cache) {
-        for (const auto& geometry : body.getValues<Korvo::Physics3D::Charges::ContactGeometry>()) {
+        // The list that the mapping of the geometries below reads again.
+        for (const auto& geometry : member_lists.valuesOfClass<Korvo::Physics3D::Charges::ContactGeometry>(body)) {
             for (const auto& annotation : geometry->findAnnotations("uuid")) {
                 if (!annotation->isString()) {
                     continue;

@@ -51,8 +51,9 @@ struct RefusedMember {
 
 // Depth first through the member systems, in listing order, with a stack of
 // its own: the first member that is one of the systems its holder sits in,
-// or that lies deeper than the passes go.
-std::optional<RefusedMember> findRefusedMember(const System& root) {
+// or that lies deeper than the passes go. The members come from the lists
+// the passes read next.
+std::optional<RefusedMember> findRefusedMember(const System& root, MemberLists& lists) {
     using Entries = std::vector<std::pair<std::string, std::shared_ptr<System>>>;
     struct Level {
         const System* system;
@@ -60,7 +61,7 @@ std::optional<RefusedMember> findRefusedMember(const System& root) {
         std::size_t next;
     };
     std::unordered_set<const System*> path{&root};
-    std::vector<Level> levels{{&root, root.getEntries<System>(), 0}};
+    std::vector<Level> levels{{&root, lists.entriesOfClass<System>(root), 0}};
     while (!levels.empty()) {
         Level& level = levels.back();
         if (level.next == level.members.size()) {
@@ -78,7 +79,7 @@ std::optional<RefusedMember> findRefusedMember(const System& root) {
         }
         path.insert(member.get());
         const System* entered = member.get();
-        levels.push_back({entered, entered->getEntries<System>(), 0});
+        levels.push_back({entered, lists.entriesOfClass<System>(*entered), 0});
     }
     return std::nullopt;
 }
@@ -157,7 +158,7 @@ zanSDK::AssemblyRef KorvoToZanMapper::mapSystem(const std::shared_ptr<Korvo::Phy
 // holds one it sits in would never end one, and one nested past the limit
 // would take a walk past the stack: such a model maps to nothing.
 bool KorvoToZanMapper::acceptSystemTree(const Korvo::Physics3D::System& root) {
-    auto found = findRefusedMember(root);
+    auto found = findRefusedMember(root, member_lists);
     if (!found) {
         return true;
     }

@@ -2,6 +2,10 @@
 // order, geometries around cached shapes, the settings every geometry takes,
 // and the engine materials.
 
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 #include <spdlog/spdlog.h>
 
 #include "bundles/Physics/Physics.h"
@@ -28,17 +32,20 @@ bool isDefaultMaterial(const std::shared_ptr<Korvo::Physics::Charges::Material>&
     return type && type->getNameWithNamespace(".") == "Physics.Charges.Material" && material->isDefault("density");
 }
 
-// Maps the members of one geometry kind, in listing order, skipping those
-// mapped already and those refused (no geometry).
+// Maps the geometries of one kind among the owner's, in listing order,
+// skipping those mapped already and those refused (no geometry).
 template <typename Kind, typename Mapper>
-void mapKind(MemberLists& lists, const Korvo::Core::Object& object, zanCollide::GeometryRefVector& result,
+void mapKind(MemberLists& lists, const std::vector<std::shared_ptr<Charges::ContactGeometry>>& geometries,
+             zanCollide::GeometryRefVector& result,
              Korvo::Internal::InsertionOrderedMap<std::shared_ptr<Korvo::Core::Object>, zanCollide::GeometryRef>& mapped,
              Mapper mapShape) {
-    for (const auto& member : lists.valuesOfClass<Kind>(object)) {
-        if (mapped.contains(member)) {
+    static_assert(std::is_base_of_v<Charges::ContactGeometry, Kind>,
+                  "a kind is found among the owner's contact geometries");
+    for (const auto& member : geometries) {
+        if (!lists.isA<Kind>(*member) || mapped.contains(member)) {
             continue;
         }
-        zanCollide::GeometryRef geometry = mapShape(*member);
+        zanCollide::GeometryRef geometry = mapShape(static_cast<const Kind&>(*member));
         if (!geometry) {
             continue;
         }
@@ -51,16 +58,22 @@ void mapKind(MemberLists& lists, const Korvo::Core::Object& object, zanCollide::
 
 zanCollide::GeometryRefVector KorvoToZanMapper::mapObjectGeometries(const Korvo::Core::Object& object) {
     zanCollide::GeometryRefVector result;
+    // Each kind is looked for among the owner's contact geometries alone: a
+    // system's many bodies and joints are judged once, not once per kind.
+    const auto geometries = member_lists.valuesOfClass<Charges::ContactGeometry>(object);
+    if (geometries.empty()) {
+        return result;
+    }
     auto& mapped = object_to_geometry;
-    mapKind<Charges::Box>(member_lists, object, result, mapped, [this](const Charges::Box& g) { return mapBox(g); });
-    mapKind<Charges::Cylinder>(member_lists, object, result, mapped, [this](const Charges::Cylinder& g) { return mapCylinder(g); });
-    mapKind<Charges::Capsule>(member_lists, object, result, mapped, [this](const Charges::Capsule& g) { return mapCapsule(g); });
-    mapKind<Charges::Sphere>(member_lists, object, result, mapped, [this](const Charges::Sphere& g) { return mapSphere(g); });
-    mapKind<Charges::ExternalTriMeshGeometry>(member_lists, object, result, mapped, [this](const Charges::ExternalTriMeshGeometry& g) {
+    mapKind<Charges::Box>(member_lists, geometries, result, mapped, [this](const Charges::Box& g) { return mapBox(g); });
+    mapKind<Charges::Cylinder>(member_lists, geometries, result, mapped, [this](const Charges::Cylinder& g) { return mapCylinder(g); });
+    mapKind<Charges::Capsule>(member_lists, geometries, result, mapped, [this](const Charges::Capsule& g) { return mapCapsule(g); });
+    mapKind<Charges::Sphere>(member_lists, geometries, result, mapped, [this](const Charges::Sphere& g) { return mapSphere(g); });
+    mapKind<Charges::ExternalTriMeshGeometry>(member_lists, geometries, result, mapped, [this](const Charges::ExternalTriMeshGeometry& g) {
         return mapExternalTriMeshGeometry(g);
     });
-    mapKind<Charges::ConvexMesh>(member_lists, object, result, mapped, [this](const Charges::ConvexMesh& g) { return mapConvex(g); });
-    mapKind<Charges::TriMesh>(member_lists, object, result, mapped, [this](const Charges::TriMesh& g) { return mapTriMesh(g); });
+    mapKind<Charges::ConvexMesh>(member_lists, geometries, result, mapped, [this](const Charges::ConvexMesh& g) { return mapConvex(g); });
+    mapKind<Charges::TriMesh>(member_lists, geometries, result, mapped, [this](const Charges::TriMesh& g) { return mapTriMesh(g); });
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <spdlog/spdlog.h>
@@ -148,12 +149,16 @@ public:
     // is judged twice, alike.
     const OfClass& of(const Object& object) {
         return classes.lookupOrInsert(&typeid(object), [&] {
+            // The tables ask of few classes many times over (a track system
+            // fourteen times): each class is asked once, a failed cast
+            // walking the object's whole chain of bases.
+            ClassTests tests{object, {}};
             OfClass judged;
             for (const UnreadMember& unread : kUnreadMembers) {
-                if (unread.applies(object)) judged.members.push_back(&unread);
+                if (tests.applies(unread.applies)) judged.members.push_back(&unread);
             }
             for (const UnreadAnnotation& unread : kUnreadAnnotations) {
-                if (unread.applies(object)) judged.annotations.push_back(&unread);
+                if (tests.applies(unread.applies)) judged.annotations.push_back(&unread);
             }
             judged.rigidBody = isA<Korvo::Physics3D::Bodies::RigidBody>(object);
             return judged;
@@ -161,6 +166,20 @@ public:
     }
 
 private:
+    // The answers of the class tests for one object, by test.
+    struct ClassTests {
+        const Object& object;
+        std::vector<std::pair<bool (*)(const Object&), bool>> answers;
+
+        bool applies(bool (*test)(const Object&)) {
+            for (const auto& [asked, answer] : answers) {
+                if (asked == test) return answer;
+            }
+            answers.emplace_back(test, test(object));
+            return answers.back().second;
+        }
+    };
+
     Korvo::Internal::InsertionOrderedMap<const std::type_info*, OfClass> classes;
 };
 

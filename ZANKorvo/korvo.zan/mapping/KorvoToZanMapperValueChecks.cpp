@@ -102,7 +102,7 @@ bool namedInModelText(const Object& object, const std::string& member, const Int
     const Korvo::DocPtr modelDocument = outermost.getType() ? outermost.getType()->getOwningDocument() : nullptr;
     const auto named = [&](const Object& level) {
         for (auto model = level.getType(); model; model = model->getExtends()) {
-            if (!isInModelText(model->getOwningDocument(), modelDocument)) return false;
+            if (!assignments.inModelText(model->getOwningDocument(), modelDocument)) return false;
             if (assignments.mentions(model, member)) return true;
         }
         return false;

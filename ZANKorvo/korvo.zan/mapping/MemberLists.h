@@ -46,6 +46,12 @@ public:
         return typed;
     }
 
+    // Whether the object is a T, as dynamic_cast tells it.
+    template <typename T>
+    bool isA(const Korvo::Core::Object& object) {
+        return classes.isA<T>(object);
+    }
+
     // The object as a T, as std::dynamic_pointer_cast gives it.
     template <typename T>
     std::shared_ptr<T> as(const std::shared_ptr<Korvo::Core::Object>& object) {

@@ -60,7 +60,7 @@ std::string rootNameOf(const std::shared_ptr<Object>& root, const PathNode& firs
 void appendName(std::string& text, const PathNode& element) {
     if (element.isModel()) return;
     text += '.';
-    text += element.toString();
+    text += element.getSymbol();  // what toString gives for a symbol, without a copy
 }
 
 // The name of an object made at position i of a walk: the root's name and the
@@ -121,8 +121,7 @@ public:
         auto object = entry->object.lock();
         const auto owner = object ? entry->owner.lock() : nullptr;
         if (owner) {
-            const Any member = owner->getDynamic(element.getSymbol());
-            if (member.isObject() && member.asObject() == object) return object;
+            if (owner->getDynamic(element.getSymbol()).holdsObject(object.get())) return object;
         }
         entries.clear();
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -382,9 +383,11 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
         auto created = expressionEvaluator->createInstance(model, current);
         if (!naming) startNaming(step);
         appendName(name, element);
-        if (!model->isConst()) created->setName(name);
-        current->setDynamic(element.getSymbol(), Any::fromObject(created));
+        // The cache takes its copy of the name first, so that the object made
+        // last takes the name itself: no step follows that extends it.
         if (cache) cache->keep(element, current, created, name);
+        if (!model->isConst()) created->setName(std::next(step) == steps.rend() ? std::move(name) : name);
+        current->setDynamic(element.getSymbol(), Any::fromObject(created));
         current = std::move(created);
     }
     return current;

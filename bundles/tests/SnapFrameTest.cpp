@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "bundles/Math/Math.h"
+#include "bundles/Math/PlainPose.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Physics3D/Snap/SnapFrame.h"
 
@@ -90,6 +93,58 @@ TEST(SnapFrames, LocalTransformsComposeAlongTheTree) {
     auto stranger = std::make_shared<SnapFrame>(transform(nullptr, nullptr));
     EXPECT_NEAR(leaf->reduceTo(stranger)->transformVec3Point(Vec3::fromXYZ(0, 0, 0))->z(), 10, 1e-12)
         << "so does a target that is no ancestor";
+}
+
+// The solver places frames with the plain poses and the mates' other
+// readers still use the transforms: a frame placed one way must sit exactly
+// where the other puts it, or the snapped model moves by a rounding.
+void expectSamePose(const Korvo::Math::Internal::PlainPose& plain, const std::shared_ptr<AffineTransform>& t,
+                    const std::string& what) {
+    const auto expected = Korvo::Math::Internal::plainPoseOf(t->position().get(), t->rotation().get());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(plain.position[i], expected.position[i]) << what << ", position " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(plain.rotation[i], expected.rotation[i]) << what << ", rotation " << i;
+}
+
+TEST(SnapFrames, PlainReductionsRoundAsTheTransformsDo) {
+    struct Link {
+        std::shared_ptr<Vec3> position;
+        std::shared_ptr<Quat> rotation;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Link> chain;  // root first
+    };
+    const Case cases[] = {
+        {"one frame without a pose", {{nullptr, nullptr}}},
+        {"turned and moved frames",
+         {{Vec3::fromXYZ(0, 0, 10), nullptr},
+          {Vec3::fromXYZ(1, 0, 0), Quat::angleAxis(0.3, Vec3::Z_AXIS())},
+          {Vec3::fromXYZ(-0.25, 2.5, 1e-3), Quat::angleAxis(-2.1, Vec3::fromXYZ(1, 1, 0)->normal())},
+          {nullptr, Quat::fromXYZW(0.1, -0.7, 0.2, 0.5)}}},
+        {"a rotation that is not a unit one, and a half turn",
+         {{Vec3::fromXYZ(3, -4, 5), Quat::fromXYZW(0, 0, 2, 2)},
+          {nullptr, Quat::fromXYZW(1, 0, 0, 0)},
+          {Vec3::fromXYZ(0.1, 0.2, 0.3), Quat::angleAxis(3.0, Vec3::fromXYZ(0, 1, 0))}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::shared_ptr<SnapFrame>> frames;
+        for (const auto& link : c.chain) {
+            frames.push_back(std::make_shared<SnapFrame>(transform(link.position, link.rotation)));
+            if (frames.size() > 1) frames.back()->parent = frames[frames.size() - 2];
+        }
+        std::vector<std::shared_ptr<SnapFrame>> targets(frames.begin(), frames.end());
+        targets.push_back(nullptr);
+        for (std::size_t from = 0; from < frames.size(); ++from) {
+            for (std::size_t to = 0; to < targets.size(); ++to) {
+                const std::string what =
+                    std::string(c.name) + ", frame " + std::to_string(from) + " into " + std::to_string(to);
+                expectSamePose(frames[from]->localPose(), frames[from]->localTransform(), what + ", local");
+                expectSamePose(frames[from]->reducedPoseTo(targets[to]), frames[from]->reduceTo(targets[to]), what);
+                expectSamePose(frames[from]->reducedInversePoseTo(targets[to]),
+                               frames[from]->reduceInverseTo(targets[to]), what + ", inverse");
+            }
+        }
+    }
 }
 
 }  // namespace

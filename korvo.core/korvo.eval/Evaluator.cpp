@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -60,7 +61,7 @@ std::string rootNameOf(const std::shared_ptr<Object>& root, const PathNode& firs
 void appendName(std::string& text, const PathNode& element) {
     if (element.isModel()) return;
     text += '.';
-    text += element.toString();
+    text += element.getSymbol();  // what toString gives for a symbol, without a copy
 }
 
 // The name of an object made at position i of a walk: the root's name and the
@@ -121,8 +122,7 @@ public:
         auto object = entry->object.lock();
         const auto owner = object ? entry->owner.lock() : nullptr;
         if (owner) {
-            const Any member = owner->getDynamic(element.getSymbol());
-            if (member.isObject() && member.asObject() == object) return object;
+            if (owner->getDynamic(element.getSymbol()).holdsObject(object.get())) return object;
         }
         entries.clear();
         return nullptr;
@@ -383,9 +383,11 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
         auto created = expressionEvaluator->createInstance(model, current);
         if (!naming) startNaming(step);
         appendName(name, element);
-        if (!model->isConst()) created->setName(name);
-        current->setDynamic(element.getSymbol(), Any::fromObject(created));
+        // The cache takes its copy of the name first, so that the object made
+        // last takes the name itself: no step follows that extends it.
         if (cache) cache->keep(element, current, created, name);
+        if (!model->isConst()) created->setName(std::next(step) == steps.rend() ? std::move(name) : name);
+        current->setDynamic(element.getSymbol(), Any::fromObject(created));
         current = std::move(created);
     }
     return current;

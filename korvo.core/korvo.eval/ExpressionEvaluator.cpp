@@ -566,7 +566,6 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
         return;
     }
     const auto callee = call->getReceiver();
-    const Token at = callee ? callee->getLastToken() : Token::None();
     Any result;
     if (method->isStatic()) {
         const auto owningModel = method->getOwningModel();
@@ -576,7 +575,8 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
             return;
         }
         try {
-            if (const auto found = staticMethodOf(method)) result = found(arguments);
+            // The arguments are the method's own: nothing reads them after the call.
+            if (const auto found = staticMethodOf(method)) result = found(std::move(arguments));
         } catch (const std::exception& error) {
             SPDLOG_DEBUG("Static method {} threw: {}", method->toStaticKey(), error.what());
             result = Any();
@@ -584,7 +584,7 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
             SPDLOG_DEBUG("Static method {} threw", method->toStaticKey());
             result = Any();
         }
-        finishCall(result, method, at);
+        finishCall(std::move(result), method, callee.get());
         return;
     }
     std::shared_ptr<Object> target;
@@ -612,16 +612,16 @@ void ExpressionEvaluator::visitCall(const CallPtr& call) {
             result = Any();
         }
     }
-    finishCall(result, method, at);
+    finishCall(std::move(result), method, callee.get());
 }
 
-void ExpressionEvaluator::finishCall(const Any& result, const MethodDeclPtr& method, const Token& at) {
+void ExpressionEvaluator::finishCall(Any result, const MethodDeclPtr& method, const Expression* callee) {
     if (result.isUndefined()) {
-        fail(SemanticError::MissingImplementation, at);
+        fail(SemanticError::MissingImplementation, callee ? callee->getLastToken() : Token::None());
         return;
     }
     addReflectionData(result, method->getReturnType());
-    push(result);
+    push(std::move(result));
 }
 
 }  // namespace Korvo::Core

@@ -79,7 +79,9 @@ private:
     void reportCycle(const VarAssignPtr& variable, const Token& at);
     void visitOverloadedOperator(const OpOverloadPtr& overload, const Token& at, bool unary, const Any& left,
                                  const Any& right);
-    void finishCall(const Any& result, const MethodDeclPtr& method, const Token& at);
+    // A call's result, or its failure reported at the callee's last token,
+    // which is read only then.
+    void finishCall(Any result, const MethodDeclPtr& method, const Expression* callee);
     // The native code of a static method, found once per declaration; null when none is registered.
     EvaluatorContext::StaticMethod staticMethodOf(const MethodDeclPtr& method);
 

@@ -81,6 +81,10 @@ std::shared_ptr<Object> Any::asObject() const {
     return std::get<std::shared_ptr<Object>>(payload);
 }
 
+bool Any::holdsObject(const Object* object) const {
+    return kind == AnyType::Object && std::get<std::shared_ptr<Object>>(payload).get() == object;
+}
+
 const char* Any::typeToString(const AnyType& type) {
     switch (type) {
         case AnyType::Int: return "Int";

@@ -61,6 +61,8 @@ public:
     std::string asString() const;
     const std::vector<Any>& asArray() const;
     std::shared_ptr<Object> asObject() const;
+    // Whether the value is that very object, asked without a copy of the pointer.
+    bool holdsObject(const Object* object) const;
 
     static const char* typeToString(const AnyType& type);
 

@@ -119,10 +119,13 @@ private:
     bool isConstrained(const FramePtr& frame) const;
 
     // ---- SnapConnectors.cpp: connector frames, redirected and adaptive -----
-    static TransformPtr computeConnectorLocalTransform(const ConnectorPtr& connector);
     static void updateConnectorTransform(const ConnectorPtr& connector, const TransformPtr& transform,
                                          const Vec3Ptr& mainAxis, const Vec3Ptr& normal);
-    TransformPtr connectorToFrame(const ConnectorPtr& connector, const FramePtr& target) const;
+    // The connector's frame in its owner's coordinates (z along the main
+    // axis, x along the normal), and the pose from the frame that holds the
+    // connector into the target frame, as plain poses.
+    static Korvo::Math::Internal::PlainPose connectorLocalPose(const ConnectorPtr& connector);
+    Korvo::Math::Internal::PlainPose connectorPoseIn(const ConnectorPtr& connector, const FramePtr& target) const;
     // The connector's point and directions (not made unit) in the target's coordinates.
     struct Carried {
         Vec3Ptr position, mainAxis, normal;

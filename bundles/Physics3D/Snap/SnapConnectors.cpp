@@ -24,10 +24,6 @@ bool isAdaptive(const ConnectorPtr& connector) {
 
 }  // namespace
 
-TransformPtr Snap::computeConnectorLocalTransform(const ConnectorPtr& connector) {
-    return AffineTransform::fromAxes(connector->main_axis(), connector->normal(), connector->position());
-}
-
 void Snap::updateConnectorTransform(const ConnectorPtr& connector, const TransformPtr& transform,
                                     const Vec3Ptr& mainAxis, const Vec3Ptr& normal) {
     connector->setDynamic("position", objectValue(transform->position()));
@@ -35,18 +31,27 @@ void Snap::updateConnectorTransform(const ConnectorPtr& connector, const Transfo
     connector->setDynamic("normal", objectValue(transform->transformVec3Vector(normal)->normal()));
 }
 
-// From the connector's frame into the target frame.
-TransformPtr Snap::connectorToFrame(const ConnectorPtr& connector, const FramePtr& target) const {
+Korvo::Math::Internal::PlainPose Snap::connectorLocalPose(const ConnectorPtr& connector) {
+    namespace Plain = Korvo::Math::Internal;
+    Plain::PlainPose pose = Plain::plainPoseOf(connector->position().get(), nullptr);
+    pose.rotation =
+        Plain::axesRotation(Plain::elementsOf(*connector->main_axis()), Plain::elementsOf(*connector->normal()));
+    return pose;
+}
+
+Korvo::Math::Internal::PlainPose Snap::connectorPoseIn(const ConnectorPtr& connector, const FramePtr& target) const {
     const auto& frame = connectorFrame(connector, false);
     noteReadPath(frame, target);
-    return frame->reduceTo(target);
+    return frame->reducedPoseTo(target);
 }
 
 Snap::Carried Snap::carry(const ConnectorPtr& connector, const FramePtr& target) const {
+    namespace Plain = Korvo::Math::Internal;
     noteReadConnector(connector);
-    auto t = connectorToFrame(connector, target);
-    return {t->transformVec3Point(connector->position()), t->transformVec3Vector(connector->main_axis()),
-            t->transformVec3Vector(connector->normal())};
+    const auto m = Plain::matrixOf(connectorPoseIn(connector, target));
+    return {Plain::vec3Of(Plain::appliedToPoint(m, Plain::elementsOf(*connector->position()))),
+            Plain::vec3Of(Plain::appliedToVector(m, Plain::elementsOf(*connector->main_axis()))),
+            Plain::vec3Of(Plain::appliedToVector(m, Plain::elementsOf(*connector->normal())))};
 }
 
 bool Snap::hasUnhandledRedirectedConnector(const SnapMate& mate) const {

@@ -12,8 +12,6 @@ namespace Korvo::Physics3D::Snap {
 
 namespace {
 
-using Korvo::Math::AffineTransform;
-
 struct InitialValue {
     double value = 0.0;
     bool isDefault = true;
@@ -75,11 +73,14 @@ bool isBelow(FramePtr frame, const FramePtr& ancestor) {
 void Snap::constrain(const FramePtr& frame, const MatePtr& mate, const ConnectorPtr& from, const ConnectorPtr& to) {
     SPDLOG_TRACE("Constraining from {} to {} by {}", from->getName(), to->getName(), frame->transform->getName());
     const auto& common = mate->common_ancestor;
-    auto target = connectorToFrame(to, common) * computeConnectorLocalTransform(to);
-    auto toFrom = computeConnectorLocalTransform(from)->inverse() *
-                  connectorFrame(from, false)->reduceInverseTo(frame);
-    auto intoParent = frame->parent ? frame->parent->reduceInverseTo(common) : AffineTransform::create();
-    setPose(frame, intoParent * target * toFrom);
+    // On plain numbers, rounded as the transforms' own products: one
+    // transform is made, for the pose set.
+    namespace Plain = Korvo::Math::Internal;
+    const auto target = Plain::composed(connectorPoseIn(to, common), connectorLocalPose(to));
+    const auto toFrom = Plain::composed(Plain::inverted(connectorLocalPose(from)),
+                                        connectorFrame(from, false)->reducedInversePoseTo(frame));
+    const auto intoParent = frame->parent ? frame->parent->reducedInversePoseTo(common) : Plain::PlainPose{};
+    setPose(frame, Plain::transformOf(Plain::composed(Plain::composed(intoParent, target), toFrom)));
     addConstraint(frame, SnapConstraintType::Placed);
 
     auto dofs = updateDOFs(mate, from, frame);

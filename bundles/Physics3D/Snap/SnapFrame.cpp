@@ -52,6 +52,38 @@ TransformPtr SnapFrame::reduceTo(const std::shared_ptr<SnapFrame>& target) const
     return result;
 }
 
+Korvo::Math::Internal::PlainPose SnapFrame::localPose() const {
+    return Korvo::Math::Internal::plainPoseOf(transform->position().get(), transform->rotation().get());
+}
+
+Korvo::Math::Internal::PlainPose SnapFrame::reducedPoseTo(const std::shared_ptr<SnapFrame>& target) const {
+    namespace Plain = Korvo::Math::Internal;
+    if (target.get() == this) {
+        return {};
+    }
+    auto result = localPose();
+    for (auto ancestor = parent; ancestor && ancestor != target; ancestor = ancestor->parent) {
+        result = Plain::composed(ancestor->localPose(), result);
+    }
+    return result;
+}
+
+Korvo::Math::Internal::PlainPose SnapFrame::reducedInversePoseTo(const std::shared_ptr<SnapFrame>& target) const {
+    namespace Plain = Korvo::Math::Internal;
+    if (target.get() == this) {
+        return {};
+    }
+    std::vector<const SnapFrame*> ancestors;
+    for (auto ancestor = parent; ancestor && ancestor != target; ancestor = ancestor->parent) {
+        ancestors.push_back(ancestor.get());
+    }
+    Plain::PlainPose result;
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        result = Plain::composed(Plain::inverted((*it)->localPose()), result);
+    }
+    return Plain::composed(Plain::inverted(localPose()), result);
+}
+
 TransformPtr SnapFrame::reduceInverseTo(const std::shared_ptr<SnapFrame>& target) const {
     if (target.get() == this) {
         return AffineTransform::create();

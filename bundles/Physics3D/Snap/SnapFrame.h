@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bundles/Math/PlainPose.h"
 #include "bundles/Physics3D/Physics3D.h"
 #include "bundles/Physics3D/Snap/SnapGeometry.h"
 
@@ -31,6 +32,11 @@ public:
     void translate(const Vec3Ptr& offset);
     // The model's pose of this frame, unset parts as origin and identity.
     TransformPtr localTransform() const;
+    // The poses of localTransform, reduceTo and reduceInverseTo on plain
+    // numbers, rounded alike, for a chain that makes one transform at its end.
+    Korvo::Math::Internal::PlainPose localPose() const;
+    Korvo::Math::Internal::PlainPose reducedPoseTo(const std::shared_ptr<SnapFrame>& target) const;
+    Korvo::Math::Internal::PlainPose reducedInversePoseTo(const std::shared_ptr<SnapFrame>& target) const;
 
     std::shared_ptr<SnapFrame> parent;
     std::shared_ptr<Korvo::Physics3D::Transform> transform;

@@ -83,6 +83,8 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
     // The source's own links back to the first one made before, or to the
     // end of the replaced elements; then copies of them, oldest first.
     pending.clear();
+    if (!store)
+        store = std::make_shared<Internal::SharedBlockStore>();
     std::shared_ptr<Link> base = prefixTail;
     for (const Link* link = source.tail.get(); link && link->length > from; link = link->previous.get()) {
         if (const auto* found = made.lookup(link)) {
@@ -91,12 +93,15 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
         }
         pending.push_back(link);
     }
+    const Internal::SharedBlockStore::Allocator<Link> links(store);
     for (auto link = pending.rbegin(); link != pending.rend(); ++link) {
-        base = std::make_shared<Link>((*link)->element, std::move(base), (*link)->holdsSymbol());
+        base = std::allocate_shared<Link>(links, (*link)->element, std::move(base), (*link)->holdsSymbol());
         // Not found above, so absent.
         made.insertAbsent(*link, base);
     }
-    return fromTail(std::move(base));
+    auto result = std::allocate_shared<TopologicalPath>(Internal::SharedBlockStore::Allocator<TopologicalPath>(store));
+    result->tail = std::move(base);
+    return result;
 }
 
 void TopologicalPath::appendNode(std::shared_ptr<Node> node) {

@@ -14,6 +14,7 @@
 
 #include "korvo.analysis/PathNode.h"
 #include "korvo.utils/InsertionOrderedMap.h"
+#include "korvo.utils/SharedBlockStore.h"
 
 namespace Korvo {
 
@@ -95,6 +96,9 @@ public:
         std::size_t from;
         Internal::InsertionOrderedMap<const Link*, std::shared_ptr<Link>> made;
         std::vector<const Link*> pending;
+        // The copies and their new links are made, and mostly let go,
+        // together: they take room from one store, made with the first copy.
+        std::shared_ptr<Internal::SharedBlockStore> store;
     };
     // Removes every trailing element that belongs to the node of the last one.
     void pop();

@@ -83,8 +83,13 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
     // The source's own links back to the first one made before, or to the
     // end of the replaced elements; then copies of them, oldest first.
     pending.clear();
-    if (!store)
+    if (!store) {
         store = std::make_shared<Internal::SharedBlockStore>();
+        // A rebasing copies a subtree's paths, tens of links: room for them
+        // at once, not by growing from one.
+        made.reserve(32);
+        pending.reserve(16);
+    }
     std::shared_ptr<Link> base = prefixTail;
     for (const Link* link = source.tail.get(); link && link->length > from; link = link->previous.get()) {
         if (const auto* found = made.lookup(link)) {

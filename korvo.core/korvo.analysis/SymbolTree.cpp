@@ -55,6 +55,12 @@ SymbolTreeNode* SymbolTree::newNode() {
     return &blocks.back().emplace_back(*this, static_cast<std::uint32_t>(nodeCount++));
 }
 
+const std::shared_ptr<Internal::SharedBlockStore>& SymbolTree::pathStore() {
+    if (!paths)
+        paths = std::make_shared<Internal::SharedBlockStore>();
+    return paths;
+}
+
 bool SymbolTree::quiet() const {
     return reporter && reporter->getErrorCount() == reportedBefore;
 }

@@ -76,15 +76,17 @@ bool TopologicalPath::startsWith(const TopologicalPath& prefix) const {
     return linkAt(prefix.length()) == prefix.tail;
 }
 
-TopologicalPath::Rebasing::Rebasing(const TopologicalPath& prefix, std::size_t from)
-    : prefixTail(prefix.tail), from(from) {}
+TopologicalPath::Rebasing::Rebasing(const TopologicalPath& prefix, std::size_t from,
+                                    std::shared_ptr<Internal::SharedBlockStore> store)
+    : prefixTail(prefix.tail), from(from), store(std::move(store)) {}
 
 TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const TopologicalPath& source) {
     // The source's own links back to the first one made before, or to the
     // end of the replaced elements; then copies of them, oldest first.
     pending.clear();
-    if (!store) {
-        store = std::make_shared<Internal::SharedBlockStore>();
+    if (pending.capacity() == 0) {
+        if (!store)
+            store = std::make_shared<Internal::SharedBlockStore>();
         // A rebasing copies a subtree's paths, tens of links: room for them
         // at once, not by growing from one.
         made.reserve(32);

@@ -74,9 +74,12 @@ AnalysisContext::AnalysisContext(std::vector<BundleLookup> bundles, std::shared_
       reporter(std::move(reporter)) {}
 
 AnalysisContext::~AnalysisContext() {
-    for (const auto& document : findAllDocuments())
-        if (!isShared(*document))
-            document->unbind();
+    // Walked in place: a list of all documents, each pointer copied, would
+    // be made only to be let go.
+    for (const auto& bundle : bundles)
+        for (const auto& context : bundle.documentContexts)
+            if (context && context->document && !isShared(*context->document))
+                context->document->unbind();
     for (const auto& node : removedNodes)
         node->unbind();
 }
@@ -110,6 +113,19 @@ std::vector<std::shared_ptr<Document>> AnalysisContext::findAllDocuments() const
         for (const auto& context : bundle.documentContexts)
             if (context && context->document)
                 documents.push_back(context->document);
+    return documents;
+}
+
+std::vector<const Document*> AnalysisContext::findAllDocumentAddresses() const {
+    std::size_t count = 0;
+    for (const auto& bundle : bundles)
+        count += bundle.documentContexts.size();
+    std::vector<const Document*> documents;
+    documents.reserve(count);
+    for (const auto& bundle : bundles)
+        for (const auto& context : bundle.documentContexts)
+            if (context && context->document)
+                documents.push_back(context->document.get());
     return documents;
 }
 

@@ -71,6 +71,8 @@ public:
     std::vector<BundleLookup> getBundles() const { return bundles; }
     // Every document, bundles in order and documents in load order.
     std::vector<std::shared_ptr<Document>> findAllDocuments() const;
+    // The same documents' addresses, without taking a share of each.
+    std::vector<const Document*> findAllDocumentAddresses() const;
 
     // Name and type lookups, through the namespace cache of the asking document.
     std::shared_ptr<Type> findType(Document& doc, const TokenPath& segments);

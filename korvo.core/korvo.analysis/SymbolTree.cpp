@@ -42,14 +42,23 @@ SymbolTree::SymbolTree(std::shared_ptr<ErrorReporter> reporter) : reporter(std::
 SymbolTree::~SymbolTree() = default;
 
 SymbolTreeNode* SymbolTree::newNode() {
-    // Blocks grow from a few nodes for small trees to a bounded size.
+    // Blocks grow from a few nodes for small trees to a bounded size. The
+    // bound keeps a block's bytes under the allocator's threshold for
+    // large frees (64 KiB), each of which would merge all small free
+    // chunks at once: a tree let go block by block would pay that per block.
     constexpr std::size_t firstBlock = 16;
-    constexpr std::size_t largestBlock = 1024;
+    constexpr std::size_t largestBlock = std::max<std::size_t>(firstBlock, (60 * 1024) / sizeof(SymbolTreeNode));
     if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
         const std::size_t size = blocks.empty() ? firstBlock : std::min(2 * blocks.back().capacity(), largestBlock);
         blocks.emplace_back().reserve(size);
     }
     return &blocks.back().emplace_back(*this, static_cast<std::uint32_t>(nodeCount++));
+}
+
+const std::shared_ptr<Internal::SharedBlockStore>& SymbolTree::pathStore() {
+    if (!paths)
+        paths = std::make_shared<Internal::SharedBlockStore>();
+    return paths;
 }
 
 bool SymbolTree::quiet() const {

@@ -15,6 +15,7 @@
 #include "korvo.analysis/SymbolTreeNode.h"
 #include "korvo.analysis/TypeSubtrees.h"
 #include "korvo.utils/InsertionOrderedMap.h"
+#include "korvo.utils/SharedBlockStore.h"
 #include "korvo.nodes/Token.h"
 
 namespace Korvo {
@@ -95,6 +96,8 @@ public:
     ReachedTargets& reachedTargets() { return targets; }
     // The subtrees grown once per type and copied for later members of it.
     TypeSubtrees& typeSubtrees() { return subtrees; }
+    // The room that the copies' rebased paths share (TopologicalPath::Rebasing).
+    const std::shared_ptr<Internal::SharedBlockStore>& pathStore();
     // Whether nothing was reported since the growth began: copies stand for
     // growths only then, as a diagnostic may change what a growth makes.
     bool quiet() const;
@@ -126,6 +129,8 @@ private:
     std::unordered_set<const VarAssignment*> cutMembers;
     ReachedTargets targets;
     TypeSubtrees subtrees;
+    // Made with the first copy; the paths in it keep it after the tree.
+    std::shared_ptr<Internal::SharedBlockStore> paths;
     // The number of diagnostics reported before the growth.
     std::size_t reportedBefore = 0;
 };

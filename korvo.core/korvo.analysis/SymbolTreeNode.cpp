@@ -607,7 +607,7 @@ void SymbolTreeNode::grow_outer_types_of_type(WorkingPath& path, const std::shar
             // Only annotations take paths in this phase: most copies make none.
             std::optional<TopologicalPath::Rebasing> rebase;
             if (source->signature.annotations != 0)
-                rebase.emplace(*path.path(), source->prefix);
+                rebase.emplace(*path.path(), source->prefix, tree->pathStore());
             if (fresh)
                 copyOuterTypes(*source->node, rebase ? &*rebase : nullptr);
             else
@@ -646,7 +646,7 @@ void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared
     if (source && alikeBesideOwnValues(*source->node, *source->path)) {
         if (source->signature.valued == 0)
             return;
-        TopologicalPath::Rebasing rebase(*path.path(), source->prefix);
+        TopologicalPath::Rebasing rebase(*path.path(), source->prefix, tree->pathStore());
         copyValuedPathsBesideOwn(*source->node, rebase);
         return;
     }

@@ -76,8 +76,9 @@ bool TopologicalPath::startsWith(const TopologicalPath& prefix) const {
     return linkAt(prefix.length()) == prefix.tail;
 }
 
-TopologicalPath::Rebasing::Rebasing(const TopologicalPath& prefix, std::size_t from)
-    : prefixTail(prefix.tail), from(from) {
+TopologicalPath::Rebasing::Rebasing(const TopologicalPath& prefix, std::size_t from,
+                                    std::shared_ptr<Internal::SharedBlockStore> store)
+    : prefixTail(prefix.tail), from(from), store(std::move(store)) {
     // A rebasing copies a subtree's paths, some tens of links: room made at
     // once costs one allocation where growing costs several, and is let go
     // with the rebasing.
@@ -92,6 +93,8 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
     // that one, whose copy is thus met first: such links are neither
     // looked for nor kept. The source's last link is, as its path holds it.
     pending.clear();
+    if (!store)
+        store = std::make_shared<Internal::SharedBlockStore>();
     std::shared_ptr<Link> base = prefixTail;
     bool shared = true;
     for (const Link* link = source.tail.get(); link && link->length > from; link = link->previous.get()) {
@@ -104,13 +107,16 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
         pending.push_back({link, shared});
         shared = link->previous.use_count() > 1;
     }
+    const Internal::SharedBlockStore::Allocator<Link> links(store);
     for (auto step = pending.rbegin(); step != pending.rend(); ++step) {
-        base = std::make_shared<Link>(step->link->element, std::move(base), step->link->holdsSymbol());
+        base = std::allocate_shared<Link>(links, step->link->element, std::move(base), step->link->holdsSymbol());
         // Not found above, so absent.
         if (step->shared)
             made.insertAbsent(step->link, base);
     }
-    return fromTail(std::move(base));
+    auto result = std::allocate_shared<TopologicalPath>(Internal::SharedBlockStore::Allocator<TopologicalPath>(store));
+    result->tail = std::move(base);
+    return result;
 }
 
 void TopologicalPath::appendNode(std::shared_ptr<Node> node) {

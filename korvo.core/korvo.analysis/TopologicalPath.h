@@ -14,6 +14,7 @@
 
 #include "korvo.analysis/PathNode.h"
 #include "korvo.utils/InsertionOrderedMap.h"
+#include "korvo.utils/SharedBlockStore.h"
 
 namespace Korvo {
 
@@ -87,7 +88,10 @@ public:
     // share the links they have in common, as their sources do.
     class Rebasing {
     public:
-        Rebasing(const TopologicalPath& prefix, std::size_t from);
+        // The copies take room from `store` when one is given, so that the
+        // rebasings of one tree share it; else from a store of their own.
+        Rebasing(const TopologicalPath& prefix, std::size_t from,
+                 std::shared_ptr<Internal::SharedBlockStore> store = nullptr);
         PathPtr operator()(const TopologicalPath& source);
 
     private:
@@ -101,6 +105,10 @@ public:
             bool shared;
         };
         std::vector<Pending> pending;
+        // The copies and their new links are made, and mostly let go,
+        // together: they take room from one store, made with the first copy
+        // when none was given.
+        std::shared_ptr<Internal::SharedBlockStore> store;
     };
     // Removes every trailing element that belongs to the node of the last one.
     void pop();

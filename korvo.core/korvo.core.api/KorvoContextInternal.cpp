@@ -83,11 +83,7 @@ KorvoContextInternal::~KorvoContextInternal() {
     // once per document, and the set's node for each entry cost more.
     std::vector<const Document*> analysed;
     if (analysisCtx) {
-        const auto documents = analysisCtx->findAllDocuments();
-        analysed.reserve(documents.size());
-        for (const auto& document : documents) {
-            analysed.push_back(document.get());
-        }
+        analysed = analysisCtx->findAllDocumentAddresses();
         std::sort(analysed.begin(), analysed.end(), std::less<>());
     }
     const auto wasAnalysed = [&analysed](const Document* document) {

@@ -70,6 +70,8 @@ public:
     }
 
     const std::shared_ptr<Object>& object(std::size_t at) const { return nodes[at].object; }
+    // Moves the graph's own share of an object out, once the counts are read.
+    std::shared_ptr<Object> take(std::size_t at) { return std::move(nodes[at].object); }
     std::size_t size() const { return nodes.size(); }
 
 private:
@@ -106,10 +108,13 @@ void ObjectTree::releaseCycles(std::shared_ptr<Object> root, long callerReferenc
     if (!root) return;
     std::vector<std::shared_ptr<Object>> unreachable;
     {
-        const ReferenceGraph graph(root);
+        ReferenceGraph graph(root);
         const std::vector<bool> live = graph.reachableFromOutside(callerReferences);
+        // Most of a dropped tree is unreachable: room for all of it at once,
+        // and the graph's shares handed over rather than copied.
+        unreachable.reserve(graph.size());
         for (std::size_t i = 0; i < graph.size(); ++i) {
-            if (!live[i] && graph.object(i)) unreachable.push_back(graph.object(i));
+            if (!live[i] && graph.object(i)) unreachable.push_back(graph.take(i));
         }
     }
     // Held here, each drops what it holds; leaving this scope frees them all.

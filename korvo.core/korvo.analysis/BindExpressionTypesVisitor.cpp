@@ -357,7 +357,8 @@ void BindExpressionTypesVisitor::typeIdentifier(const ConstantPtr& constant) {
 void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access) {
     if (!access->isValid())
         return;
-    const Token member = access->getMemberToken();
+    // The member's token is made only for a report; the search takes its name.
+    const std::string memberName(access->getMemberLexeme());
 
     if (access->isFlat() && currentDocument) {
         auto resolved = currentDocument->nsLookupConstOrVar(access->toFlatString(false, false));
@@ -380,13 +381,13 @@ void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access
     auto receiverType = receiver->getType();
     if (!receiverType || !receiverType->isModelDeclaration()) {
         if (receiver->isValid())
-            reportWithNote(SemanticError::MemberNotFound, member,
-                           "a " + DiagnosticNotes::typeName(receiverType) + " has no member " + inQuotes(member.lexeme));
+            reportWithNote(SemanticError::MemberNotFound, access->getMemberToken(),
+                           "a " + DiagnosticNotes::typeName(receiverType) + " has no member " + inQuotes(memberName));
         access->setValid(false);
         return;
     }
     auto receiverModel = receiverType->asModelDeclaration();
-    if (auto declaration = receiverModel->findFirstMemberWithType(member.lexeme)) {
+    if (auto declaration = receiverModel->findFirstMemberWithType(memberName)) {
         access->setType(declaration->getType());
         access->setMember(declaration);
         return;
@@ -416,8 +417,8 @@ void BindExpressionTypesVisitor::visitMemberAccess(const MemberAccessPtr& access
         access->setMember(declaration);
         return;
     }
-    reportWithNote(SemanticError::MemberNotFound, member,
-                   DiagnosticNotes::unknownMember(*receiverModel, member.lexeme, searches.take()));
+    reportWithNote(SemanticError::MemberNotFound, access->getMemberToken(),
+                   DiagnosticNotes::unknownMember(*receiverModel, memberName, searches.take()));
     access->setValid(false);
 }
 

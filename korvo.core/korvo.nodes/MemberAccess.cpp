@@ -18,12 +18,16 @@ namespace {
 const std::string thisName = "this";
 
 // The root constant of a flat chain, or null when the chain is not flat.
-const Constant* flatRoot(const ExprPtr& root) {
+const Constant* flatRoot(const Expression* root) {
     if (!root || !root->isConstant()) {
         return nullptr;
     }
-    const auto* constant = static_cast<const Constant*>(root.get());
-    return constant->getToken().type == TokenType::Identifier ? constant : nullptr;
+    const auto* constant = static_cast<const Constant*>(root);
+    return constant->getTokenType() == TokenType::Identifier ? constant : nullptr;
+}
+
+const Constant* flatRoot(const ExprPtr& root) {
+    return flatRoot(root.get());
 }
 
 }  // namespace
@@ -69,40 +73,67 @@ std::vector<const MemberAccess*> MemberAccess::accessChain(ExprPtr& root) const 
     return chain;
 }
 
+const MemberAccess* MemberAccess::innerAccess() const {
+    return receiver && receiver->isMemberAccess() ? static_cast<const MemberAccess*>(receiver.get()) : nullptr;
+}
+
+const Expression* MemberAccess::innermostReceiver(size_t& accesses) const {
+    accesses = 1;
+    const MemberAccess* access = this;
+    for (const MemberAccess* inner = innerAccess(); inner; inner = inner->innerAccess()) {
+        access = inner;
+        ++accesses;
+    }
+    return access->receiver.get();
+}
+
 bool MemberAccess::isFlat() const {
-    ExprPtr root;
-    accessChain(root);
-    return flatRoot(root) != nullptr;
+    size_t accesses = 0;
+    return flatRoot(innermostReceiver(accesses)) != nullptr;
 }
 
 size_t MemberAccess::flatLength() const {
-    ExprPtr root;
-    const auto chain = accessChain(root);
-    return flatRoot(root) ? chain.size() + 1 : 0;
+    size_t accesses = 0;
+    return flatRoot(innermostReceiver(accesses)) ? accesses + 1 : 0;
 }
 
+// Analysis spells a name for every access it binds, so the text is made in
+// one allocation: the members are met outermost first, and so are written
+// from the end of a string sized beforehand. A dot goes before a member
+// whenever any text comes before it.
 std::string MemberAccess::toFlatString(bool skipOwnMember, bool dropLeadingThis) const {
-    ExprPtr root;
-    const auto chain = accessChain(root);
-    const Constant* constant = flatRoot(root);
+    size_t accesses = 0;
+    const Constant* constant = flatRoot(innermostReceiver(accesses));
     if (!constant) {
         return std::string();
     }
-    const std::string name = constant->getToken().lexeme;
-    const bool dropName = dropLeadingThis && name == thisName;
-    const size_t outermost = skipOwnMember ? 1 : 0;
-    if (chain.size() == outermost) {  // only this access, and its member is left out
-        return dropName ? std::string() : name;
+    const std::string_view name = constant->getLexeme();
+    const bool keepName = !(dropLeadingThis && name == thisName);
+    const MemberAccess* outermost = skipOwnMember ? innerAccess() : this;
+    size_t membersLength = 0;
+    for (const MemberAccess* access = outermost; access; access = access->innerAccess()) {
+        membersLength += access->memberToken.lexeme().size();
     }
-    // Innermost access first, then outward.
-    std::string text = dropName ? std::string() : name + ".";
-    text += chain.back()->memberToken.lexeme();
-    for (size_t i = chain.size() - 1; i-- > outermost;) {
-        const std::string_view part = chain[i]->memberToken.lexeme();
-        if (!text.empty()) {
-            text += '.';
-        }
-        text += part;
+    // textBefore: the length of the members inward of the one at hand.
+    auto dotBefore = [keepName](size_t textBefore) { return keepName || textBefore > 0; };
+    size_t size = (keepName ? name.size() : 0) + membersLength;
+    size_t inward = membersLength;
+    for (const MemberAccess* access = outermost; access; access = access->innerAccess()) {
+        inward -= access->memberToken.lexeme().size();
+        size += dotBefore(inward) ? 1 : 0;
+    }
+    std::string text(size, '.');
+    size_t end = size;
+    inward = membersLength;
+    for (const MemberAccess* access = outermost; access; access = access->innerAccess()) {
+        const std::string_view part = access->memberToken.lexeme();
+        inward -= part.size();
+        end -= part.size();
+        part.copy(&text[end], part.size());
+        end -= dotBefore(inward) ? 1 : 0;  // the dot is there already
+    }
+    if (keepName) {
+        name.copy(&text[0], name.size());
     }
     return text;
 }

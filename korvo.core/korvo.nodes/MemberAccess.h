@@ -17,6 +17,7 @@ public:
     ~MemberAccess() override;
 
     Token getMemberToken() const { return memberToken.get(); }
+    std::string_view getMemberLexeme() const { return memberToken.lexeme(); }
     NodePtr getMember() const { return member; }
     void setMember(NodePtr node) { member = std::move(node); }
     ExprPtr getReceiver() const { return receiver; }
@@ -41,6 +42,11 @@ private:
 
     // Member accesses from this one inward, and the first receiver that is not one.
     std::vector<const MemberAccess*> accessChain(ExprPtr& root) const;
+    // The receiver when it is a member access, else null.
+    const MemberAccess* innerAccess() const;
+    // The first receiver inward that is not a member access, and the number
+    // of accesses down to it, walked without listing them.
+    const Expression* innermostReceiver(size_t& accesses) const;
 
     CompactToken memberToken;
     NodePtr member;

@@ -252,6 +252,39 @@ std::vector<const ModelDeclaration*> ModelDeclaration::baseChain() const {
     return chain;
 }
 
+// The queries below ask of the chain on every name analysis meets, so a
+// usual short chain is walked in place rather than listed into a vector; a
+// chain longer than the room keeps its seen models in a set.
+template <typename Visit>
+bool ModelDeclaration::walkBaseChain(Visit&& visit) const {
+    constexpr std::size_t inPlace = 16;
+    std::array<const ModelDeclaration*, inPlace> walked{};
+    std::size_t count = 0;
+    const ModelDeclaration* model = this;
+    for (; model && count < inPlace; model = model->extends.get()) {
+        if (std::find(walked.begin(), walked.begin() + count, model) != walked.begin() + count) {
+            return false;
+        }
+        walked[count++] = model;
+        if (visit(model)) {
+            return true;
+        }
+    }
+    if (!model) {
+        return false;
+    }
+    std::unordered_set<const ModelDeclaration*> seen(walked.begin(), walked.end());
+    for (; model; model = model->extends.get()) {
+        if (!seen.insert(model).second) {
+            return false;
+        }
+        if (visit(model)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const std::vector<std::string>& ModelDeclaration::effectiveNamespace() const {
     return owningDocument ? owningDocument->getNamespace()
                           : Internal::fieldOrEmpty(analysed, &Analysis::savedNamespace);
@@ -269,12 +302,7 @@ bool ModelDeclaration::isAssignableTo(const TypePtr& target) const {
     if (!target || !target->isModelDeclaration()) {
         return false;
     }
-    for (const ModelDeclaration* model : baseChain()) {
-        if (model == target.get()) {
-            return true;
-        }
-    }
-    return false;
+    return walkBaseChain([&target](const ModelDeclaration* model) { return model == target.get(); });
 }
 
 std::string ModelDeclaration::extendsSegmentsAsString() const {
@@ -305,36 +333,45 @@ void ModelDeclaration::replaceExternalExtendsSegments(TokenPath segments) {
 }
 
 NodePtr ModelDeclaration::findFirstMember(const std::string& name) const {
-    for (const ModelDeclaration* model : baseChain()) {
+    NodePtr found;
+    walkBaseChain([&](const ModelDeclaration* model) {
         for (const auto& member : model->members) {
             if (nameMatches(member, name)) {
-                return member;
+                found = member;
+                return true;
             }
         }
-    }
-    return nullptr;
+        return false;
+    });
+    return found;
 }
 
 NodePtr ModelDeclaration::findFirstMemberOfType(const std::string& name, NodeType kind) const {
-    for (const ModelDeclaration* model : baseChain()) {
+    NodePtr found;
+    walkBaseChain([&](const ModelDeclaration* model) {
         for (const auto& member : model->members) {
             if (member && member->getNodeType() == kind && nameMatches(member, name)) {
-                return member;
+                found = member;
+                return true;
             }
         }
-    }
-    return nullptr;
+        return false;
+    });
+    return found;
 }
 
 NodePtr ModelDeclaration::findFirstMemberExcludeType(const std::string& name, NodeType kind) const {
-    for (const ModelDeclaration* model : baseChain()) {
+    NodePtr found;
+    walkBaseChain([&](const ModelDeclaration* model) {
         for (const auto& member : model->members) {
             if (member && member->getNodeType() != kind && nameMatches(member, name)) {
-                return member;
+                found = member;
+                return true;
             }
         }
-    }
-    return nullptr;
+        return false;
+    });
+    return found;
 }
 
 const VarAssignPtr* ModelDeclaration::ownTypedMember(const std::string& name) const {
@@ -377,22 +414,20 @@ void ModelDeclaration::setTopologicalSort(std::vector<std::shared_ptr<Topologica
 }
 
 VarAssignPtr ModelDeclaration::findFirstMemberWithType(const std::string& name) const {
-    for (const ModelDeclaration* model : baseChain()) {
-        if (const VarAssignPtr* found = model->ownTypedMember(name)) {
-            return *found;
-        }
-    }
-    return nullptr;
+    const VarAssignPtr* found = nullptr;
+    walkBaseChain([&](const ModelDeclaration* model) { return (found = model->ownTypedMember(name)) != nullptr; });
+    return found ? *found : nullptr;
 }
 
 void ModelDeclaration::collectMembersOfType(NodeType kind, std::vector<NodePtr>& out) const {
-    for (const ModelDeclaration* model : baseChain()) {
+    walkBaseChain([&](const ModelDeclaration* model) {
         for (const auto& member : model->members) {
             if (member && member->getNodeType() == kind) {
                 out.push_back(member);
             }
         }
-    }
+        return false;
+    });
 }
 
 std::vector<NodePtr> ModelDeclaration::findMembersOfType(NodeType kind) const {
@@ -417,14 +452,15 @@ std::vector<NodePtr> ModelDeclaration::findMembers(const std::string& name) cons
 }
 
 void ModelDeclaration::collectOuterMembers(std::map<std::string, NodePtr>& out) const {
-    for (const ModelDeclaration* model : baseChain()) {
+    walkBaseChain([&out](const ModelDeclaration* model) {
         for (const auto& member : model->members) {
             std::string key;
             if (outerName(member, key)) {
                 out.emplace(key, member);  // an entry already there stays
             }
         }
-    }
+        return false;
+    });
 }
 
 std::vector<NodePtr> ModelDeclaration::getOuterMembers() const {
@@ -456,21 +492,19 @@ void ModelDeclaration::setIsNewSymbol(const std::string& name, NodePtr node) {
 
 std::size_t ModelDeclaration::longestSymbolInChain() const {
     std::size_t longest = 0;
-    for (const ModelDeclaration* model : baseChain()) {
+    walkBaseChain([&longest](const ModelDeclaration* model) {
         if (model->analysed) {
             longest = std::max(longest, model->analysed->longestNewSymbol);
         }
-    }
+        return false;
+    });
     return longest;
 }
 
 bool ModelDeclaration::hasNewSymbol(const std::string& name) const {
-    for (const ModelDeclaration* model : baseChain()) {
-        if (model->analysed && model->analysed->newSymbols.count(name) != 0) {
-            return true;
-        }
-    }
-    return false;
+    return walkBaseChain([&name](const ModelDeclaration* model) {
+        return model->analysed && model->analysed->newSymbols.count(name) != 0;
+    });
 }
 
 void ModelDeclaration::setIsExtendedSymbol(const std::string& name) {
@@ -478,43 +512,19 @@ void ModelDeclaration::setIsExtendedSymbol(const std::string& name) {
 }
 
 bool ModelDeclaration::isExtendedSymbol(const std::string& name) const {
-    for (const ModelDeclaration* model : baseChain()) {
-        if (model->analysed && model->analysed->extendedSymbols.count(name) != 0) {
-            return true;
-        }
-    }
-    return false;
+    return walkBaseChain([&name](const ModelDeclaration* model) {
+        return model->analysed && model->analysed->extendedSymbols.count(name) != 0;
+    });
 }
 
-// The analysis looks a declaration up for every segment of every assignment,
-// so the usual short chain is walked in place rather than listed first; a
-// chain longer than that goes on through baseChain, which stops at a repeat.
+// The analysis looks a declaration up for every segment of every assignment.
 VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const {
-    auto entryIn = [&path](const ModelDeclaration* model) {
-        return model->analysed ? variableEntry(model->analysed->newSymbols, path) : nullptr;
-    };
-    constexpr std::size_t inPlace = 16;
-    std::array<const ModelDeclaration*, inPlace> walked{};
-    std::size_t count = 0;
-    for (const ModelDeclaration* model = this; model; model = model->extends.get()) {
-        if (std::find(walked.begin(), walked.begin() + count, model) != walked.begin() + count) {
-            return nullptr;
-        }
-        if (count == inPlace) {
-            const auto chain = baseChain();
-            for (std::size_t i = inPlace; i < chain.size(); ++i) {
-                if (auto found = entryIn(chain[i])) {
-                    return found;
-                }
-            }
-            return nullptr;
-        }
-        walked[count++] = model;
-        if (auto found = entryIn(model)) {
-            return found;
-        }
-    }
-    return nullptr;
+    VarAssignPtr found;
+    walkBaseChain([&](const ModelDeclaration* model) {
+        found = model->analysed ? variableEntry(model->analysed->newSymbols, path) : nullptr;
+        return found != nullptr;
+    });
+    return found;
 }
 
 VarAssignPtr ModelDeclaration::lookupDeclarationFromSegments(const std::vector<Token>& segments, std::size_t first,
@@ -548,9 +558,10 @@ bool ModelDeclaration::isEmpty(EmptyJudgements& judged) const {
 
 std::size_t ModelDeclaration::countMembers() const {
     std::size_t count = 0;
-    for (const ModelDeclaration* model : baseChain()) {
+    walkBaseChain([&count](const ModelDeclaration* model) {
         count += model->members.size();
-    }
+        return false;
+    });
     return count;
 }
 

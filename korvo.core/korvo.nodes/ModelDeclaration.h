@@ -128,6 +128,10 @@ private:
 
     // This model and its bound bases, nearest first; a cycle ends the chain.
     std::vector<const ModelDeclaration*> baseChain() const;
+    // Calls visit(model) along the same chain, without listing it, until a
+    // call returns true; returns whether one did.
+    template <typename Visit>
+    bool walkBaseChain(Visit&& visit) const;
     // This model's first typed single-segment variable of the name, from a
     // lazily built index; null when there is none.
     const VarAssignPtr* ownTypedMember(const std::string& name) const;

@@ -171,6 +171,9 @@ TEST(MemberAccessPath, FlatChains) {
     };
     auto call = Call::create(Constant::create(ident("f")), {});
     auto indexed = Indexing::create(flat("a.b"), number("0"));
+    // A member left empty by a parse error: a dot goes before a name only
+    // when some text precedes it.
+    auto emptyInside = MemberAccess::create(MemberAccess::create(Constant::create(ident("this")), ident("")), ident("b"));
     const std::vector<Case> cases = {
         {flat("x.y"), true, 2, "x.y", "x", "x.y", "x", {"x", "y"}, {"x", "y"}},
         {flat("a.b.c"), true, 3, "a.b.c", "a.b", "a.b.c", "a.b", {"a", "b", "c"}, {"a", "b", "c"}},
@@ -178,6 +181,7 @@ TEST(MemberAccessPath, FlatChains) {
         {flat("this.a"), true, 2, "this.a", "this", "a", "", {"this", "a"}, {"a"}},
         {flat("This.a"), true, 2, "This.a", "This", "This.a", "This", {"This", "a"}, {"This", "a"}},
         {flat("thisx.a"), true, 2, "thisx.a", "thisx", "thisx.a", "thisx", {"thisx", "a"}, {"thisx", "a"}},
+        {emptyInside, true, 3, "this..b", "this.", "b", "", {"this", "", "b"}, {"", "b"}},
         {chainOf(call, "y"), false, 0, "", "", "", "", {}, {}},
         {chainOf(string("s"), "y.z"), false, 0, "", "", "", "", {}, {}},
         {chainOf(indexed, "c"), false, 0, "", "", "", "", {}, {}},

@@ -155,6 +155,46 @@ TEST(ModelSymbols, LookupReachesEveryBaseOfALongChainAndEndsOnACycle) {
     }
 }
 
+// The member and symbol queries walk the chain in place up to a fixed room
+// and through a set of seen models past it: across that edge each must reach
+// the farthest base, and count every model of a cycle once.
+TEST(ModelSearch, QueriesReachTheFarEndOfALongChainAndEndOnACycle) {
+    for (const std::size_t length : {2u, 15u, 16u, 17u, 40u}) {
+        std::vector<ModelDeclPtr> chain;
+        for (std::size_t i = 0; i + 1 < length; ++i) {
+            chain.push_back(model("M" + std::to_string(i)));
+        }
+        auto deep = typedVar("deep", "Real");
+        chain.push_back(model("Far", {deep}));
+        extendsChain(chain);
+        chain.back()->setIsNewSymbol("deep", deep);
+        chain.back()->setIsExtendedSymbol("deep");
+        UnbindOnExit unbind{};
+        for (const auto& link : chain) {
+            unbind.add(link);
+        }
+        auto expectFound = [&](const ModelDeclPtr& from, const std::string& where) {
+            SCOPED_TRACE(where + " of " + std::to_string(length));
+            EXPECT_EQ(from->findFirstMemberWithType("deep"), deep);
+            EXPECT_EQ(from->findFirstMember("deep"), deep);
+            EXPECT_EQ(from->findFirstMemberOfType("deep", NodeType::VarAssignment), deep);
+            EXPECT_EQ(from->findMembersOfType(NodeType::VarAssignment), (std::vector<NodePtr>{deep}));
+            EXPECT_EQ(from->getOuterMembers(), (std::vector<NodePtr>{deep}));
+            EXPECT_TRUE(from->hasNewSymbol("deep"));
+            EXPECT_TRUE(from->isExtendedSymbol("deep"));
+            EXPECT_EQ(from->longestSymbolInChain(), 4u);
+            EXPECT_EQ(from->countMembers(), 1u);
+            EXPECT_TRUE(from->isAssignableTo(chain.back()));
+            EXPECT_EQ(from->findFirstMemberWithType("missing"), nullptr);
+            EXPECT_FALSE(from->hasNewSymbol("missing"));
+        };
+        expectFound(chain.front(), "a chain");
+        chain.back()->setExtends(chain.front());
+        expectFound(chain[1 % length], "a cycle");
+        chain.back()->setExtends(nullptr);
+    }
+}
+
 TEST(ModelSymbols, LookupFromSegmentsJoinsTheRange) {
     auto bc = typedVar("b.c", "Real");
     auto b = typedVar("b", "Real");

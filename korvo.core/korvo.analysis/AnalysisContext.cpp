@@ -76,10 +76,10 @@ AnalysisContext::AnalysisContext(std::vector<BundleLookup> bundles, std::shared_
 AnalysisContext::~AnalysisContext() {
     // Walked in place: a list of all documents, each pointer copied, would
     // be made only to be let go.
-    for (const auto& bundle : bundles)
-        for (const auto& context : bundle.documentContexts)
-            if (context && context->document && !isShared(*context->document))
-                context->document->unbind();
+    forEachDocument([this](const std::shared_ptr<Document>& document) {
+        if (!isShared(*document))
+            document->unbind();
+    });
     for (const auto& node : removedNodes)
         node->unbind();
 }
@@ -109,23 +109,13 @@ void AnalysisContext::retainInvalidMembers(const std::vector<std::shared_ptr<Nod
 
 std::vector<std::shared_ptr<Document>> AnalysisContext::findAllDocuments() const {
     std::vector<std::shared_ptr<Document>> documents;
-    for (const auto& bundle : bundles)
-        for (const auto& context : bundle.documentContexts)
-            if (context && context->document)
-                documents.push_back(context->document);
+    forEachDocument([&](const std::shared_ptr<Document>& document) { documents.push_back(document); });
     return documents;
 }
 
 std::vector<const Document*> AnalysisContext::findAllDocumentAddresses() const {
-    std::size_t count = 0;
-    for (const auto& bundle : bundles)
-        count += bundle.documentContexts.size();
     std::vector<const Document*> documents;
-    documents.reserve(count);
-    for (const auto& bundle : bundles)
-        for (const auto& context : bundle.documentContexts)
-            if (context && context->document)
-                documents.push_back(context->document.get());
+    forEachDocument([&](const std::shared_ptr<Document>& document) { documents.push_back(document.get()); });
     return documents;
 }
 

@@ -109,6 +109,15 @@ public:
     void initSymbolTree(const std::vector<std::shared_ptr<Node>>& roots);
 
 private:
+    // Visits every document, as findAllDocuments lists them.
+    template <typename Visit>
+    void forEachDocument(Visit&& visit) const {
+        for (const auto& bundle : bundles)
+            for (const auto& context : bundle.documentContexts)
+                if (context && context->document)
+                    visit(context->document);
+    }
+
     std::shared_ptr<PrimitiveType> realType;
     std::shared_ptr<PrimitiveType> stringType;
     std::shared_ptr<PrimitiveType> boolType;

@@ -24,13 +24,6 @@ namespace {
 
 using Korvo::Core::Object;
 
-// True when positions in `document` are positions in the model text of the
-// load: it is that text's document, or one imported into it whose nodes
-// stand at its import (the URDF import's, say), under the same source id.
-bool isInModelText(const Korvo::DocPtr& document, const Korvo::DocPtr& modelText) {
-    return document && modelText && (document == modelText || document->getSourceId() == modelText->getSourceId());
-}
-
 // A value as the model would write it; every NaN reads "nan".
 std::string formatted(double value) {
     return std::isnan(value) ? std::string("nan") : fmt::format("{}", value);
@@ -78,7 +71,7 @@ struct TextLevels {
             if (!model || levelPath.size() <= shorten) continue;
             levelPath.resize(levelPath.size() - shorten);
             for (; model; model = model->getExtends()) {
-                if (!isInModelText(model->getOwningDocument(), modelDocument)) break;
+                if (!assignments.inModelText(model->getOwningDocument(), modelDocument)) break;
                 if (auto found = assignments.find(model, levelPath, within)) return found;
             }
         }

@@ -128,6 +128,19 @@ SymbolTreeNode::~SymbolTreeNode() = default;
 
 SymbolTreeNode::SymbolTreeNode(SymbolTreeNode&&) noexcept = default;
 
+void SymbolTreeNode::changing() {
+    if (inOuterSource || inValuedSource)
+        tree->typeSubtrees().changedBelow(inOuterSource, inValuedSource);
+}
+
+SymbolTreeNode* SymbolTreeNode::newChild() {
+    changing();
+    auto* child = tree->newNode();
+    child->inOuterSource = inOuterSource;
+    child->inValuedSource = inValuedSource;
+    return child;
+}
+
 ErrorReporter& SymbolTreeNode::reporter() const {
     return *tree->getErrorReporter();
 }
@@ -143,7 +156,7 @@ SymbolTreeNode* SymbolTreeNode::childNamed(std::string_view name) const {
 }
 
 SymbolTreeNode* SymbolTreeNode::childOrCreate(std::string_view name) {
-    return children.lookupOrInsertAs(name, [&] { return tree->newNode(); });
+    return children.lookupOrInsertAs(name, [&] { return newChild(); });
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::reached(SymbolTreeNode* last) {
@@ -254,8 +267,10 @@ void SymbolTreeNode::insertValuedPathAndReportDuplicates(const PathPtr& path) {
     auto declaredType = declaration ? declaration->getType() : nullptr;
     if (valueType && declaredType && value->isValid() && !valueType->isAssignableTo(declaredType))
         return;
-    if (!valuedPath)
+    if (!valuedPath) {
+        changing();
         valuedPath = path;
+    }
 }
 
 void SymbolTreeNode::invalidatePathsAndReportErrors(WorkingPath& working, EmptyModels& emptyModels) {
@@ -313,7 +328,10 @@ bool SymbolTreeNode::beyondDepth(const WorkingPath& path, const VarAssignment& m
     const auto& segments = member.getTargetSegments();
     if (depth + segments.size() <= SymbolTree::kMaxDepth)
         return false;
-    cutAtDepth = true;
+    if (!cutAtDepth) {
+        changing();
+        cutAtDepth = true;
+    }
     if (report && tree->firstCutAt(member)) {
         // The segment that would lie one level deeper than the limit.
         const std::size_t first = depth < SymbolTree::kMaxDepth ? SymbolTree::kMaxDepth - depth : 0;
@@ -362,6 +380,7 @@ void SymbolTreeNode::grow_outer_types(WorkingPath& path, const std::shared_ptr<M
     if (!path.hasElements())
         return;
     if (path.length() == 1 && path.firstNode()->isVarAssignment()) {
+        changing();
         declaration = path.firstNode()->asVarAssignment();
         return;
     }
@@ -429,8 +448,10 @@ void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
         const auto key = annotation->getIdentifier().lexeme;
         if (!annotationPaths)
             annotationPaths = std::make_unique<AnnotationPaths>();
-        if (!annotationPaths->contains(key))
+        if (!annotationPaths->contains(key)) {
+            changing();
             annotationPaths->insert(key, TopologicalPath::fromAppend(path.path(), annotation));
+        }
     }
     for (const auto& entry : members) {
         const auto& member = assignmentIn(entry);
@@ -438,8 +459,10 @@ void SymbolTreeNode::grow_outer_types_from_members(WorkingPath& path,
             continue;
         auto* child = walkTarget(*member, true, nullptr);
         tree->reachedTargets().push_back({member.get(), child});
-        if (member->hasType() && !child->declaration)
+        if (member->hasType() && !child->declaration) {
+            child->changing();
             child->declaration = member;
+        }
         // Paths are built only where a descent records or grows something.
         if (!member->getAnnotations().empty() || !member->getMembers().empty()) {
             Step step(path, member);
@@ -483,6 +506,7 @@ void SymbolTreeNode::grow_max_paths(WorkingPath& path, const std::shared_ptr<Mod
     if (!path.hasElements())
         return;
     if (path.length() == 1 && path.firstNode()->isVarAssignment()) {
+        changing();
         valuedPath = TopologicalPath::copy(*path.path(), 0);
         return;
     }
@@ -603,7 +627,7 @@ void SymbolTreeNode::grow_outer_types_of_type(WorkingPath& path, const std::shar
         bareNames.append(name).push_back('\n');
     const std::size_t family = subtrees.familyOf(type.get(), stopModel.get(), bareNames);
     if (const auto* source = subtrees.outerSource(family, path.symbols(), SymbolTree::kMaxDepth)) {
-        if (source->node->signature() == source->signature) {
+        if (sourceUnchanged(*source, true)) {
             // Only annotations take paths in this phase: most copies make none.
             std::optional<TopologicalPath::Rebasing> rebase;
             if (source->signature.annotations != 0)
@@ -624,8 +648,10 @@ void SymbolTreeNode::grow_outer_types_of_type(WorkingPath& path, const std::shar
     if (grown.cut || path.symbols() + grown.height > SymbolTree::kMaxDepth)
         return;
     subtrees.offerOuter(family, {this, path.length(), grown, nullptr});
-    if (const auto* source = subtrees.outerSource(family, 0, SymbolTree::kMaxDepth); source && source->node == this)
+    if (const auto* source = subtrees.outerSource(family, 0, SymbolTree::kMaxDepth); source && source->node == this) {
+        markSource(true);
         subtrees.join(this, family);
+    }
 }
 
 void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared_ptr<ModelDeclaration>& stopModel,
@@ -637,7 +663,7 @@ void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared
         return;
     }
     const auto* source = subtrees.valuedSource(family);
-    if (source && source->node->signature() != source->signature) {
+    if (source && !sourceUnchanged(*source, false)) {
         subtrees.spoil(family);
         source = nullptr;
     }
@@ -654,15 +680,19 @@ void SymbolTreeNode::grow_max_paths_of_type(WorkingPath& path, const std::shared
     // stand for its family.
     const bool unvalued = !source && alikeBesideOwnValues(*this, *path.path());
     grow_max_paths(path, stopModel, openModelPaths);
-    if (unvalued && tree->quiet())
+    if (unvalued && tree->quiet()) {
         subtrees.offerValued(family, {this, path.length(), signature(), TopologicalPath::copy(*path.path(), 0)});
+        if (const auto* offered = subtrees.valuedSource(family); offered && offered->node == this)
+            markSource(false);
+    }
 }
 
 void SymbolTreeNode::copyOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
     copyAnnotationPaths(source, rebase);
+    changing();
     // The children take the source's names, so its index of them serves.
     children.assignKeysOf(source.children, [&](const SymbolTreeNode* sourceChild) {
-        auto* child = tree->newNode();
+        auto* child = newChild();
         child->declaration = sourceChild->declaration;
         child->copyOuterTypes(*sourceChild, rebase);
         return child;
@@ -672,6 +702,7 @@ void SymbolTreeNode::copyOuterTypes(const SymbolTreeNode& source, TopologicalPat
 void SymbolTreeNode::copyAnnotationPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
     if (!source.annotationPaths)
         return;
+    changing();
     annotationPaths = std::make_unique<AnnotationPaths>();
     annotationPaths->assignKeysOf(*source.annotationPaths,
                                   [&](const PathPtr& annotation) { return (*rebase)(*annotation); });
@@ -680,8 +711,10 @@ void SymbolTreeNode::copyAnnotationPaths(const SymbolTreeNode& source, Topologic
 void SymbolTreeNode::copyValuedPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase) {
     auto child = children.begin();
     for (const auto& [name, sourceChild] : source.children) {
-        if (sourceChild->valuedPath)
+        if (sourceChild->valuedPath) {
+            child->second->changing();
             child->second->valuedPath = rebase(*sourceChild->valuedPath);
+        }
         child->second->copyValuedPaths(*sourceChild, rebase);
         ++child;
     }
@@ -691,6 +724,7 @@ void SymbolTreeNode::mergeOuterTypes(const SymbolTreeNode& source, TopologicalPa
     copyAnnotationPaths(source, rebase);
     for (const auto& [name, sourceChild] : source.children) {
         auto* child = childOrCreate(name);
+        child->changing();
         child->declaration = sourceChild->declaration;
         child->copyOuterTypes(*sourceChild, rebase);
     }
@@ -701,8 +735,10 @@ void SymbolTreeNode::copyValuedPathsBesideOwn(const SymbolTreeNode& source, Topo
         auto* child = childNamed(name);
         if (child->valuedPath)
             continue;
-        if (sourceChild->valuedPath)
+        if (sourceChild->valuedPath) {
+            child->changing();
             child->valuedPath = rebase(*sourceChild->valuedPath);
+        }
         child->copyValuedPaths(*sourceChild, rebase);
     }
 }
@@ -747,6 +783,22 @@ TypeSubtrees::Signature SymbolTreeNode::signature() const {
         counted.cut = counted.cut || below.cut;
     }
     return counted;
+}
+
+bool SymbolTreeNode::sourceUnchanged(const TypeSubtrees::Source& source, bool outer) const {
+    const auto& subtrees = tree->typeSubtrees();
+    if (subtrees.unchangedSince(source, outer))
+        return true;
+    if (source.node->signature() != source.signature)
+        return false;
+    subtrees.confirm(source, outer);
+    return true;
+}
+
+void SymbolTreeNode::markSource(bool outer) {
+    (outer ? inOuterSource : inValuedSource) = true;
+    for (const auto& [name, child] : children)
+        child->markSource(outer);
 }
 
 bool SymbolTreeNode::alikeAndUnvalued(const SymbolTreeNode& source) const {

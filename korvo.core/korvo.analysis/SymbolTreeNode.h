@@ -186,6 +186,17 @@ private:
     void copyValuedPaths(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase);
     // What the subtree below the node holds.
     TypeSubtrees::Signature signature() const;
+    // Whether the source of a phase (outer: the first) holds what it held
+    // when offered; counted again only after a change below a source.
+    bool sourceUnchanged(const TypeSubtrees::Source& source, bool outer) const;
+    // Marks the node and those below it as in the subtree of a source of
+    // the phase, so that a change to any of them is seen (changing).
+    void markSource(bool outer);
+    // Called before the node changes: its symbol, declaration, annotation
+    // paths, valued path, children or depth cut.
+    void changing();
+    // A node made below this one; it lies in the sources this one lies in.
+    SymbolTreeNode* newChild();
     // Whether the subtree below the node has the source's symbols and
     // declarations, in its order, and no valued path yet.
     bool alikeAndUnvalued(const SymbolTreeNode& source) const;
@@ -203,6 +214,11 @@ private:
     // Set when members below the symbol were left out at the depth limit:
     // the symbol is not reported as left without a value.
     bool cutAtDepth = false;
+    // Set while the node lies in the subtree of a source of the first or
+    // of the second phase (TypeSubtrees); never cleared, which at worst
+    // costs a count.
+    bool inOuterSource = false;
+    bool inValuedSource = false;
 };
 
 }  // namespace Korvo

@@ -43,8 +43,11 @@ const TypeSubtrees::Source* TypeSubtrees::outerSource(std::size_t family, std::s
 
 void TypeSubtrees::offerOuter(std::size_t family, const Source& source) {
     Family& offered = families[family];
-    if (!offered.outer.node && !offered.spoilt)
+    if (!offered.outer.node && !offered.spoilt) {
         offered.outer = source;
+        // Its signature was counted just now.
+        offered.outer.checkedAt = outerChanges;
+    }
 }
 
 const TypeSubtrees::Source* TypeSubtrees::valuedSource(std::size_t family) const {
@@ -54,8 +57,10 @@ const TypeSubtrees::Source* TypeSubtrees::valuedSource(std::size_t family) const
 
 void TypeSubtrees::offerValued(std::size_t family, const Source& source) {
     Family& offered = families[family];
-    if (!offered.valued.node && !offered.spoilt)
+    if (!offered.valued.node && !offered.spoilt) {
         offered.valued = source;
+        offered.valued.checkedAt = valuedChanges;
+    }
 }
 
 }  // namespace Korvo

@@ -53,6 +53,10 @@ public:
         Signature signature;
         // The path to the member's type itself, for the valued source.
         std::shared_ptr<TopologicalPath> path;
+        // The phase's count of changes below sources (changedBelow) when
+        // the subtree was last found to hold what it held when offered:
+        // while the count stands, it still does, and is not counted again.
+        mutable std::uint64_t checkedAt = 0;
     };
 
     // The family of the subtrees of a type grown up to a stop model, below
@@ -77,6 +81,22 @@ public:
     // Drops a family's sources for good: one grew from elsewhere.
     void spoil(std::size_t family);
 
+    // A symbol in the subtree of a source of the first phase (outer) or of
+    // the second (valued) is about to change: the sources of that phase are
+    // to be counted again before they stand for their types.
+    void changedBelow(bool outer, bool valued) {
+        outerChanges += outer ? 1 : 0;
+        valuedChanges += valued ? 1 : 0;
+    }
+    // Whether nothing below a source of the phase changed since it was last checked.
+    bool unchangedSince(const Source& source, bool outer) const {
+        return source.checkedAt == (outer ? outerChanges : valuedChanges);
+    }
+    // Records that the source was counted and found to hold what it held.
+    void confirm(const Source& source, bool outer) const {
+        source.checkedAt = outer ? outerChanges : valuedChanges;
+    }
+
 private:
     struct Family {
         Source outer;
@@ -99,6 +119,9 @@ private:
     };
 
     std::vector<Family> families;
+    // Start at one, so that a source never checked is never taken for unchanged.
+    std::uint64_t outerChanges = 1;
+    std::uint64_t valuedChanges = 1;
     std::unordered_map<Key, std::size_t, KeyHash> byType;
     std::unordered_map<const SymbolTreeNode*, std::size_t> members;
 };

@@ -100,7 +100,8 @@ void TopologicalSort::sortForModelDeclaration(const std::shared_ptr<ModelDeclara
 
     // The paths whose outer types the walk does not give.
     Paths looked = index.unwalked();
-    looked.insert(looked.begin(), empty.begin(), empty.end());
+    const Paths& emptyUnwalked = index.emptyTypesUnwalked();
+    looked.insert(looked.begin(), emptyUnwalked.begin(), emptyUnwalked.end());
     looked.insert(looked.end(), annotations.begin(), annotations.end());
     tree->assignOuterTypes(looked);
     model->setTopologicalSort(std::move(result));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "korvo.analysis/ConstModelAssignments.h"
 #include "korvo.analysis/SymbolTree.h"
@@ -22,6 +24,23 @@ bool typedAsEmptyModel(const std::shared_ptr<Type>& type, SymbolTreeNode::EmptyM
     return type && type->isModelDeclaration() && static_cast<const ModelDeclaration&>(*type).isEmpty(emptyModels);
 }
 
+// Whether the path's symbols are, in order, the names of the nodes from a
+// model root's next one down: then following it by name, as
+// SymbolTree::assignOuterTypes does, passes those very nodes.
+bool namesNodes(const TopologicalPath& path, const std::vector<std::string_view>& names) {
+    if (path.length() < 2 || path.symbolCount() != names.size())
+        return false;
+    bool same = true;
+    std::size_t k = names.size();
+    path.visitSymbolsBackward([&](const PathNode& element, std::size_t) {
+        // An annotation takes its value's type there.
+        const auto& node = element.getNode();
+        same = k > 0 && node && !node->isAnnotation() && element.getSymbol() == names[--k];
+        return same;
+    });
+    return same && k == 0;
+}
+
 }  // namespace
 
 template <typename Enter, typename Leave>
@@ -33,7 +52,7 @@ void ValuedPathIndex::walk(Enter enter, Leave leave) const {
     };
     std::vector<Frame> stack;
     for (const auto& [syntaxNode, root] : tree.getRoots()) {
-        enter(*root, 0, syntaxNode);
+        enter(*root, std::string_view(), 0, syntaxNode);
         stack.push_back({root, root->getChildren().begin()});
         while (!stack.empty()) {
             Frame& top = stack.back();
@@ -42,8 +61,8 @@ void ValuedPathIndex::walk(Enter enter, Leave leave) const {
                 stack.pop_back();
                 continue;
             }
-            SymbolTreeNode* child = (top.next++)->second;
-            enter(*child, stack.size(), syntaxNode);
+            const auto& [name, child] = *top.next++;
+            enter(*child, std::string_view(name), stack.size(), syntaxNode);
             stack.push_back({child, child->getChildren().begin()});
         }
     }
@@ -62,6 +81,8 @@ ValuedPathIndex::ValuedPathIndex(const SymbolTree& tree, ForSort, ConstModelAssi
 void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
     const bool forSort = constAssignments != nullptr;
     std::vector<SymbolTreeNode*> ancestors;
+    // The names of the nodes from the root's next one to the node.
+    std::vector<std::string_view> names;
     bool fromModel = false;
     // The outer types of the symbols from the root's next one to the node.
     std::vector<std::shared_ptr<Type>> types;
@@ -71,7 +92,7 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
     std::vector<char> stepped;
     SymbolTreeNode::EmptyModels emptyModels;
     walk(
-        [&](SymbolTreeNode& node, std::size_t depth, const std::shared_ptr<Node>& syntaxNode) {
+        [&](SymbolTreeNode& node, std::string_view name, std::size_t depth, const std::shared_ptr<Node>& syntaxNode) {
             if (depth == 0)
                 fromModel = syntaxNode->isModelDeclaration();
             ancestors.resize(depth);
@@ -92,6 +113,11 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
                     types.back() = std::move(resolved);
                 else if (depth > 0)
                     types.push_back(std::move(resolved));
+                // The walk came from the parent or from below it.
+                if (depth > 0) {
+                    names.resize(std::min(names.size(), depth - 1));
+                    names.push_back(name);
+                }
                 if (const auto* annotations = node.getAnnotationPaths())
                     for (const auto& [identifier, annotation] : *annotations)
                         annotated.push_back(annotation);
@@ -102,8 +128,13 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
                 stepped.push_back(step);
                 if (step)
                     declarations->push(declaration);
-                if (made)
+                if (made) {
                     empty.push_back(TopologicalPath::copy(*declarations->path(), 0));
+                    if (fromModel && namesNodes(*empty.back(), names))
+                        empty.back()->setTrailingOuterTypes(types);
+                    else
+                        emptyUnwalked.push_back(empty.back());
+                }
             }
             if (!path)
                 return;

@@ -60,6 +60,9 @@ public:
     // Gathered by a walk for the sort only; empty otherwise.
     const Paths& emptyTypes() const { return empty; }
     const Paths& annotations() const { return annotated; }
+    // The empty-type paths whose outer types the walk did not give, in order:
+    // those whose symbols are not the names of the nodes the walk stood on.
+    const Paths& emptyTypesUnwalked() const { return emptyUnwalked; }
 
 private:
     struct Entry {
@@ -72,7 +75,7 @@ private:
         std::uint32_t first = 0;
         std::uint32_t last = 0;
     };
-    // Calls enter(node, depth, the root's syntax node) and leave(node) for
+    // Calls enter(node, name, depth, the root's syntax node) and leave(node) for
     // every node, depth first, the roots and each node's children in their
     // order: the order of SymbolTree::lookupMaximalValuedPaths.
     template <typename Enter, typename Leave>
@@ -83,6 +86,7 @@ private:
     const SymbolTree& tree;
     Paths valued;
     Paths empty;
+    Paths emptyUnwalked;
     Paths annotated;
     std::vector<Entry> entries;
     // Per node number: the first position of its span and its end, side by

@@ -155,6 +155,15 @@ SymbolTreeNode* SymbolTreeNode::childNamed(std::string_view name) const {
     return child ? *child : nullptr;
 }
 
+SymbolTreeNode* SymbolTreeNode::childNamedAt(std::size_t position, std::string_view name) const {
+    if (position < children.size()) {
+        const auto& [key, child] = *(children.begin() + static_cast<std::ptrdiff_t>(position));
+        if (key == name)
+            return child;
+    }
+    return childNamed(name);
+}
+
 SymbolTreeNode* SymbolTreeNode::childOrCreate(std::string_view name) {
     return children.lookupOrInsertAs(name, [&] { return newChild(); });
 }
@@ -731,8 +740,9 @@ void SymbolTreeNode::mergeOuterTypes(const SymbolTreeNode& source, TopologicalPa
 }
 
 void SymbolTreeNode::copyValuedPathsBesideOwn(const SymbolTreeNode& source, TopologicalPath::Rebasing& rebase) {
+    std::size_t position = 0;
     for (const auto& [name, sourceChild] : source.children) {
-        auto* child = childNamed(name);
+        auto* child = childNamedAt(position++, name);
         if (child->valuedPath)
             continue;
         if (sourceChild->valuedPath) {
@@ -754,8 +764,9 @@ bool SymbolTreeNode::onlyBareChildren() const {
 bool SymbolTreeNode::alikeBesideOwnValues(const SymbolTreeNode& source, const TopologicalPath& sourcePath) const {
     if (cutAtDepth || children.size() != source.children.size())
         return false;
+    std::size_t position = 0;
     for (const auto& [name, sourceChild] : source.children) {
-        const auto* child = childNamed(name);
+        const auto* child = childNamedAt(position++, name);
         if (!child || child->declaration != sourceChild->declaration)
             return false;
         if (child->valuedPath)

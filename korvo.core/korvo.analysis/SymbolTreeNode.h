@@ -152,6 +152,9 @@ public:
 private:
 
     SymbolTreeNode* childOrCreate(std::string_view name);
+    // childNamed, tried first at a position: children copied from a
+    // source's stand where the source's do, and are found without hashing.
+    SymbolTreeNode* childNamedAt(std::size_t position, std::string_view name) const;
     // The node a walk ended at, shared with its tree: the last child passed, or this node.
     std::shared_ptr<SymbolTreeNode> reached(SymbolTreeNode* last);
     // The node reached by a member's target; creates missing children when asked.

@@ -56,6 +56,7 @@ private:
         std::vector<ModelDeclPtr> owners;     // the model type of each resolved segment, or null
         std::vector<std::size_t> longestInOwner;
         std::size_t longestInOwners = 0;
+        std::vector<const VarAssignment*> chain;  // the assignment and those enclosing it, outermost first
     };
 
     // The declaration of own segment i, or null.
@@ -70,6 +71,11 @@ private:
     void reportNotFound(const VarAssignment& assignment, std::size_t i, const ModelDeclaration& model,
                         const Segments& segments);
     void visitNested(const VarAssignPtr& assignment);
+    // How many leading own segments resolve as they did for the assignment
+    // bound before, whose resolutions are copied into `segments`.
+    std::size_t reusePrevious(const ModelDeclPtr& model, Segments& segments) const;
+    // Keeps the segments just resolved for the next assignment to reuse.
+    void keepAsPrevious(const ModelDeclPtr& model);
 
     // The longest symbol of the model and its bases, or 0 without a model.
     std::size_t longestSymbol(const ModelDeclPtr& model) { return model ? newSymbols.longestSymbol(*model) : 0; }
@@ -80,6 +86,16 @@ private:
     ModelDeclPtr currentModel;
     std::vector<VarAssignPtr> enclosingDeclarations;
     Segments scratch;
+    // The segments of the assignment bound before, with the model and the
+    // enclosing declarations they were resolved in. A segment that is not
+    // the last of its path resolves by lookups alone, which depend on the
+    // model, the enclosing declarations and the text up to the segment: the
+    // members of one model mostly repeat the leading segments of the one
+    // before (a.pose.position.x, then .y and .z), and those are resolved
+    // once. The model is held so that its address stays its own.
+    Segments previous;
+    ModelDeclPtr previousModel;
+    std::vector<const VarAssignment*> previousEnclosing;
     NoteBudget searches;
 };
 

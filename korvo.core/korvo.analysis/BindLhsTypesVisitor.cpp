@@ -121,6 +121,19 @@ std::string BindLhsTypesVisitor::Segments::text(std::size_t first, std::size_t l
     return joined.substr(ends[first], joinedLength(first, last));
 }
 
+void BindLhsTypesVisitor::Segments::swap(Segments& other) {
+    joined.swap(other.joined);
+    std::swap(count, other.count);
+    ends.swap(other.ends);
+    std::swap(ownStart, other.ownStart);
+    std::swap(longestInModel, other.longestInModel);
+    resolved.swap(other.resolved);
+    owners.swap(other.owners);
+    longestInOwner.swap(other.longestInOwner);
+    std::swap(longestInOwners, other.longestInOwners);
+    chain.swap(other.chain);
+}
+
 void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, ModelDeclPtr owner, std::size_t longestInType) {
     longestInOwner.push_back(longestInType);
     longestInOwners = std::max(longestInOwners, longestInOwner.back());
@@ -229,7 +242,7 @@ std::size_t BindLhsTypesVisitor::reusePrevious(const ModelDeclPtr& model, Segmen
 }
 
 void BindLhsTypesVisitor::keepAsPrevious(const ModelDeclPtr& model) {
-    std::swap(scratch, previous);
+    scratch.swap(previous);
     if (previousModel != model)
         previousModel = model;
     previousEnclosing.clear();

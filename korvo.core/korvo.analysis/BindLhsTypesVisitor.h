@@ -44,6 +44,8 @@ private:
         // Segments first to last of the complete path joined by dots, as a
         // model looks them up; a range past the last segment ends at it.
         std::string text(std::size_t first, std::size_t last) const;
+        // Trades buffers with another, member by member, allocating nothing.
+        void swap(Segments& other);
 
         // The lexemes of the complete path, joined by dots: the segments of
         // the enclosing assignments' targets, outermost first, then its own.

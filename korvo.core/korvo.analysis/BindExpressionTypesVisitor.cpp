@@ -290,6 +290,16 @@ void BindExpressionTypesVisitor::visitArray(const ArrayPtr& array) {
 }
 
 bool BindExpressionTypesVisitor::isExtended(const VarAssignPtr& assignment) {
+    const auto model = assignment->getOwningModel();
+    auto base = model ? model->getExtends() : nullptr;
+    if (!base)
+        return false;
+    if (base != lastBase) {
+        lastBaseExtends = base->extendsAnySymbolInChain();
+        lastBase = std::move(base);
+    }
+    if (!lastBaseExtends)
+        return false;
     auto [it, inserted] = extendedAssignments.try_emplace(assignment.get(), false);
     if (inserted) {
         // VarAssignment::isExtended, asked of the index.

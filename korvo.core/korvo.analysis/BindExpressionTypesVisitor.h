@@ -84,6 +84,11 @@ private:
     std::shared_ptr<PrimitiveType> boolType;
     std::shared_ptr<PrimitiveType> intType;
     std::unordered_map<const VarAssignment*, bool> extendedAssignments;
+    // Whether the last base asked about, or one of its bases, extends any
+    // symbol: in a chain that extends none no member is extended, and the
+    // members of one model share their base.
+    ModelDeclPtr lastBase;
+    bool lastBaseExtends = false;
     BaseChainIndex extendedChains;
     // How often each model stands on the current path; a second entry is a loop.
     std::unordered_map<const ModelDeclaration*, std::size_t> modelsOnPath;

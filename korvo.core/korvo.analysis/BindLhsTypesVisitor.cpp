@@ -87,7 +87,7 @@ void BindLhsTypesVisitor::Segments::reset(const VarAssignment& assignment, std::
     longestInOwner.clear();
     longestInOwners = 0;
     // The lexemes are read in place: no token of the complete path is made.
-    const auto chain = assignment.enclosingChain();
+    assignment.enclosingChainInto(chain);
     std::size_t total = 0;
     for (const VarAssignment* node : chain)
         total += node->getTargetSegments().size();
@@ -119,6 +119,19 @@ std::string BindLhsTypesVisitor::Segments::text(std::size_t first, std::size_t l
     if (first > last)
         return std::string();
     return joined.substr(ends[first], joinedLength(first, last));
+}
+
+void BindLhsTypesVisitor::Segments::swap(Segments& other) {
+    joined.swap(other.joined);
+    std::swap(count, other.count);
+    ends.swap(other.ends);
+    std::swap(ownStart, other.ownStart);
+    std::swap(longestInModel, other.longestInModel);
+    resolved.swap(other.resolved);
+    owners.swap(other.owners);
+    longestInOwner.swap(other.longestInOwner);
+    std::swap(longestInOwners, other.longestInOwners);
+    chain.swap(other.chain);
 }
 
 void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, ModelDeclPtr owner, std::size_t longestInType) {
@@ -195,6 +208,48 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
     return found;
 }
 
+std::size_t BindLhsTypesVisitor::reusePrevious(const ModelDeclPtr& model, Segments& segments) const {
+    if (model != previousModel || segments.ownStart != previous.ownStart ||
+        enclosingDeclarations.size() != previousEnclosing.size())
+        return 0;
+    for (std::size_t e = 0; e < previousEnclosing.size(); ++e) {
+        if (enclosingDeclarations[e].get() != previousEnclosing[e])
+            return 0;
+    }
+    // The previous path's last segment may have resolved as a declaration
+    // or a re-typing; only those before it, as far as they resolved, are
+    // plain lookups. The current path's last one is always resolved anew.
+    const std::size_t previousOwn = previous.count - previous.ownStart;
+    const std::size_t own = segments.count - segments.ownStart;
+    if (previousOwn == 0 || own == 0)
+        return 0;
+    const std::size_t limit = std::min({previous.resolved.size(), previousOwn - 1, own - 1});
+    std::size_t same = 0;
+    const std::size_t start = segments.ends[segments.ownStart];
+    if (segments.joined.compare(0, start, previous.joined, 0, start) != 0)
+        return 0;
+    while (same < limit) {
+        const std::size_t c = segments.ownStart + same;
+        const std::size_t end = segments.ends[c + 1];
+        if (end != previous.ends[c + 1] ||
+            segments.joined.compare(segments.ends[c], end - segments.ends[c] - 1, previous.joined, segments.ends[c],
+                                    end - segments.ends[c] - 1) != 0)
+            break;
+        segments.resolve(previous.resolved[same], previous.owners[same], previous.longestInOwner[same]);
+        ++same;
+    }
+    return same;
+}
+
+void BindLhsTypesVisitor::keepAsPrevious(const ModelDeclPtr& model) {
+    scratch.swap(previous);
+    if (previousModel != model)
+        previousModel = model;
+    previousEnclosing.clear();
+    for (const auto& enclosing : enclosingDeclarations)
+        previousEnclosing.push_back(enclosing.get());
+}
+
 bool BindLhsTypesVisitor::isWithinInheritedType(VarAssignment& assignment, const Segments& segments,
                                                  std::size_t i) {
     // Only a member declared inside a block or a dotted path can shadow one
@@ -237,13 +292,14 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     const auto& own = assignment->getTargetSegments();
     const auto modifier = assignment->getTypeModifier().type;
     Segments& segments = scratch;
-    segments.reset(*assignment, longestSymbol(model));
+    // The model's longest symbol is the same for all of its members.
+    segments.reset(*assignment, model == previousModel ? previous.longestInModel : longestSymbol(model));
     auto resolve = [&](VarAssignPtr declaration) {
         auto owner = modelOf(declaration->getType());
         const std::size_t longest = longestSymbol(owner);
         segments.resolve(std::move(declaration), std::move(owner), longest);
     };
-    for (std::size_t i = 0; i < own.size(); ++i) {
+    for (std::size_t i = reusePrevious(model, segments); i < own.size(); ++i) {
         if (i + 1 == own.size() && modifier == TokenType::Is) {
             if (!isWithinInheritedType(*assignment, segments, i))
                 return;
@@ -285,6 +341,7 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
             assignment->setValid(false);
         }
     }
+    keepAsPrevious(model);
     visitNested(assignment);
 }
 

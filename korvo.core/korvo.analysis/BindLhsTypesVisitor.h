@@ -44,6 +44,8 @@ private:
         // Segments first to last of the complete path joined by dots, as a
         // model looks them up; a range past the last segment ends at it.
         std::string text(std::size_t first, std::size_t last) const;
+        // Trades buffers with another, member by member, allocating nothing.
+        void swap(Segments& other);
 
         // The lexemes of the complete path, joined by dots: the segments of
         // the enclosing assignments' targets, outermost first, then its own.
@@ -56,6 +58,7 @@ private:
         std::vector<ModelDeclPtr> owners;     // the model type of each resolved segment, or null
         std::vector<std::size_t> longestInOwner;
         std::size_t longestInOwners = 0;
+        std::vector<const VarAssignment*> chain;  // the assignment and those enclosing it, outermost first
     };
 
     // The declaration of own segment i, or null.
@@ -70,6 +73,11 @@ private:
     void reportNotFound(const VarAssignment& assignment, std::size_t i, const ModelDeclaration& model,
                         const Segments& segments);
     void visitNested(const VarAssignPtr& assignment);
+    // How many leading own segments resolve as they did for the assignment
+    // bound before, whose resolutions are copied into `segments`.
+    std::size_t reusePrevious(const ModelDeclPtr& model, Segments& segments) const;
+    // Keeps the segments just resolved for the next assignment to reuse.
+    void keepAsPrevious(const ModelDeclPtr& model);
 
     // The longest symbol of the model and its bases, or 0 without a model.
     std::size_t longestSymbol(const ModelDeclPtr& model) { return model ? newSymbols.longestSymbol(*model) : 0; }
@@ -80,6 +88,16 @@ private:
     ModelDeclPtr currentModel;
     std::vector<VarAssignPtr> enclosingDeclarations;
     Segments scratch;
+    // The segments of the assignment bound before, with the model and the
+    // enclosing declarations they were resolved in. A segment that is not
+    // the last of its path resolves by lookups alone, which depend on the
+    // model, the enclosing declarations and the text up to the segment: the
+    // members of one model mostly repeat the leading segments of the one
+    // before (a.pose.position.x, then .y and .z), and those are resolved
+    // once. The model is held so that its address stays its own.
+    Segments previous;
+    ModelDeclPtr previousModel;
+    std::vector<const VarAssignment*> previousEnclosing;
     NoteBudget searches;
 };
 

@@ -517,6 +517,12 @@ bool ModelDeclaration::isExtendedSymbol(const std::string& name) const {
     });
 }
 
+bool ModelDeclaration::extendsAnySymbolInChain() const {
+    return walkBaseChain([](const ModelDeclaration* model) {
+        return model->analysed && !model->analysed->extendedSymbols.empty();
+    });
+}
+
 // The analysis looks a declaration up for every segment of every assignment.
 VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const {
     VarAssignPtr found;

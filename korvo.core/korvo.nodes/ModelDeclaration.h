@@ -73,6 +73,8 @@ public:
     bool hasNewSymbol(const std::string& name) const;
     void setIsExtendedSymbol(const std::string& name);
     bool isExtendedSymbol(const std::string& name) const;
+    // Whether this model or one of its bases extends any symbol at all.
+    bool extendsAnySymbolInChain() const;
     VarAssignPtr lookupDeclaration(const std::string& path) const;
     // The length of the longest symbol this model and its bases introduce: a
     // longer path is not looked up, as it names none of them.

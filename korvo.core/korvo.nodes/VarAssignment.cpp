@@ -79,7 +79,13 @@ bool VarAssignment::isNestedDeclaration() const {
 }
 
 std::vector<const VarAssignment*> VarAssignment::enclosingChain() const {
-    std::vector<const VarAssignment*> chain{this};
+    std::vector<const VarAssignment*> chain;
+    enclosingChainInto(chain);
+    return chain;
+}
+
+void VarAssignment::enclosingChainInto(std::vector<const VarAssignment*>& chain) const {
+    chain.assign(1, this);
     // A cycle of owners ends the chain. Chains are short: a search of the
     // chain finds a repeat, and only a long chain takes a set.
     std::unordered_set<const VarAssignment*> seen;
@@ -96,7 +102,6 @@ std::vector<const VarAssignment*> VarAssignment::enclosingChain() const {
         chain.push_back(node);
     }
     std::reverse(chain.begin(), chain.end());
-    return chain;
 }
 
 std::string VarAssignment::getSourceIdOrDefault() const {

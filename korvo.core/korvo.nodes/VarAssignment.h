@@ -61,6 +61,9 @@ public:
     std::vector<Token> getCompleteTargetSegments() const;
     // The enclosing assignments, outermost first, this one last.
     std::vector<const VarAssignment*> enclosingChain() const;
+    // The same chain into a list the caller keeps, so that a caller asking for
+    // the chain of every assignment makes the list once.
+    void enclosingChainInto(std::vector<const VarAssignment*>& chain) const;
     std::string completeTargetSegmentsAsString() const;
     std::string completeTargetSegmentsAsStringSkipLast() const;
 

@@ -201,6 +201,30 @@ TEST(AssignmentTyping, ValueForExtendedMemberIsRejected) {
     EXPECT_FALSE(memberOfModel(*run.model, "w")->isValid());
 }
 
+// Models one after another on bases that extend the member and one that
+// does not: each model's value is judged by its own base.
+TEST(AssignmentTyping, ValueForExtendedMemberIsRejectedUnderEachBaseThatExtendsIt) {
+    auto run = analyze(
+        "T:\n"
+        "    a is Real: 1\n"
+        "B:\n"
+        "    w is T:\n"
+        "        extra is Real: 2\n"
+        "C:\n"
+        "    w is T\n"
+        "N is C:\n"
+        "    v is T\n"
+        "    w: v\n"
+        "M is B:\n"
+        "    v is T\n"
+        "    w: v\n"
+        "O is C:\n"
+        "    v is T\n"
+        "    w: v\n");
+    EXPECT_EQ(diagnosticTexts(*run.reporter, {SemanticError::TypeMismatch}),
+              (std::vector<std::string>{"20005 13:8"}));
+}
+
 // Operator overloads are found by operand types in document order and bound
 // under the key the evaluator's registry uses.
 TEST(OperatorTyping, BindsOverloadsByKey) {

@@ -67,6 +67,15 @@ TEST(LhsTypesTest, ReportsSegmentsThatResolveToNothing) {
         {"members of a rejected assignment are not visited",
          {{"car.korvo", "Car:\n    missing:\n        deeper: 1\n"}}, {"20002 2:5 car.korvo [missing]"}},
         {"top-level variables bind nothing", {{"car.korvo", "x is Real: 1\n"}}, {}},
+        {"a path that repeats the one before resolves in its own model",
+         {{"wheels.korvo", kWheels},
+          {"car.korvo", "Car:\n    wheel is Wheel\n    wheel.radius: 1\nVan:\n    wheel.radius: 2\n    wheel is Hub\n"}},
+         {"20002 5:11 car.korvo [wheel.radius]"}},
+        {"a path that shares only its first segments with the one before resolves the others anew",
+         {{"wheels.korvo", kWheels},
+          {"car.korvo", "Axle:\n    left is Wheel\n    rear is Hub\nCar:\n    axle is Axle\n"
+                        "    axle.left.radius: 1\n    axle.rear.radius: 2\n    axle.rear.size: 3\n"}},
+         {"20002 7:15 car.korvo [axle.rear.radius]"}},
     };
     expectDiagnostics(rows, Stage::LhsTypes);
 }

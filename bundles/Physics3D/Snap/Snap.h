@@ -134,7 +134,7 @@ private:
     bool hasUnhandledRedirectedConnector(const SnapMate& mate) const;
     bool handleRedirectedConnectors(const SnapMate& mate);
     bool redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateConnector>& connector);
-    static bool hasAdaptiveConnector(const SnapMate& mate);
+    bool hasAdaptiveConnector(const SnapMate& mate) const;
     bool handleAdaptiveConnector(const SnapMate& mate);
     FramePtr findCommonAncestorChildFrame(const ConnectorPtr& c1, const ConnectorPtr& c2) const;
 

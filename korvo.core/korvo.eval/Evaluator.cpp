@@ -273,7 +273,10 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     } else if (!literal) {
         expressionEvaluator->setCurrentInstance(root);
     }
-    if (const auto document = last.getOwningDocument()) expressionEvaluator->setCurrentDocument(document);
+    // Consecutive paths mostly come from one document: the handle is handed
+    // over only when it changes.
+    if (auto document = last.getOwningDocument(); document && document != expressionEvaluator->getCurrentDocument())
+        expressionEvaluator->setCurrentDocument(std::move(document));
     if (!target) target = walk(root, *path, n - 1, n, ended, literal ? thisLength : 0);
     if (!target) return !ended;
 
@@ -322,12 +325,12 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
     ended = false;
     if (!path.hasElements()) return nullptr;
     const PathNode& first = path.first();
+    const bool fromConstModel = first.isConstModel();
     std::shared_ptr<Object> current;
     WalkCache* cache = nullptr;
-    if (first.isConstModel()) {
+    if (fromConstModel) {
         current = expressionEvaluator->createInstance(first.getNode()->asModelDeclaration(), nullptr);
     } else {
-        current = root;
         cache = walks && walks->serves(root.get()) ? walks : nullptr;
     }
     // The symbols to walk, back to the deepest one reached before (a walk
@@ -349,7 +352,9 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
         steps.push_back({&element, position});
         return true;
     });
-    auto result = walkSteps(root, path, named, namedPrefix, steps, current, cache, resumed, ended);
+    // A walk the cache resumes starts at what it gave; others at the root.
+    if (!resumed && !fromConstModel) current = root;
+    auto result = walkSteps(root, path, named, namedPrefix, steps, std::move(current), cache, resumed, ended);
     stepBuffer = std::move(steps);
     return result;
 }
@@ -364,8 +369,9 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
     std::string name;
     bool naming = false;
     const std::string unnamed;
-    // The object the cache gave at `resumed`, whose name the cache may read.
-    const std::shared_ptr<Object> reached = resumed ? current : nullptr;
+    // The object the cache gave at `resumed`, whose name the cache may read:
+    // its holder keeps it, as the walk reads members only until it names.
+    const Object* reached = resumed ? current.get() : nullptr;
     auto startNaming = [&](std::vector<Step>::const_reverse_iterator at) {
         const std::string* known = resumed ? cache->nameAt(*resumed, *reached) : nullptr;
         if (!known) {
@@ -406,8 +412,8 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
             ended = true;
             return nullptr;
         }
-        auto created = expressionEvaluator->createInstance(model, current);
         if (!naming) startNaming(step);
+        auto created = expressionEvaluator->createInstance(model, current);
         appendName(name, element);
         if (model->isConst()) {
             if (cache) cache->keep(element, current, created, name);

@@ -80,8 +80,9 @@ void Snap::warnOfMatesLeftApart() const {
             continue;
         }
         const auto& common = record->common_ancestor;
-        const double gap =
-            (carry(record->connector_a, common).position - carry(record->connector_b, common).position)->length();
+        const auto a = finalPosition(record->connector_a, common);
+        const auto b = finalPosition(record->connector_b, common);
+        const double gap = Korvo::Math::Internal::length({a[0] - b[0], a[1] - b[1], a[2] - b[2]});
         if (gap > tolerance) {
             SPDLOG_WARN("Mate {} leaves its connectors {} apart: the bodies it joins are placed apart", nameOf(mate),
                         gap);

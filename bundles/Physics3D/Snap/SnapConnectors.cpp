@@ -47,6 +47,12 @@ Korvo::Math::Internal::PlainPose Snap::connectorPoseIn(const ConnectorPtr& conne
     return frame->reducedPoseTo(target);
 }
 
+Korvo::Math::Internal::VecElements Snap::finalPosition(const ConnectorPtr& connector, const FramePtr& target) const {
+    namespace Plain = Korvo::Math::Internal;
+    const auto m = Plain::matrixOf(connectorFrame(connector, false)->reducedPoseTo(target));
+    return Plain::appliedToPoint(m, Plain::elementsOf(*connector->position()));
+}
+
 Snap::Carried Snap::carry(const ConnectorPtr& connector, const FramePtr& target) const {
     namespace Plain = Korvo::Math::Internal;
     noteReadConnector(connector);

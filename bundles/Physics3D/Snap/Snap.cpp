@@ -174,7 +174,7 @@ int Snap::tryToClose(const MatePtr& mate) {
 }
 
 Snap::Candidates Snap::findCandidates(const MatePtr& mate) const {
-    auto name = mate->mate->getName();
+    const std::string& name = mate->mate->getNameRef();  // for the trace lines only
     SPDLOG_TRACE("Find candidates for {}", name);
     Candidates found;
     search(mate->connector_a, mate, found.framesA);
@@ -210,7 +210,7 @@ bool Snap::placeLoneFrame(const MatePtr& mate, const Candidates& found) {
 // side, or a single rotational DOF. Any other mix, or a solver that fails,
 // leaves the mate open with no mark for this pass. Returns the change count.
 int Snap::tryToCloseByDOFs(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b) {
-    auto name = mate->mate->getName();
+    const std::string& name = mate->mate->getNameRef();  // for the trace lines only
     if (a.size() == 1 && b.size() == 1) {
         if (a[0]->type != SnapDOFType::Rotational || b[0]->type != SnapDOFType::Rotational ||
             !rotateFrames(a[0], b[0], mate)) {

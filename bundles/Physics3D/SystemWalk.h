@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bundles/Physics3D/Physics3D.h"
+#include "korvo.runtime/ClassAnswers.h"
 #include "korvo.runtime/Object.h"
 
 namespace Korvo::Physics3D {
@@ -33,6 +34,8 @@ void walkSystems(const Core::Object& root, SharedSystems shared, Enter&& enter, 
     };
     std::unordered_set<const Core::Object*> entered{&root};
     std::vector<Level> levels;
+    // A system holds many members of a few classes, most of them no system.
+    Core::ClassAnswers classes;
     const auto open = [&](const Core::Object& object) {
         Level level{&object, {}, 0};
         object.extractObjectFieldsTo(level.fields);
@@ -44,7 +47,7 @@ void walkSystems(const Core::Object& root, SharedSystems shared, Enter&& enter, 
         Level& level = levels.back();
         if (level.next < level.fields.size()) {
             const Core::Object* field = level.fields[level.next++].get();
-            if (dynamic_cast<const System*>(field) && entered.insert(field).second) {
+            if (field && classes.isA<System>(*field) && entered.insert(field).second) {
                 open(*field);
             }
             continue;

@@ -114,6 +114,8 @@ class Evaluator::WalkCache {
 public:
     explicit WalkCache(const Object* root) : root(root) {}
 
+    void reserve(std::size_t count) { entries.reserve(count); }
+
     bool serves(const Object* walkRoot) const { return walkRoot == root; }
 
     std::shared_ptr<Object> find(const PathNode& element) {
@@ -132,20 +134,26 @@ public:
     // An entry kept again takes the new values in place.
     void keep(const PathNode& element, const std::shared_ptr<Object>& owner, const std::shared_ptr<Object>& object,
               const std::string& name) {
-        const std::size_t before = entries.size();
-        const Entry& entry = entries.lookupOrInsert(&element, [&] { return Entry{owner, object, name}; });
-        if (entries.size() != before) return;
-        // The map hands its entries out as const; this one is the cache's own.
-        Entry& kept = const_cast<Entry&>(entry);
-        kept.owner = owner;
-        kept.object = object;
-        kept.name = name;
+        Entry& entry = entryAt(element, owner, object);
+        entry.name = name;
+        entry.namedAsObject = false;
     }
 
-    // The name kept with the element, or null.
-    const std::string* nameAt(const PathNode& element) {
+    // As keep, for an object that took the walk's name as its own: the name
+    // is read from it, not copied (an object's name, once given, stays).
+    void keepNamedAsObject(const PathNode& element, const std::shared_ptr<Object>& owner,
+                           const std::shared_ptr<Object>& object) {
+        Entry& entry = entryAt(element, owner, object);
+        entry.name.clear();
+        entry.namedAsObject = true;
+    }
+
+    // The name kept with the element, or null; `object` is what find gave for it.
+    const std::string* nameAt(const PathNode& element, const Object& object) {
         const Entry* entry = entries.lookup(&element);
-        return entry && !entry->name.empty() ? &entry->name : nullptr;
+        if (!entry) return nullptr;
+        if (entry->namedAsObject) return &object.getNameRef();
+        return entry->name.empty() ? nullptr : &entry->name;
     }
 
     void clear() { entries.clear(); }
@@ -154,8 +162,22 @@ private:
     struct Entry {
         std::weak_ptr<Object> owner;
         std::weak_ptr<Object> object;
-        std::string name;
+        std::string name;  // empty when namedAsObject
+        bool namedAsObject = false;
     };
+
+    Entry& entryAt(const PathNode& element, const std::shared_ptr<Object>& owner,
+                   const std::shared_ptr<Object>& object) {
+        const std::size_t before = entries.size();
+        const Entry& found = entries.lookupOrInsert(&element, [&] { return Entry{owner, object, {}, false}; });
+        // The map hands its entries out as const; this one is the cache's own.
+        Entry& entry = const_cast<Entry&>(found);
+        if (entries.size() == before) {
+            entry.owner = owner;
+            entry.object = object;
+        }
+        return entry;
+    }
     const Object* root;
     Internal::InsertionOrderedMap<const PathNode*, Entry> entries;
 };
@@ -187,6 +209,8 @@ std::shared_ptr<Object> Evaluator::evalModel(const std::shared_ptr<ModelDeclarat
     }
     root->setName(model->getName());
     WalkCache cache(root.get());
+    // Most paths keep an entry or so: room for them at once, not by doubling.
+    cache.reserve(paths.size());
     struct Scope {
         WalkCache*& slot;
         WalkCache* saved;
@@ -249,7 +273,10 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     } else if (!literal) {
         expressionEvaluator->setCurrentInstance(root);
     }
-    if (const auto document = last.getOwningDocument()) expressionEvaluator->setCurrentDocument(document);
+    // Consecutive paths mostly come from one document: the handle is handed
+    // over only when it changes.
+    if (auto document = last.getOwningDocument(); document && document != expressionEvaluator->getCurrentDocument())
+        expressionEvaluator->setCurrentDocument(std::move(document));
     if (!target) target = walk(root, *path, n - 1, n, ended, literal ? thisLength : 0);
     if (!target) return !ended;
 
@@ -298,12 +325,12 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
     ended = false;
     if (!path.hasElements()) return nullptr;
     const PathNode& first = path.first();
+    const bool fromConstModel = first.isConstModel();
     std::shared_ptr<Object> current;
     WalkCache* cache = nullptr;
-    if (first.isConstModel()) {
+    if (fromConstModel) {
         current = expressionEvaluator->createInstance(first.getNode()->asModelDeclaration(), nullptr);
     } else {
-        current = root;
         cache = walks && walks->serves(root.get()) ? walks : nullptr;
     }
     // The symbols to walk, back to the deepest one reached before (a walk
@@ -325,7 +352,9 @@ std::shared_ptr<Object> Evaluator::walk(const std::shared_ptr<Object>& root, con
         steps.push_back({&element, position});
         return true;
     });
-    auto result = walkSteps(root, path, named, namedPrefix, steps, current, cache, resumed, ended);
+    // A walk the cache resumes starts at what it gave; others at the root.
+    if (!resumed && !fromConstModel) current = root;
+    auto result = walkSteps(root, path, named, namedPrefix, steps, std::move(current), cache, resumed, ended);
     stepBuffer = std::move(steps);
     return result;
 }
@@ -340,8 +369,11 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
     std::string name;
     bool naming = false;
     const std::string unnamed;
+    // The object the cache gave at `resumed`, whose name the cache may read:
+    // its holder keeps it, as the walk reads members only until it names.
+    const Object* reached = resumed ? current.get() : nullptr;
     auto startNaming = [&](std::vector<Step>::const_reverse_iterator at) {
-        const std::string* known = resumed ? cache->nameAt(*resumed) : nullptr;
+        const std::string* known = resumed ? cache->nameAt(*resumed, *reached) : nullptr;
         if (!known) {
             name = nameAt(rootNameOf(root, first), path.getPath(), at->position - 1);
         } else {
@@ -380,13 +412,16 @@ std::shared_ptr<Object> Evaluator::walkSteps(const std::shared_ptr<Object>& root
             ended = true;
             return nullptr;
         }
-        auto created = expressionEvaluator->createInstance(model, current);
         if (!naming) startNaming(step);
+        auto created = expressionEvaluator->createInstance(model, current);
         appendName(name, element);
-        // The cache takes its copy of the name first, so that the object made
-        // last takes the name itself: no step follows that extends it.
-        if (cache) cache->keep(element, current, created, name);
-        if (!model->isConst()) created->setName(std::next(step) == steps.rend() ? std::move(name) : name);
+        if (model->isConst()) {
+            if (cache) cache->keep(element, current, created, name);
+        } else {
+            // The object made last takes the name itself: no step follows that extends it.
+            created->setName(std::next(step) == steps.rend() ? std::move(name) : name);
+            if (cache) cache->keepNamedAsObject(element, current, created);
+        }
         current->setDynamic(element.getSymbol(), Any::fromObject(created));
         current = std::move(created);
     }

@@ -393,7 +393,8 @@ void Object::addDefault(const std::string& memberName) {
     // Objects that take defaults take a few: room for them at once, not by
     // growing one at a time.
     if (defaults.empty()) defaults.reserve(kDefaultsReserved);
-    defaults.insert(memberName, true);
+    // The name is copied into its entry in place, only when absent.
+    if (!defaults.contains(memberName)) defaults.insertAbsent(memberName, true);
 }
 
 std::unordered_set<std::string> Object::getDefaults() const {

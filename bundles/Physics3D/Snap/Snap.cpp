@@ -80,8 +80,9 @@ void Snap::warnOfMatesLeftApart() const {
             continue;
         }
         const auto& common = record->common_ancestor;
-        const double gap =
-            (carry(record->connector_a, common).position - carry(record->connector_b, common).position)->length();
+        const auto a = finalPosition(record->connector_a, common);
+        const auto b = finalPosition(record->connector_b, common);
+        const double gap = Korvo::Math::Internal::length({a[0] - b[0], a[1] - b[1], a[2] - b[2]});
         if (gap > tolerance) {
             SPDLOG_WARN("Mate {} leaves its connectors {} apart: the bodies it joins are placed apart", nameOf(mate),
                         gap);
@@ -173,7 +174,7 @@ int Snap::tryToClose(const MatePtr& mate) {
 }
 
 Snap::Candidates Snap::findCandidates(const MatePtr& mate) const {
-    auto name = mate->mate->getName();
+    const std::string& name = mate->mate->getNameRef();  // for the trace lines only
     SPDLOG_TRACE("Find candidates for {}", name);
     Candidates found;
     search(mate->connector_a, mate, found.framesA);
@@ -209,7 +210,7 @@ bool Snap::placeLoneFrame(const MatePtr& mate, const Candidates& found) {
 // side, or a single rotational DOF. Any other mix, or a solver that fails,
 // leaves the mate open with no mark for this pass. Returns the change count.
 int Snap::tryToCloseByDOFs(const MatePtr& mate, const std::vector<DOFPtr>& a, const std::vector<DOFPtr>& b) {
-    auto name = mate->mate->getName();
+    const std::string& name = mate->mate->getNameRef();  // for the trace lines only
     if (a.size() == 1 && b.size() == 1) {
         if (a[0]->type != SnapDOFType::Rotational || b[0]->type != SnapDOFType::Rotational ||
             !rotateFrames(a[0], b[0], mate)) {

@@ -131,10 +131,13 @@ private:
         Vec3Ptr position, mainAxis, normal;
     };
     Carried carry(const ConnectorPtr& connector, const FramePtr& target) const;
+    // The connector's point in the target's coordinates, as carry gives it,
+    // once the sweeps are over: nothing is noted as read, no object is made.
+    Korvo::Math::Internal::VecElements finalPosition(const ConnectorPtr& connector, const FramePtr& target) const;
     bool hasUnhandledRedirectedConnector(const SnapMate& mate) const;
     bool handleRedirectedConnectors(const SnapMate& mate);
     bool redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateConnector>& connector);
-    static bool hasAdaptiveConnector(const SnapMate& mate);
+    bool hasAdaptiveConnector(const SnapMate& mate) const;
     bool handleAdaptiveConnector(const SnapMate& mate);
     FramePtr findCommonAncestorChildFrame(const ConnectorPtr& c1, const ConnectorPtr& c2) const;
 

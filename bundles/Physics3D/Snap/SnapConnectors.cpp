@@ -14,12 +14,14 @@ namespace {
 using Internal::objectValue;
 using Korvo::Math::AffineTransform;
 
-std::shared_ptr<Charges::RedirectedMateConnector> asRedirected(const ConnectorPtr& connector) {
-    return std::dynamic_pointer_cast<Charges::RedirectedMateConnector>(connector);
+// Judged once per class of connector: a failed dynamic_cast walks the
+// connector's chain of base classes on every mate asked about in a sweep.
+bool isRedirected(Core::ClassAnswers& classes, const ConnectorPtr& connector) {
+    return connector && classes.isA<Charges::RedirectedMateConnector>(*connector);
 }
 
-bool isAdaptive(const ConnectorPtr& connector) {
-    return dynamic_cast<const Charges::AdaptiveMateConnector*>(connector.get()) != nullptr;
+bool isAdaptive(Core::ClassAnswers& classes, const ConnectorPtr& connector) {
+    return connector && classes.isA<Charges::AdaptiveMateConnector>(*connector);
 }
 
 }  // namespace
@@ -45,6 +47,12 @@ Korvo::Math::Internal::PlainPose Snap::connectorPoseIn(const ConnectorPtr& conne
     return frame->reducedPoseTo(target);
 }
 
+Korvo::Math::Internal::VecElements Snap::finalPosition(const ConnectorPtr& connector, const FramePtr& target) const {
+    namespace Plain = Korvo::Math::Internal;
+    const auto m = Plain::matrixOf(connectorFrame(connector, false)->reducedPoseTo(target));
+    return Plain::appliedToPoint(m, Plain::elementsOf(*connector->position()));
+}
+
 Snap::Carried Snap::carry(const ConnectorPtr& connector, const FramePtr& target) const {
     namespace Plain = Korvo::Math::Internal;
     noteReadConnector(connector);
@@ -55,9 +63,9 @@ Snap::Carried Snap::carry(const ConnectorPtr& connector, const FramePtr& target)
 }
 
 bool Snap::hasUnhandledRedirectedConnector(const SnapMate& mate) const {
-    for (const auto& connector : {mate.connector_a, mate.connector_b}) {
-        auto redirected = asRedirected(connector);
-        if (redirected && handled_redirected.count(redirected.get()) == 0) {
+    for (const ConnectorPtr* connector : {&mate.connector_a, &mate.connector_b}) {
+        if (isRedirected(classes, *connector) &&
+            handled_redirected.count(static_cast<const Charges::RedirectedMateConnector*>(connector->get())) == 0) {
             return true;
         }
     }
@@ -65,11 +73,12 @@ bool Snap::hasUnhandledRedirectedConnector(const SnapMate& mate) const {
 }
 
 bool Snap::handleRedirectedConnectors(const SnapMate& mate) {
-    for (const auto& connector : {mate.connector_a, mate.connector_b}) {
-        auto redirected = asRedirected(connector);
-        if (redirected && handled_redirected.count(redirected.get()) == 0 && redirectLocalTransform(redirected)) {
+    for (const ConnectorPtr* connector : {&mate.connector_a, &mate.connector_b}) {
+        if (!isRedirected(classes, *connector)) continue;
+        auto redirected = std::static_pointer_cast<Charges::RedirectedMateConnector>(*connector);
+        if (handled_redirected.count(redirected.get()) == 0 && redirectLocalTransform(redirected)) {
             handled_redirected.insert(redirected.get());
-            noteChangedConnector(connector);
+            noteChangedConnector(*connector);
         }
     }
     return !hasUnhandledRedirectedConnector(mate);
@@ -96,13 +105,13 @@ bool Snap::redirectLocalTransform(const std::shared_ptr<Charges::RedirectedMateC
     return true;
 }
 
-bool Snap::hasAdaptiveConnector(const SnapMate& mate) {
-    return isAdaptive(mate.connector_a) || isAdaptive(mate.connector_b);
+bool Snap::hasAdaptiveConnector(const SnapMate& mate) const {
+    return isAdaptive(classes, mate.connector_a) || isAdaptive(classes, mate.connector_b);
 }
 
 bool Snap::handleAdaptiveConnector(const SnapMate& mate) {
-    bool firstAdaptive = isAdaptive(mate.connector_a);
-    if (!firstAdaptive && !isAdaptive(mate.connector_b)) {
+    bool firstAdaptive = isAdaptive(classes, mate.connector_a);
+    if (!firstAdaptive && !isAdaptive(classes, mate.connector_b)) {
         return false;
     }
     const auto& adaptive = firstAdaptive ? mate.connector_a : mate.connector_b;

@@ -17,21 +17,26 @@ struct InitialValue {
     bool isDefault = true;
 };
 
-InitialValue initialAngle(const Interactions::Mate& mate) {
-    if (auto* hinge = dynamic_cast<const Interactions::Hinge*>(&mate)) {
+// The mate's class is judged once per class, as by a dynamic_cast.
+InitialValue initialAngle(Core::ClassAnswers& classes, const Interactions::Mate& mate) {
+    if (classes.isA<Interactions::Hinge>(mate)) {
+        const auto* hinge = static_cast<const Interactions::Hinge*>(&mate);
         return {hinge->initial_angle(), hinge->isDefault("initial_angle")};
     }
-    if (auto* cylindrical = dynamic_cast<const Interactions::Cylindrical*>(&mate)) {
+    if (classes.isA<Interactions::Cylindrical>(mate)) {
+        const auto* cylindrical = static_cast<const Interactions::Cylindrical*>(&mate);
         return {cylindrical->initial_angle(), cylindrical->isDefault("initial_angle")};
     }
     return {};
 }
 
-InitialValue initialPosition(const Interactions::Mate& mate) {
-    if (auto* prismatic = dynamic_cast<const Interactions::Prismatic*>(&mate)) {
+InitialValue initialPosition(Core::ClassAnswers& classes, const Interactions::Mate& mate) {
+    if (classes.isA<Interactions::Prismatic>(mate)) {
+        const auto* prismatic = static_cast<const Interactions::Prismatic*>(&mate);
         return {prismatic->initial_position(), prismatic->isDefault("initial_position")};
     }
-    if (auto* cylindrical = dynamic_cast<const Interactions::Cylindrical*>(&mate)) {
+    if (classes.isA<Interactions::Cylindrical>(mate)) {
+        const auto* cylindrical = static_cast<const Interactions::Cylindrical*>(&mate);
         return {cylindrical->initial_position(), cylindrical->isDefault("initial_position")};
     }
     return {};
@@ -87,8 +92,8 @@ void Snap::constrain(const FramePtr& frame, const MatePtr& mate, const Connector
     if (dofs.empty()) {
         return;
     }
-    auto angle = initialAngle(*mate->mate);
-    auto position = initialPosition(*mate->mate);
+    auto angle = initialAngle(classes, *mate->mate);
+    auto position = initialPosition(classes, *mate->mate);
     // The other side moves too while it is not fully snapped, unless the
     // other connector sits on the common ancestor itself: the frame found
     // above it then holds the whole mate, the root frame perhaps.
@@ -186,8 +191,8 @@ void Snap::placeWorldMates() {
         if (!free) {
             continue;
         }
-        auto angle = initialAngle(*mate->mate);
-        auto position = initialPosition(*mate->mate);
+        auto angle = initialAngle(classes, *mate->mate);
+        auto position = initialPosition(classes, *mate->mate);
         auto dofs = updateDOFs(mate, other, free);
         applyInitialAngle(mate, dofs, angle.isDefault, angle.value);
         applyInitialPosition(mate, dofs, position.isDefault, position.value);

@@ -12,15 +12,19 @@ namespace {
 
 using Korvo::Math::AffineTransform;
 
-// The DOFs each mate type leaves, in order; subclasses count.
-std::vector<SnapDOFType> dofTypesOf(const Interactions::Mate* mate) {
-    if (dynamic_cast<const Interactions::Hinge*>(mate)) {
+// The DOFs each mate type leaves, in order; subclasses count (the classes
+// are judged once per class of mate, as by a dynamic_cast).
+std::vector<SnapDOFType> dofTypesOf(Core::ClassAnswers& classes, const Interactions::Mate* mate) {
+    if (!mate) {
+        return {};
+    }
+    if (classes.isA<Interactions::Hinge>(*mate)) {
         return {SnapDOFType::Rotational};
     }
-    if (dynamic_cast<const Interactions::Prismatic*>(mate)) {
+    if (classes.isA<Interactions::Prismatic>(*mate)) {
         return {SnapDOFType::Translational};
     }
-    if (dynamic_cast<const Interactions::Cylindrical*>(mate)) {
+    if (classes.isA<Interactions::Cylindrical>(*mate)) {
         return {SnapDOFType::Translational, SnapDOFType::Rotational};
     }
     return {};
@@ -31,7 +35,7 @@ std::vector<SnapDOFType> dofTypesOf(const Interactions::Mate* mate) {
 std::vector<DOFPtr> Snap::updateDOFs(const MatePtr& mate, const ConnectorPtr& connector,
                                      const FramePtr& frame) const {
     std::vector<DOFPtr> created;
-    for (auto type : dofTypesOf(mate->mate.get())) {
+    for (auto type : dofTypesOf(classes, mate->mate.get())) {
         auto dof = std::make_shared<SnapDOF>();
         dof->type = type;
         dof->connector = connector;

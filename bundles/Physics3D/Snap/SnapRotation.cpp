@@ -61,7 +61,7 @@ bool Snap::tryCircleIntersection(double r1, double r2, const Vec3Ptr& d, const V
 bool Snap::rotateOneFrame(const DOFPtr& dof, const MatePtr& mate) const {
     const auto& c0 = mate->connector_a;
     const auto& c1 = mate->connector_b;
-    auto name = mate->mate->getName();
+    const std::string& name = mate->mate->getNameRef();  // for the trace lines only
     auto a0 = findCommonAncestor(connectorFrame(c0, false), dof->frame);
     auto a1 = findCommonAncestor(connectorFrame(c1, false), dof->frame);
     auto common = findCommonAncestor(a0, a1);
@@ -124,7 +124,7 @@ FramePtr Snap::commonFrameOfDOFs(const SnapDOF& dof1, const SnapDOF& dof2, const
 bool Snap::rotateFrames(const DOFPtr& dof1, const DOFPtr& dof2, const MatePtr& mate) const {
     const auto& c0 = mate->connector_a;
     const auto& c1 = mate->connector_b;
-    auto name = mate->mate->getName();
+    const std::string& name = mate->mate->getNameRef();  // for the trace lines only
     auto common = commonFrameOfDOFs(*dof1, *dof2, c0, c1, "SNAP failed to rotated frames for mate: " + name);
     if (!common) {
         return false;
@@ -203,7 +203,7 @@ bool Snap::rotateFrames(const DOFPtr& dof1, const DOFPtr& dof2, const MatePtr& m
 bool Snap::rotateTranslateFrames(const DOFPtr& dofR, const DOFPtr& dofT, const MatePtr& mate, bool order) const {
     const auto& moved = order ? mate->connector_a : mate->connector_b;
     const auto& target = order ? mate->connector_b : mate->connector_a;
-    auto name = mate->mate->getName();
+    const std::string& name = mate->mate->getNameRef();  // for the trace lines only
     auto failure = "SNAP failed to rotate and translate frames for mate: " + name;
     auto common = commonFrameOfDOFs(*dofR, *dofT, moved, target, failure);
     if (!common) {

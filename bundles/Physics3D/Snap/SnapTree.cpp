@@ -253,7 +253,9 @@ const FramePtr& Snap::connectorFrame(const ConnectorPtr& connector, bool ignoreR
     auto& found = entry->second;
     if (added) {
         found[1] = frames.find(connector->getOwner().get());
-        auto* redirected = dynamic_cast<const Charges::RedirectedMateConnector*>(connector.get());
+        const auto* redirected = classes.isA<Charges::RedirectedMateConnector>(*connector)
+                                     ? static_cast<const Charges::RedirectedMateConnector*>(connector.get())
+                                     : nullptr;
         found[0] = redirected ? frames.find(redirected->redirected_parent().get()) : found[1];
     }
     return found[ignoreRedirection ? 1 : 0];

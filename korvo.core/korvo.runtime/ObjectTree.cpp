@@ -25,14 +25,25 @@ class ReferenceGraph {
 public:
     explicit ReferenceGraph(const std::shared_ptr<Object>& root) {
         add(root);
-        // The objects are visited in the order they were found, so the
-        // objects one holds are listed together in `held`.
-        for (std::size_t next = 0; next < nodes.size(); ++next) {
+        // Depth first: an object is visited soon after the one that holds it
+        // touched its block, while that is still in the cache; a large
+        // tree's objects are scattered, and a walk breadth first comes back
+        // to each long after. The objects one holds are listed together in
+        // `held`.
+        std::vector<std::size_t> pending{0};
+        while (!pending.empty()) {
+            const std::size_t next = pending.back();
+            pending.pop_back();
             nodes[next].firstHeld = held.size();
+            // Read while the block is at hand: nothing changes the counts
+            // during the walk.
+            nodes[next].useCount = nodes[next].object.use_count();
             // Adding an object may move the nodes; the pointer stays.
             if (const Object* object = nodes[next].object.get()) {
-                object->visitReferences([this](const std::shared_ptr<Object>& member) {
+                object->visitReferences([this, &pending](const std::shared_ptr<Object>& member) {
+                    const std::size_t found = nodes.size();
                     const std::size_t target = add(member);
+                    if (target == found) pending.push_back(target);
                     held.push_back(target);
                     ++nodes[target].heldInside;
                 });
@@ -48,7 +59,7 @@ public:
         std::vector<bool> live(nodes.size(), false);
         std::vector<std::size_t> pending;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            long holders = nodes[i].object.use_count() - 1 - nodes[i].heldInside;
+            long holders = nodes[i].useCount - 1 - nodes[i].heldInside;
             if (i == 0) holders -= rootReferences;
             if (holders > 0) {
                 live[i] = true;
@@ -72,6 +83,10 @@ public:
     const std::shared_ptr<Object>& object(std::size_t at) const { return nodes[at].object; }
     // Moves the graph's own share of an object out, once the counts are read.
     std::shared_ptr<Object> take(std::size_t at) { return std::move(nodes[at].object); }
+    // The positions of the objects the one at `at` holds, as [first, end) in heldAt.
+    std::size_t firstHeld(std::size_t at) const { return nodes[at].firstHeld; }
+    std::size_t endHeld(std::size_t at) const { return nodes[at].endHeld; }
+    std::size_t heldAt(std::size_t k) const { return held[k]; }
     std::size_t size() const { return nodes.size(); }
 
 private:
@@ -80,6 +95,7 @@ private:
         std::size_t firstHeld = 0;
         std::size_t endHeld = 0;
         long heldInside = 0;
+        long useCount = 0;
     };
 
     std::size_t add(const std::shared_ptr<Object>& object) {
@@ -106,19 +122,30 @@ std::shared_ptr<Object> ObjectTree::handle(std::shared_ptr<Object> root) {
 
 void ObjectTree::releaseCycles(std::shared_ptr<Object> root, long callerReferences) {
     if (!root) return;
-    std::vector<std::shared_ptr<Object>> unreachable;
-    {
-        ReferenceGraph graph(root);
-        const std::vector<bool> live = graph.reachableFromOutside(callerReferences);
-        // Most of a dropped tree is unreachable: room for all of it at once,
-        // and the graph's shares handed over rather than copied.
-        unreachable.reserve(graph.size());
-        for (std::size_t i = 0; i < graph.size(); ++i) {
-            if (!live[i] && graph.object(i)) unreachable.push_back(graph.take(i));
+    ReferenceGraph graph(root);
+    const std::vector<bool> live = graph.reachableFromOutside(callerReferences);
+    // Each unreachable object drops what it holds and then the graph's share,
+    // depth first, so that the objects it held come next, while their blocks,
+    // just touched by the drop, are still in the cache. An object goes when
+    // the graph's share and those of the objects holding it are gone: never
+    // before its own references are dropped, so no release runs down a
+    // chain. The graph's share marks an object not yet released.
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < graph.size(); ++i) {
+        if (live[i] || !graph.object(i)) continue;
+        pending.push_back(i);
+        while (!pending.empty()) {
+            const std::size_t at = pending.back();
+            pending.pop_back();
+            std::shared_ptr<Object> object = graph.take(at);
+            if (!object) continue;  // held twice, released already
+            for (std::size_t k = graph.firstHeld(at); k < graph.endHeld(at); ++k) {
+                const std::size_t target = graph.heldAt(k);
+                if (!live[target] && graph.object(target)) pending.push_back(target);
+            }
+            object->dropReferences();
         }
     }
-    // Held here, each drops what it holds; leaving this scope frees them all.
-    for (const auto& object : unreachable) object->dropReferences();
 }
 
 }  // namespace Korvo::Core

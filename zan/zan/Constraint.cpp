@@ -137,11 +137,17 @@ RigidBody* Constraint::getBodyAt(std::size_t index) const {
     return index < 2 ? pair_->get(index)->getRigidBody() : nullptr;
 }
 
+// A joint adds its rows as one or two elementary constraints, and each of
+// its degrees of freedom four built-in controllers: room for them at the
+// first, rather than growing by one, two and four, saves a model of many
+// joints allocations in its mapping and in its freeing.
 void Constraint::addElementaryConstraint(ElementaryConstraint* constraint) {
+    if (elementary_.capacity() == 0) elementary_.reserve(2);
     elementary_.push_back(constraint);
 }
 
 void Constraint::addBuiltInController(BasicControllerConstraint* controller, int dof) {
+    if (secondary_.capacity() == 0) secondary_.reserve(4);
     secondary_.push_back({controller, controller, dof});
 }
 

@@ -183,10 +183,13 @@ private:
     Korvo::Internal::InsertionOrderedMap<const std::type_info*, OfClass> classes;
 };
 
-// Every object reachable from the root through single-object members, each
-// once, in a depth-first order that is the same in every run.
-std::vector<const Object*> objectsBelow(const Object& root) {
-    std::vector<const Object*> order;
+// Calls visit(object) on every object reachable from the root through
+// single-object members, each once, in a depth-first order that is the same
+// in every run. Each is visited as the walk reaches it, while its block is
+// in the cache: a large tree's objects are scattered, and a second sweep over
+// a list of them would miss the cache at every one again.
+template <typename Visit>
+void forEachObjectBelow(const Object& root, Visit visit) {
     // Open-addressed: a tree of many objects makes no allocation per object.
     Korvo::Internal::InsertionOrderedMap<const Object*, bool> seen;
     seen.insert(&root, true);
@@ -195,14 +198,13 @@ std::vector<const Object*> objectsBelow(const Object& root) {
     while (!pending.empty()) {
         const Object* object = pending.back();
         pending.pop_back();
-        order.push_back(object);
+        visit(*object);
         fields.clear();
         object->extractObjectFieldsTo(fields);
         for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
             if (*field && seen.insert(field->get(), true)) pending.push_back(field->get());
         }
     }
-    return order;
 }
 
 bool isZero(const zan::Vec3& v) {
@@ -241,7 +243,8 @@ void KorvoToZanMapper::warnOfUnreadMembers(const Korvo::Core::Object& root) {
         }
     };
     UnreadChecks checks;
-    for (const Object* object : objectsBelow(root)) {
+    forEachObjectBelow(root, [&](const Object& reached) {
+        const Object* object = &reached;
         const UnreadChecks::OfClass& ofClass = checks.of(*object);
         for (const UnreadMember* unread : ofClass.members) {
             if (setsInModelText(*object, unread->member)) warn(unread->name, *object, "");
@@ -249,11 +252,11 @@ void KorvoToZanMapper::warnOfUnreadMembers(const Korvo::Core::Object& root) {
         for (const UnreadAnnotation* unread : ofClass.annotations) {
             if (unread->sets(*object, unread->annotation)) warn(unread->annotation, *object, "");
         }
-        if (!ofClass.rigidBody) continue;
+        if (!ofClass.rigidBody) return;
         const auto* body = static_cast<const Korvo::Physics3D::Bodies::RigidBody*>(object);
         auto kinematics = body->kinematics();
         const Korvo::Physics3D::System* rotated = kinematics ? rotatedSystemAbove(*body) : nullptr;
-        if (!rotated) continue;
+        if (!rotated) return;
         for (const auto& [member, velocity] : {std::pair("linear_velocity", kinematics->linear_velocity()),
                                                std::pair("angular_velocity", kinematics->angular_velocity())}) {
             const std::string name = std::string("Physics3D.Bodies.Kinematics.") + member;
@@ -263,7 +266,7 @@ void KorvoToZanMapper::warnOfUnreadMembers(const Korvo::Core::Object& root) {
                             name, body->getName(), rotated->getName());
             }
         }
-    }
+    });
     // Snapping places the bodies of a joint by its initial values; where the
     // model places them itself they are not applied.
     const char* placed = ": its joint's bodies are placed by the model";

@@ -173,7 +173,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
     const bool fits = segments.joinedLength(0, c) <= segments.longestInModel;
 
     VarAssignPtr found;
-    if (last && assignment.getTypeModifier().type == TokenType::Becomes) {
+    if (last && assignment.getTypeModifierType() == TokenType::Becomes) {
         // A re-typing resolves in the base, so that it finds what it re-types and not itself.
         auto base = model->getExtends();
         if (base && segments.joinedLength(0, c) <= longestSymbol(base))
@@ -290,7 +290,7 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     }
 
     const auto& own = assignment->getTargetSegments();
-    const auto modifier = assignment->getTypeModifier().type;
+    const auto modifier = assignment->getTypeModifierType();
     Segments& segments = scratch;
     // The model's longest symbol is the same for all of its members.
     segments.reset(*assignment, model == previousModel ? previous.longestInModel : longestSymbol(model));

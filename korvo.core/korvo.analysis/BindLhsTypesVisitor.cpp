@@ -112,13 +112,14 @@ void BindLhsTypesVisitor::Segments::reset(const VarAssignment& assignment, std::
     ownStart = count - assignment.getTargetSegments().size();
 }
 
-std::string BindLhsTypesVisitor::Segments::text(std::size_t first, std::size_t last) const {
+const std::string& BindLhsTypesVisitor::Segments::text(std::size_t first, std::size_t last) const {
+    lookedUp.clear();
     if (count == 0)
-        return std::string();
+        return lookedUp;
     last = std::min(last, count - 1);
-    if (first > last)
-        return std::string();
-    return joined.substr(ends[first], joinedLength(first, last));
+    if (first <= last)
+        lookedUp.assign(joined, ends[first], joinedLength(first, last));
+    return lookedUp;
 }
 
 void BindLhsTypesVisitor::Segments::swap(Segments& other) {
@@ -203,7 +204,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
     for (; !found && k < i; ++k) {
         const auto& owner = segments.owners[k];
         if (owner && segments.joinedLength(segments.ownStart + k + 1, c) <= segments.longestInOwner[k])
-            found = owner->lookupDeclarationFromSegments(own, k + 1, i);
+            found = owner->lookupDeclaration(segments.text(segments.ownStart + k + 1, c));
     }
     return found;
 }

@@ -99,13 +99,15 @@ void BindLhsTypesVisitor::Segments::reset(const VarAssignment& assignment, std::
     longestInOwner.reserve(own);
     for (const VarAssignment* node : chain) {
         const auto& segments = node->getTargetSegments();
+        if (segments.empty())
+            continue;
+        // A path keeps its lexemes joined by dots already: it is copied whole.
+        if (count != 0)
+            joined += '.';
+        joined += segments.text();
         const auto end = segments.end();
         for (auto segment = segments.begin(); segment != end; ++segment) {
-            const auto lexeme = segment.lexeme();
-            if (count != 0)
-                joined += '.';
-            joined += lexeme;
-            ends.push_back(ends.back() + lexeme.size() + 1);
+            ends.push_back(ends.back() + segment.lexeme().size() + 1);
             ++count;
         }
     }

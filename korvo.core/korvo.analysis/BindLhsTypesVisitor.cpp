@@ -99,26 +99,29 @@ void BindLhsTypesVisitor::Segments::reset(const VarAssignment& assignment, std::
     longestInOwner.reserve(own);
     for (const VarAssignment* node : chain) {
         const auto& segments = node->getTargetSegments();
+        if (segments.empty())
+            continue;
+        // A path keeps its lexemes joined by dots already: it is copied whole.
+        if (count != 0)
+            joined += '.';
+        joined += segments.text();
         const auto end = segments.end();
         for (auto segment = segments.begin(); segment != end; ++segment) {
-            const auto lexeme = segment.lexeme();
-            if (count != 0)
-                joined += '.';
-            joined += lexeme;
-            ends.push_back(ends.back() + lexeme.size() + 1);
+            ends.push_back(ends.back() + segment.lexeme().size() + 1);
             ++count;
         }
     }
     ownStart = count - assignment.getTargetSegments().size();
 }
 
-std::string BindLhsTypesVisitor::Segments::text(std::size_t first, std::size_t last) const {
+const std::string& BindLhsTypesVisitor::Segments::text(std::size_t first, std::size_t last) const {
+    lookedUp.clear();
     if (count == 0)
-        return std::string();
+        return lookedUp;
     last = std::min(last, count - 1);
-    if (first > last)
-        return std::string();
-    return joined.substr(ends[first], joinedLength(first, last));
+    if (first <= last)
+        lookedUp.assign(joined, ends[first], joinedLength(first, last));
+    return lookedUp;
 }
 
 void BindLhsTypesVisitor::Segments::swap(Segments& other) {
@@ -173,7 +176,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
     const bool fits = segments.joinedLength(0, c) <= segments.longestInModel;
 
     VarAssignPtr found;
-    if (last && assignment.getTypeModifier().type == TokenType::Becomes) {
+    if (last && assignment.getTypeModifierType() == TokenType::Becomes) {
         // A re-typing resolves in the base, so that it finds what it re-types and not itself.
         auto base = model->getExtends();
         if (base && segments.joinedLength(0, c) <= longestSymbol(base))
@@ -203,7 +206,7 @@ VarAssignPtr BindLhsTypesVisitor::resolveSegment(const VarAssignment& assignment
     for (; !found && k < i; ++k) {
         const auto& owner = segments.owners[k];
         if (owner && segments.joinedLength(segments.ownStart + k + 1, c) <= segments.longestInOwner[k])
-            found = owner->lookupDeclarationFromSegments(own, k + 1, i);
+            found = owner->lookupDeclaration(segments.text(segments.ownStart + k + 1, c));
     }
     return found;
 }
@@ -290,7 +293,7 @@ void BindLhsTypesVisitor::visitVarAssignment(const VarAssignPtr& assignment) {
     }
 
     const auto& own = assignment->getTargetSegments();
-    const auto modifier = assignment->getTypeModifier().type;
+    const auto modifier = assignment->getTypeModifierType();
     Segments& segments = scratch;
     // The model's longest symbol is the same for all of its members.
     segments.reset(*assignment, model == previousModel ? previous.longestInModel : longestSymbol(model));

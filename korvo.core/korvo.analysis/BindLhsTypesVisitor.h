@@ -43,7 +43,9 @@ private:
 
         // Segments first to last of the complete path joined by dots, as a
         // model looks them up; a range past the last segment ends at it.
-        std::string text(std::size_t first, std::size_t last) const;
+        // The text is written into one buffer, so that a lookup allocates
+        // nothing: it stays valid until the next call.
+        const std::string& text(std::size_t first, std::size_t last) const;
         // Trades buffers with another, member by member, allocating nothing.
         void swap(Segments& other);
 
@@ -59,6 +61,7 @@ private:
         std::vector<std::size_t> longestInOwner;
         std::size_t longestInOwners = 0;
         std::vector<const VarAssignment*> chain;  // the assignment and those enclosing it, outermost first
+        mutable std::string lookedUp;             // the last text asked for
     };
 
     // The declaration of own segment i, or null.

@@ -501,9 +501,12 @@ std::size_t ModelDeclaration::longestSymbolInChain() const {
     return longest;
 }
 
+// A table holds no name longer than its longest one, which is known; a
+// level whose names are all shorter is passed over without hashing the name.
 bool ModelDeclaration::hasNewSymbol(const std::string& name) const {
     return walkBaseChain([&name](const ModelDeclaration* model) {
-        return model->analysed && model->analysed->newSymbols.count(name) != 0;
+        return model->analysed && name.size() <= model->analysed->longestNewSymbol &&
+               model->analysed->newSymbols.count(name) != 0;
     });
 }
 
@@ -527,7 +530,9 @@ bool ModelDeclaration::extendsAnySymbolInChain() const {
 VarAssignPtr ModelDeclaration::lookupDeclaration(const std::string& path) const {
     VarAssignPtr found;
     walkBaseChain([&](const ModelDeclaration* model) {
-        found = model->analysed ? variableEntry(model->analysed->newSymbols, path) : nullptr;
+        found = model->analysed && path.size() <= model->analysed->longestNewSymbol
+                    ? variableEntry(model->analysed->newSymbols, path)
+                    : nullptr;
         return found != nullptr;
     });
     return found;

@@ -184,15 +184,19 @@ TEST(AssignmentTyping, UntypedAssignmentWithFailedValueIsInvalid) {
     EXPECT_FALSE(x->isValid());
 }
 
+// A type, and a base model that extends its member `w` of that type with a
+// nested declaration; the tests below derive models from it.
+const char* kExtendingBase =
+    "T:\n"
+    "    a is Real: 1\n"
+    "B:\n"
+    "    w is T:\n"
+    "        extra is Real: 2\n";
+
 // A member that a base model extends with nested declarations cannot be given
 // a new value in a derived model, whatever the value's type.
 TEST(AssignmentTyping, ValueForExtendedMemberIsRejected) {
-    auto run = analyze(
-        "T:\n"
-        "    a is Real: 1\n"
-        "B:\n"
-        "    w is T:\n"
-        "        extra is Real: 2\n"
+    auto run = analyze(std::string(kExtendingBase) +
         "M is B:\n"
         "    v is T\n"
         "    w: v\n");
@@ -204,12 +208,7 @@ TEST(AssignmentTyping, ValueForExtendedMemberIsRejected) {
 // Models one after another on bases that extend the member and one that
 // does not: each model's value is judged by its own base.
 TEST(AssignmentTyping, ValueForExtendedMemberIsRejectedUnderEachBaseThatExtendsIt) {
-    auto run = analyze(
-        "T:\n"
-        "    a is Real: 1\n"
-        "B:\n"
-        "    w is T:\n"
-        "        extra is Real: 2\n"
+    auto run = analyze(std::string(kExtendingBase) +
         "C:\n"
         "    w is T\n"
         "N is C:\n"

@@ -83,7 +83,9 @@ std::shared_ptr<SymbolTree> SymbolTree::fromRootNodes(const std::vector<std::sha
         WorkingPath outerPath(root);
         node->grow_outer_types(outerPath, nullptr, openModelPaths);
         openModelPaths.clear();
-        WorkingPath valuedPath(root);
+        // Nearly every link of the valued paths' descent ends up in a path
+        // the tree keeps, and is let go with the tree's other paths.
+        WorkingPath valuedPath(root, tree->pathStore());
         node->grow_max_paths(valuedPath, nullptr, openModelPaths);
     }
     return tree;

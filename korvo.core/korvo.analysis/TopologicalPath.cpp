@@ -119,17 +119,22 @@ TopologicalPath::PathPtr TopologicalPath::Rebasing::operator()(const Topological
     return result;
 }
 
-void TopologicalPath::appendNode(std::shared_ptr<Node> node) {
+void TopologicalPath::appendNode(std::shared_ptr<Node> node, const std::shared_ptr<Internal::SharedBlockStore>* store) {
     // The elements of one node are all symbols or, for a model, none is.
     struct Target {
         std::shared_ptr<Link>& tail;
         bool symbols;
-    } target{tail, !(node && node->isModelDeclaration())};
+        const std::shared_ptr<Internal::SharedBlockStore>* store;
+    } target{tail, !(node && node->isModelDeclaration()), store};
     PathNode::createInto(
         node,
         [](void* into, PathNode&& element) {
-            auto& [tail, symbols] = *static_cast<Target*>(into);
-            tail = std::make_shared<Link>(std::move(element), std::move(tail), symbols);
+            auto& [tail, symbols, store] = *static_cast<Target*>(into);
+            if (store)
+                tail = std::allocate_shared<Link>(Internal::SharedBlockStore::Allocator<Link>(*store),
+                                                  std::move(element), std::move(tail), symbols);
+            else
+                tail = std::make_shared<Link>(std::move(element), std::move(tail), symbols);
         },
         &target);
 }

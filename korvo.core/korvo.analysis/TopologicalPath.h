@@ -81,7 +81,8 @@ public:
     // The first n elements; n == 0 gives an empty path.
     static PathPtr copyUntil(const TopologicalPath& path, std::size_t n);
 
-    void appendNode(std::shared_ptr<Node> node);
+    // The new links take room from `store` when one is given.
+    void appendNode(std::shared_ptr<Node> node, const std::shared_ptr<Internal::SharedBlockStore>* store = nullptr);
 
     // Copies of paths that begin alike, each with its first `from` elements
     // replaced by the elements of `prefix`. The copies one rebasing makes

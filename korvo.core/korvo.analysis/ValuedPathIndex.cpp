@@ -89,6 +89,7 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
     // The declarations from the root down, as lookupEmptyTypes steps them,
     // and per depth whether the node stepped onto it.
     std::optional<WorkingPath> declarations;
+    const auto emptyLinks = forSort ? std::make_shared<Internal::SharedBlockStore>() : nullptr;
     std::vector<char> stepped;
     SymbolTreeNode::EmptyModels emptyModels;
     walk(
@@ -121,8 +122,10 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
                 if (const auto* annotations = node.getAnnotationPaths())
                     for (const auto& [identifier, annotation] : *annotations)
                         annotated.push_back(annotation);
+                // Every link the declarations' path makes ends up in an
+                // empty-type path, which all go together with the sort.
                 if (depth == 0)
-                    declarations.emplace(syntaxNode);
+                    declarations.emplace(syntaxNode, emptyLinks);
                 stepped.resize(depth);
                 const bool step = declaration && (made || !node.getChildren().empty());
                 stepped.push_back(step);

@@ -6,7 +6,8 @@
 
 namespace Korvo {
 
-WorkingPath::WorkingPath(std::shared_ptr<Node> root) : made(TopologicalPath::fromEmpty()) {
+WorkingPath::WorkingPath(std::shared_ptr<Node> root, std::shared_ptr<Internal::SharedBlockStore> store)
+    : made(TopologicalPath::fromEmpty()), store(std::move(store)) {
     push(std::move(root));
 }
 
@@ -41,7 +42,7 @@ const std::shared_ptr<Node>& WorkingPath::lastNode() const {
 
 const std::shared_ptr<TopologicalPath>& WorkingPath::path() {
     for (; madeCount < nodes.size(); ++madeCount)
-        made->appendNode(nodes[madeCount].node);
+        made->appendNode(nodes[madeCount].node, store.get() ? &store : nullptr);
     return made;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "korvo.utils/SharedBlockStore.h"
+
 namespace Korvo {
 
 class Node;
@@ -15,7 +17,9 @@ class TopologicalPath;
 
 class WorkingPath {
 public:
-    explicit WorkingPath(std::shared_ptr<Node> root);
+    // The links of the paths made take room from `store` when one is given:
+    // a walk that keeps every path it asks for lets them go together.
+    explicit WorkingPath(std::shared_ptr<Node> root, std::shared_ptr<Internal::SharedBlockStore> store = nullptr);
 
     void push(std::shared_ptr<Node> node);
     void pop();
@@ -54,6 +58,7 @@ private:
 
     std::vector<Entry> nodes;
     std::shared_ptr<TopologicalPath> made;
+    std::shared_ptr<Internal::SharedBlockStore> store;
     // The number of nodes whose elements `made` holds.
     std::size_t madeCount = 0;
 };

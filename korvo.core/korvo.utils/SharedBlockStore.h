@@ -8,6 +8,8 @@
 //
 // A store is filled from one thread at a time; its objects may be let go
 // from any thread, as letting go only counts the store's holders down.
+// A store is always held by a std::shared_ptr, as its allocator takes its
+// shares from the store itself.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,7 +19,7 @@
 
 namespace Korvo::Internal {
 
-class SharedBlockStore {
+class SharedBlockStore : public std::enable_shared_from_this<SharedBlockStore> {
 public:
     template <typename T>
     class Allocator;
@@ -53,20 +55,35 @@ private:
 
 // An allocator for std::allocate_shared that takes room from a store and
 // keeps it alive while the object it made lives; it gives nothing back.
+//
+// The share of the store that keeps it lives in front of each piece of
+// room, not in the allocator: std::allocate_shared copies and rebinds its
+// allocator several times for each object it makes and frees, and a share
+// in each copy cost an atomic count up and down every time. An allocator
+// thus holds its store by a plain pointer, valid while the handle it was
+// made from lives or an object it made does.
 template <typename T>
 class SharedBlockStore::Allocator {
 public:
     using value_type = T;
 
-    explicit Allocator(std::shared_ptr<SharedBlockStore> store) : store(std::move(store)) {}
+    explicit Allocator(const std::shared_ptr<SharedBlockStore>& store) : store(store.get()) {}
     template <typename U>
     Allocator(const Allocator<U>& other) : store(other.store) {}
 
     T* allocate(std::size_t n) {
         static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned objects are not stored");
-        return static_cast<T*>(store->allocate(n * sizeof(T), alignof(T)));
+        auto* room = static_cast<std::byte*>(store->allocate(kShareRoom + n * sizeof(T), kAlignment));
+        new (room) Share(store->shared_from_this());
+        return reinterpret_cast<T*>(room + kShareRoom);
     }
-    void deallocate(T*, std::size_t) noexcept {}
+    // The room stays; only the object's share of the store goes, which may
+    // be the last one and take the store, this room included, with it.
+    void deallocate(T* object, std::size_t) noexcept {
+        auto* share = std::launder(reinterpret_cast<Share*>(reinterpret_cast<std::byte*>(object) - kShareRoom));
+        const Share last = std::move(*share);
+        share->~Share();
+    }
 
     template <typename U>
     bool operator==(const Allocator<U>& other) const {
@@ -80,7 +97,12 @@ public:
 private:
     template <typename U>
     friend class Allocator;
-    std::shared_ptr<SharedBlockStore> store;
+    using Share = std::shared_ptr<SharedBlockStore>;
+    static constexpr std::size_t kAlignment = std::max(alignof(T), alignof(Share));
+    // The share's room, rounded up so that the object after it is aligned.
+    static constexpr std::size_t kShareRoom = (sizeof(Share) + kAlignment - 1) / kAlignment * kAlignment;
+
+    SharedBlockStore* store;
 };
 
 }  // namespace Korvo::Internal

@@ -93,6 +93,46 @@ TEST(SharedBlockStoreTest, ObjectsKeepTheStoreUntilTheLastHolderGoes) {
     EXPECT_TRUE(storeSeen.expired());
 }
 
+// Objects of several sizes and alignments, made in turn: each is aligned,
+// keeps its value next to the store's share in front of the one after it,
+// and letting them go in another order than made keeps the store until the
+// last one goes.
+TEST(SharedBlockStoreTest, ObjectsOfMixedAlignmentsKeepTheirValues) {
+    struct alignas(16) Wide {
+        std::byte bytes[48];
+    };
+    std::weak_ptr<SharedBlockStore> storeSeen;
+    std::vector<std::shared_ptr<char>> chars;
+    std::vector<std::shared_ptr<double>> doubles;
+    std::vector<std::shared_ptr<Wide>> wides;
+    {
+        auto store = std::make_shared<SharedBlockStore>();
+        storeSeen = store;
+        for (int i = 0; i < 300; ++i) {
+            chars.push_back(std::allocate_shared<char>(SharedBlockStore::Allocator<char>(store), static_cast<char>(i)));
+            doubles.push_back(std::allocate_shared<double>(SharedBlockStore::Allocator<double>(store), 0.5 * i));
+            Wide wide;
+            std::memset(wide.bytes, i % 251, sizeof(wide.bytes));
+            wides.push_back(std::allocate_shared<Wide>(SharedBlockStore::Allocator<Wide>(store), wide));
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(*chars[i], static_cast<char>(i));
+        ASSERT_EQ(*doubles[i], 0.5 * i);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(doubles[i].get()) % alignof(double), 0u);
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(wides[i].get()) % alignof(Wide), 0u);
+        for (const auto byte : wides[i]->bytes)
+            ASSERT_EQ(byte, static_cast<std::byte>(i % 251)) << i;
+    }
+    doubles.clear();
+    wides.clear();
+    EXPECT_FALSE(storeSeen.expired());
+    chars.resize(1);
+    EXPECT_FALSE(storeSeen.expired());
+    chars.clear();
+    EXPECT_TRUE(storeSeen.expired());
+}
+
 // Allocators compare by their store, as rebound copies of one allocator do.
 TEST(SharedBlockStoreTest, AllocatorsAreEqualByStore) {
     auto one = std::make_shared<SharedBlockStore>();

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "korvo.analysis/PathNode.h"
@@ -196,8 +197,11 @@ private:
     // is its last link; paths made from one another share their common links.
     struct Link {
         // `symbol` tells whether the element is a symbol, as its maker knows.
-        Link(PathNode element, std::shared_ptr<Link> before, bool symbol)
-            : element(std::move(element)), previous(std::move(before)) {
+        // The element is built in place from what is given, so that a
+        // rebased link copies its source's element once, not copy and move.
+        template <typename Element>
+        Link(Element&& element, std::shared_ptr<Link> before, bool symbol)
+            : element(std::forward<Element>(element)), previous(std::move(before)) {
             head = previous ? previous->head : this;
             length = (previous ? previous->length : 0u) + 1u;
             symbols = (previous ? previous->symbols : 0u) + (symbol ? 1u : 0u);

@@ -195,7 +195,8 @@ std::shared_ptr<Object> Evaluator::evalModel(const std::shared_ptr<ModelDeclarat
         errorReporter->reportError(ModelDeclarationNotFound::create(0, 0, "", ""));
         return nullptr;
     }
-    const auto paths = model->getTopologicalSort();
+    // Read in place: evaluation neither sorts nor unbinds the model.
+    const auto& paths = model->getTopologicalSort();
     if (const auto document = model->getOwningDocument()) expressionEvaluator->setCurrentDocument(document);
     std::shared_ptr<Object> root;
     try {

@@ -195,7 +195,8 @@ std::shared_ptr<Object> Evaluator::evalModel(const std::shared_ptr<ModelDeclarat
         errorReporter->reportError(ModelDeclarationNotFound::create(0, 0, "", ""));
         return nullptr;
     }
-    const auto paths = model->getTopologicalSort();
+    // Read in place: evaluation neither sorts nor unbinds the model.
+    const auto& paths = model->getTopologicalSort();
     if (const auto document = model->getOwningDocument()) expressionEvaluator->setCurrentDocument(document);
     std::shared_ptr<Object> root;
     try {
@@ -281,15 +282,7 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     if (!target) return !ended;
 
     const std::string& memberName = last.getSymbol();
-    Any value;
-    if (expression) {
-        value = expressionEvaluator->evalDynamic(expression);
-    } else {
-        const auto type = last.getType();
-        if (const auto model = type ? type->asModelDeclaration() : nullptr) {
-            value = Any::fromObject(expressionEvaluator->createInstance(model, target));
-        }
-    }
+    Any value = expression ? expressionEvaluator->evalDynamic(expression) : valueOfType(last, target);
     if (value.isObject()) {
         const auto object = value.asObject();
         const auto declaration = object->getType();
@@ -306,6 +299,13 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
     target->setDynamic(memberName, std::move(value));
     if (path->isDefault()) target->addDefault(memberName);
     return true;
+}
+
+// What a member without a value holds: an object of its model type, if it has one.
+Any Evaluator::valueOfType(const PathNode& member, const std::shared_ptr<Object>& target) {
+    const auto type = member.getType();
+    const auto model = type ? type->asModelDeclaration() : nullptr;
+    return model ? Any::fromObject(expressionEvaluator->createInstance(model, target)) : Any();
 }
 
 std::shared_ptr<Object> Evaluator::getOrCreateTargetInstance(const std::shared_ptr<Object>& root,

@@ -39,6 +39,7 @@ private:
     // One assignment or annotation path; false when the evaluation must end.
     bool evalPath(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
     bool evalAssignment(const std::shared_ptr<Object>& root, const std::shared_ptr<TopologicalPath>& path);
+    Any valueOfType(const PathNode& member, const std::shared_ptr<Object>& target);
     // Walks the first `count` elements of the path, as getOrCreateTargetInstance;
     // log messages name its first `named` elements, or its first
     // `namedPrefix` for an element among those. `ended` is set when a

@@ -405,8 +405,9 @@ ModelDeclaration::Analysis& ModelDeclaration::analysis() const {
     return Internal::madeOnDemand(analysed);
 }
 
-std::vector<std::shared_ptr<TopologicalPath>> ModelDeclaration::getTopologicalSort() const {
-    return analysed ? analysed->topologicalSort : std::vector<std::shared_ptr<TopologicalPath>>();
+const std::vector<std::shared_ptr<TopologicalPath>>& ModelDeclaration::getTopologicalSort() const {
+    static const std::vector<std::shared_ptr<TopologicalPath>> none;
+    return analysed ? analysed->topologicalSort : none;
 }
 
 void ModelDeclaration::setTopologicalSort(std::vector<std::shared_ptr<TopologicalPath>> paths) {

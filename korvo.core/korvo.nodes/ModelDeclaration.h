@@ -48,7 +48,9 @@ public:
     void extendMembers(const std::vector<NodePtr>& more);
     DocPtr getOwningDocument() const { return owningDocument; }
     void setOwningDocument(DocPtr document) { owningDocument = std::move(document); }
-    std::vector<std::shared_ptr<TopologicalPath>> getTopologicalSort() const;
+    // The sorted paths in place: the caller reads them while nothing sorts
+    // or unbinds this model (the evaluator walks them, and evaluation does neither).
+    const std::vector<std::shared_ptr<TopologicalPath>>& getTopologicalSort() const;
     void setTopologicalSort(std::vector<std::shared_ptr<TopologicalPath>> paths);
     std::string getSourceIdOrDefault() const;
     bool isConst() const { return qualifier.type() == TokenType::Const; }

@@ -300,7 +300,7 @@ TEST(ModelDeclarationNode, QualifiersAndExternalBases) {
     sorted->setTopologicalSort({nullptr, nullptr});
     auto copy = sorted->getTopologicalSort();
     copy.clear();
-    EXPECT_EQ(sorted->getTopologicalSort().size(), 2u) << "the getter hands out a copy";
+    EXPECT_EQ(sorted->getTopologicalSort().size(), 2u) << "clearing a copy leaves the stored paths";
 }
 
 // A model may name itself as its base, directly or through others. Every walk

@@ -1,6 +1,7 @@
 #include "korvo.analysis/BindLhsTypesVisitor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "korvo.analysis/DiagnosticNotes.h"
 #include "korvo.error/ErrorNote.h"
@@ -124,19 +125,6 @@ const std::string& BindLhsTypesVisitor::Segments::text(std::size_t first, std::s
     return lookedUp;
 }
 
-void BindLhsTypesVisitor::Segments::swap(Segments& other) {
-    joined.swap(other.joined);
-    std::swap(count, other.count);
-    ends.swap(other.ends);
-    std::swap(ownStart, other.ownStart);
-    std::swap(longestInModel, other.longestInModel);
-    resolved.swap(other.resolved);
-    owners.swap(other.owners);
-    longestInOwner.swap(other.longestInOwner);
-    std::swap(longestInOwners, other.longestInOwners);
-    chain.swap(other.chain);
-}
-
 void BindLhsTypesVisitor::Segments::resolve(VarAssignPtr declaration, ModelDeclPtr owner, std::size_t longestInType) {
     longestInOwner.push_back(longestInType);
     longestInOwners = std::max(longestInOwners, longestInOwner.back());
@@ -245,7 +233,8 @@ std::size_t BindLhsTypesVisitor::reusePrevious(const ModelDeclPtr& model, Segmen
 }
 
 void BindLhsTypesVisitor::keepAsPrevious(const ModelDeclPtr& model) {
-    scratch.swap(previous);
+    // Moves trade the buffers; nothing is allocated.
+    std::swap(scratch, previous);
     if (previousModel != model)
         previousModel = model;
     previousEnclosing.clear();

@@ -46,8 +46,6 @@ private:
         // The text is written into one buffer, so that a lookup allocates
         // nothing: it stays valid until the next call.
         const std::string& text(std::size_t first, std::size_t last) const;
-        // Trades buffers with another, member by member, allocating nothing.
-        void swap(Segments& other);
 
         // The lexemes of the complete path, joined by dots: the segments of
         // the enclosing assignments' targets, outermost first, then its own.

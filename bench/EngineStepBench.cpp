@@ -8,7 +8,9 @@
 // the layer's overhead, which should stay at or below 1.10 and not grow with N; the
 // pile's adds what the direct solver costs over 50 iterative sweeps on
 // columns of two, four and eight boxes; the pile's counters give the
-// contacts per step of both, in untimed runs of their own. Then the scenes whose islands the
+// contacts per step of both and those of the largest island (where a pile
+// falls into one large island, the iterative solver's rows outgrow the
+// cache), in untimed runs of their own. Then the scenes whose islands the
 // engine gives ODE's direct solver: a 1 cm ball on a 1 m hinge, and a chain
 // of N links hanging from a hinge, each against ODE stepping the same scene
 // with its iterative solver (what the engine ran before it chose) and with
@@ -34,6 +36,7 @@
 #include "internal/Ode.h"
 #include "internal/Regularization.h"
 #include "internal/SolverIslands.h"
+#include "internal/UnionFind.h"
 #include "zan/Hinge.h"
 #include "zan/RigidBody.h"
 #include "zanCollide/Box.h"
@@ -48,6 +51,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #ifdef KORVO_BENCH_MUJOCO
@@ -162,12 +166,40 @@ struct EngineScene {
     void step() { sim->stepForward(); }
 };
 
+// The contacts of the largest group of bodies that contacts join at this
+// moment. ODE's iterative solver sweeps each such island's rows in an order
+// of its own, so an island whose rows outgrow the first-level cache pays
+// for it in time more than in instructions: two piles that fall apart
+// differently step at different costs per contact.
+long largestContactIsland(const std::vector<dBodyID>& bodies) {
+    std::vector<std::size_t> parent(bodies.size());
+    std::unordered_map<dBodyID, std::size_t> index;
+    for (std::size_t i = 0; i < parent.size(); ++i) index[bodies[i]] = parent[i] = i;
+    std::vector<std::size_t> firstBodies;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        for (int j = 0, n = dBodyGetNumJoints(bodies[i]); j < n; ++j) {
+            dJointID joint = dBodyGetJoint(bodies[i], j);
+            // Once each: from the first body, which a contact with the world
+            // always has.
+            if (dJointGetType(joint) != dJointTypeContact || dJointGetBody(joint, 0) != bodies[i]) continue;
+            firstBodies.push_back(i);
+            auto other = index.find(dJointGetBody(joint, 1));
+            if (other != index.end())
+                parent[zan::Internal::rootOf(parent, i)] = zan::Internal::rootOf(parent, other->second);
+        }
+    }
+    std::vector<long> contacts(bodies.size(), 0);
+    for (std::size_t i : firstBodies) ++contacts[zan::Internal::rootOf(parent, i)];
+    return contacts.empty() ? 0 : *std::max_element(contacts.begin(), contacts.end());
+}
+
 // Counts the contacts of each step of an engine scene after its collision
 // detection, and those of the islands that ODE's direct solver takes; each
 // has three rows, as each of ODE's on the same surface.
 struct ContactCounter : zanSDK::StepEventListener {
     long contacts = 0;
     long direct = 0;
+    long largestIsland = 0;
 
     ContactCounter() : zanSDK::StepEventListener(PRE_STEP) {}
 
@@ -175,8 +207,10 @@ struct ContactCounter : zanSDK::StepEventListener {
         zanSDK::Simulation& sim = *getSimulation();
         zan::Internal::SolverIslands islands;
         islands.build(sim.getRigidBodies(), sim.getConstraints());
+        std::vector<dBodyID> bodies;
         for (const auto& b : sim.getRigidBodies()) {
             dBodyID ode = b->getOdeBody();
+            bodies.push_back(ode);
             for (int j = 0, n = dBodyGetNumJoints(ode); j < n; ++j) {
                 dJointID joint = dBodyGetJoint(ode, j);
                 // Once each: from the first body, which a contact with the
@@ -186,6 +220,7 @@ struct ContactCounter : zanSDK::StepEventListener {
                 if (islands.solverOf(*b) == zan::DynamicsSystem::DIRECT_SOLVER) ++direct;
             }
         }
+        largestIsland += largestContactIsland(bodies);
     }
 };
 
@@ -234,6 +269,7 @@ struct OdeScene {
         dGeomID g = dCreateBox(space, 2 * halfExtents[0], 2 * halfExtents[1], 2 * halfExtents[2]);
         dGeomSetBody(g, b);
         geoms.push_back(g);
+        bodies.push_back(b);
         return b;
     }
 
@@ -300,6 +336,7 @@ struct OdeScene {
 
     void step() {
         dSpaceCollide(space, this, &OdeScene::touch);
+        if (countIslands) largestIsland += largestContactIsland(bodies);
         if (direct)
             dWorldStep(world, H);
         else
@@ -309,6 +346,11 @@ struct OdeScene {
 
     bool direct = false;
     long contactCount = 0;
+    // Whether step() adds up the contacts of the largest island, as in the
+    // engine scene's ContactCounter.
+    bool countIslands = false;
+    long largestIsland = 0;
+    std::vector<dBodyID> bodies;
 };
 
 // The same scene stepped by ODE's direct solver.
@@ -384,6 +426,7 @@ void BM_BoxPile(benchmark::State& state) {
     engine.sim->add(counter.get());
     OdeScene ode;
     ode.pile(boxes);
+    ode.countIslands = true;
     for (int i = 0; i < STEPS; ++i) {
         engine.step();
         ode.step();
@@ -391,6 +434,8 @@ void BM_BoxPile(benchmark::State& state) {
     state.counters["engine_contacts"] = double(counter->contacts) / STEPS;
     state.counters["engine_direct_contacts"] = double(counter->direct) / STEPS;
     state.counters["ode_contacts"] = double(ode.contactCount) / STEPS;
+    state.counters["engine_largest_island_contacts"] = double(counter->largestIsland) / STEPS;
+    state.counters["ode_largest_island_contacts"] = double(ode.largestIsland) / STEPS;
 }
 
 BENCHMARK(BM_HingeChain)->Arg(25)->Arg(50)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -207,6 +207,14 @@ private:
 // in every run. Each is visited as the walk reaches it, while its block is
 // in the cache: a large tree's objects are scattered, and a second sweep over
 // a list of them would miss the cache at every one again.
+// Whether the object of a listed field has no holder but the object it was
+// listed from: the list holds a share of its own, so such an object counts
+// two shares at most. It is reached through that one field alone, once, and
+// needs no entry among those seen; most objects of a tree are held so.
+bool heldOnlyHere(const std::shared_ptr<Object>& listed) {
+    return listed.use_count() <= 2;
+}
+
 template <typename Visit>
 void forEachObjectBelow(const Object& root, Visit visit) {
     // Open-addressed: a tree of many objects makes no allocation per object.
@@ -221,7 +229,7 @@ void forEachObjectBelow(const Object& root, Visit visit) {
         fields.clear();
         object->extractObjectFieldsTo(fields);
         for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
-            if (*field && seen.insert(field->get(), true)) pending.push_back(field->get());
+            if (*field && (heldOnlyHere(*field) || seen.insert(field->get(), true))) pending.push_back(field->get());
         }
     }
 }

@@ -31,6 +31,14 @@ public:
         // to each long after. The objects one holds are listed together in
         // `held`.
         std::vector<std::size_t> pending{0};
+        // Made once for the walk, not once per object.
+        const Object::ReferenceVisitor follow = [this, &pending](const std::shared_ptr<Object>& member) {
+            const std::size_t found = nodes.size();
+            const std::size_t target = add(member);
+            if (target == found) pending.push_back(target);
+            held.push_back(target);
+            ++nodes[target].heldInside;
+        };
         while (!pending.empty()) {
             const std::size_t next = pending.back();
             pending.pop_back();
@@ -39,15 +47,7 @@ public:
             // during the walk.
             nodes[next].useCount = nodes[next].object.use_count();
             // Adding an object may move the nodes; the pointer stays.
-            if (const Object* object = nodes[next].object.get()) {
-                object->visitReferences([this, &pending](const std::shared_ptr<Object>& member) {
-                    const std::size_t found = nodes.size();
-                    const std::size_t target = add(member);
-                    if (target == found) pending.push_back(target);
-                    held.push_back(target);
-                    ++nodes[target].heldInside;
-                });
-            }
+            if (const Object* object = nodes[next].object.get()) object->visitReferences(follow);
             nodes[next].endHeld = held.size();
         }
     }

@@ -13,6 +13,9 @@
 #include "zan/Constraint.h"
 #include "zan/ElementaryConstraint.h"
 
+namespace Korvo::Core {
+class ClassAnswers;
+}
 namespace Korvo::Physics::Interactions::Deformation {
 class DefaultDeformation;
 }
@@ -52,5 +55,15 @@ void setCylindricalRegularization(zan::Constraint& joint,
                                   const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical);
 void setPrismaticRegularization(zan::Constraint& joint, const Korvo::Physics3D::Interactions::Prismatic& prismatic);
 void setLockRegularization(zan::Constraint& joint, const Korvo::Physics3D::Interactions::Lock& lock);
+// The same, the casts the rows ask answered by `classes`, the mapping's
+// own, so that each class of deformation and damping is judged once.
+void setHingeRegularization(Korvo::Core::ClassAnswers& classes, zan::Constraint& joint,
+                            const std::shared_ptr<Korvo::Physics3D::Interactions::Hinge>& hinge);
+void setCylindricalRegularization(Korvo::Core::ClassAnswers& classes, zan::Constraint& joint,
+                                  const std::shared_ptr<Korvo::Physics3D::Interactions::Cylindrical>& cylindrical);
+void setPrismaticRegularization(Korvo::Core::ClassAnswers& classes, zan::Constraint& joint,
+                                const Korvo::Physics3D::Interactions::Prismatic& prismatic);
+void setLockRegularization(Korvo::Core::ClassAnswers& classes, zan::Constraint& joint,
+                           const Korvo::Physics3D::Interactions::Lock& lock);
 
 }  // namespace KorvoZan::Internal

@@ -238,7 +238,7 @@ zan::HingeRef KorvoToZanMapper::mapHinge(const std::shared_ptr<Interactions::Hin
     if (!joint) {
         return nullptr;
     }
-    Internal::setHingeRegularization(*joint, hinge);
+    Internal::setHingeRegularization(member_lists.classAnswers(), *joint, hinge);
     mapHingeFriction(*joint, hinge);
     return joint;
 }
@@ -252,7 +252,7 @@ zan::ref_ptr<zan::SlackHingeJoint> KorvoToZanMapper::mapSlackHinge(const std::sh
         return nullptr;
     }
     joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
-    Internal::setHingeRegularization(*joint, hinge);
+    Internal::setHingeRegularization(member_lists.classAnswers(), *joint, hinge);
     mapHingeFriction(*joint, hinge);
     return joint;
 }
@@ -263,7 +263,7 @@ zan::PrismaticRef KorvoToZanMapper::mapPrismatic(const std::shared_ptr<Interacti
     if (!joint) {
         return nullptr;
     }
-    Internal::setPrismaticRegularization(*joint, *prismatic);
+    Internal::setPrismaticRegularization(member_lists.classAnswers(), *joint, *prismatic);
     mapPrismaticFriction(*joint, *prismatic);
     return joint;
 }
@@ -277,7 +277,7 @@ zan::ref_ptr<zan::SlackPrismaticJoint> KorvoToZanMapper::mapSlackPrismatic(
         return nullptr;
     }
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
-    Internal::setPrismaticRegularization(*joint, *prismatic);
+    Internal::setPrismaticRegularization(member_lists.classAnswers(), *joint, *prismatic);
     mapPrismaticFriction(*joint, *prismatic);
     return joint;
 }
@@ -289,7 +289,7 @@ zan::CylindricalJointRef KorvoToZanMapper::mapCylindrical(const std::shared_ptr<
     if (!joint) {
         return nullptr;
     }
-    Internal::setCylindricalRegularization(*joint, cylindrical);
+    Internal::setCylindricalRegularization(member_lists.classAnswers(), *joint, cylindrical);
     mapCylindricalFriction(*joint, cylindrical);
     return joint;
 }
@@ -303,7 +303,7 @@ zan::ref_ptr<zan::SlackCylindricalJoint> KorvoToZanMapper::mapSlackCylindrical(
         return nullptr;
     }
     joint->setSlackParameters(slackDistances2(*slack), angleOf(slack->around_all_axes()));
-    Internal::setCylindricalRegularization(*joint, cylindrical);
+    Internal::setCylindricalRegularization(member_lists.classAnswers(), *joint, cylindrical);
     mapCylindricalFriction(*joint, cylindrical);
     return joint;
 }
@@ -314,7 +314,7 @@ zan::LockJointRef KorvoToZanMapper::mapLock(const std::shared_ptr<Interactions::
     if (!joint) {
         return nullptr;
     }
-    Internal::setLockRegularization(*joint, *lock);
+    Internal::setLockRegularization(member_lists.classAnswers(), *joint, *lock);
     return joint;
 }
 
@@ -327,7 +327,7 @@ zan::ref_ptr<zan::SlackLockJoint> KorvoToZanMapper::mapSlackLock(const std::shar
         return nullptr;
     }
     joint->setSlackParameters(slackDistances3(*slack), angleOf(slack->around_all_axes()));
-    Internal::setLockRegularization(*joint, *lock);
+    Internal::setLockRegularization(member_lists.classAnswers(), *joint, *lock);
     return joint;
 }
 

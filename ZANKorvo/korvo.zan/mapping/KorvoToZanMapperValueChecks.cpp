@@ -89,9 +89,12 @@ struct TextLevels {
 // far as they are model text. Asked before the search, which builds a path
 // per level, so that a member no model text names costs a few lookups.
 bool namedInModelText(const Object& object, const std::string& member, const Internal::AssignmentIndex& assignments) {
-    std::vector<std::shared_ptr<Object>> owners;
-    for (auto owner = object.getOwner(); owner; owner = owner->getOwner()) owners.push_back(owner);
-    const Object& outermost = owners.empty() ? object : *owners.back();
+    // The owners are walked twice, for the outermost one and then nearest
+    // first, rather than listed: the check runs for every object of a class
+    // with members to check, and a list of them cost more than the walk.
+    std::shared_ptr<Object> outermostOwner;
+    for (auto owner = object.getOwner(); owner; owner = owner->getOwner()) outermostOwner = owner;
+    const Object& outermost = outermostOwner ? *outermostOwner : object;
     const Korvo::DocPtr modelDocument = outermost.getType() ? outermost.getType()->getOwningDocument() : nullptr;
     const auto named = [&](const Object& level) {
         for (auto model = level.getType(); model; model = model->getExtends()) {
@@ -101,7 +104,7 @@ bool namedInModelText(const Object& object, const std::string& member, const Int
         return false;
     };
     if (named(object)) return true;
-    for (const auto& owner : owners) {
+    for (auto owner = object.getOwner(); owner; owner = owner->getOwner()) {
         if (named(*owner)) return true;
     }
     return false;

@@ -58,6 +58,9 @@ public:
         return classes.as<T>(object);
     }
 
+    // The answers behind isA and as, for code that asks them without the lists.
+    Korvo::Core::ClassAnswers& classAnswers() { return classes; }
+
     // Forgets every list, at the end of a mapping: the objects may change
     // after it. What a class is stays known.
     void clear();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,20 +88,22 @@ std::string unused(const std::string& member, const std::string& object, const s
 
 class UnreadMembers : public testing::TestWithParam<WarningCase> {};
 
-TEST_P(UnreadMembers, WarnOncePerLoadWhereTheModelSetsThem) {
-    const WarningCase& c = GetParam();
+// The warnings of one load of the case's system.
+std::vector<std::string> warningsOfLoad(const WarningCase& c) {
     Korvo::Testing::LogCapture log;
     LoadedModel model("T is Physics3D.System:\n" + c.lines);
     std::vector<std::string> warnings;
     for (const std::string& line : log.lines()) {
         if (line.rfind("warning|", 0) == 0) warnings.push_back(line.substr(8));
     }
-    EXPECT_EQ(warnings, c.warnings);
+    return warnings;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UnreadMembers,
-    testing::Values(
+TEST_P(UnreadMembers, WarnOncePerLoadWhereTheModelSetsThem) {
+    EXPECT_EQ(warningsOfLoad(GetParam()), GetParam().warnings);
+}
+
+const std::vector<WarningCase> kTableCases{
         WarningCase{"NothingSetNothingWarned", kHinged + kConverter +
                                                     "    rotated is Physics3D.System:\n"
                                                     "        local_transform.rotation: Math.Quat.angleAxis(1, "
@@ -219,8 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "            kinematics.linear_velocity: Math.Vec3.fromXYZ(0, 1, 0)\n"
                     "            shape is Physics3D.Charges.Sphere\n",
                     {"The simulation does not turn Physics3D.Bodies.Kinematics.linear_velocity of T.rotated.ball by "
-                     "the rotation of T.rotated: a body's initial velocities are turned by its own rotation only"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                     "the rotation of T.rotated: a body's initial velocities are turned by its own rotation only"}}};
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadMembers, testing::ValuesIn(kTableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 const std::string kUsedTrackAnnotations =
     "        .zan_track_hinge_compliance: 1e-6\n"
@@ -228,9 +233,7 @@ const std::string kUsedTrackAnnotations =
     "        .zan_track_hinge_range_lower: -0.5\n"
     "        .zan_track_hinge_range_upper: 0.5\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Annotations, UnreadMembers,
-    testing::Values(
+const std::vector<WarningCase> kAnnotationCases{
         WarningCase{"FrictionWithout", contact(""), {}},
         WarningCase{"FrictionSolveTypeDirect", contact("            .zan_friction_solve_type: \"DIRECT\"\n"), {}},
         WarningCase{"FrictionSolveTypeIterative", contact("            .zan_friction_solve_type: \"ITERATIVE\"\n"),
@@ -246,7 +249,23 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "        .zan_set_contact_reduction: \"MODERATE\"\n"),
                     {unused("zan_track_node_wheel_overlap", "T.track"),
                      unused("zan_track_stabilizing_friction_parameter", "T.track"),
-                     unused("zan_set_enable_merge", "T.track"), unused("zan_set_contact_reduction", "T.track")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+                     unused("zan_set_enable_merge", "T.track"), unused("zan_set_contact_reduction", "T.track")}}};
+
+INSTANTIATE_TEST_SUITE_P(Annotations, UnreadMembers, testing::ValuesIn(kAnnotationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a class of object is checked for is judged once and kept for later
+// loads: a load whose classes were met first in other models, in either
+// order, warns as it does alone.
+TEST(UnreadMembersAcrossLoads, EachLoadWarnsAsItDoesAlone) {
+    std::vector<WarningCase> cases = kTableCases;
+    cases.insert(cases.end(), kAnnotationCases.begin(), kAnnotationCases.end());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const WarningCase& c : cases) {
+            EXPECT_EQ(warningsOfLoad(c), c.warnings) << c.name << ", pass " << pass;
+        }
+        std::reverse(cases.begin(), cases.end());
+    }
+}
 
 }  // namespace UnreadMemberWarnings

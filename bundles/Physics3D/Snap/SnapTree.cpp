@@ -43,7 +43,12 @@ RangesByCharges<Range> indexByCharges(const std::vector<Range*>& ranges) {
 // The ranges whose charges are exactly the connectors, in the same order.
 template <typename Range>
 std::vector<Range*> rangesOf(const RangesByCharges<Range>& index, const std::vector<ConnectorPtr>& connectors) {
+    // Most models have no ranges of a kind: their mates need no key made.
+    if (index.empty()) {
+        return {};
+    }
     std::vector<const Object*> key;
+    key.reserve(connectors.size());
     for (const auto& connector : connectors) {
         key.push_back(connector.get());
     }

@@ -4,10 +4,8 @@
 // that a model does not silently count on what has no effect.
 
 #include <cmath>
-#include <mutex>
 #include <set>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -150,25 +148,10 @@ public:
     // A class is known by its type_info's address: a class with two of them
     // is judged twice, alike.
     const OfClass& of(const Object& object) {
-        return *classes.lookupOrInsert(&typeid(object), [&] { return &judged(object); });
+        return classes.lookupOrInsert(&typeid(object), [&] { return judge(object); });
     }
 
 private:
-    // The verdicts on a class are the same in every load, and judging one
-    // asks some forty failed casts of it: each class is judged once per
-    // process. Loads run in parallel threads, so the table is locked; a
-    // load asks it once per class it meets, its own table answering the
-    // rest. Entries are never removed, and a node of the table stays where
-    // it is as the table grows, so a verdict is read without the lock.
-    static const OfClass& judged(const Object& object) {
-        static std::mutex lock;
-        static std::unordered_map<const std::type_info*, OfClass> verdicts;
-        const std::lock_guard<std::mutex> held(lock);
-        const auto [at, added] = verdicts.try_emplace(&typeid(object));
-        if (added) at->second = judge(object);
-        return at->second;
-    }
-
     static OfClass judge(const Object& object) {
         // The tables ask of few classes many times over (a track system
         // fourteen times): each test is asked once, a failed cast walking
@@ -199,14 +182,9 @@ private:
         }
     };
 
-    Korvo::Internal::InsertionOrderedMap<const std::type_info*, const OfClass*> classes;
+    Korvo::Internal::InsertionOrderedMap<const std::type_info*, OfClass> classes;
 };
 
-// Calls visit(object) on every object reachable from the root through
-// single-object members, each once, in a depth-first order that is the same
-// in every run. Each is visited as the walk reaches it, while its block is
-// in the cache: a large tree's objects are scattered, and a second sweep over
-// a list of them would miss the cache at every one again.
 // Whether the object of a listed field has no holder but the object it was
 // listed from: the list holds a share of its own, so such an object counts
 // two shares at most. It is reached through that one field alone, once, and
@@ -215,6 +193,11 @@ bool heldOnlyHere(const std::shared_ptr<Object>& listed) {
     return listed.use_count() <= 2;
 }
 
+// Calls visit(object) on every object reachable from the root through
+// single-object members, each once, in a depth-first order that is the same
+// in every run. Each is visited as the walk reaches it, while its block is
+// in the cache: a large tree's objects are scattered, and a second sweep over
+// a list of them would miss the cache at every one again.
 template <typename Visit>
 void forEachObjectBelow(const Object& root, Visit visit) {
     // Open-addressed: a tree of many objects makes no allocation per object.

@@ -61,6 +61,14 @@ const std::shared_ptr<Internal::SharedBlockStore>& SymbolTree::pathStore() {
     return paths;
 }
 
+std::string_view SymbolTree::keepName(std::string_view name) {
+    if (name.empty())
+        return {};
+    auto* text = static_cast<char*>(pathStore()->allocate(name.size(), 1));
+    std::copy(name.begin(), name.end(), text);
+    return {text, name.size()};
+}
+
 bool SymbolTree::quiet() const {
     return reporter && reporter->getErrorCount() == reportedBefore;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -98,6 +99,9 @@ public:
     TypeSubtrees& typeSubtrees() { return subtrees; }
     // The room that the copies' rebased paths share (TopologicalPath::Rebasing).
     const std::shared_ptr<Internal::SharedBlockStore>& pathStore();
+    // A copy of the name that lives as long as the tree, for the keys of its
+    // nodes' children; it takes room from the path store, which the tree holds.
+    std::string_view keepName(std::string_view name);
     // Whether nothing was reported since the growth began: copies stand for
     // growths only then, as a diagnostic may change what a growth makes.
     bool quiet() const;

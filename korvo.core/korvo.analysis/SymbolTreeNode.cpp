@@ -165,7 +165,13 @@ SymbolTreeNode* SymbolTreeNode::childNamedAt(std::size_t position, std::string_v
 }
 
 SymbolTreeNode* SymbolTreeNode::childOrCreate(std::string_view name) {
-    return children.lookupOrInsertAs(name, [&] { return newChild(); });
+    return children.lookupOrInsertKeeping(
+        name, [&](std::string_view absent) { return tree->keepName(absent); }, [&] { return newChild(); });
+}
+
+SymbolTreeNode* SymbolTreeNode::childOrCreateKept(std::string_view keptName) {
+    return children.lookupOrInsertKeeping(
+        keptName, [](std::string_view kept) { return kept; }, [&] { return newChild(); });
 }
 
 std::shared_ptr<SymbolTreeNode> SymbolTreeNode::reached(SymbolTreeNode* last) {
@@ -732,7 +738,7 @@ void SymbolTreeNode::copyValuedPaths(const SymbolTreeNode& source, TopologicalPa
 void SymbolTreeNode::mergeOuterTypes(const SymbolTreeNode& source, TopologicalPath::Rebasing* rebase) {
     copyAnnotationPaths(source, rebase);
     for (const auto& [name, sourceChild] : source.children) {
-        auto* child = childOrCreate(name);
+        auto* child = childOrCreateKept(name);
         child->changing();
         child->declaration = sourceChild->declaration;
         child->copyOuterTypes(*sourceChild, rebase);

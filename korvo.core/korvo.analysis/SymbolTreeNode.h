@@ -33,7 +33,10 @@ public:
     using PathPtr = std::shared_ptr<TopologicalPath>;
     using Paths = std::vector<PathPtr>;
     using Members = std::vector<std::shared_ptr<VarAssignment>>;
-    using Children = Internal::InsertionOrderedMap<std::string, SymbolTreeNode*>;
+    // The names view text the tree keeps (SymbolTree::keepName), so that a
+    // copied subtree takes its source's names without copying their text,
+    // and letting a node go frees no name.
+    using Children = Internal::InsertionOrderedMap<std::string_view, SymbolTreeNode*>;
     // The models open on the current descent, each with the length of the
     // working path that ends at it, in the order they were opened; a model
     // met again while open closes a cycle. A descent holds a few models,
@@ -152,6 +155,8 @@ public:
 private:
 
     SymbolTreeNode* childOrCreate(std::string_view name);
+    // childOrCreate by a name the tree keeps already (a child's name in it).
+    SymbolTreeNode* childOrCreateKept(std::string_view keptName);
     // childNamed, tried first at a position: children copied from a
     // source's stand where the source's do, and are found without hashing.
     SymbolTreeNode* childNamedAt(std::size_t position, std::string_view name) const;

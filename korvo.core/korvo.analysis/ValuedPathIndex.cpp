@@ -92,6 +92,10 @@ void ValuedPathIndex::build(ConstModelAssignments* constAssignments) {
     const auto emptyLinks = forSort ? std::make_shared<Internal::SharedBlockStore>() : nullptr;
     std::vector<char> stepped;
     SymbolTreeNode::EmptyModels emptyModels;
+    // A node holds at most one valued path: room for one per node is made
+    // at once instead of by a dozen reallocations on a large tree.
+    valued.reserve(tree.getNodeCount());
+    entries.reserve(tree.getNodeCount());
     walk(
         [&](SymbolTreeNode& node, std::string_view name, std::size_t depth, const std::shared_ptr<Node>& syntaxNode) {
             if (depth == 0)

@@ -36,11 +36,19 @@ public:
     // made only to insert.
     template <typename LookupKey, typename Make>
     const Value& lookupOrInsertAs(const LookupKey& key, Make make) {
+        return lookupOrInsertKeeping(key, [](const LookupKey& absent) { return Key(absent); }, make);
+    }
+
+    // lookupOrInsertAs where the key to insert is keep(key): a map whose
+    // keys view text kept elsewhere has keep copy the text there first.
+    template <typename LookupKey, typename Keep, typename Make>
+    const Value& lookupOrInsertKeeping(const LookupKey& key, Keep keep, Make make) {
         const std::uint32_t hash = slots.empty() ? 0 : mix(hashOf(key));
         const std::size_t at = position(key, hash);
         if (at != npos)
             return entries[at].second;
-        entries.emplace_back(Key(key), make());
+        Key kept = keep(key);
+        entries.emplace_back(std::move(kept), make());
         index(hash);
         return entries.back().second;
     }

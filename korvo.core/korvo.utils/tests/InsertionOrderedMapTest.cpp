@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Korvo::Internal {
@@ -78,6 +80,40 @@ TEST_P(InsertionOrderedMapSizes, KeysTakenFromAnotherMapKeepItsOrderAndTakeNewVa
     expectConsistent(copy, n, 100);
     // The source is left as it was.
     expectConsistent(source, n, 0);
+}
+
+TEST_P(InsertionOrderedMapSizes, ViewedKeysAreKeptOnlyWhenInserted) {
+    // Keys that view text kept elsewhere: the text asked with is the
+    // caller's own and is overwritten after each call.
+    const std::size_t n = GetParam();
+    InsertionOrderedMap<std::string_view, int> map;
+    std::deque<std::string> kept;
+    const auto keep = [&](std::string_view absent) { return std::string_view(kept.emplace_back(absent)); };
+    std::size_t made = 0;
+    std::string asked;
+    for (std::size_t round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < n; ++i) {
+            asked = keyOf(i);
+            const int value = map.lookupOrInsertKeeping(std::string_view(asked), keep, [&] {
+                ++made;
+                return static_cast<int>(i);
+            });
+            EXPECT_EQ(value, static_cast<int>(i)) << asked;
+            asked.assign(asked.size(), '#');
+        }
+    EXPECT_EQ(made, n);
+    ASSERT_EQ(kept.size(), n);
+    ASSERT_EQ(map.size(), n);
+    std::size_t i = 0;
+    for (const auto& [key, value] : map) {
+        EXPECT_EQ(key, keyOf(i));
+        EXPECT_EQ(key.data(), kept[i].data());
+        const int* found = map.lookupAs(std::string_view(keyOf(i)));
+        ASSERT_NE(found, nullptr) << keyOf(i);
+        EXPECT_EQ(*found, static_cast<int>(i));
+        ++i;
+    }
+    EXPECT_EQ(map.lookupAs(std::string_view("absent")), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InsertionOrderedMapSizes, ::testing::Values(0, 3, 8, 9, 40, 300));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "korvo.runtime/Any.h"
+#include "korvo.runtime/PackedNameSet.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
@@ -120,9 +121,8 @@ protected:
     Internal::InsertionOrderedMap<std::string, Any> dynamicFields;
     std::vector<std::shared_ptr<Annotation>> annotations;
     // The members that hold defaults: most objects have a few, scanned in
-    // order without hashing, and need no table of their own.
-    Internal::InsertionOrderedMap<std::string, bool> defaults;
-    static constexpr std::size_t kDefaultsReserved = 4;
+    // order in one buffer, with no string or table of their own per name.
+    PackedNameSet defaults;
     std::shared_ptr<ModelDeclaration> type;
     std::string name;
     std::weak_ptr<Object> owner;

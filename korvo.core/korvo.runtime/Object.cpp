@@ -297,6 +297,11 @@ Any Object::getDynamic(const std::string& memberName) const {
     return field ? *field : Any();
 }
 
+const Object* Object::objectAt(const std::string& memberName) const {
+    const Any* field = dynamicFields.lookup(memberName);
+    return field ? field->objectOrNull() : nullptr;
+}
+
 Any Object::callDynamic(const std::string& methodName, const std::vector<Any>&) {
     SPDLOG_ERROR("{} was not found and will return Any::Undefined", methodName);
     return Any();

@@ -44,6 +44,11 @@ public:
     using ReferenceVisitor = std::function<void(const std::shared_ptr<Object>&)>;
     virtual void visitReferences(const ReferenceVisitor& visit) const;
     virtual void dropReferences();
+    // The object that getDynamic(name) would hold, or null where it would
+    // hold none, asked without making an Any: the evaluator asks it of every
+    // member it walks through or assigns. A class that overrides getDynamic
+    // overrides this alike (the generated classes do).
+    virtual const Object* objectAt(const std::string& name) const;
 
     const std::vector<std::string>& getTypeList() const;
     std::shared_ptr<ModelDeclaration> getType() const;

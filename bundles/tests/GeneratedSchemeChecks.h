@@ -188,6 +188,31 @@ inline void checkUnknownMethodReturnsUndefinedWithoutGrowingTheTable(const std::
     }
 }
 
+// objectAt gives the object getDynamic holds, or null, for every member of
+// every level and for dynamic and unknown names: fresh, with every member
+// set, and with the single-object members given objects too wide for them.
+inline void checkObjectAtAnswersAsGetDynamic(const std::vector<ClassInfo>& classes) {
+    for (const auto& info : classes) {
+        SCOPED_TRACE(info.key);
+        auto object = info.factory();
+        std::vector<std::string> names{"", "~unknown", "~dynamic"};
+        for (const auto& member : info.members) names.push_back(member.name);
+        auto answersAlike = [&](const char* state) {
+            for (const auto& name : names)
+                EXPECT_EQ(object->objectAt(name), object->getDynamic(name).objectOrNull()) << state << ": " << name;
+        };
+        answersAlike("fresh");
+        object->setDynamic("~dynamic", Any(std::make_shared<Object>()));
+        for (const auto& member : info.members) object->setDynamic(member.name, sampleValue(member).first);
+        answersAlike("set");
+        for (const auto& member : info.members) {
+            if (member.kind == MemberKind::Object && !member.array)
+                object->setDynamic(member.name, Any(std::make_shared<Object>()));
+        }
+        answersAlike("too wide");
+    }
+}
+
 // Every check above, over the given classes. Register the bundles first, so
 // that the method tables are as loading leaves them.
 inline void checkAll(const std::vector<ClassInfo>& classes) {
@@ -197,6 +222,7 @@ inline void checkAll(const std::vector<ClassInfo>& classes) {
     checkWrongKindThrowsTheExactTextAndKeepsTheOldValue(classes);
     checkObjectOfAnotherClassIsStoredEmpty(classes);
     checkUnknownMethodReturnsUndefinedWithoutGrowingTheTable(classes);
+    checkObjectAtAnswersAsGetDynamic(classes);
 }
 
 }  // namespace Korvo::Bundles::SchemeChecks

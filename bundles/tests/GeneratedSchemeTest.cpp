@@ -50,6 +50,8 @@ TEST(GeneratedScheme, UnknownMethodReturnsUndefinedWithoutGrowingTheTable) {
     checkUnknownMethodReturnsUndefinedWithoutGrowingTheTable(allGeneratedClasses());
 }
 
+TEST(GeneratedScheme, ObjectAtAnswersAsGetDynamic) { checkObjectAtAnswersAsGetDynamic(allGeneratedClasses()); }
+
 TEST(GeneratedScheme, InitialisationVisitsSetMembersOnceAndEndsOnCycles) {
     auto line = Korvo::Math::Line::fromPoints(Korvo::Math::Vec3::fromXYZ(0, 0, 0), nullptr);
     auto transform = Korvo::Math::AffineTransform::from(nullptr, nullptr);

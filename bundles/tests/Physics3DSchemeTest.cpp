@@ -77,6 +77,8 @@ TEST(Physics3DScheme, UnknownMethodReturnsUndefinedWithoutGrowingTheTable) {
     checkUnknownMethodReturnsUndefinedWithoutGrowingTheTable(physics3DClasses());
 }
 
+TEST(Physics3DScheme, ObjectAtAnswersAsGetDynamic) { checkObjectAtAnswersAsGetDynamic(physics3DClasses()); }
+
 TEST(Physics3DScheme, TypeListsRunThroughTheMathAndPhysicsBases) {
     const std::vector<std::pair<std::string, List>> cases{
         {"Transform", {"Korvo::Core::Object", "Korvo::Math::AffineTransform", "Korvo::Physics3D::Transform"}},

@@ -67,6 +67,8 @@ TEST(PhysicsScheme, UnknownMethodReturnsUndefinedWithoutGrowingTheTable) {
     checkUnknownMethodReturnsUndefinedWithoutGrowingTheTable(physicsClasses());
 }
 
+TEST(PhysicsScheme, ObjectAtAnswersAsGetDynamic) { checkObjectAtAnswersAsGetDynamic(physicsClasses()); }
+
 TEST(PhysicsScheme, TypeListsFollowTheClassTreeAcrossBundles) {
     using List = std::vector<std::string>;
     EXPECT_EQ(P1::Bodies::RotationalBody().getTypeList(),

@@ -124,7 +124,7 @@ public:
         auto object = entry->object.lock();
         const auto owner = object ? entry->owner.lock() : nullptr;
         if (owner) {
-            if (owner->getDynamic(element.getSymbol()).holdsObject(object.get())) return object;
+            if (owner->objectAt(element.getSymbol()) == object.get()) return object;
         }
         entries.clear();
         return nullptr;
@@ -295,7 +295,7 @@ bool Evaluator::evalAssignment(const std::shared_ptr<Object>& root, const std::s
         SPDLOG_DEBUG("Failed to evaluate value of assignment to {}", path->toString());
         return true;
     }
-    if (walks && target->getDynamic(memberName).isObject()) walks->clear();
+    if (walks && target->objectAt(memberName)) walks->clear();
     target->setDynamic(memberName, std::move(value));
     if (path->isDefault()) target->addDefault(memberName);
     return true;

@@ -85,6 +85,10 @@ bool Any::holdsObject(const Object* object) const {
     return kind == AnyType::Object && std::get<std::shared_ptr<Object>>(payload).get() == object;
 }
 
+const Object* Any::objectOrNull() const {
+    return kind == AnyType::Object ? std::get<std::shared_ptr<Object>>(payload).get() : nullptr;
+}
+
 const char* Any::typeToString(const AnyType& type) {
     switch (type) {
         case AnyType::Int: return "Int";

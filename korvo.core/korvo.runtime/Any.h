@@ -63,6 +63,8 @@ public:
     std::shared_ptr<Object> asObject() const;
     // Whether the value is that very object, asked without a copy of the pointer.
     bool holdsObject(const Object* object) const;
+    // The object held, without a copy of the pointer; null for any other kind.
+    const Object* objectOrNull() const;
 
     static const char* typeToString(const AnyType& type);
 

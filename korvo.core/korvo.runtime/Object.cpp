@@ -8,6 +8,7 @@
 #include <locale>
 #include <memory_resource>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -296,6 +297,11 @@ Any Object::getDynamic(const std::string& memberName) const {
     return field ? *field : Any();
 }
 
+const Object* Object::objectAt(const std::string& memberName) const {
+    const Any* field = dynamicFields.lookup(memberName);
+    return field ? field->objectOrNull() : nullptr;
+}
+
 Any Object::callDynamic(const std::string& methodName, const std::vector<Any>&) {
     SPDLOG_ERROR("{} was not found and will return Any::Undefined", methodName);
     return Any();
@@ -389,17 +395,11 @@ void Object::setOwner(const std::shared_ptr<Object>& newOwner) { owner = newOwne
 
 bool Object::isDefault(const std::string& memberName) const { return defaults.contains(memberName); }
 
-void Object::addDefault(const std::string& memberName) {
-    // Objects that take defaults take a few: room for them at once, not by
-    // growing one at a time.
-    if (defaults.empty()) defaults.reserve(kDefaultsReserved);
-    // The name is copied into its entry in place, only when absent.
-    if (!defaults.contains(memberName)) defaults.insertAbsent(memberName, true);
-}
+void Object::addDefault(const std::string& memberName) { defaults.insert(memberName); }
 
 std::unordered_set<std::string> Object::getDefaults() const {
     std::unordered_set<std::string> names;
-    for (const auto& entry : defaults) names.insert(entry.first);
+    defaults.forEach([&](std::string_view memberName) { names.emplace(memberName); });
     return names;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "korvo.runtime/Any.h"
+#include "korvo.runtime/PackedNameSet.h"
 #include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo {
@@ -43,6 +44,11 @@ public:
     using ReferenceVisitor = std::function<void(const std::shared_ptr<Object>&)>;
     virtual void visitReferences(const ReferenceVisitor& visit) const;
     virtual void dropReferences();
+    // The object that getDynamic(name) would hold, or null where it would
+    // hold none, asked without making an Any: the evaluator asks it of every
+    // member it walks through or assigns. A class that overrides getDynamic
+    // overrides this alike (the generated classes do).
+    virtual const Object* objectAt(const std::string& name) const;
 
     const std::vector<std::string>& getTypeList() const;
     std::shared_ptr<ModelDeclaration> getType() const;
@@ -120,9 +126,8 @@ protected:
     Internal::InsertionOrderedMap<std::string, Any> dynamicFields;
     std::vector<std::shared_ptr<Annotation>> annotations;
     // The members that hold defaults: most objects have a few, scanned in
-    // order without hashing, and need no table of their own.
-    Internal::InsertionOrderedMap<std::string, bool> defaults;
-    static constexpr std::size_t kDefaultsReserved = 4;
+    // order in one buffer, with no string or table of their own per name.
+    PackedNameSet defaults;
     std::shared_ptr<ModelDeclaration> type;
     std::string name;
     std::weak_ptr<Object> owner;

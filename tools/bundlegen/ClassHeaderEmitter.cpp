@@ -69,6 +69,7 @@ void ClassHeaderEmitter::getters(std::ostream& out) const {
 // What every generated class overrides of Korvo::Core::Object, and its table:
 //
 //     ::Korvo::Core::Any getDynamic(const std::string& name) const override;
+//     const ::Korvo::Core::Object* objectAt(const std::string& name) const override;
 //     void setDynamic(const std::string& name, ::Korvo::Core::Any&& value) override;
 //     ... extractEntriesTo, extractObjectFieldsTo, visitReferences,
 //     ... dropReferences, callDynamic
@@ -76,6 +77,7 @@ void ClassHeaderEmitter::getters(std::ostream& out) const {
 //     static const ::Korvo::Bundles::MethodTable& methodTable();
 void ClassHeaderEmitter::objectOverrides(std::ostream& out) const {
     out << "\n    " << kAny << " getDynamic(const std::string& name) const override;\n";
+    out << "    const " << kObject << "* objectAt(const std::string& name) const override;\n";
     out << "    void setDynamic(const std::string& name, " << kAny << "&& value) override;\n";
     out << "    void extractEntriesTo(std::vector<std::pair<std::string, " << kAny << ">>& out) const override;\n";
     out << "    void extractObjectFieldsTo(std::vector<std::shared_ptr<" << kObject

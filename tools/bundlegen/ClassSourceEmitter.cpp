@@ -21,6 +21,7 @@ void ClassSourceEmitter::definitions(std::ostream& out) const {
     constructor(out);
     getters(out);
     getDynamic(out);
+    objectAt(out);
     setDynamic(out);
     extractEntries(out);
     extractObjectFields(out);
@@ -119,6 +120,38 @@ void ClassSourceEmitter::getDynamic(std::ostream& out) const {
             << identifier(member.name) << "());\n    }\n";
     }
     out << "    return " << base << "::getDynamic(name);\n}\n\n";
+}
+
+// What getDynamic would hold, without an Any: an own single-object member's
+// field, a re-declared one through its narrowing getter, and null for every
+// other member, which getDynamic never gives as an object:
+//
+// const Object* Stack::objectAt(const std::string& name) const {
+//     if (std::string_view(name) == "part") {
+//         return this->part().get();
+//     }
+//     if (std::string_view(name) == "top") {
+//         return this->top_.get();
+//     }
+//     if (std::string_view(name) == "tiles") {
+//         return nullptr;
+//     }
+//     return ::Korvo::Alpha::Parts::Holder::objectAt(name);
+// }
+void ClassSourceEmitter::objectAt(std::ostream& out) const {
+    out << "const Object* " << C << "::objectAt(const std::string& name) const {\n";
+    for (const auto& member : decl.members) {
+        out << "    if (std::string_view(name) == \"" << member.name << "\") {\n        return ";
+        if (!member.type.isSingleObject()) {
+            out << "nullptr";
+        } else if (member.redeclared) {
+            out << "this->" << identifier(member.name) << "().get()";
+        } else {
+            out << "this->" << fieldName(member.name) << ".get()";
+        }
+        out << ";\n    }\n";
+    }
+    out << "    return " << base << "::objectAt(name);\n}\n\n";
 }
 
 // A re-declared member converts to its narrower class but is stored in the

@@ -26,6 +26,7 @@ private:
     void constructor(std::ostream& out) const;
     void getters(std::ostream& out) const;
     void getDynamic(std::ostream& out) const;
+    void objectAt(std::ostream& out) const;
     void setDynamic(std::ostream& out) const;
     void extractEntries(std::ostream& out) const;
     void extractObjectFields(std::ostream& out) const;

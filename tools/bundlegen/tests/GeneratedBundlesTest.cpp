@@ -81,10 +81,12 @@ TEST(GeneratedBundles, NarrowedMembersUseTheNarrowestClassAtEveryLevel) {
     holder->setDynamic("part", obj(std::make_shared<Deep::SpecialPart>()));
     EXPECT_EQ(holder->Holder::part(), nullptr) << "a SpecialPart is too wide for the deepest level";
     EXPECT_TRUE(holder->getDynamic("part").isUndefined());
+    EXPECT_EQ(holder->objectAt("part"), nullptr);
 
     auto part = std::make_shared<Deep::VerySpecialPart>();
     holder->setDynamic("part", obj(part));
     EXPECT_EQ(holder->part(), part);
+    EXPECT_EQ(holder->objectAt("part"), part.get());
     EXPECT_EQ(holder->NarrowHolder::part(), part);
     EXPECT_EQ(holder->Holder::part(), part);
 
@@ -103,6 +105,8 @@ TEST(GeneratedBundles, WiderObjectStoredBelowReadsEmptyButIsStillInitialised) {
     holder->Holder::setDynamic("part", obj(wide));
     EXPECT_EQ(holder->part(), nullptr);
     EXPECT_TRUE(holder->getDynamic("part").isUndefined());
+    EXPECT_EQ(holder->objectAt("part"), nullptr);
+    EXPECT_EQ(holder->Holder::objectAt("part"), wide.get());
     EXPECT_EQ(holder->Holder::part(), wide);
     std::vector<std::shared_ptr<Object>> fields;
     holder->extractObjectFieldsTo(fields);

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "korvo.runtime/Object.h"
+#include "korvo.runtime/PackedNameSet.h"
+
+using Korvo::Core::Object;
+using Korvo::Core::PackedNameSet;
+
+namespace {
+
+// Names whose packing could go wrong: empty, prefixes of one another, equal
+// lengths, a NUL inside, bytes with the high bit set, and lengths on either side of each length byte.
+std::vector<std::string> trickyNames() {
+    return {"",
+            "m",
+            "mass",
+            "mas",
+            "massx",
+            std::string("ma\0ss", 5),
+            "\xff\x80",
+            std::string("a\0b", 3),
+            std::string("a\0c", 3),
+            "initial_position",
+            std::string(127, 'x'),
+            std::string(128, 'x'),
+            std::string(129, 'y'),
+            std::string(16383, 'z'),
+            std::string(16384, 'z'),
+            std::string(16385, 'z')};
+}
+
+struct Case {
+    const char* what;
+    std::vector<std::string> inserted;
+};
+
+// Each table entry is inserted in order into the set and into a plain
+// list; the two must agree on what each insertion added, on membership of
+// every tricky name, and on the names listed in order.
+TEST(PackedNameSet, AgreesWithAPlainListOnATableOfInsertions) {
+    const auto tricky = trickyNames();
+    std::vector<std::string> reversed(tricky.rbegin(), tricky.rend());
+    std::vector<std::string> twice = tricky;
+    twice.insert(twice.end(), tricky.begin(), tricky.end());
+    const Case cases[] = {
+        {"nothing", {}},
+        {"one short name", {"mass"}},
+        {"a repeated name", {"mass", "mass", "length", "mass"}},
+        {"the empty name", {"", "x", ""}},
+        {"the tricky names", tricky},
+        {"the tricky names reversed", reversed},
+        {"the tricky names twice", twice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackedNameSet set;
+        std::vector<std::string> plain;
+        for (const auto& name : c.inserted) {
+            const bool absent = std::find(plain.begin(), plain.end(), name) == plain.end();
+            if (absent) plain.push_back(name);
+            EXPECT_EQ(set.insert(name), absent) << name.size();
+        }
+        EXPECT_EQ(set.empty(), plain.empty());
+        for (const auto& name : tricky) {
+            const bool held = std::find(plain.begin(), plain.end(), name) != plain.end();
+            EXPECT_EQ(set.contains(name), held) << name.size();
+        }
+        std::vector<std::string> listed;
+        set.forEach([&](std::string_view name) { listed.emplace_back(name); });
+        EXPECT_EQ(listed, plain);
+    }
+}
+
+// An object answers isDefault and getDefaults from the names it was given,
+// including names no longer held by the caller.
+TEST(PackedNameSet, BacksTheDefaultsOfAnObject) {
+    Object object;
+    for (std::string name : {"mass", "initial_position", "mass", "inertia"}) object.addDefault(name);
+    EXPECT_TRUE(object.isDefault("initial_position"));
+    EXPECT_TRUE(object.isDefault("inertia"));
+    EXPECT_FALSE(object.isDefault("initial_positio"));
+    EXPECT_FALSE(object.isDefault(""));
+    const std::unordered_set<std::string> expected{"mass", "initial_position", "inertia"};
+    EXPECT_EQ(object.getDefaults(), expected);
+    EXPECT_TRUE(Object().getDefaults().empty());
+}
+
+}  // namespace

@@ -393,7 +393,7 @@ std::shared_ptr<Object> Object::getOwner() const { return owner.lock(); }
 
 void Object::setOwner(const std::shared_ptr<Object>& newOwner) { owner = newOwner; }
 
-bool Object::isDefault(const std::string& memberName) const { return defaults.contains(memberName); }
+bool Object::isDefault(std::string_view memberName) const { return defaults.contains(memberName); }
 
 void Object::addDefault(const std::string& memberName) { defaults.insert(memberName); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -61,7 +62,9 @@ public:
     // while it lives, else null.
     std::shared_ptr<Object> getOwner() const;
     void setOwner(const std::shared_ptr<Object>& owner);
-    bool isDefault(const std::string& name) const;
+    // Takes a view: callers ask by literal member names, and the set compares
+    // bytes, so no string is made per question.
+    bool isDefault(std::string_view name) const;
     void addDefault(const std::string& name);
     // The names of the members that hold defaults, as a set made for the caller.
     std::unordered_set<std::string> getDefaults() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "korvo.runtime/Object.h"
@@ -84,6 +85,12 @@ TEST(PackedNameSet, BacksTheDefaultsOfAnObject) {
     EXPECT_TRUE(object.isDefault("inertia"));
     EXPECT_FALSE(object.isDefault("initial_positio"));
     EXPECT_FALSE(object.isDefault(""));
+    // Names are asked by view: a view cut from a longer text matches by its
+    // own bytes only, never by what follows it.
+    const std::string longer = "initial_position_offset";
+    EXPECT_TRUE(object.isDefault(std::string_view(longer).substr(0, 16)));
+    EXPECT_FALSE(object.isDefault(std::string_view(longer).substr(0, 15)));
+    EXPECT_FALSE(object.isDefault(longer));
     const std::unordered_set<std::string> expected{"mass", "initial_position", "inertia"};
     EXPECT_EQ(object.getDefaults(), expected);
     EXPECT_TRUE(Object().getDefaults().empty());

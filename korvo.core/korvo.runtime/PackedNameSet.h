@@ -1,47 +1,62 @@
 #pragma once
-// A small set of names kept in one buffer, each name after its length, in
-// the order first inserted. An object marks the few members that hold
-// defaults this way: one string of its own instead of a string per name and
-// a table of them, and a search that compares lengths before any text.
+// A set of names in the order first inserted. An object marks the few
+// members that hold defaults this way: a few short names sit in one buffer,
+// each after its length, so most objects keep no string per name and no
+// table of them, and a search compares lengths before any text. Names that
+// outgrow the buffer move, in order, to a hashed table, so that an object
+// with many defaults (a model of many members) is not searched name by name.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo::Core {
 
 class PackedNameSet {
 public:
+    PackedNameSet() = default;
+    PackedNameSet(const PackedNameSet& other);
+    PackedNameSet& operator=(const PackedNameSet& other);
+    PackedNameSet(PackedNameSet&&) noexcept = default;
+    PackedNameSet& operator=(PackedNameSet&&) noexcept = default;
+    ~PackedNameSet();
+
     bool contains(std::string_view name) const;
     // Adds the name when absent; true when added.
     bool insert(std::string_view name);
-    bool empty() const { return packed.empty(); }
+    bool empty() const { return packed.empty() && !many; }
 
     // Calls visit(std::string_view) for each name, in insertion order.
     template <typename Visit>
     void forEach(Visit visit) const {
-        std::size_t at = 0;
-        while (at < packed.size()) {
-            const std::size_t length = readLength(at);
+        if (many) {
+            for (const auto& entry : *many) visit(std::string_view(entry.first));
+            return;
+        }
+        for (std::size_t at = 0; at < packed.size();) {
+            const std::size_t length = static_cast<unsigned char>(packed[at++]);
             visit(std::string_view(packed).substr(at, length));
             at += length;
         }
     }
 
 private:
-    // Room taken when the names outgrow the string's own: most objects hold
-    // a few short names, in 8 to 63 bytes.
+    using Table = Internal::InsertionOrderedMap<std::string, bool>;
+
+    // The buffer's most bytes: most objects hold a few short names, in 8 to
+    // 63 bytes, and each length then takes one byte.
     static constexpr std::size_t kRoom = 63;
 
-    // A length is written in 7-bit groups, low group first, the high bit of
-    // a byte set when another follows; member names take one byte.
-    void appendLength(std::size_t length);
-    // Reads the length at `at` and moves `at` past it.
-    std::size_t readLength(std::size_t& at) const;
-    // The rest of a length whose first byte had its high bit set.
-    static std::size_t readLongLength(std::size_t first, const char*& at);
+    bool packedContains(std::string_view name) const;
+    // Moves the buffer's names, in order, to the table.
+    void spill();
 
     std::string packed;
+    // The names once they outgrew the buffer, which is then empty.
+    std::unique_ptr<Table> many;
 };
 
 }  // namespace Korvo::Core

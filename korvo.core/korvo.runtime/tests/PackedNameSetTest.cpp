@@ -14,7 +14,8 @@ using Korvo::Core::PackedNameSet;
 namespace {
 
 // Names whose packing could go wrong: empty, prefixes of one another, equal
-// lengths, a NUL inside, bytes with the high bit set, and lengths on either side of each length byte.
+// lengths, a NUL inside, bytes with the high bit set, and lengths on either
+// side of what the buffer holds and of what one length byte could write.
 std::vector<std::string> trickyNames() {
     return {"",
             "m",
@@ -47,6 +48,13 @@ TEST(PackedNameSet, AgreesWithAPlainListOnATableOfInsertions) {
     std::vector<std::string> reversed(tricky.rbegin(), tricky.rend());
     std::vector<std::string> twice = tricky;
     twice.insert(twice.end(), tricky.begin(), tricky.end());
+    // Short names past what the buffer holds, asked again after they moved
+    // to the table, and then many more, as a model of many members gives.
+    std::vector<std::string> past;
+    for (int i = 0; i < 20; ++i) past.push_back("name" + std::to_string(i % 14));
+    std::vector<std::string> thousand;
+    for (int i = 0; i < 1000; ++i) thousand.push_back("member_" + std::to_string(i));
+    thousand.insert(thousand.end(), tricky.begin(), tricky.end());
     const Case cases[] = {
         {"nothing", {}},
         {"one short name", {"mass"}},
@@ -55,6 +63,8 @@ TEST(PackedNameSet, AgreesWithAPlainListOnATableOfInsertions) {
         {"the tricky names", tricky},
         {"the tricky names reversed", reversed},
         {"the tricky names twice", twice},
+        {"short names past the buffer", past},
+        {"a thousand names and the tricky ones", thousand},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,7 +76,10 @@ TEST(PackedNameSet, AgreesWithAPlainListOnATableOfInsertions) {
             EXPECT_EQ(set.insert(name), absent) << name.size();
         }
         EXPECT_EQ(set.empty(), plain.empty());
-        for (const auto& name : tricky) {
+        std::vector<std::string> asked = tricky;
+        asked.insert(asked.end(), c.inserted.begin(), c.inserted.end());
+        asked.push_back("member_1000");
+        for (const auto& name : asked) {
             const bool held = std::find(plain.begin(), plain.end(), name) != plain.end();
             EXPECT_EQ(set.contains(name), held) << name.size();
         }

@@ -166,6 +166,16 @@ struct EngineScene {
     void step() { sim->stepForward(); }
 };
 
+// Calls visit(joint) for each contact joint of the body, once in all: from
+// the contact's first body, which a contact with the world always has.
+template <typename Visit>
+void forEachContactFrom(dBodyID body, Visit visit) {
+    for (int j = 0, n = dBodyGetNumJoints(body); j < n; ++j) {
+        dJointID joint = dBodyGetJoint(body, j);
+        if (dJointGetType(joint) == dJointTypeContact && dJointGetBody(joint, 0) == body) visit(joint);
+    }
+}
+
 // The contacts of the largest group of bodies that contacts join at this
 // moment. ODE's iterative solver sweeps each such island's rows in an order
 // of its own, so an island whose rows outgrow the first-level cache pays
@@ -177,16 +187,12 @@ long largestContactIsland(const std::vector<dBodyID>& bodies) {
     for (std::size_t i = 0; i < parent.size(); ++i) index[bodies[i]] = parent[i] = i;
     std::vector<std::size_t> firstBodies;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        for (int j = 0, n = dBodyGetNumJoints(bodies[i]); j < n; ++j) {
-            dJointID joint = dBodyGetJoint(bodies[i], j);
-            // Once each: from the first body, which a contact with the world
-            // always has.
-            if (dJointGetType(joint) != dJointTypeContact || dJointGetBody(joint, 0) != bodies[i]) continue;
+        forEachContactFrom(bodies[i], [&](dJointID joint) {
             firstBodies.push_back(i);
             auto other = index.find(dJointGetBody(joint, 1));
             if (other != index.end())
                 parent[zan::Internal::rootOf(parent, i)] = zan::Internal::rootOf(parent, other->second);
-        }
+        });
     }
     std::vector<long> contacts(bodies.size(), 0);
     for (std::size_t i : firstBodies) ++contacts[zan::Internal::rootOf(parent, i)];
@@ -211,14 +217,10 @@ struct ContactCounter : zanSDK::StepEventListener {
         for (const auto& b : sim.getRigidBodies()) {
             dBodyID ode = b->getOdeBody();
             bodies.push_back(ode);
-            for (int j = 0, n = dBodyGetNumJoints(ode); j < n; ++j) {
-                dJointID joint = dBodyGetJoint(ode, j);
-                // Once each: from the first body, which a contact with the
-                // world always has.
-                if (dJointGetType(joint) != dJointTypeContact || dJointGetBody(joint, 0) != ode) continue;
+            forEachContactFrom(ode, [&](dJointID) {
                 ++contacts;
                 if (islands.solverOf(*b) == zan::DynamicsSystem::DIRECT_SOLVER) ++direct;
-            }
+            });
         }
         largestIsland += largestContactIsland(bodies);
     }

@@ -54,12 +54,9 @@ bool PackedNameSet::insert(std::string_view name) {
 }
 
 void PackedNameSet::spill() {
-    many = std::make_unique<Table>();
-    for (std::size_t at = 0; at < packed.size();) {
-        const std::size_t length = static_cast<unsigned char>(packed[at++]);
-        many->insertAbsent(packed.substr(at, length), true);
-        at += length;
-    }
+    auto table = std::make_unique<Table>();
+    forEach([&](std::string_view name) { table->insertAbsent(std::string(name), true); });
+    many = std::move(table);
     packed = std::string();
 }
 

@@ -117,12 +117,15 @@ def timed(build, call, n):
 # the depth to twice the depth, each the least of two runs. Below half the
 # depth a chain fits the processor's caches; a call that does little more
 # than touch each level once grows from the depth to four times it, where
-# none fits.
+# none fits. A call that stops early costs a millisecond or two at any depth,
+# and on a shared machine a moment's stall is ten times that, so the smaller
+# cost counts as at least 20 ms: a walk whose cost follows the square of the
+# depth takes seconds there.
 def grown(build, call, touches_only=False):
     value = timed(build, call, DEPTH)[0]
     small, large = (DEPTH, 4 * DEPTH) if touches_only else (DEPTH // 2, 2 * DEPTH)
     cost = [min(timed(build, call, n)[1] for _ in range(2)) for n in (small, large)]
-    return value, round(cost[1] / max(cost[0], 1e-6), 1)
+    return value, round(cost[1] / max(cost[0], 0.02), 1)
 
 
 # Each call takes the list holding what its build made, so that it can let

@@ -184,7 +184,11 @@ TEST_P(DeepChains, EndWithAResultAtACostThatFollowsTheDepth) {
                 c.call(2 * kDepth, seconds);
                 twice = std::min(twice, seconds);
             }
-            const double growth = twice / std::max(half, 1e-6);
+            // A call that stops early costs a millisecond or two at any depth,
+            // and on a shared machine a moment's stall is ten times that, so
+            // the smaller cost counts as at least 20 ms: a walk that follows
+            // the square of the depth takes seconds there.
+            const double growth = twice / std::max(half, 0.02);
             std::fprintf(stderr, "value: %s\ngrowth: %.1f\n", value.c_str(), growth);
             std::_Exit(value == c.expected && growth < 10 ? 0 : 1);
         },

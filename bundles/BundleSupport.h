@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,9 +73,18 @@ inline Any wrap(std::vector<bool> values) {
     return Any(std::move(out));
 }
 
+// Narrows an object to T, or to an empty pointer where it is of another
+// class. Most objects a member holds are of exactly the member's class, which
+// one type comparison answers without the base-class search of a dynamic cast.
+template <typename T, typename U>
+std::shared_ptr<T> narrow(std::shared_ptr<U> value) {
+    if (value && typeid(*value) == typeid(T)) return std::static_pointer_cast<T>(std::move(value));
+    return std::dynamic_pointer_cast<T>(std::move(value));
+}
+
 template <typename T>
 std::shared_ptr<T> toObject(const Any& value) {
-    return std::dynamic_pointer_cast<T>(value.asObject());
+    return narrow<T>(value.asObject());
 }
 
 // Narrows every entry; an entry of another class becomes an empty one.
@@ -83,7 +93,7 @@ std::vector<std::shared_ptr<Narrow>> narrowAll(const std::vector<std::shared_ptr
     std::vector<std::shared_ptr<Narrow>> out;
     out.reserve(values.size());
     for (const auto& value : values) {
-        out.push_back(std::dynamic_pointer_cast<Narrow>(value));
+        out.push_back(narrow<Narrow>(value));
     }
     return out;
 }

@@ -67,7 +67,7 @@ void BundleEmitter::forwardDeclarations(std::ostream& out) const {
 void BundleEmitter::sourceIncludes(std::ostream& out) const {
     out << "#include \"bundles/" << bundle.name << "/" << bundle.name << ".h\"\n\n";
     out << "using ::Korvo::Core::Any;\nusing ::Korvo::Core::Object;\n";
-    out << "using ::Korvo::Bundles::Internal::narrowAll;\nusing ::Korvo::Bundles::Internal::toObject;\n";
+    out << "using ::Korvo::Bundles::Internal::narrow;\nusing ::Korvo::Bundles::Internal::narrowAll;\nusing ::Korvo::Bundles::Internal::toObject;\n";
     out << "using ::Korvo::Bundles::Internal::wrap;\n\n";
 }
 

@@ -80,7 +80,7 @@ void ClassSourceEmitter::constructor(std::ostream& out) const {
 // }
 //
 // std::shared_ptr<::Korvo::Alpha::Parts::Deep::SpecialPart> Stack::part() const {
-//     return std::dynamic_pointer_cast<::Korvo::Alpha::Parts::Deep::SpecialPart>(this->part_);
+//     return narrow<::Korvo::Alpha::Parts::Deep::SpecialPart>(this->part_);
 // }
 //
 // std::vector<std::shared_ptr<::Korvo::Alpha::Parts::Deep::SpecialPart>> Stack::parts() const {
@@ -95,7 +95,7 @@ void ClassSourceEmitter::getters(std::ostream& out) const {
             out << "    return narrowAll<" << cppClass(member.type.classKey) << ">(this->" << fieldName(member.name)
                 << ");\n";
         } else {
-            out << "    return std::dynamic_pointer_cast<" << cppClass(member.type.classKey) << ">(this->"
+            out << "    return narrow<" << cppClass(member.type.classKey) << ">(this->"
                 << fieldName(member.name) << ");\n";
         }
         out << "}\n\n";

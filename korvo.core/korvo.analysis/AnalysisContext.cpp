@@ -242,9 +242,10 @@ void AnalysisContext::cacheNsLookups() {
     auto index = std::make_shared<const NamespaceIndex>(own, shared ? shared->getIndex() : nullptr);
     nsIndex = index;
     nsViews.clear();
-    std::unordered_map<std::string, std::shared_ptr<Document>> built;
+    // By the joined namespace, which each document keeps while it lives.
+    std::unordered_map<std::string_view, std::shared_ptr<Document>> built;
     for (const auto& d : documents) {
-        const auto key = d->joinNamespace(".");
+        const std::string_view key = d->dottedNamespace();
         if (auto it = built.find(key); it != built.end()) {
             d->copyNsCacheFrom(*it->second);
             continue;
@@ -253,7 +254,7 @@ void AnalysisContext::cacheNsLookups() {
             auto view = std::make_shared<NamespaceView>(index, d->getNamespace(),
                                                         shared ? shared->viewOf(d->getNamespace()) : nullptr);
             view->recordNames(recordingNames);
-            nsViews.emplace(key, view);
+            nsViews.emplace(std::string(key), view);
             d->setNsLookup(std::move(view));
         } else {
             index->fill(*d);

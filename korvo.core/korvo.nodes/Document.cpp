@@ -63,6 +63,9 @@ void Document::unbind() {
 }
 
 void Document::appendToNamespace(std::string segment) {
+    if (!ns.empty())
+        dottedNs.push_back('.');
+    dottedNs += segment;
     ns.push_back(std::move(segment));
 }
 
@@ -89,6 +92,7 @@ bool Document::compareNamespace(const Document& other) const {
 void Document::copyNamespace(Document& other) {
     if (&other != this) {
         ns = other.ns;
+        dottedNs = other.dottedNs;
     }
 }
 

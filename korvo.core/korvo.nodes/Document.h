@@ -28,6 +28,9 @@ public:
 
     // Namespace as text.
     std::string joinNamespace(const std::string& separator) const;
+    // The namespace joined with ".", kept beside the segments: every load
+    // groups the documents by it.
+    const std::string& dottedNamespace() const { return dottedNs; }
     std::string joinNamespaceSkipFirst(const std::string& separator) const;
     std::string joinNamespaceWithPrefix(const std::string& separator, const std::string& prefix) const;
     bool compareNamespace(const Document& other) const;
@@ -58,6 +61,7 @@ public:
 private:
     std::string sourceId;
     std::vector<std::string> ns;
+    std::string dottedNs;
     std::vector<NodePtr> members;
     // Documents of one namespace share one table; a document that adds to
     // a shared table first takes a copy of its own.

@@ -222,9 +222,9 @@ std::string parseWithPlugin(const std::shared_ptr<Korvo::Plugin>& plugin, const 
 void register_bundles(Korvo::Core::Api::KorvoContext& korvo_ctx) {
     Korvo::Core::EvaluatorContext& registries = *Korvo::Core::Api::getEvaluatorContext(korvo_ctx);
     // A fresh context, which every load makes, takes a copy of the standard
-    // registries, made once: a copy keeps each key's hash and needs no
-    // growing, where registering hashes every key again. A context that has
-    // registrations of its own gets the standard ones over them.
+    // registries, made once, which shares their tables until the context
+    // registers something of its own. A context that has registrations of
+    // its own gets the standard ones over them.
     if (registries.factories.empty() && registries.staticMethods.empty() &&
         registries.binaryOperatorMethods.empty() && registries.unaryOperatorMethods.empty()) {
         registries = standardRegistries();

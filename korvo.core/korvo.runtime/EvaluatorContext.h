@@ -4,10 +4,10 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "korvo.runtime/Any.h"
+#include "korvo.runtime/Registry.h"
 
 namespace Korvo::Core {
 
@@ -22,11 +22,11 @@ public:
 
     // Keys: "Math::Vec3" (factory), "Math::Vec3::fromXYZ" (static method),
     // "Math::operator_*::Math.Vec3::Real" (binary), "Math::operator_-::Math.Vec3" (unary).
-    std::unordered_map<std::string, Factory> factories;
-    std::unordered_map<std::string, StaticMethod> staticMethods;
-    std::unordered_map<std::string, BinaryOperatorMethod> binaryOperatorMethods;
+    Registry<Factory> factories;
+    Registry<StaticMethod> staticMethods;
+    Registry<BinaryOperatorMethod> binaryOperatorMethods;
     // Filled by direct insertion; there is no register operation for it.
-    std::unordered_map<std::string, UnaryOperatorMethod> unaryOperatorMethods;
+    Registry<UnaryOperatorMethod> unaryOperatorMethods;
 
     // Each stores under the key, replacing an earlier registration.
     void registerFactory(const char* key, Factory factory);

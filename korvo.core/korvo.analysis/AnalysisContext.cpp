@@ -15,6 +15,7 @@
 #include "korvo.nodes/Parameter.h"
 #include "korvo.nodes/PrimitiveType.h"
 #include "korvo.nodes/VarAssignment.h"
+#include "korvo.utils/Files.h"
 
 namespace Korvo::Analysis {
 
@@ -93,7 +94,11 @@ bool AnalysisContext::isShared(const Document& document) const {
 }
 
 std::shared_ptr<SharedDocuments> AnalysisContext::shareAnalysedDocuments() const {
-    return std::make_shared<SharedDocuments>(findAllDocuments(), nsIndex, nsViews);
+    // Keyed here, not in every load that makes the views.
+    std::map<std::string, std::shared_ptr<NamespaceView>> views;
+    for (const auto& view : nsViews)
+        views.emplace(Internal::join(view->getNamespace(), ".", 0), view);
+    return std::make_shared<SharedDocuments>(findAllDocuments(), nsIndex, std::move(views));
 }
 
 void AnalysisContext::release() {
@@ -254,7 +259,7 @@ void AnalysisContext::cacheNsLookups() {
             auto view = std::make_shared<NamespaceView>(index, d->getNamespace(),
                                                         shared ? shared->viewOf(d->getNamespace()) : nullptr);
             view->recordNames(recordingNames);
-            nsViews.emplace(std::string(key), view);
+            nsViews.push_back(view);
             d->setNsLookup(std::move(view));
         } else {
             index->fill(*d);

@@ -127,9 +127,9 @@ private:
     std::shared_ptr<SymbolTree> symbolTree;
     std::vector<std::shared_ptr<Node>> removedNodes;
     std::shared_ptr<SharedDocuments> shared;
-    // The index and the views of the last namespace caches made lazily, by namespace joined with ".".
+    // The index and the views, one per namespace, of the last namespace caches made lazily.
     std::shared_ptr<const NamespaceIndex> nsIndex;
-    std::map<std::string, std::shared_ptr<NamespaceView>> nsViews;
+    std::vector<std::shared_ptr<NamespaceView>> nsViews;
     bool recordingNames = false;
 };
 

@@ -36,3 +36,25 @@ TEST(EvaluatorContext, KeysAreExactAndCaseSensitive) {
     EXPECT_EQ(context.binaryOperatorMethods.at("Math::operator_+::Int::Int")(Any(long(2)), Any(long(3))).asInt(), 5);
     EXPECT_EQ(context.unaryOperatorMethods.at("Math::operator_-::Int")(Any(long(2))).asInt(), -2);
 }
+
+// A copy shares the original's tables until one of them registers: neither
+// then sees what the other registered or removed afterwards.
+TEST(EvaluatorContext, ACopyAndItsOriginalRegisterApart) {
+    EvaluatorContext original;
+    original.registerFactory("Math::Vec3", makeFirst);
+    original.registerStaticMethod("Math::Vec3::fromXYZ", one);
+    EvaluatorContext copy = original;
+    EXPECT_EQ(copy.factories, original.factories);
+
+    copy.registerFactory("Math::Vec3", makeSecond);
+    copy.registerFactory("Math::Quat", makeSecond);
+    original.staticMethods.erase("Math::Vec3::fromXYZ");
+    original.registerStaticMethod("Math::Quat::identity", two);
+
+    EXPECT_EQ(original.factories.at("Math::Vec3")()->getName(), "first");
+    EXPECT_EQ(original.factories.count("Math::Quat"), 0u);
+    EXPECT_EQ(copy.factories.at("Math::Vec3")()->getName(), "second");
+    EXPECT_EQ(copy.staticMethods.at("Math::Vec3::fromXYZ")({}).asInt(), 1);
+    EXPECT_EQ(copy.staticMethods.count("Math::Quat::identity"), 0u);
+    EXPECT_NE(copy.factories, original.factories);
+}

@@ -3,7 +3,11 @@
 // naming the member (or annotation) and the first object that sets it, so
 // that a model does not silently count on what has no effect.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <typeinfo>
 #include <utility>
@@ -141,44 +145,60 @@ class UnreadChecks {
 public:
     struct OfClass {
         std::vector<const UnreadMember*> members;
-        std::vector<const UnreadAnnotation*> annotations;
+        // Judged for the first object of the class that carries annotations
+        // at all: most carry none.
+        std::optional<std::vector<const UnreadAnnotation*>> annotations;
         bool rigidBody = false;
     };
 
     // A class is known by its type_info's address: a class with two of them
-    // is judged twice, alike.
-    const OfClass& of(const Object& object) {
-        return classes.lookupOrInsert(&typeid(object), [&] { return judge(object); });
+    // is judged twice, alike. The entry stands until the next class is met.
+    OfClass& of(const Object& object) {
+        const std::type_info* type = &typeid(object);
+        if (OfClass* known = classes.lookup(type)) return *known;
+        classes.insertAbsent(type, judge(object));
+        return *classes.lookup(type);
+    }
+
+    static const std::vector<const UnreadAnnotation*>& annotationsOf(OfClass& ofClass, const Object& object) {
+        if (!ofClass.annotations) {
+            ClassTests tests{object};
+            ofClass.annotations.emplace();
+            for (const UnreadAnnotation& unread : kUnreadAnnotations) {
+                if (tests.applies(unread.applies)) ofClass.annotations->push_back(&unread);
+            }
+        }
+        return *ofClass.annotations;
     }
 
 private:
     static OfClass judge(const Object& object) {
-        // The tables ask of few classes many times over (a track system
-        // fourteen times): each test is asked once, a failed cast walking
-        // the object's whole chain of bases.
-        ClassTests tests{object, {}};
+        ClassTests tests{object};
         OfClass judged;
         for (const UnreadMember& unread : kUnreadMembers) {
             if (tests.applies(unread.applies)) judged.members.push_back(&unread);
-        }
-        for (const UnreadAnnotation& unread : kUnreadAnnotations) {
-            if (tests.applies(unread.applies)) judged.annotations.push_back(&unread);
         }
         judged.rigidBody = isA<Korvo::Physics3D::Bodies::RigidBody>(object);
         return judged;
     }
 
-    // The answers of the class tests for one object, by test.
+    // The answers of the class tests for one object, by test. The tables ask
+    // of few classes many times over (a track system fourteen times): each
+    // test is asked once, a failed cast walking the object's whole chain of
+    // bases. Each table asks at most one test per entry: room for as many,
+    // on the stack, makes no allocation per class.
     struct ClassTests {
+        static constexpr std::size_t kMostTests = std::max(std::size(kUnreadMembers), std::size(kUnreadAnnotations));
         const Object& object;
-        std::vector<std::pair<bool (*)(const Object&), bool>> answers;
+        std::array<std::pair<bool (*)(const Object&), bool>, kMostTests> answers{};
+        std::size_t asked = 0;
 
         bool applies(bool (*test)(const Object&)) {
-            for (const auto& [asked, answer] : answers) {
-                if (asked == test) return answer;
+            for (std::size_t i = 0; i < asked; ++i) {
+                if (answers[i].first == test) return answers[i].second;
             }
-            answers.emplace_back(test, test(object));
-            return answers.back().second;
+            answers[asked] = {test, test(object)};
+            return answers[asked++].second;
         }
     };
 
@@ -255,12 +275,14 @@ void KorvoToZanMapper::warnOfUnreadMembers(const Korvo::Core::Object& root) {
     UnreadChecks checks;
     forEachObjectBelow(root, [&](const Object& reached) {
         const Object* object = &reached;
-        const UnreadChecks::OfClass& ofClass = checks.of(*object);
+        UnreadChecks::OfClass& ofClass = checks.of(*object);
         for (const UnreadMember* unread : ofClass.members) {
             if (setsInModelText(*object, unread->member)) warn(unread->name, *object, "");
         }
-        for (const UnreadAnnotation* unread : ofClass.annotations) {
-            if (unread->sets(*object, unread->annotation)) warn(unread->annotation, *object, "");
+        if (!object->getAnnotations().empty()) {
+            for (const UnreadAnnotation* unread : UnreadChecks::annotationsOf(ofClass, *object)) {
+                if (unread->sets(*object, unread->annotation)) warn(unread->annotation, *object, "");
+            }
         }
         if (!ofClass.rigidBody) return;
         const auto* body = static_cast<const Korvo::Physics3D::Bodies::RigidBody*>(object);

@@ -16,6 +16,7 @@
 #include "korvo.nodes/PrimitiveType.h"
 #include "korvo.nodes/VarAssignment.h"
 #include "korvo.utils/Files.h"
+#include "korvo.utils/InsertionOrderedMap.h"
 
 namespace Korvo::Analysis {
 
@@ -248,23 +249,23 @@ void AnalysisContext::cacheNsLookups() {
     nsIndex = index;
     nsViews.clear();
     // By the joined namespace, which each document keeps while it lives.
-    std::unordered_map<std::string_view, std::shared_ptr<Document>> built;
+    Internal::InsertionOrderedMap<std::string_view, Document*> built;
+    built.reserve(documents.size());
     for (const auto& d : documents) {
         const std::string_view key = d->dottedNamespace();
-        if (auto it = built.find(key); it != built.end()) {
-            d->copyNsCacheFrom(*it->second);
+        if (Document* const* first = built.lookup(key)) {
+            d->copyNsCacheFrom(**first);
             continue;
         }
         if (fresh || shared) {
-            auto view = std::make_shared<NamespaceView>(index, d->getNamespace(),
-                                                        shared ? shared->viewOf(d->getNamespace()) : nullptr);
+            auto view = std::make_shared<NamespaceView>(index, d->getNamespace(), shared ? shared->viewOf(*d) : nullptr);
             view->recordNames(recordingNames);
             nsViews.push_back(view);
             d->setNsLookup(std::move(view));
         } else {
             index->fill(*d);
         }
-        built.emplace(key, d);
+        built.insertAbsent(key, d.get());
     }
 }
 

@@ -29,6 +29,8 @@ public:
     // The view of the namespace over these documents alone, made the first
     // time a namespace without a document of its own asks.
     std::shared_ptr<NamespaceView> viewOf(const std::vector<std::string>& ns);
+    // viewOf the document's namespace, found by the text the document keeps.
+    std::shared_ptr<NamespaceView> viewOf(const Document& document);
     // Points every document back at the view of its namespace.
     void restoreLookups();
 
@@ -36,7 +38,7 @@ private:
     std::vector<DocPtr> documents;
     std::unordered_set<const Document*> members;
     std::shared_ptr<const NamespaceIndex> index;
-    std::map<std::string, std::shared_ptr<NamespaceView>> views;  // by namespace joined with "."
+    std::map<std::string, std::shared_ptr<NamespaceView>, std::less<>> views;  // by namespace joined with "."
     // Each document's view, in the order of the documents, once first restored.
     std::vector<std::shared_ptr<NamespaceView>> ownViews;
 };

@@ -43,11 +43,18 @@ void BaseChainIndex::add(const ModelDeclaration& model) {
             entry.up.push_back(next[k]);
         }
     }
-    if (table == Table::NewSymbols)
-        model.forEachOwnNewSymbol([&](const std::string& name) { holders[name].push_back(&model); });
-    else
-        model.forEachOwnExtendedSymbol([&](const std::string& name) { holders[name].push_back(&model); });
+    unlisted.push_back(&model);
     entries.emplace(&model, std::move(entry));
+}
+
+void BaseChainIndex::listNames() {
+    for (const ModelDeclaration* model : unlisted) {
+        if (table == Table::NewSymbols)
+            model->forEachOwnNewSymbol([&](const std::string& name) { holders[name].push_back(model); });
+        else
+            model->forEachOwnExtendedSymbol([&](const std::string& name) { holders[name].push_back(model); });
+    }
+    unlisted.clear();
 }
 
 const ModelDeclaration* BaseChainIndex::baseAbove(const ModelDeclaration& model, std::size_t steps) const {
@@ -62,6 +69,8 @@ bool BaseChainIndex::holds(const ModelDeclaration& model, const std::string& nam
     const Entry* entry = entryOf(model);
     if (!entry)
         return table == Table::NewSymbols ? model.hasNewSymbol(name) : model.isExtendedSymbol(name);
+    if (!unlisted.empty())
+        listNames();
     const auto found = holders.find(name);
     if (found == holders.end())
         return false;

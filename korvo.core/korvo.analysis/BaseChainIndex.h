@@ -41,6 +41,8 @@ private:
     // The model's entry, made with those of its bases; null for a chain that loops.
     const Entry* entryOf(const ModelDeclaration& model);
     void add(const ModelDeclaration& model);
+    // Lists the names of the models added since the last call in `holders`.
+    void listNames();
     // The base `steps` steps up the chain.
     const ModelDeclaration* baseAbove(const ModelDeclaration& model, std::size_t steps) const;
 
@@ -48,6 +50,10 @@ private:
     std::unordered_map<const ModelDeclaration*, Entry> entries;
     std::unordered_set<const ModelDeclaration*> loops;
     std::unordered_map<std::string, std::vector<const ModelDeclaration*>> holders;
+    // The models added whose names `holders` does not list yet: names are
+    // listed when holds() first needs them, so that an index asked only for
+    // longestSymbol (bundle models hold hundreds of names) lists none.
+    std::vector<const ModelDeclaration*> unlisted;
 };
 
 }  // namespace Korvo

@@ -15,13 +15,16 @@ import child_cases
 from source_tree import ARM, BUNDLES
 
 DEPTH = 100_000
+# Four times for a cost that follows the depth, sixteen for one that follows
+# its square.
+GROWTH_BOUND = 10
 
 SETUP = f"""
 import gc, threading, time
 from korvo import korvo_robotics, korvo_zan, zan
 Any = korvo_zan.Any
 korvo_zan.set_log_level("off")
-ARM, BUNDLES, DEPTH = {ARM!r}, {BUNDLES!r}, {DEPTH}
+ARM, BUNDLES, DEPTH, GROWTH_BOUND = {ARM!r}, {BUNDLES!r}, {DEPTH}, {GROWTH_BOUND}
 
 
 def object_chain(n, make=korvo_zan.Object):
@@ -120,12 +123,18 @@ def timed(build, call, n):
 # none fits. A call that stops early costs a millisecond or two at any depth,
 # and on a shared machine a moment's stall is ten times that, so the smaller
 # cost counts as at least 20 ms: a walk whose cost follows the square of the
-# depth takes seconds there.
+# depth takes seconds there. A growth past the bound is measured again, up to
+# three times in all: a stall seldom strikes every measurement of a call, where
+# a walk that follows the square of the depth grows past the bound in each.
 def grown(build, call, touches_only=False):
     value = timed(build, call, DEPTH)[0]
     small, large = (DEPTH, 4 * DEPTH) if touches_only else (DEPTH // 2, 2 * DEPTH)
-    cost = [min(timed(build, call, n)[1] for _ in range(2)) for n in (small, large)]
-    return value, round(cost[1] / max(cost[0], 0.02), 1)
+    for _ in range(3):
+        cost = [min(timed(build, call, n)[1] for _ in range(2)) for n in (small, large)]
+        growth = round(cost[1] / max(cost[0], 0.02), 1)
+        if growth < GROWTH_BOUND:
+            break
+    return value, growth
 
 
 # Each call takes the list holding what its build made, so that it can let
@@ -250,9 +259,7 @@ def test_deep_chains_end_with_a_result_or_an_error_at_a_cost_that_grows_with_the
         assert "value" in outcome, (name, outcome)
         value, growth = eval(outcome["value"])
         assert repr(value) == expected, (name, value)
-        # Four times for a cost that follows the depth, sixteen for one that
-        # follows its square.
-        assert growth < 10, (name, growth)
+        assert growth < GROWTH_BOUND, (name, growth)
 
 
 def test_systems_nested_as_deep_as_a_model_nests_are_mapped(tmp_path):

@@ -11,7 +11,9 @@ namespace Korvo::Analysis {
 
 SharedDocuments::SharedDocuments(const std::vector<DocPtr>& documents, std::shared_ptr<const NamespaceIndex> index,
                                  std::map<std::string, std::shared_ptr<NamespaceView>> views)
-    : documents(documents), index(std::move(index)), views(std::make_move_iterator(views.begin()), std::make_move_iterator(views.end())) {
+    : documents(documents),
+      index(std::move(index)),
+      views(std::make_move_iterator(views.begin()), std::make_move_iterator(views.end())) {
     for (const auto& document : documents)
         members.insert(document.get());
 }
@@ -35,7 +37,7 @@ void SharedDocuments::restoreLookups() {
     if (ownViews.size() != documents.size()) {
         ownViews.clear();
         for (const auto& document : documents)
-            ownViews.push_back(viewOf(document->getNamespace()));
+            ownViews.push_back(viewOf(*document));
     }
     for (std::size_t i = 0; i < documents.size(); ++i)
         documents[i]->setNsLookup(ownViews[i]);

@@ -179,6 +179,9 @@ function(korvo_tests name)
   target_link_options(${name} PRIVATE -no-pie)
   korvo_precompile_headers(${name} ${KORVO_PRECOMPILED_HEADERS} ${KORVO_TEST_PRECOMPILED_HEADERS})
   if(KORVO_SANITIZE)
+    # No fuzz target links test code, so it goes without the fuzzers'
+    # coverage hooks, a third of its compile time under the sanitizers.
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
     list(LENGTH test_sources count)
     korvo_test_shards(${name} ${count})
   else()

@@ -2,7 +2,7 @@
 # AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, so that any
 # memory error, undefined behaviour or leak fails its test. The code is also
 # instrumented for coverage, so that the fuzz targets in fuzz/ link against
-# the very same libraries.
+# the very same libraries (test executables leave it out: see korvo_tests).
 include_guard(GLOBAL)
 
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
